@@ -70,6 +70,8 @@ export interface TableCellData {
   borders?: BorderSides | null;
   /** "top", "middle" or "bottom"; absent: the top. */
   verticalAlign?: string | null;
+  /** The room the cell leaves around its text where it sets its own; absent: the table's. */
+  paddingPt?: { topPt: number; bottomPt: number; leftPt: number; rightPt: number } | null;
 }
 
 /** Border lines per side in the CSS border shorthand ("0.5pt solid #000000", "none"); null: the style's or table's. */

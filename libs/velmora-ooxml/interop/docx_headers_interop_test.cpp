@@ -2,15 +2,17 @@
 // and a footer of their own keeps them through our untouched docx save: LibreOffice prints every
 // page of the save with the original's words; and a document of two sections keeps its second
 // section on a page of its own. Needs soffice, pdftotext and /usr/bin/python3 with python3-docx
-// (label interop).
+// (label interop). Saved as odt, the same pages show the same words.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "interop_util.h"
 #include "test_needs.h"
+#include "velmora/odf/odt.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
 
@@ -35,7 +37,9 @@ std::vector<std::string> pages(const fs::path& pdf) {
 
 // The fixture python-docx writes (with `kind` as its second argument) and our untouched save of
 // it, each as LibreOffice prints it, page by page; empty when a step failed.
-std::pair<std::vector<std::string>, std::vector<std::string>> original_and_saved(const std::string& kind) {
+std::pair<std::vector<std::string>, std::vector<std::string>> original_and_saved(
+    const std::string& kind, const std::function<void(velmora_model::writer::WriterDocument&)>& edit = {},
+    bool as_odt = false) {
   const fs::path dir = fs::temp_directory_path() / ("velmora-docx-headers-" + kind + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -43,11 +47,19 @@ std::pair<std::vector<std::string>, std::vector<std::string>> original_and_saved
       " " + kind);
   auto doc = velmora_ooxml::docx::read_docx(read_file(dir / "original.docx"));
   if (!doc.ok()) return {};
-  auto saved = velmora_ooxml::docx::write_docx(doc.value());
-  if (!saved.ok()) return {};
-  write_file(dir / "saved.docx", saved.value());
+  if (edit) edit(doc.value());
+  const std::string saved_name = as_odt ? "saved.odt" : "saved.docx";
+  if (as_odt) {
+    auto saved = velmora_odf::odt::write_odt(doc.value());
+    if (!saved.ok()) return {};
+    write_file(dir / saved_name, saved.value());
+  } else {
+    auto saved = velmora_ooxml::docx::write_docx(doc.value());
+    if (!saved.ok()) return {};
+    write_file(dir / saved_name, saved.value());
+  }
   run("cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (dir / "profile").string() +
-      " --convert-to pdf --outdir out original.docx saved.docx");
+      " --convert-to pdf --outdir out original.docx " + saved_name);
   auto out = std::make_pair(pages(dir / "out/original.pdf"), pages(dir / "out/saved.pdf"));
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
   return out;
@@ -62,6 +74,30 @@ TEST(DocxHeadersInterop, FirstAndEvenPageHeadersAndFootersStayOnTheirPages) {
   ASSERT_EQ(original[1], "Çift sayfa başlığı sayfa 2 Çift sayfa altlığı ");
   ASSERT_EQ(original[2], "Olağan başlık sayfa 3 Olağan altlık ");
   EXPECT_EQ(saved, original);
+}
+
+// Saved as odt, the first page and even pages still show their own headers and footers.
+TEST(DocxHeadersInterop, FirstAndEvenPageHeadersStayOnTheirPagesInOdt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
+  const auto [original, saved] = original_and_saved("pages", {}, true);
+  ASSERT_EQ(original.size(), 3u);
+  ASSERT_EQ(original[1], "Çift sayfa başlığı sayfa 2 Çift sayfa altlığı ");
+  EXPECT_EQ(saved, original);
+}
+
+// The document's header and footer edited, where the first page's live in header1.xml and
+// footer1.xml: the rewritten ones take names of their own, and the first page keeps its own.
+TEST(DocxHeadersInterop, EditedHeaderLeavesTheFirstPagesPartsAlone) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
+  const auto [original, saved] = original_and_saved("first-parts-first", [](auto& doc) {
+    doc.header = {"Yeni başlık", "", "", false};
+    doc.footer = {"Yeni altlık", "", "", false};
+  });
+  ASSERT_EQ(original.size(), 3u);
+  ASSERT_EQ(original[0], "İlk sayfa başlığı sayfa 1 İlk sayfa altlığı ");
+  EXPECT_EQ(saved, (std::vector<std::string>{"İlk sayfa başlığı sayfa 1 İlk sayfa altlığı ",
+                                             "Çift sayfa başlığı sayfa 2 Çift sayfa altlığı ",
+                                             "Yeni başlık sayfa 3 Yeni altlık "}));
 }
 
 // The model keeps one section (the last one's page and headers), but each section still starts

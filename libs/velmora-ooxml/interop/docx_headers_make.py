@@ -1,6 +1,7 @@
 # Writes a text document with python-docx into the path given: one section of three pages whose
-# first page, even pages and other pages each show a header and a footer of their own, or, with
-# "sections", two sections (the second turned) with headers of their own.
+# first page, even pages and other pages each show a header and a footer of their own (with
+# "first-parts-first", the first page's made first), or, with "sections", two sections (the second
+# turned) with headers of their own.
 import sys
 
 import docx
@@ -14,17 +15,22 @@ def pages(d, count, word):
         d.add_paragraph("%s %d" % (word, n + 1))
 
 
-def one_section(path):
+def one_section(path, first_parts_first=False):
     d = docx.Document()
     d.settings.odd_and_even_pages_header_footer = True
     s = d.sections[0]
     s.different_first_page_header_footer = True
-    s.header.paragraphs[0].text = "Olağan başlık"
-    s.footer.paragraphs[0].text = "Olağan altlık"
-    s.first_page_header.paragraphs[0].text = "İlk sayfa başlığı"
-    s.first_page_footer.paragraphs[0].text = "İlk sayfa altlığı"
-    s.even_page_header.paragraphs[0].text = "Çift sayfa başlığı"
-    s.even_page_footer.paragraphs[0].text = "Çift sayfa altlığı"
+    # python-docx numbers the parts in the order they are made: made first, the first page's
+    # header and footer live in header1.xml and footer1.xml.
+    texts = [
+        (s.header, "Olağan başlık"), (s.footer, "Olağan altlık"),
+        (s.first_page_header, "İlk sayfa başlığı"), (s.first_page_footer, "İlk sayfa altlığı"),
+        (s.even_page_header, "Çift sayfa başlığı"), (s.even_page_footer, "Çift sayfa altlığı"),
+    ]
+    if first_parts_first:
+        texts = texts[2:4] + texts[:2] + texts[4:]
+    for part, text in texts:
+        part.paragraphs[0].text = text
     pages(d, 3, "sayfa")
     d.save(path)
 
@@ -43,4 +49,8 @@ def two_sections(path):
 
 
 if __name__ == "__main__":
-    (two_sections if len(sys.argv) > 2 and sys.argv[2] == "sections" else one_section)(sys.argv[1])
+    kind = sys.argv[2] if len(sys.argv) > 2 else "pages"
+    if kind == "sections":
+        two_sections(sys.argv[1])
+    else:
+        one_section(sys.argv[1], kind == "first-parts-first")

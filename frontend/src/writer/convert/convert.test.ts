@@ -115,7 +115,7 @@ describe("what the converters keep", () => {
             {
               cells: [
                 cell([p(text("a"))], { borders: { top: "2.25pt solid #ff0000", bottom: null, left: "none", right: null }, verticalAlign: "bottom" }),
-                cell([p(text("b"))], { verticalAlign: "middle" }),
+                cell([p(text("b"))], { verticalAlign: "middle", paddingPt: { topPt: 36, bottomPt: 0, leftPt: 72, rightPt: 5.4 } }),
               ],
               isHeader: false,
             },

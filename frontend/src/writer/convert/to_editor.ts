@@ -92,6 +92,7 @@ function cellNode(cell: TableCellData, header: boolean): Node {
       align: cell.align ?? null,
       borders: cell.borders ?? null,
       verticalAlign: cell.verticalAlign ?? null,
+      paddingPt: cell.paddingPt ?? null,
     },
     cellBlocks(cell.blocks),
   );

@@ -86,6 +86,7 @@ function cell(node: Node): TableCellData {
     // Said only where the cell has them, as the file's own.
     ...(a.borders == null ? {} : { borders: a.borders as BorderSides }),
     ...(a.verticalAlign == null ? {} : { verticalAlign: String(a.verticalAlign) }),
+    ...(a.paddingPt == null ? {} : { paddingPt: a.paddingPt as NonNullable<TableCellData["paddingPt"]> }),
   };
 }
 

@@ -300,9 +300,10 @@ const tables = tableNodes({
       getFromDOM: (dom) => (dom as HTMLElement).style.backgroundColor || null,
     },
     align: { default: null, getFromDOM: () => null },
-    // The cell's own border lines and vertical place, kept for saving them back.
+    // The cell's own border lines, vertical place and padding, kept for saving them back.
     borders: { default: null, getFromDOM: () => null },
     verticalAlign: { default: null, getFromDOM: () => null },
+    paddingPt: { default: null, getFromDOM: () => null },
   },
 });
 

@@ -313,10 +313,11 @@ struct Codec<vw::TableCellData> : RecordCodec<vw::TableCellData> {
       field("blocks", &T::blocks), field("colspan", &T::colspan, kDefault),
       field("rowspan", &T::rowspan, kDefault), field("background", &T::background, kDefault),
       field("align", &T::align, kDefault), field("borders", &T::borders, kDefault),
-      field("verticalAlign", &T::vertical_align, kDefault));
-  // A cell's own borders and vertical place are written only where it has them.
+      field("verticalAlign", &T::vertical_align, kDefault), field("paddingPt", &T::padding, kDefault));
+  // A cell's own borders, vertical place and padding are written only where it has them.
   static bool omitted(std::string_view name, const T& v) {
-    return (name == "borders" && !v.borders) || (name == "verticalAlign" && !v.vertical_align);
+    return (name == "borders" && !v.borders) || (name == "verticalAlign" && !v.vertical_align) ||
+           (name == "paddingPt" && !v.padding);
   }
   static void write(Writer& w, const T& v) {
     w.begin_object();

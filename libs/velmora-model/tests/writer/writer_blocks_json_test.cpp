@@ -100,7 +100,7 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"({"type":"table","rows":[[]]})",
        "invalid length 0, expected struct TableRowData with 2 elements"},
       {R"({"type":"table","rows":[[[[]]]]})",
-       "invalid length 0, expected struct TableCellData with 7 elements"},
+       "invalid length 0, expected struct TableCellData with 8 elements"},
   };
   for (const auto& c : cases) expect_blocks(c);
 }
@@ -199,7 +199,8 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"("markRevision":{"kind":"del","author":"Editor A","date":null}}],[]]}],)"
       R"("colspan":2,"rowspan":0,"background":"#eeeeee",)"
       R"("align":"right","borders":{"top":"0.5pt solid #000000","bottom":null,"left":"none","right":null},)"
-      R"("verticalAlign":"middle"}],"isHeader":true}],"look":{"columnWidthsPt":[56.5,141.75],"borders":null,)"
+      R"("verticalAlign":"middle","paddingPt":{"topPt":36.0,"bottomPt":0.0,"leftPt":72.0,"rightPt":5.4}}],)"
+      R"("isHeader":true}],"look":{"columnWidthsPt":[56.5,141.75],"borders":null,)"
       R"("insideH":"0.5pt solid #000000","insideV":null,"widthPt":198.25,"align":"center","marginLeftPt":-5.4}},)"
       R"({"type":"codeBlock","language":"rust",)"
       R"("code":"fn main() {}"},{"type":"paragraph","align":"left","runs":[],"styleName":"Address",)"

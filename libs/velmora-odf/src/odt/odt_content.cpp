@@ -156,6 +156,7 @@ struct Container {
   std::optional<std::string> cell_background;
   BoxedOptional<velmora_model::writer::BorderSides> cell_borders;
   std::optional<std::string> cell_vertical_align;
+  std::optional<velmora_model::writer::CellPadding> cell_padding;
   // The table's width, place and column widths.
   velmora_model::writer::TableLook look;
 };
@@ -422,6 +423,7 @@ class ContentPass {
         t->cell_background.reset();
         t->cell_borders.reset();
         t->cell_vertical_align.reset();
+        t->cell_padding.reset();
         if (auto style = get_attr(tag, "style-name")) {
           if (bordered_cells_.contains(*style)) t->bordered = true;
           if (auto fill = cell_fills_.find(*style); fill != cell_fills_.end()) t->cell_background = fill->second;
@@ -433,9 +435,8 @@ class ContentPass {
           }
           if (auto v = cell_vertical_.find(*style); v != cell_vertical_.end()) t->cell_vertical_align = v->second;
           // The table's cells leave the room its first cell with a room of its own leaves.
-          if (auto pad = cell_paddings_.find(*style); pad != cell_paddings_.end() && !t->look.cell_padding) {
-            t->look.cell_padding = pad->second;
-          }
+          // Each cell's room; the table's is settled once its rows are read.
+          if (auto pad = cell_paddings_.find(*style); pad != cell_paddings_.end()) t->cell_padding = pad->second;
         }
         t->cell_colspan = span("number-columns-spanned");
         t->cell_rowspan = span("number-rows-spanned");
@@ -929,6 +930,7 @@ class ContentPass {
     cell.background = std::move(t.cell_background);
     cell.borders = std::move(t.cell_borders);
     cell.vertical_align = std::move(t.cell_vertical_align);
+    if (t.cell_padding) cell.padding = *t.cell_padding;
     t.cell_blocks.clear();
     t.cells.push_back(std::move(cell));
   }
@@ -1046,6 +1048,26 @@ class ContentPass {
     // Columns without a width of their own give no grid.
     auto& widths = c.look.column_widths_pt;
     if (std::find(widths.begin(), widths.end(), 0.0) != widths.end()) widths.clear();
+    // The room most of its cells leave is the table's; a cell leaving another keeps its own.
+    std::vector<std::pair<velmora_model::writer::CellPadding, std::size_t>> rooms;
+    for (const auto& row : t.rows) {
+      for (const auto& cell : row.cells) {
+        if (!cell.padding) continue;
+        auto it = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r.first == *cell.padding; });
+        if (it == rooms.end()) rooms.emplace_back(*cell.padding, 1);
+        else ++it->second;
+      }
+    }
+    if (!rooms.empty() && !c.look.cell_padding) {
+      c.look.cell_padding = std::max_element(rooms.begin(), rooms.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                            })->first;
+    }
+    for (auto& row : t.rows) {
+      for (auto& cell : row.cells) {
+        if (cell.padding && (!c.look.cell_padding || *cell.padding == *c.look.cell_padding)) cell.padding = std::nullopt;
+      }
+    }
     // Rows whose text alone sets their height need no list.
     auto& heights = c.look.row_heights;
     if (std::all_of(heights.begin(), heights.end(), [](const auto& h) { return h.height_pt <= 0; })) heights.clear();

@@ -17,8 +17,6 @@ using velmora_zipxml::xml::EventKind;
 using velmora_zipxml::xml::XmlReader;
 using velmora_zipxml::xml_utils::get_attr;
 
-namespace {
-
 std::optional<std::string> kept(const std::vector<velmora_model::common::PassthroughPart>& parts, std::string_view path) {
   for (const auto& part : parts) {
     if (part.path != path) continue;
@@ -27,6 +25,8 @@ std::optional<std::string> kept(const std::vector<velmora_model::common::Passthr
   }
   return std::nullopt;
 }
+
+namespace {
 
 // An OpenDocument styles.xml: its style sheet and font declarations as written, and the
 // namespaces its root declares beyond `ours`. Nothing when a prefix of ours means something else

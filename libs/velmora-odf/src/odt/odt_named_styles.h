@@ -11,6 +11,18 @@
 
 namespace velmora_odf::detail {
 
+// The decoded bytes of a kept part at that path, when there is one and it decodes.
+std::optional<std::string> kept(const std::vector<velmora_model::common::PassthroughPart>& parts, std::string_view path);
+
+// A docx's first-page and even-page headers and footers, which the model does not hold, as the
+// master page's header-first, header-left, footer-first and footer-left elements: what its
+// kept section and settings say each page shows. Empty when it has none.
+struct PageVariants {
+  std::string header;  // header-left, header-first
+  std::string footer;  // footer-left, footer-first
+};
+PageVariants docx_page_variants(const std::vector<velmora_model::common::PassthroughPart>& parts);
+
 // Elements for styles.xml: `styles` is a whole office:styles element, `fonts` an
 // office:font-face-decls one or empty, `namespaces` root declarations they need beyond ours.
 struct NamedStyles {

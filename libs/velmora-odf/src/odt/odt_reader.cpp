@@ -71,7 +71,7 @@ void faces_to_families(std::vector<WriterBlock>& blocks, std::initializer_list<s
   auto rename = [&](TextMarks& m) {
     if (!m.font_family) return;
     if (auto it = families.find(*m.font_family); it != families.end()) m.font_family = it->second;
-    if (*m.font_family == detail::kCodeFace) m.code = true;
+    if (velmora_model::writer::is_code_face(*m.font_family)) m.code = true;
   };
   velmora_model::writer::for_each_text_block(blocks, [&](std::vector<InlineNode>& runs) {
     for (InlineNode& run : runs) {

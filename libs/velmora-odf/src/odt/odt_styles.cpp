@@ -1,6 +1,7 @@
 // styles.xml of a text document (page layout, header, footer, watermark) and the style
 // properties the content pass reads.
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "odf_text.h"
@@ -21,6 +22,25 @@ using velmora_zipxml::xml_utils::get_attr;
 using velmora_zipxml::xml_utils::parse_odf_length_pt;
 
 namespace {
+
+// A style's name as files store it ("Source_20_Text") as people read it: each "_XX_" stands
+// for the character of that hexadecimal code.
+std::string odf_display_name(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '_' && i + 3 < name.size() && name[i + 3] == '_') {
+      unsigned code = 0;
+      auto [end, ec] = std::from_chars(name.data() + i + 1, name.data() + i + 3, code, 16);
+      if (ec == std::errc() && end == name.data() + i + 3 && code >= 0x20 && code < 0x7F) {
+        out += static_cast<char>(code);
+        i += 3;
+        continue;
+      }
+    }
+    out += name[i];
+  }
+  return out;
+}
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
@@ -217,7 +237,7 @@ OdtTextStyles parse_odt_text_styles(std::string_view xml) {
         if (name == "text-properties") own[style] = parse_odf_text_style(tag);
       });
   for (auto& [style, props] : own) {
-    if (style == "Source_20_Text") props.code = true;
+    if (velmora_model::writer::is_code_style_name(odf_display_name(style))) props.code = true;
   }
   OdtTextStyles out;
   for (const auto& [style, props] : own) {

@@ -394,9 +394,20 @@ class BodyWriter {
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
     for (const WriterBlock& child : q.blocks) block(child);
   }
+  // A code block is set in the fixed-width face at 10 points, as the docx writer sets it.
   void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
+    const bool page = std::exchange(pending_break_, false);
+    const std::string name = page ? "P_code_pagebreak" : "P_code";
+    if (code_styles_.insert(name).second) {
+      TextMarks code;
+      code.code = true;
+      styles += "\n<style:style style:name=\"" + name + "\" style:family=\"paragraph\">" +
+                (page ? "<style:paragraph-properties fo:break-before=\"page\"/>" : "") +
+                "<style:text-properties style:font-name=\"" + xml_escape(font_face(code)) +
+                "\" fo:font-size=\"10pt\"/></style:style>";
+    }
     bool after_space = true;
-    body += "<text:p" + break_style() + ">" + odf_text(c.code, after_space) + "</text:p>";
+    body += "<text:p text:style-name=\"" + name + "\">" + odf_text(c.code, after_space) + "</text:p>";
   }
   void write(const WriterBlock::Table& t, const WriterBlock&) {
     std::size_t columns = 1;
@@ -528,10 +539,12 @@ class BodyWriter {
   // The room the table's cells leave around their text: the file's, else our own.
   static std::string cell_padding(const velmora_model::writer::TableLook* look) {
     if (!look || !look->cell_padding) return " fo:padding=\"" + std::string(detail::kCellPadding) + "\"";
+    return padding_props(*look->cell_padding);
+  }
+  static std::string padding_props(const velmora_model::writer::CellPadding& p) {
     auto length = [](double pt) {
       return format_number(std::isfinite(pt) && pt > 0 ? std::round(std::min(pt, 1584.0) * 1000.0) / 1000.0 : 0.0) + "pt";
     };
-    const auto& p = *look->cell_padding;
     return " fo:padding-top=\"" + length(p.top_pt) + "\" fo:padding-bottom=\"" + length(p.bottom_pt) +
            "\" fo:padding-left=\"" + length(p.left_pt) + "\" fo:padding-right=\"" + length(p.right_pt) + "\"";
   }
@@ -544,7 +557,9 @@ class BodyWriter {
   // inside ones elsewhere), else those the docx writer gives (thin grey, none for a table drawn
   // without borders); its fill and where its text stands from top to bottom.
   std::string cell_style(const velmora_model::writer::TableCellData& cell, bool bordered,
-                         const velmora_model::writer::TableLook* look, const CellPlace& at, const std::string& padding) {
+                         const velmora_model::writer::TableLook* look, const CellPlace& at, const std::string& table_padding) {
+    // A cell leaving a room of its own says so in its style.
+    const std::string padding = cell.padding ? padding_props(*cell.padding) : table_padding;
     std::string colour;
     if (cell.background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*cell.background)) colour = *hex;
@@ -809,6 +824,7 @@ class BodyWriter {
 
  private:
   std::set<std::string> font_faces_;
+  std::set<std::string> code_styles_;
   std::size_t text_styles_ = 0;
   // Open lists, outermost first: whether each is numbered.
   std::vector<bool> lists_;
@@ -915,13 +931,15 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   const HeaderFooter& h = doc.header;
   const HeaderFooter& f = doc.footer;
   std::string header_footer;
+  // A docx's first page and even pages show headers and footers of their own.
+  const detail::PageVariants variants = detail::docx_page_variants(doc.passthrough);
   const bool header_text = !h.left.empty() || !h.center.empty() || !h.right.empty();
-  if (header_text || !watermark.empty()) {
-    header_footer += "<style:header>" + watermark + (header_text ? header_footer_paragraph(h, false) : "") +
-                     "</style:header>";
+  if (header_text || !watermark.empty() || !variants.header.empty()) {
+    header_footer += "<style:header>" + watermark + (header_text || watermark.empty() ? header_footer_paragraph(h, false) : "") +
+                     "</style:header>" + variants.header;
   }
-  if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number) {
-    header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>";
+  if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number || !variants.footer.empty()) {
+    header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>" + variants.footer;
   } else {
     // Said outright, as earlier versions read a page without a footer as one showing its number.
     header_footer += "<style:footer style:display=\"false\"></style:footer>";

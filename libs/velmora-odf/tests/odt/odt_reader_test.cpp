@@ -336,13 +336,15 @@ TEST(OdtReader, SpansNestAndNamedTextStylesApply) {
       "<style:style style:name=\"IR\" style:family=\"text\"><style:text-properties fo:font-style=\"italic\" "
       "fo:color=\"#c00000\"/></style:style>"
       "<style:style style:name=\"BS\" style:family=\"text\" style:parent-style-name=\"Source_20_Text\">"
-      "<style:text-properties fo:font-weight=\"bold\"/></style:style>";
+      "<style:text-properties fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"CN\" style:family=\"text\"><style:text-properties style:font-name=\"Courier New\"/></style:style>";
   const std::string named =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-styles><office:font-face-decls>"
       "<style:font-face style:name=\"Liberation Mono\" svg:font-family=\"&apos;Liberation Mono&apos;\"/>"
       "</office:font-face-decls><office:styles>"
       "<style:style style:name=\"Source_20_Text\" style:family=\"text\"><style:text-properties "
       "style:font-name=\"Liberation Mono\"/></style:style>"
+      "<style:style style:name=\"HTML_20_Code\" style:family=\"text\"/>"
       "<style:style style:name=\"Strong_20_Emphasis\" style:family=\"text\"><style:text-properties "
       "fo:font-weight=\"bold\"/></style:style>"
       "<style:style style:name=\"Red\" style:family=\"text\" style:parent-style-name=\"Strong_20_Emphasis\">"
@@ -371,6 +373,9 @@ TEST(OdtReader, SpansNestAndNamedTextStylesApply) {
       {"<text:span text:style-name=\"Source_20_Text\"><text:span text:style-name=\"B\">c</text:span></text:span>",
        "c:bc/Liberation Mono"},
       {"<text:span text:style-name=\"BS\">c</text:span>", "c:bc/Liberation Mono"},
+      // Other code styles and fixed-width faces are code too.
+      {"<text:span text:style-name=\"HTML_20_Code\">c</text:span>", "c:c"},
+      {"<text:span text:style-name=\"CN\">c</text:span>", "c:c/Courier New"},
       {"<text:span text:style-name=\"Red\">r</text:span><text:span text:style-name=\"Nowhere\">n</text:span>",
        "r:b#ff0000 n:"},
   };

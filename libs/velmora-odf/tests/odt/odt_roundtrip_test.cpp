@@ -225,9 +225,14 @@ TEST(OdtRoundTrip, ListsQuotesCodeAndRules) {
       {WriterBlock{WriterBlock::OrderedList{5, {{para({text("one")}), para({text("two")}), inner}, {para({text("three")})}}}},
        WriterBlock{WriterBlock::Blockquote{{para({text("q")})}}}, WriterBlock{WriterBlock::CodeBlock{"cpp", "x < 1\ny"}},
        WriterBlock{WriterBlock::HorizontalRule{}}});
-  EXPECT_EQ(outline(round_trip(d).blocks),
+  const WriterDocument back = round_trip(d);
+  EXPECT_EQ(outline(back.blocks),
             "N5[[P(one) P(two) L[[P(in)]]],[P(three)]] P(q) P(x < 1\ny) P(\u2500\u2500\u2500\u2500\u2500\u2500\u2500"
             "\u2500\u2500\u2500)");
+  // The code comes back as code, in the fixed-width face it was set in.
+  const auto& code = std::get<WriterBlock::Paragraph>(back.blocks.at(2).value).runs;
+  ASSERT_FALSE(code.empty());
+  EXPECT_TRUE(std::get<InlineNode::Text>(code[0].value).marks.code);
 }
 
 TEST(OdtRoundTrip, TablesKeepCellBlocksSpansAndFillsButNotAlignment) {
@@ -240,6 +245,26 @@ TEST(OdtRoundTrip, TablesKeepCellBlocksSpansAndFillsButNotAlignment) {
   EXPECT_EQ(rows[0].cells[0], (TableCellData{{para({text("a")})}, 2, 3, "#EEEEEE"}));
   EXPECT_EQ(rows[0].cells[1], b);
   EXPECT_EQ(rows[1].cells[0], b);
+}
+
+// A cell leaving another room than its table's keeps it through an odt save; one leaving the
+// table's has none of its own.
+TEST(OdtRoundTrip, CellsKeepTheirOwnPadding) {
+  TableCellData own{{para({text("a")})}};
+  own.padding = velmora_model::writer::CellPadding{36, 0, 72, 5.4};
+  TableCellData same{{para({text("b")})}};
+  same.padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
+  TableCellData plain{{para({text("c")})}};
+  WriterBlock::Table t{{TableRowData{{own, same, plain}, false}}};
+  velmora_model::writer::TableLook look;
+  look.cell_padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
+  t.look = look;
+  const WriterDocument back = round_trip(doc_with({WriterBlock{t}}));
+  const auto& cells = std::get<WriterBlock::Table>(back.blocks.at(0).value).rows.at(0).cells;
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].padding, own.padding);
+  EXPECT_FALSE(cells[1].padding);
+  EXPECT_FALSE(cells[2].padding);
 }
 
 // Only leading header rows repeat on each page; a table without them gets none.

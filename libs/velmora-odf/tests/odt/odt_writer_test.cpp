@@ -114,6 +114,67 @@ TEST(OdtWriter, HeaderAndFooterParagraphs) {
   }
 }
 
+// A docx's first-page and even-page headers and footers, kept for its next save, show on those
+// pages of the odt: each case's master page from its header on.
+TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
+  auto part = [](const char* root, const std::string& paragraphs) {
+    return std::string("<w:") + root + " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+           paragraphs + "</w:" + root + ">";
+  };
+  auto words = [](const char* t) { return std::string("<w:p><w:r><w:t>") + t + "</w:t></w:r></w:p>"; };
+  const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"header\" Target=\"header2.xml\"/>"
+      "<Relationship Id=\"rId2\" Type=\"footer\" Target=\"footer2.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"header\" Target=\"header3.xml\"/></Relationships>";
+  const std::string first = "<w:headerReference w:type=\"first\" r:id=\"rId1\"/><w:footerReference w:type=\"first\" r:id=\"rId2\"/>";
+  const std::string even = "<w:headerReference w:type=\"even\" r:id=\"rId3\"/>";
+  const std::string even_on = "<w:settings xmlns:w=\"w\"><w:evenAndOddHeaders/></w:settings>";
+  struct Case {
+    const char* name;
+    std::string section;
+    std::string settings;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"first page", first + "<w:titlePg/>", "",
+       "<style:header><text:p>H</text:p></style:header><style:header-first><text:p>first</text:p></style:header-first>"
+       "<style:footer><text:p></text:p></style:footer><style:footer-first><text:p>page <text:page-number/> of"
+       "</text:p></style:footer-first>"},
+      {"first page turned off", first + "<w:titlePg w:val=\"0\"/>", "",
+       "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
+      {"even pages", even, even_on,
+       "<style:header><text:p>H</text:p></style:header><style:header-left><text:p>even<text:tab/>right</text:p>"
+       "<text:p/></style:header-left><style:footer><text:p></text:p></style:footer><style:footer-left><text:p/>"
+       "</style:footer-left>"},
+      {"even pages not shown", even, "<w:settings xmlns:w=\"w\"><w:evenAndOddHeaders w:val=\"false\"/></w:settings>",
+       "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
+      {"a first page without its own", "<w:titlePg/>", "",
+       "<style:header><text:p>H</text:p></style:header><style:header-first><text:p/></style:header-first>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterDocument d;
+    d.header.center = "H";
+    auto keep = [&](const char* path, const std::string& text) {
+      d.passthrough.push_back({path, velmora_json::base64_encode(text)});
+    };
+    keep("word/document.xml", "<w:document xmlns:w=\"w\" xmlns:r=\"r\"><w:body><w:sectPr>" + c.section +
+                                  "</w:sectPr></w:body></w:document>");
+    keep("word/_rels/document.xml.rels", rels);
+    keep("word/header2.xml", part("hdr", words("first")));
+    // A complex page field: its shown result is not written beside the page number.
+    keep("word/footer2.xml", part("ftr", "<w:p><w:r><w:t xml:space=\"preserve\">page </w:t></w:r><w:r><w:fldChar "
+                                         "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r><w:r>"
+                                         "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r><w:r><w:fldChar "
+                                         "w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> of</w:t></w:r></w:p>"));
+    keep("word/header3.xml", part("hdr", "<w:p><w:r><w:t>even</w:t><w:tab/><w:t>right</w:t></w:r></w:p><w:p/>"));
+    if (!c.settings.empty()) keep("word/settings.xml", c.settings);
+    Written w = write_ok(d);
+    EXPECT_NE(w.styles.find(c.expected), std::string::npos) << c.expected << "\n" << w.styles;
+  }
+}
+
 TEST(OdtWriter, RunStylesAndChanges) {
   TextMarks bold;
   bold.bold = true;

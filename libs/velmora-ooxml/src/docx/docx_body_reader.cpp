@@ -102,6 +102,8 @@ struct CellState {
   std::optional<std::string> background;
   velmora_model::common::BoxedOptional<velmora_model::writer::BorderSides> borders;
   std::optional<std::string> vertical_align;
+  // Its own margins (top, bottom, left, right) in twentieths of a point.
+  std::array<std::optional<double>, 4> margins;
 };
 
 struct TableState {
@@ -264,6 +266,8 @@ class BodyPass {
       if (paras_.empty()) return;
       ParaState& p = paras_.back();
       p.run_marks = TextMarks{};
+      // Words of a paragraph in a code style (Preformatted Text) are code.
+      if (p.style_id && numbering_.code_styles.contains(*p.style_id)) p.run_marks.code = true;
       if (!p.revisions.empty()) {
         p.run_marks.revision = p.revisions.back().kind;
         p.run_marks.revision_author = p.revisions.back().author;
@@ -322,6 +326,8 @@ class BodyPass {
       }
     } else if (name == "tblCellMar") {
       in_table_margins_ = in_table_props_;
+    } else if (name == "tcMar") {
+      in_cell_margins_ = in_cell_props_;
     } else if (name == "tcPr") {
       in_cell_props_ = open_cell() && ignored_tables_ == 0 && (paras_.empty() || frames_.back() == Frame::Table);
     } else if (name == "tcBorders") {
@@ -376,6 +382,10 @@ class BodyPass {
     }
     if (in_table_margins_) {
       if (auto side = detail::cell_margin_side(name)) tables_.back().margins[*side] = detail::cell_margin_twips(tag);
+      return;
+    }
+    if (in_cell_margins_) {
+      if (auto side = detail::cell_margin_side(name)) tables_.back().cell->margins[*side] = detail::cell_margin_twips(tag);
       return;
     }
     if (in_table_borders_) {
@@ -441,8 +451,10 @@ class BodyPass {
       in_table_props_ = false;
     } else if (name == "tblGrid") {
       in_table_grid_ = false;
+    } else if (name == "tcMar") {
+      in_cell_margins_ = false;
     } else if (name == "tcPr") {
-      in_cell_props_ = in_cell_borders_ = false;
+      in_cell_props_ = in_cell_borders_ = in_cell_margins_ = false;
     } else if (name == "tcBorders") {
       in_cell_borders_ = false;
     } else if (name == "pBdr") {
@@ -498,6 +510,15 @@ class BodyPass {
       cell.background = std::move(c.background);
       cell.borders = std::move(c.borders);
       cell.vertical_align = std::move(c.vertical_align);
+      if (std::any_of(c.margins.begin(), c.margins.end(), [](const auto& m) { return m.has_value(); })) {
+        // The sides the cell leaves unset are the table's.
+        velmora_model::writer::CellPadding padding = table_padding(t);
+        double* sides[] = {&padding.top_pt, &padding.bottom_pt, &padding.left_pt, &padding.right_pt};
+        for (std::size_t i = 0; i < c.margins.size(); ++i) {
+          if (c.margins[i]) *sides[i] = *c.margins[i] / 20.0;
+        }
+        cell.padding = padding;
+      }
       const std::size_t column = t.grid_column;
       t.grid_column += cell.colspan;
       if (c.continues && merge_into_above(t, column, cell)) {
@@ -514,6 +535,16 @@ class BodyPass {
     }
   }
 
+  // The room a table's cells leave around their text: its own, else its style's, else Word's.
+  velmora_model::writer::CellPadding table_padding(const TableState& t) const {
+    velmora_model::writer::CellPadding padding = numbering_.table_cell_padding(t.style);
+    double* sides[] = {&padding.top_pt, &padding.bottom_pt, &padding.left_pt, &padding.right_pt};
+    for (std::size_t i = 0; i < t.margins.size(); ++i) {
+      if (t.margins[i]) *sides[i] = *t.margins[i] / 20.0;
+    }
+    return padding;
+  }
+
   // The table's grid, width and place, and the border lines of cells that set none (its own, else
   // its style's), once its rows are read.
   void settle_look(WriterBlock::Table& table, TableState& t) const {
@@ -522,12 +553,7 @@ class BodyPass {
     if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
       look.row_heights.clear();
     }
-    // The room its cells leave around their text: its own, else its style's, else Word's.
-    velmora_model::writer::CellPadding padding = numbering_.table_cell_padding(t.style);
-    double* sides[] = {&padding.top_pt, &padding.bottom_pt, &padding.left_pt, &padding.right_pt};
-    for (std::size_t i = 0; i < t.margins.size(); ++i) {
-      if (t.margins[i]) *sides[i] = *t.margins[i] / 20.0;
-    }
+    const velmora_model::writer::CellPadding padding = table_padding(t);
     look.cell_padding = padding;
     // Word before 2013 sets a table in so far that its first cell's text, not its border, stands
     // at the indent: the border stands out by the cell's margin.
@@ -679,7 +705,13 @@ class BodyPass {
       } else if (name == "rFonts") {
         auto f = get_attr(tag, "ascii");
         if (!f) f = get_attr(tag, "hAnsi");
-        if (f) m.font_family = std::move(*f);
+        if (f) {
+          // Words in a fixed-width face are code; they keep the face.
+          if (velmora_model::writer::is_code_face(*f)) m.code = true;
+          m.font_family = std::move(*f);
+        }
+      } else if (name == "rStyle") {
+        if (numbering_.code_styles.contains(get_attr(tag, "val").value_or(std::string()))) m.code = true;
       } else if (name == "tab") {
         p.text_buffer += '\t';
       } else if (name == "noBreakHyphen") {
@@ -1374,6 +1406,7 @@ class BodyPass {
   bool in_table_grid_ = false;
   bool in_cell_props_ = false;
   bool in_cell_borders_ = false;
+  bool in_cell_margins_ = false;
   bool in_paragraph_borders_ = false;
   bool in_mark_props_ = false;
   // The last paragraph at the top level ended a section on its page.

@@ -418,7 +418,13 @@ static std::string picture_run(BodyWriter& w, const std::string& data_url, const
   if (!bytes.ok()) return {};
   const unsigned n = w.next_rel_id++;
   const std::string id = "rId" + std::to_string(n);
-  const std::string target = "media/image" + std::to_string(n) + "." + ext;
+  std::string target = "media/image" + std::to_string(n) + "." + ext;
+  if (w.taken_paths) {
+    for (unsigned k = 2; w.taken_paths->contains("word/" + target); ++k) {
+      target = "media/image" + std::to_string(n) + "_" + std::to_string(k) + "." + ext;
+    }
+    w.taken_paths->insert("word/" + target);
+  }
   w.rels.push_back({id, std::string(kImageType), target, false});
   w.media.emplace_back("word/" + target, std::move(bytes.value()));
   const std::string cx = std::to_string(emu(width_pt, 4572000));
@@ -522,18 +528,24 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
   const double style_own[] = {styled.top_pt, styled.left_pt, styled.bottom_pt, styled.right_pt};
   bool differs = false;
   for (std::size_t i = 0; i < std::size(own); ++i) differs = differs || twips(own[i]) != twips(style_own[i]);
-  if (differs) {
-    out += "<w:tblCellMar>"sv;
+  // Margins as the element `element` (tblCellMar, tcMar) holding all four sides.
+  auto margins_xml = [&](std::string_view element, const double (&sides)[4]) {
     static constexpr std::string_view kMarginSides[] = {"top", "left", "bottom", "right"};
-    for (std::size_t i = 0; i < std::size(own); ++i) {
+    out += "<w:"sv;
+    out += element;
+    out += ">"sv;
+    for (std::size_t i = 0; i < std::size(sides); ++i) {
       out += "<w:"sv;
       out += kMarginSides[i];
       out += " w:w=\""sv;
-      append_number(out, twips(own[i]));
+      append_number(out, twips(sides[i]));
       out += "\" w:type=\"dxa\"/>"sv;
     }
-    out += "</w:tblCellMar>"sv;
-  }
+    out += "</w:"sv;
+    out += element;
+    out += ">"sv;
+  };
+  if (differs) margins_xml("tblCellMar", own);
   if (own_style && look->style_options) {
     // Both forms: the flags newer readers take and the value older ones do.
     const std::uint32_t bits = *look->style_options;
@@ -581,6 +593,12 @@ static void write_table(BodyWriter& w, const WriterBlock::Table& table, double w
     out += merge;
     if (cell.borders) sides_xml_to(out, "tcBorders", *cell.borders);
     fill_xml_to(out, cell.background);
+    if (cell.padding) {
+      const double cell_own[] = {cell.padding->top_pt, cell.padding->left_pt, cell.padding->bottom_pt, cell.padding->right_pt};
+      bool cell_differs = false;
+      for (std::size_t i = 0; i < std::size(own); ++i) cell_differs = cell_differs || twips(cell_own[i]) != twips(own[i]);
+      if (cell_differs) margins_xml("tcMar", cell_own);
+    }
     if (cell.vertical_align) {
       if (*cell.vertical_align == "middle") out += "<w:vAlign w:val=\"center\"/>"sv;
       if (*cell.vertical_align == "bottom") out += "<w:vAlign w:val=\"bottom\"/>"sv;

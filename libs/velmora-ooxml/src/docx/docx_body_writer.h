@@ -67,6 +67,9 @@ struct BodyWriter {
   std::vector<std::pair<std::string, std::string>>& media;  // package path, bytes
   unsigned next_rel_id = 5;
   unsigned next_revision_id = 1;
+  // Package paths already in use (kept parts, new pictures): a new picture never takes one, so a
+  // kept header's picture is not replaced by a body picture of the same name.
+  std::set<std::string, std::less<>>* taken_paths = nullptr;
   // The width tables share among their grid columns, in twentieths of a point.
   double text_width_twips = 9026;
   // Numbering: one instance for every bullet list, one per numbered list so each counts from

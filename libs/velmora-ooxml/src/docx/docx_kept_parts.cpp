@@ -26,6 +26,12 @@ std::string_view style_id_of(std::string_view line) {
 
 }  // namespace
 
+std::string rels_part_of(std::string_view part) {
+  const std::size_t slash = part.rfind('/');
+  if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
+  return std::string(part.substr(0, slash + 1)) + "_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+}
+
 std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path) {
   for (const PassthroughPart& part : parts) {
     if (part.path != path) continue;

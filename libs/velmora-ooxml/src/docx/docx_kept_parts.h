@@ -16,6 +16,9 @@ namespace velmora_ooxml::docx::detail {
 
 using velmora_model::common::PassthroughPart;
 
+// The relationships part of a part: "word/header2.xml" -> "word/_rels/header2.xml.rels".
+std::string rels_part_of(std::string_view part);
+
 // The decoded bytes of a kept part, when there is one at that path and it decodes.
 std::optional<std::string> kept_part(const std::vector<PassthroughPart>& parts, std::string_view path);
 

@@ -351,9 +351,20 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   bool in_table_borders = false;
   bool in_cell_margins = false;
   bool in_style_part = false;
+  std::optional<std::string> any_style;
   each_event(styles_xml, [&](const xml::Event& e) {
     const std::string_view name = e.tag.local_name();
     const bool opening = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+    if (opening && name == "style") {
+      any_style = e.kind == xml::EventKind::Start ? get_attr(e.tag, "styleId") : std::nullopt;
+    } else if (e.kind == xml::EventKind::End && name == "style") {
+      any_style.reset();
+    } else if (any_style && opening && !in_style_part &&
+               ((name == "name" && velmora_model::writer::is_code_style_name(get_attr(e.tag, "val").value_or(""))) ||
+                (name == "rFonts" && velmora_model::writer::is_code_face(get_attr(e.tag, "ascii").value_or(
+                                         get_attr(e.tag, "hAnsi").value_or("")))))) {
+      out.code_styles.insert(*any_style);
+    }
     if (opening && name == "style") {
       table_style = get_attr(e.tag, "type") == std::optional<std::string>("table") ? get_attr(e.tag, "styleId") : std::nullopt;
       if (table_style) {

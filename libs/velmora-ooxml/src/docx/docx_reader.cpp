@@ -28,13 +28,6 @@ std::string hf_part(const rels::RelationshipMap& rels, const std::optional<std::
   return std::string(fallback);
 }
 
-// "word/header2.xml" -> "word/_rels/header2.xml.rels".
-std::string rels_part_of(const std::string& part) {
-  const std::size_t slash = part.rfind('/');
-  if (slash == std::string::npos) return "_rels/" + part + ".rels";
-  return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
-}
-
 using velmora_model::writer::WriterBlock;
 
 // The footnotes and endnotes parts, read before the body so that it knows which notes exist.
@@ -44,7 +37,7 @@ velmora_zipxml::Result<DocxNotes> read_notes(const SafeZipArchive& archive, cons
   for (int k = 0; k < 2; ++k) {
     VZ_TRY_ASSIGN(auto xml, archive.get_utf8(parts[k]));
     if (!xml) continue;
-    VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8(rels_part_of(parts[k])));
+    VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8(detail::rels_part_of(parts[k])));
     const rels::RelationshipMap note_rels = rels_xml ? rels::parse_rels(*rels_xml) : rels::RelationshipMap{};
     DocxBody part = parse_notes_xml(*xml, note_rels, &archive, numbering);
     notes.bodies[k] = std::move(part.notes);

@@ -343,14 +343,26 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   // its own fields, pictures and paragraph look.
   const auto kept_header = detail::reusable_header_footer(doc.passthrough, true, doc.header, doc.page_setup.watermark);
   const auto kept_footer = detail::reusable_header_footer(doc.passthrough, false, doc.footer, std::nullopt);
-  auto in_word = [](const std::optional<std::string>& path, std::string_view fallback) {
-    return path ? path->substr(5) : std::string(fallback);
+  // A part written anew never takes the name of a kept one: the kept first-page header may live
+  // in header1.xml, a kept header's picture in the media folder.
+  std::set<std::string, std::less<>> taken;
+  for (const auto& part : doc.passthrough) taken.insert(part.path);
+  auto fresh = [&](std::string_view stem) {
+    std::string path;
+    for (unsigned k = 1;; ++k) {
+      path = "word/" + std::string(stem) + std::to_string(k) + ".xml";
+      if (!taken.contains(path) && !taken.contains(detail::rels_part_of(path))) break;
+    }
+    taken.insert(path);
+    return path;
   };
+  const std::string header_path = kept_header ? *kept_header : fresh("header");
+  const std::string footer_path = kept_footer ? *kept_footer : fresh("footer");
   std::vector<DocRel> rels = {
       {"rId1", std::string(kRelTypes) + "styles", "styles.xml", false},
       {"rId2", std::string(kRelTypes) + "numbering", "numbering.xml", false},
-      {"rId3", std::string(kRelTypes) + "header", in_word(kept_header, "header1.xml"), false},
-      {"rId4", std::string(kRelTypes) + "footer", in_word(kept_footer, "footer1.xml"), false},
+      {"rId3", std::string(kRelTypes) + "header", header_path.substr(5), false},
+      {"rId4", std::string(kRelTypes) + "footer", footer_path.substr(5), false},
   };
   std::vector<std::pair<std::string, std::string>> media;
   // The body is written straight into the part, which is then moved into the archive: a large
@@ -364,6 +376,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">\n<w:body>";
   BodyWriter writer{document, rels, media};
+  writer.taken_paths = &taken;
   std::optional<std::string> kept_styles = kept_part(doc.passthrough, "word/styles.xml");
   const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
@@ -426,8 +439,6 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   std::string other_refs;
   const detail::KeptSection section = detail::kept_section(doc.passthrough);
   for (const detail::KeptReference& ref : section.refs) {
-    // A part of that name the writer made anew is the document's own header or footer now.
-    if ((ref.path == "word/header1.xml" && !kept_header) || (ref.path == "word/footer1.xml" && !kept_footer)) continue;
     const std::string id = "rId" + std::to_string(writer.next_rel_id++);
     rels.push_back({id, std::string(kRelTypes) + (ref.header ? "header" : "footer"), ref.path.substr(5), false});
     other_refs += std::string(ref.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + ref.type +
@@ -453,6 +464,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       part.xml += "<w:" + tag + " w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
                   "</w:r></w:p></w:" + tag + ">";
       BodyWriter nw{part.xml, part.rels, media};
+      nw.taken_paths = &taken;
       nw.next_rel_id = writer.next_rel_id;
       nw.paragraph_styles = &paragraph_styles;
       nw.table_styles = &table_styles;
@@ -571,8 +583,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
-  if (!kept_header) VZ_TRY(zip.add_utf8("word/header1.xml", build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
-  if (!kept_footer) VZ_TRY(zip.add_utf8("word/footer1.xml", build_hf_xml("ftr", doc.footer, std::nullopt)));
+  if (!kept_header) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
+  if (!kept_footer) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
   std::vector<bool> anchored_quotes;
   for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));

@@ -298,6 +298,61 @@ TEST(DocxText, ParagraphsKeepTheirNamedStyles) {
   EXPECT_EQ(part(write_docx(fresh).value(), "word/document.xml").find("Address"), std::string::npos);
 }
 
+// Words in a fixed-width face, a code character style or a code paragraph style read as code;
+// the face stays, and the writer's own code runs come back as code.
+TEST(DocxText, CodeFacesAndStylesReadAsCode) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"character\" w:styleId=\"SourceText\"><w:name w:val=\"Source Text\"/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"HTMLCode\"><w:name w:val=\"HTML Code\"/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Mine\"><w:name w:val=\"Mine\"/><w:rPr><w:rFonts "
+      "w:ascii=\"Consolas\" w:hAnsi=\"Consolas\"/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"PreformattedText\"><w:name w:val=\"Preformatted Text\"/></w:style>"
+      "</w:styles>";
+  struct Case {
+    const char* name;
+    std::string paragraph_props;
+    std::string run_props;
+    bool code;
+    std::optional<std::string> face;
+  };
+  const Case cases[] = {
+      {"plain", "", "", false, std::nullopt},
+      {"Courier New", "", "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\"/>", true, "Courier New"},
+      {"Liberation Mono in hAnsi", "", "<w:rFonts w:hAnsi=\"Liberation Mono\"/>", true, "Liberation Mono"},
+      {"a proportional face", "", "<w:rFonts w:ascii=\"Arial\"/>", false, "Arial"},
+      {"Source Text", "", "<w:rStyle w:val=\"SourceText\"/>", true, std::nullopt},
+      {"HTML Code", "", "<w:rStyle w:val=\"HTMLCode\"/>", true, std::nullopt},
+      {"a style in a fixed-width face", "", "<w:rStyle w:val=\"Mine\"/>", true, std::nullopt},
+      {"another character style", "", "<w:rStyle w:val=\"Strong\"/>", false, std::nullopt},
+      {"an undefined style", "", "<w:rStyle w:val=\"Nowhere\"/>", false, std::nullopt},
+      {"Preformatted Text paragraph", "<w:pStyle w:val=\"PreformattedText\"/>", "", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = "<w:p><w:pPr>" + c.paragraph_props + "</w:pPr><w:r><w:rPr>" + c.run_props +
+                             "</w:rPr><w:t>x = 1</w:t></w:r></w:p>";
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)}, {"word/styles.xml", styles}});
+    const auto& p = std::get<WriterBlock::Paragraph>(doc.blocks.at(0).value);
+    const auto& t = std::get<InlineNode::Text>(p.runs.at(0).value);
+    EXPECT_EQ(t.marks.code, c.code);
+    EXPECT_EQ(t.marks.font_family, c.face);
+  }
+  // The writer's code: a code run and a code block come back as code.
+  WriterDocument doc;
+  TextMarks code;
+  code.code = true;
+  doc.blocks = {para({text("a", code)}), WriterBlock{WriterBlock::CodeBlock{std::nullopt, "int x;"}}};
+  const WriterDocument back = read_docx(write_docx(doc).value()).value();
+  ASSERT_EQ(back.blocks.size(), 2u);
+  for (const auto& block : back.blocks) {
+    const auto& runs = std::get<WriterBlock::Paragraph>(block.value).runs;
+    ASSERT_FALSE(runs.empty());
+    EXPECT_TRUE(std::get<InlineNode::Text>(runs[0].value).marks.code);
+  }
+}
+
 // A paragraph's own spacing is written in its properties, each line rule as its own, and reads back
 // the same, in a list item, a quote and a heading too; a paragraph with none gets no spacing element.
 TEST(DocxText, ParagraphsKeepTheirOwnSpacing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <regex>
 
 #include "docx/docx_fixture.h"
@@ -160,7 +162,9 @@ TEST(DocxWriter, KnownLossesOnReadBack) {
   };
   auto read = read_docx(write_docx(doc).value());
   ASSERT_TRUE(read.ok());
+  // A code block comes back as a paragraph of code in its face; its language is lost.
   TextMarks courier;
+  courier.code = true;
   courier.font_family = "Courier New";
   courier.font_size_pt = 10;
   // A rule comes back as an empty paragraph drawing its line below it.
@@ -209,7 +213,7 @@ TEST(DocxWriter, PackageParts) {
                       "Target=\"https://x.example\" TargetMode=\"External\""),
             std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId6\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-                      "Target=\"media/image6.webp\""),
+                      "Target=\"media/image6_2.webp\""),
             std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId7\""), std::string::npos);
   EXPECT_NE(rels.find("Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\""),
@@ -241,9 +245,10 @@ TEST(DocxWriter, PackageParts) {
                              "PartName=\"/word/comments.xml\"", "PartName=\"/word/styles.xml\""}) {
     EXPECT_NE(types.find(needle), std::string::npos) << needle;
   }
-  // The new picture wins over a kept part of the same name.
+  // The new picture takes a name of its own beside a kept part of the name it would have had.
   auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(bytes.value(), {});
-  EXPECT_EQ(archive.value().get_bytes("word/media/image6.webp"), std::optional<std::string_view>("RIFF"));
+  EXPECT_EQ(archive.value().get_bytes("word/media/image6_2.webp"), std::optional<std::string_view>("RIFF"));
+  EXPECT_EQ(archive.value().get_bytes("word/media/image6.webp"), std::optional<std::string_view>(std::string_view("\0\0\0", 3)));
   EXPECT_NE(part(bytes.value(), "word/styles.xml").find("w:styleId=\"Heading6\""), std::string::npos);
   EXPECT_NE(part(bytes.value(), "word/comments.xml").find("<w:comment w:id=\"0\" w:author=\"A\" w:date=\"\" w:initials=\"VM\"><w:p><w:r>"),
             std::string::npos);
@@ -506,7 +511,12 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
        false, "title"},
       {"the edited header's part", "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
                                    "<w:headerReference w:type=\"first\" r:id=\"rId1\"/><w:titlePg/></w:sectPr>",
-       true, "title"},
+       true, "header first=H1 title"},
+      {"the edited header's and footer's parts", "<w:p/><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId3\"/>"
+                                                 "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>"
+                                                 "<w:headerReference w:type=\"even\" r:id=\"rId1\"/>"
+                                                 "<w:footerReference w:type=\"first\" r:id=\"rId2\"/><w:titlePg/></w:sectPr>",
+       true, "header even=H1 footer first=F1 title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -519,7 +529,7 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
                                                   {"word/header3.xml", hf("hdr", "H3")}});
     auto doc = read_docx(bytes);
     ASSERT_TRUE(doc.ok());
-    if (c.edit_header) doc.value().header.center = "new";
+    if (c.edit_header) doc.value().header.center = doc.value().footer.center = "new";
     auto saved = write_docx(doc.value());
     ASSERT_TRUE(saved.ok());
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*saved, {});
@@ -541,10 +551,66 @@ TEST(DocxWriter, FirstAndEvenPageHeadersStayReferenced) {
     }
     if (section.find("<w:titlePg/>") != std::string::npos) got += got.empty() ? "title" : " title";
     EXPECT_EQ(got, c.expected);
+    // The document's own header and footer are the ones it shows on the other pages.
+    for (const char* id : {"rId3", "rId4"}) {
+      std::smatch target;
+      ASSERT_TRUE(std::regex_search(saved_rels, target, std::regex(std::string("Id=\"") + id + "\" Type=\"[^\"]+\" Target=\"([^\"]+)\"")));
+      const auto own = archive->get_utf8("word/" + target[1].str()).value();
+      ASSERT_TRUE(own) << target[1];
+      if (c.edit_header) EXPECT_NE(own->find(">new<"), std::string::npos) << id << " " << *own;
+    }
     // What was read saves to the same bytes.
     auto again = read_docx(*saved);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*write_docx(again.value()), *saved);
+  }
+}
+
+// A cell's own margins: the sides it leaves unset are the table's; a cell whose margins are the
+// table's has none of its own. Each case's cell padding (top bottom left right), and whether a
+// save writes it back and reads it again the same.
+TEST(DocxWriter, CellsKeepTheirOwnMargins) {
+  struct Case {
+    const char* name;
+    std::string table_margins;
+    std::string cell_margins;
+    std::optional<std::array<double, 4>> expected;
+  };
+  const std::string table = "<w:tblCellMar><w:left w:w=\"200\" w:type=\"dxa\"/></w:tblCellMar>";
+  const std::vector<Case> cases = {
+      {"none", "", "", std::nullopt},
+      {"left and top", "", "<w:top w:w=\"720\" w:type=\"dxa\"/><w:left w:w=\"1440\" w:type=\"dxa\"/>",
+       std::array<double, 4>{36, 0, 72, 5.4}},
+      {"start and end over the table's", table, "<w:start w:w=\"400\" w:type=\"dxa\"/><w:end w:w=\"0\" w:type=\"nil\"/>",
+       std::array<double, 4>{0, 0, 20, 0}},
+      {"the table's own bottom only", table, "<w:bottom w:w=\"100\" w:type=\"dxa\"/>", std::array<double, 4>{0, 5, 10, 5.4}},
+      {"a width in other units", "", "<w:left w:w=\"50\" w:type=\"pct\"/>", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cell_props = c.cell_margins.empty() ? "" : "<w:tcPr><w:tcMar>" + c.cell_margins + "</w:tcMar></w:tcPr>";
+    const std::string body = "<w:tbl><w:tblPr>" + c.table_margins + "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+                             "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>" + cell_props +
+                             "<w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>y</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+    auto doc = read_docx(docx_test::package({{"word/document.xml", docx_test::document_xml(body)}}));
+    ASSERT_TRUE(doc.ok());
+    const auto& cells = std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).rows.at(0).cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_FALSE(cells[1].padding);
+    ASSERT_EQ(cells[0].padding.has_value(), c.expected.has_value());
+    if (c.expected) {
+      const auto& p = *cells[0].padding;
+      EXPECT_EQ((std::array<double, 4>{p.top_pt, p.bottom_pt, p.left_pt, p.right_pt}), *c.expected);
+    }
+    auto saved = write_docx(doc.value());
+    ASSERT_TRUE(saved.ok());
+    auto back = read_docx(*saved);
+    ASSERT_TRUE(back.ok());
+    const auto& again = std::get<WriterBlock::Table>(back.value().blocks.at(0).value).rows.at(0).cells;
+    // Margins equal to the table's are the table's once saved.
+    const bool own = c.expected && cells[0].padding != std::get<WriterBlock::Table>(doc.value().blocks.at(0).value).look->cell_padding;
+    EXPECT_EQ(again.at(0).padding, own ? cells[0].padding : std::nullopt);
+    EXPECT_EQ(part(*saved, "word/document.xml").find("<w:tcMar>") != std::string::npos, own);
   }
 }
 

@@ -82,6 +82,8 @@ struct DocxNumbering {
   // none, which Word reads as an older version's): before 15 a table's indent reaches its first
   // cell's text, not its border.
   int compatibility_mode = 0;
+  // Character and paragraph styleIds whose words are code: a code style's name or a fixed-width face.
+  std::set<std::string, std::less<>> code_styles;
   // The paragraph styleIds the style sheet defines, when the file has one.
   std::optional<std::set<std::string, std::less<>>> paragraph_styles;
 

@@ -16,6 +16,13 @@ enum class TextAlign : std::uint8_t { left, center, right, justify };
 
 std::string_view text_align_name(TextAlign align);
 
+// Whether words set in this face read as code: the fixed-width faces word processors and the
+// editor set code in (compared without case and ignoring spaces at both ends).
+bool is_code_face(std::string_view face);
+// Whether a character or paragraph style of this name (its display name, any case) is the one
+// word processors set code in: "Source Text", "HTML Code", "Preformatted Text" and the like.
+bool is_code_style_name(std::string_view name);
+
 // Character formatting of a text or link run. All flags false and all optional values
 // absent means "no formatting".
 struct TextMarks {

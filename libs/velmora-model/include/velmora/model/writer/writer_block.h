@@ -232,6 +232,8 @@ struct TableCellData {
   // bottom ("top", "middle" or "bottom"; absent: the top).
   common::BoxedOptional<BorderSides> borders = std::nullopt;
   std::optional<std::string> vertical_align = std::nullopt;
+  // The room the cell leaves around its text where it sets its own (absent: the table's).
+  common::BoxedOptional<CellPadding> padding = std::nullopt;
   bool operator==(const TableCellData&) const = default;
 };
 
