@@ -290,8 +290,8 @@ class ContentPass {
         else {
           apply_ods_text_props(s, tag);
           // A font name names a declared face, whose family is the font's ("Calibri1" for a
-          // second face of Calibri).
-          if (auto face = get_attr(tag, "font-name"); face && !get_attr(tag, "font-family")) {
+          // second face of Calibri); it wins over a family given beside it.
+          if (auto face = get_attr(tag, "font-name")) {
             if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
           }
           if (get_attr(tag, "font-weight")) cell_style_->bold = s.bold;

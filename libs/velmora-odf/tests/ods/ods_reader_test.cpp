@@ -158,7 +158,8 @@ TEST(OdsReader, FontNamesAreTheirFacesFamilies) {
       {"style:font-name=\"Calibri1\"", "Calibri"},
       {"style:font-name=\"Sans\"", "Liberation Sans"},
       {"style:font-name=\"Undeclared\"", "Undeclared"},
-      {"style:font-name=\"Calibri1\" fo:font-family=\"Georgia\"", "Calibri1"},
+      {"style:font-name=\"Calibri1\" fo:font-family=\"Calibri\"", "Calibri"},
+      {"style:font-name=\"Calibri1\" fo:font-family=\"Georgia\"", "Calibri"},
   };
   for (const Case& c : cases) {
     const std::string styles = std::string("<office:font-face-decls><style:font-face style:name=\"Calibri1\" svg:font-family=\"Calibri\"/>"
