@@ -236,6 +236,8 @@ TEST(TextFunctions, NumberTextsReadAsValueReadsThem) {
       {"=TEXT(\"1 1/2\",\"0.0\")", "\"1.5\""},
       {"=TEXT(\"$1,000\",\"0\")", "\"1000\""},
       {"=TEXT(\"5 apples\",\"0.0\")", "\"5 apples\""},
+      // A date with spaces around it is no number to VALUE either.
+      {"=TEXT(\" 2024-01-05 \",\"yyyy\")", "\" 2024-01-05 \""},
       {"=VALUE(E1)", "0.5208333333333334"},
       {"=HOUR(\"12:30 PM\")", "12"},
       {"=YEAR(\"5-Jan-2024\")", "2024"},
