@@ -6,7 +6,6 @@
 #include "../unicode.h"
 #include "families.h"
 #include "text_args.h"
-#include "velmora/formula/criteria.h"
 #include "velmora/formula/number_format.h"
 
 namespace velmora_formula::functions {
@@ -14,9 +13,9 @@ namespace velmora_formula::functions {
 namespace {
 
 // TEXT(value, format): the value under the full format-code language, as a
-// cell shows it. A text that reads as a number is formatted as that number,
-// any other text goes through the code's text section; a code that is no
-// format is #VALUE!.
+// cell shows it. A text that VALUE reads (a date, a time, "(5)", "1 1/2") is
+// formatted as that number, any other text goes through the code's text
+// section; a code that is no format is #VALUE!.
 FnResult text_fn(std::string_view, std::span<const ArgValue> args) {
   if (args.size() < 2) return CellError::Value;
   const CellValue v = args[0].as_scalar();
@@ -31,7 +30,7 @@ FnResult text_fn(std::string_view, std::span<const ArgValue> args) {
     case CellValue::Kind::Bool:
       return text_result(v.as_display_string());
     case CellValue::Kind::Text:
-      if (auto n = typed_number(v.text())) return text_result(format->format(*n, locale).text);
+      if (auto n = text_to_number(v.text())) return text_result(format->format(*n, locale).text);
       return text_result(format->format_text(v.text()).text);
     case CellValue::Kind::Number:
       return text_result(format->format(v.number(), locale).text);

@@ -7,9 +7,10 @@
 namespace velmora_formula::testing {
 namespace {
 
-// A1:A2 hold the delimiters - and --; B1 is empty; C1 an error; D1:D3 a, empty text, b.
-const std::vector<CellText> kBook = {{"A1", "-"}, {"A2", "--"}, {"C1", "=1/0"},
-                                     {"D1", "a"},  {"D2", "=\"\""}, {"D3", "b"}};
+// A1:A2 hold the delimiters - and --; B1 is empty; C1 an error; D1:D3 a, empty text, b;
+// E1 the text 12:30.
+const std::vector<CellText> kBook = {{"A1", "-"}, {"A2", "--"},   {"C1", "=1/0"}, {"D1", "a"},
+                                     {"D2", "=\"\""}, {"D3", "b"}, {"E1", "=\"12:30\""}};
 
 void expect_all(const std::vector<FnCase>& cases) {
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(kBook, c.formula), c.expected) << c.formula;
@@ -220,6 +221,31 @@ TEST(TextFunctions, ValueAndTextFollowTheLocale) {
     engine::recalculate_workbook(wb);
     EXPECT_EQ(shown_at(wb, 0, "Z1"), c.expected) << c.formula;
   }
+}
+
+// A text where a number is wanted reads as VALUE reads it in every family, TEXT's value
+// included: a time, a date written with a month name, an amount in parentheses, a fraction.
+TEST(TextFunctions, NumberTextsReadAsValueReadsThem) {
+  expect_all({
+      {"=TEXT(\"12:30\",\"0.00\")", "\"0.52\""},
+      {"=TEXT(E1,\"0.000\")", "\"0.521\""},
+      {"=TEXT(\"12:30 PM\",\"hh:mm:ss\")", "\"12:30:00\""},
+      {"=TEXT(\"5-Jan-2024\",\"yyyy-mm-dd\")", "\"2024-01-05\""},
+      {"=TEXT(\"2024-01-05 10:00\",\"d h\")", "\"5 10\""},
+      {"=TEXT(\"(5)\",\"0.00\")", "\"-5.00\""},
+      {"=TEXT(\"1 1/2\",\"0.0\")", "\"1.5\""},
+      {"=TEXT(\"$1,000\",\"0\")", "\"1000\""},
+      {"=TEXT(\"5 apples\",\"0.0\")", "\"5 apples\""},
+      // A date with spaces around it is no number to VALUE either.
+      {"=TEXT(\" 2024-01-05 \",\"yyyy\")", "\" 2024-01-05 \""},
+      {"=VALUE(E1)", "0.5208333333333334"},
+      {"=HOUR(\"12:30 PM\")", "12"},
+      {"=YEAR(\"5-Jan-2024\")", "2024"},
+      {"=ABS(\"(5)\")", "5"},
+      {"=ROUND(\"1 1/2\",0)", "2"},
+      {"=DEC2BIN(\"1e1\")", "\"1010\""},
+      {"=LEFT(\"abc\",\"50%\")", "\"\""},
+  });
 }
 
 TEST(TextFunctions, TextBeforeAndAfter) {
