@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=XLOOKUP(5,{1,5},{\"a\",\"b\"},,2)", 1, 1, "\"b\""},
                       BlockCase{"=XLOOKUP(D4,{1,5},{\"a\",\"b\"},,2)", 1, 1, "\"a\""},
                       BlockCase{"=MATCH(5,A1:C3)", 1, 1, "#N/A"},  // a block is no list
+                      // Past every text, signs included: the last text.
+                      BlockCase{"=MATCH(\"zzz\",{\"b\",\"~a\",\"c\",\"{\",\"d\"})", 1, 1, "5"},
                       BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(
