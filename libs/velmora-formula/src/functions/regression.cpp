@@ -335,14 +335,27 @@ CellValue shown(double x, CellError otherwise) {
   return std::isfinite(x) ? num(x) : err(otherwise);
 }
 
+// The y's of an exponential fit (LOGEST, GROWTH) turned to their logarithms, then the flags:
+// const at `const_at` and, for LINEST and LOGEST, stats after it. A y not above 0 is #NUM!.
+struct FitFlags {
+  bool with_const = true, stats = false;
+};
+std::variant<FitFlags, CellError> prepare_fit(bool logs, std::vector<double>& ys,
+                                              std::span<const ArgValue> args, std::size_t const_at,
+                                              bool reads_stats) {
+  if (logs && !take_logs(ys)) return CellError::Num;
+  auto with_const = flag(args, const_at, true);
+  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
+  auto stats = reads_stats ? flag(args, const_at + 1, false) : std::variant<bool, CellError>(false);
+  if (const CellError* e = std::get_if<CellError>(&stats)) return *e;
+  return FitFlags{std::get<bool>(with_const), std::get<bool>(stats)};
+}
+
 FnResult linest_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
   const bool logest = name == "LOGEST";
-  if (logest && !take_logs(t.ys)) return CellError::Num;
-  auto with_const = flag(args, 2, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  auto stats = flag(args, 3, false);
-  if (const CellError* e = std::get_if<CellError>(&stats)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(logest, t.ys, args, 2, true);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_plane(t.ys, t.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const PlaneFit& fit = std::get<PlaneFit>(fitted);
@@ -352,7 +365,8 @@ FnResult linest_plane(const std::string_view name, Table& t, std::span<const Arg
   std::vector<CellValue> cells;
   for (std::size_t j = k; j-- > 0;) cells.push_back(coefficient(fit.m[j]));
   cells.push_back(shown(logest ? (c ? std::exp(fit.b) : 1) : fit.b, CellError::Num));
-  if (!std::get<bool>(stats)) return ArgValue::matrix(1, static_cast<std::uint32_t>(k + 1), std::move(cells));
+  const auto width = static_cast<std::uint32_t>(k + 1);
+  if (!std::get<FitFlags>(flags).stats) return ArgValue::matrix(1, width, std::move(cells));
   for (std::size_t j = k; j-- > 0;) cells.push_back(shown(fit.se_m[j], CellError::Na));
   cells.push_back(c && std::isfinite(fit.se_b) ? num(fit.se_b) : err(CellError::Na));
   const std::pair<CellValue, CellValue> rows[] = {
@@ -364,15 +378,14 @@ FnResult linest_plane(const std::string_view name, Table& t, std::span<const Arg
     cells.push_back(second);
     for (std::size_t j = 2; j <= k; ++j) cells.push_back(err(CellError::Na));
   }
-  return ArgValue::matrix(5, static_cast<std::uint32_t>(k + 1), std::move(cells));
+  return ArgValue::matrix(5, width, std::move(cells));
 }
 
 FnResult trend_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
   const bool growth = name == "GROWTH";
-  if (growth && !take_logs(t.ys)) return CellError::Num;
-  auto with_const = flag(args, 3, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(growth, t.ys, args, 3, false);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_plane(t.ys, t.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const PlaneFit& fit = std::get<PlaneFit>(fitted);
@@ -406,12 +419,9 @@ FnResult linest(std::string_view name, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&parsed)) return *e;
   Points& p = std::get<Points>(parsed);
   const bool logest = name == "LOGEST";
-  if (logest && !take_logs(p.ys)) return CellError::Num;
-  auto with_const = flag(args, 2, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  auto stats = flag(args, 3, false);
-  if (const CellError* e = std::get_if<CellError>(&stats)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(logest, p.ys, args, 2, true);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_ols(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);
@@ -421,7 +431,7 @@ FnResult linest(std::string_view name, std::span<const ArgValue> args) {
     b = c ? std::exp(b) : 1;
   }
   std::vector<CellValue> cells = {shown(m, CellError::Num), shown(b, CellError::Num)};
-  if (!std::get<bool>(stats)) return ArgValue::matrix(1, 2, std::move(cells));
+  if (!std::get<FitFlags>(flags).stats) return ArgValue::matrix(1, 2, std::move(cells));
   const bool show_se_b = c && std::isfinite(fit.se_b);
   cells.insert(cells.end(), {shown(fit.se_m, CellError::Na),
                              show_se_b ? num(fit.se_b) : err(CellError::Na),
@@ -440,10 +450,9 @@ FnResult trend_growth(std::string_view name, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&parsed)) return *e;
   Points& p = std::get<Points>(parsed);
   const bool growth = name == "GROWTH";
-  if (growth && !take_logs(p.ys)) return CellError::Num;
-  auto with_const = flag(args, 3, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(growth, p.ys, args, 3, false);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_ols(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);

@@ -117,17 +117,21 @@ TEST(RegressionFunctions, SeveralVariables) {
   };
 
   for (const auto& c : cases) {
-    EXPECT_NEAR(number_of(eval_exact({}, c.formula, c.cell)), c.want, 1e-9 * std::max(1.0, std::fabs(c.want)))
+    EXPECT_NEAR(number_of(eval_exact({}, c.formula, c.cell)), c.want,
+                1e-9 * std::max(1.0, std::fabs(c.want)))
         << c.formula << " at " << c.cell;
   }
   const SpillCase shapes[] = {
-      {kNone, "=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", {{"AB3", "#N/A"}, {"AB5", "#N/A"}, {"AC1", "<none>"}, {"Z6", "<none>"}}},
+      {kNone,
+       "=LINEST(" + ys + "," + xs + ",TRUE,TRUE)",
+       {{"AB3", "#N/A"}, {"AB5", "#N/A"}, {"AC1", "<none>"}, {"Z6", "<none>"}}},
       {kNone, "=LINEST(" + ys + "," + xs + ",FALSE,TRUE)", {{"AB1", "0"}, {"AB2", "#N/A"}}},
       {kNone, "=TREND(" + ys + "," + xs + ")", {{"AA1", "<none>"}, {"Z5", "<none>"}}},
       {kNone, "=TREND(" + ys + "," + xs + ",{1,2,3})", {{"Z1", "#REF!"}}},
       {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,\"a\";6,1})", {{"Z1", "#VALUE!"}}},
       {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,NA();6,1})", {{"Z1", "#N/A"}}},
-      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", {{"Z1", "#NUM!"}}},  // one column is twice the other plus one
+      // One column is twice the other plus one: nothing is left to fit the second.
+      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", {{"Z1", "#NUM!"}}},
       {kNone, "=LOGEST({1;2;0;5}," + xs + ")", {{"Z1", "#NUM!"}}},
   };
   for (const auto& c : shapes) expect_spill(c);
