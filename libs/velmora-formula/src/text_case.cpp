@@ -1,5 +1,7 @@
 #include "text_case.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -39,8 +41,6 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-
 // The text decomposed with its combining marks left out: é gives e, Å gives A.
 std::string base_letters(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
@@ -63,10 +63,28 @@ std::string base_letters(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Byte order, except that { | } ~ come after the other signs and before the letters, as
+// spreadsheets sort them: "~x" is less than "abc".
+int ordered(std::string_view a, std::string_view b) {
+  const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (ia == a.end()) return ib == b.end() ? 0 : -1;
+  if (ib == b.end()) return 1;
+  const auto rank = [](unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c + 4;
+    if (c >= '{' && c <= '~') return c - '{' + 'a';
+    return static_cast<int>(c);
+  };
+  return rank(static_cast<unsigned char>(*ia)) < rank(static_cast<unsigned char>(*ib)) ? -1 : 1;
+}
+
+}  // namespace
+
 int compare_lowered_text(std::string_view a, std::string_view b) {
-  if (is_ascii(a) && is_ascii(b)) return sign(a.compare(b));
-  if (const int c = base_letters(a).compare(base_letters(b))) return sign(c);
-  return sign(a.compare(b));
+  if (is_ascii(a) && is_ascii(b)) return ordered(a, b);
+  if (const int c = ordered(base_letters(a), base_letters(b))) return c;
+  return ordered(a, b);
 }
 
 int compare_text(std::string_view a, std::string_view b) { return compare_lowered_text(lower_text(a), lower_text(b)); }

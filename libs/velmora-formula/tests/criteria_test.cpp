@@ -29,6 +29,8 @@ TEST(MatchesCriteria, Table) {
       {T(">1,5"), N(2), false},      {T(">=apple"), T("banana"), true}, {T(">=apple"), T("Apple"), true},
       {T(">=apple"), N(5), false},   {T("<b"), T("Apple"), true},   {T("<b"), CellValue(), false},
       {T(">=TRUE"), B(true), true},  {T(">=TRUE"), N(1), false},
+      // Signs sort before letters, { | } ~ too.
+      {T(">abc"), T("~x"), false},   {T("<b"), T("{a"), true},      {T("<a"), T("|"), true},
       // Booleans and blanks.
       {B(true), B(true), true},      {B(true), N(1), false},        {T("true"), B(true), true},
       {T("true"), T("TRUE"), false}, {CellValue(), N(0), true},     {CellValue(), CellValue(), false},

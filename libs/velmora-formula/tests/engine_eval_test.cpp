@@ -77,6 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=2<\"10\"", {{"Z1", "TRUE"}}},
         Case{kNone, "=10<\"9a\"", {{"Z1", "TRUE"}}},
         Case{kNone, "=\"apple\"<\"Banana\"", {{"Z1", "TRUE"}}},
+        // Every sign sorts before the letters ({ | } ~ among them), the digits before the signs.
+        Case{kNone, "=\"~x\"<\"abc\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"a}\"<\"aa\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"Z{\"<\"ZA\"", {{"Z1", "TRUE"}}},
+        Case{kNone, "=\"|\"<\"_\"", {{"Z1", "FALSE"}}},
+        Case{kNone, "=\"~\"<\"9\"", {{"Z1", "FALSE"}}},
+        Case{kNone, "=\"~é\"<\"a\"", {{"Z1", "TRUE"}}},
         Case{kNone, "=\"x\"+1", {{"Z1", "#VALUE!"}}},
         Case{{{"A1", "=NA()"}}, "=A1+1", {{"Z1", "#N/A"}}},
         Case{kNone, "=1E999", {{"Z1", "#NUM!"}}},

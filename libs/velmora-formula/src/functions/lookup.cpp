@@ -253,7 +253,9 @@ std::variant<std::optional<std::size_t>, CellError> x_search(const ArgValue& key
   const Lane lane = whole_list(keys);
   if (mode == 2) {
     if (binary) return CellError::Value;
-    return find_pattern(keys, key.as_display_string(), lane, backward);
+    // Only a text carries wildcards: a number or truth value looks for itself.
+    if (key.is_text()) return find_pattern(keys, key.text(), lane, backward);
+    mode = 0;
   }
   if (key.is_empty()) {
     // An empty lookup value finds an empty cell; failing that it stands for 0.

@@ -1,8 +1,10 @@
 // FREQUENCY, LINEST, LOGEST, TREND and GROWTH: bin counts and the
-// least-squares line with one explanatory variable.
+// least-squares fit, a line or, with known x's of several columns (or rows
+// beside a row of y's), a plane in as many variables.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "families.h"
 #include "numeric_args.h"
@@ -158,21 +160,268 @@ std::variant<Fit, CellError> fit_ols(const std::vector<double>& ys, const std::v
   return fit;
 }
 
+// Known values of several explanatory variables: one per column of known_xs beside a column of
+// y's, one per row beside a row of y's. Every cell must hold a number: a gap would pair a y with
+// another point's x's.
+struct Table {
+  std::vector<double> ys;
+  std::vector<std::vector<double>> xs;  // xs[variable][point]
+  bool by_rows = false;                 // the y's (and each variable) run along a row
+};
+
+// The variables' values of `a` laid out as `by_rows` says, `vars` of them; each cell read by
+// `read` (an error, or #VALUE! for a cell that is no number).
+template <class Read>
+std::variant<std::vector<std::vector<double>>, CellError> variables(const ArgValue& a, bool by_rows,
+                                                                    std::size_t vars, Read read) {
+  const std::size_t points = by_rows ? a.cols() : a.rows();
+  std::vector<std::vector<double>> out(vars, std::vector<double>(points));
+  for (std::uint32_t r = 0; r < a.rows(); ++r) {
+    for (std::uint32_t c = 0; c < a.cols(); ++c) {
+      auto v = read(a.at(r, c));
+      if (const CellError* e = std::get_if<CellError>(&v)) return *e;
+      out[by_rows ? r : c][by_rows ? c : r] = std::get<double>(v);
+    }
+  }
+  return out;
+}
+
+std::variant<double, CellError> strict_number(const CellValue& v) {
+  if (v.is_error()) return v.error();
+  if (!v.is_number()) return CellError::Value;
+  return v.number();
+}
+
+// Several variables when known_xs is a block whose other side matches a single row or column of
+// y's; nothing when the one-variable reading applies.
+std::optional<std::variant<Table, CellError>> several_variables(std::span<const ArgValue> args) {
+  if (args.size() < 2 || !args[1].is_matrix()) return std::nullopt;
+  const ArgValue& y = args[0];
+  const ArgValue& x = args[1];
+  if (x.rows() < 2 || x.cols() < 2 || y.size() < 2) return std::nullopt;
+  bool by_rows;
+  if (y.cols() == 1 && y.rows() == x.rows()) {
+    by_rows = false;
+  } else if (y.rows() == 1 && y.cols() == x.cols()) {
+    by_rows = true;
+  } else {
+    return std::nullopt;
+  }
+  // Fewer points than coefficients to fit: the one-variable reading (and its #REF!) stands.
+  if (y.size() <= (by_rows ? x.rows() : x.cols())) return std::nullopt;
+  Table t;
+  t.by_rows = by_rows;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    auto v = strict_number(y.at(i));
+    if (const CellError* e = std::get_if<CellError>(&v)) return *e;
+    t.ys.push_back(std::get<double>(v));
+  }
+  auto xs = variables(x, by_rows, by_rows ? x.rows() : x.cols(), strict_number);
+  if (const CellError* e = std::get_if<CellError>(&xs)) return *e;
+  t.xs = std::get<std::vector<std::vector<double>>>(std::move(xs));
+  return t;
+}
+
+struct PlaneFit {
+  std::vector<double> m;  // one slope per variable, in the variables' order
+  std::vector<double> se_m;
+  double b = 0, se_b = NAN, r2 = 0, sey = NAN, f = NAN, df = 0, ssreg = 0, ssresid = 0;
+};
+
+// Least squares by Householder reflections on the centred values (the raw ones without the
+// constant); the coefficients' variances come from the inverse of R.
+std::variant<PlaneFit, CellError> fit_plane(const std::vector<double>& ys,
+                                            const std::vector<std::vector<double>>& xs,
+                                            bool with_const) {
+  const std::size_t n = ys.size(), k = xs.size();
+  const std::size_t params = k + (with_const ? 1 : 0);
+  if (n < params || n == 0) return CellError::Num;
+  std::vector<double> mx(k, 0.0);
+  double my = 0;
+  if (with_const) {
+    for (double y : ys) my += y;
+    my /= static_cast<double>(n);
+    for (std::size_t j = 0; j < k; ++j) {
+      for (double v : xs[j]) mx[j] += v;
+      mx[j] /= static_cast<double>(n);
+    }
+  }
+  std::vector<std::vector<double>> a(k, std::vector<double>(n));  // column j: variable j
+  std::vector<double> qy(n);
+  for (std::size_t i = 0; i < n; ++i) qy[i] = ys[i] - my;
+  for (std::size_t j = 0; j < k; ++j) {
+    for (std::size_t i = 0; i < n; ++i) a[j][i] = xs[j][i] - mx[j];
+  }
+  std::vector<double> scale(k, 0.0);
+  for (std::size_t j = 0; j < k; ++j) {
+    for (double v : a[j]) scale[j] = std::max(scale[j], std::fabs(v));
+  }
+  for (std::size_t j = 0; j < k; ++j) {
+    double norm = 0;
+    for (std::size_t i = j; i < n; ++i) norm += a[j][i] * a[j][i];
+    norm = std::sqrt(norm);
+    // A variable that the others (or the constant) already explain leaves nothing to fit.
+    if (!(norm > 1e-12 * std::max(scale[j], 1e-300))) return CellError::Num;
+    const double alpha = a[j][j] > 0 ? -norm : norm;
+    std::vector<double> v(a[j].begin() + static_cast<std::ptrdiff_t>(j), a[j].end());
+    v[0] -= alpha;
+    double vv = 0;
+    for (double e : v) vv += e * e;
+    const auto reflect = [&](std::vector<double>& col) {
+      double d = 0;
+      for (std::size_t i = j; i < n; ++i) d += v[i - j] * col[i];
+      d = 2 * d / vv;
+      for (std::size_t i = j; i < n; ++i) col[i] -= d * v[i - j];
+    };
+    for (std::size_t c = j; c < k; ++c) reflect(a[c]);
+    reflect(qy);
+  }
+  // R is a[c][r] for r <= c. Solve R m = (Q'y) and invert R.
+  PlaneFit fit;
+  fit.m.assign(k, 0.0);
+  for (std::size_t r = k; r-- > 0;) {
+    double s = qy[r];
+    for (std::size_t c = r + 1; c < k; ++c) s -= a[c][r] * fit.m[c];
+    fit.m[r] = s / a[r][r];
+  }
+  std::vector<std::vector<double>> rinv(k, std::vector<double>(k, 0.0));  // rinv[r][c]
+  for (std::size_t c = 0; c < k; ++c) {
+    rinv[c][c] = 1 / a[c][c];
+    for (std::size_t r = c; r-- > 0;) {
+      double s = 0;
+      for (std::size_t t = r + 1; t <= c; ++t) s += a[t][r] * rinv[t][c];
+      rinv[r][c] = -s / a[r][r];
+    }
+  }
+  if (with_const) {
+    fit.b = my;
+    for (std::size_t j = 0; j < k; ++j) fit.b -= fit.m[j] * mx[j];
+  }
+  double sstot = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double predicted = fit.b;
+    for (std::size_t j = 0; j < k; ++j) predicted += fit.m[j] * xs[j][i];
+    const double r = ys[i] - predicted;
+    fit.ssresid += r * r;
+    sstot += with_const ? (ys[i] - my) * (ys[i] - my) : ys[i] * ys[i];
+  }
+  fit.ssreg = std::max(sstot - fit.ssresid, 0.0);
+  fit.r2 = std::fabs(sstot) < 1e-18 ? 1 : std::clamp(fit.ssreg / sstot, 0.0, 1.0);
+  fit.df = static_cast<double>(n - params);
+  fit.se_m.assign(k, NAN);
+  if (fit.df > 0) {
+    const double v = fit.ssresid / fit.df;
+    fit.sey = std::sqrt(v);
+    for (std::size_t r = 0; r < k; ++r) {
+      double d = 0;  // row r of R^-1 times its transpose: the diagonal of (X'X)^-1
+      for (std::size_t c = r; c < k; ++c) d += rinv[r][c] * rinv[r][c];
+      fit.se_m[r] = std::sqrt(v * d);
+    }
+    if (with_const) {
+      double q = 0;  // mx' (X'X)^-1 mx = |R^-T mx|^2
+      for (std::size_t c = 0; c < k; ++c) {
+        double z = 0;
+        for (std::size_t r = 0; r <= c; ++r) z += rinv[r][c] * mx[r];
+        q += z * z;
+      }
+      fit.se_b = std::sqrt(v * (1 / static_cast<double>(n) + q));
+    }
+    fit.f = std::fabs(v) < 1e-18 ? NAN : fit.ssreg / static_cast<double>(k) / v;
+  }
+  return fit;
+}
+
 CellValue shown(double x, CellError otherwise) {
   return std::isfinite(x) ? num(x) : err(otherwise);
 }
 
+// The y's of an exponential fit (LOGEST, GROWTH) turned to their logarithms, then the flags:
+// const at `const_at` and, for LINEST and LOGEST, stats after it. A y not above 0 is #NUM!.
+struct FitFlags {
+  bool with_const = true, stats = false;
+};
+std::variant<FitFlags, CellError> prepare_fit(bool logs, std::vector<double>& ys,
+                                              std::span<const ArgValue> args, std::size_t const_at,
+                                              bool reads_stats) {
+  if (logs && !take_logs(ys)) return CellError::Num;
+  auto with_const = flag(args, const_at, true);
+  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
+  auto stats = reads_stats ? flag(args, const_at + 1, false) : std::variant<bool, CellError>(false);
+  if (const CellError* e = std::get_if<CellError>(&stats)) return *e;
+  return FitFlags{std::get<bool>(with_const), std::get<bool>(stats)};
+}
+
+FnResult linest_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
+  const bool logest = name == "LOGEST";
+  const auto flags = prepare_fit(logest, t.ys, args, 2, true);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
+  auto fitted = fit_plane(t.ys, t.xs, c);
+  if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
+  const PlaneFit& fit = std::get<PlaneFit>(fitted);
+  const std::size_t k = fit.m.size();
+  const auto coefficient = [&](double m) { return shown(logest ? std::exp(m) : m, CellError::Num); };
+  // The last variable's slope comes first, the constant last.
+  std::vector<CellValue> cells;
+  for (std::size_t j = k; j-- > 0;) cells.push_back(coefficient(fit.m[j]));
+  cells.push_back(shown(logest ? (c ? std::exp(fit.b) : 1) : fit.b, CellError::Num));
+  const auto width = static_cast<std::uint32_t>(k + 1);
+  if (!std::get<FitFlags>(flags).stats) return ArgValue::matrix(1, width, std::move(cells));
+  for (std::size_t j = k; j-- > 0;) cells.push_back(shown(fit.se_m[j], CellError::Na));
+  cells.push_back(c && std::isfinite(fit.se_b) ? num(fit.se_b) : err(CellError::Na));
+  const std::pair<CellValue, CellValue> rows[] = {
+      {shown(fit.r2, CellError::Num), shown(fit.sey, CellError::Na)},
+      {shown(fit.f, CellError::Na), shown(fit.df, CellError::Num)},
+      {shown(fit.ssreg, CellError::Num), shown(fit.ssresid, CellError::Num)}};
+  for (const auto& [first, second] : rows) {
+    cells.push_back(first);
+    cells.push_back(second);
+    for (std::size_t j = 2; j <= k; ++j) cells.push_back(err(CellError::Na));
+  }
+  return ArgValue::matrix(5, width, std::move(cells));
+}
+
+FnResult trend_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
+  const bool growth = name == "GROWTH";
+  const auto flags = prepare_fit(growth, t.ys, args, 3, false);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
+  auto fitted = fit_plane(t.ys, t.xs, c);
+  if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
+  const PlaneFit& fit = std::get<PlaneFit>(fitted);
+  const std::size_t k = fit.m.size();
+  std::vector<std::vector<double>> points = t.xs;
+  if (args.size() >= 3 && !(args[2].is_scalar() && args[2].scalar().is_empty())) {
+    const ArgValue& new_xs = args[2];
+    if ((t.by_rows ? new_xs.rows() : new_xs.cols()) != k) return CellError::Ref;
+    auto read = variables(new_xs, t.by_rows, k, [](const CellValue& v) { return to_number(v); });
+    if (const CellError* e = std::get_if<CellError>(&read)) return *e;
+    points = std::get<std::vector<std::vector<double>>>(std::move(read));
+  }
+  const std::size_t count = points[0].size();
+  std::vector<CellValue> cells;
+  cells.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    double v = fit.b;
+    for (std::size_t j = 0; j < k; ++j) v += fit.m[j] * points[j][i];
+    cells.push_back(shown(growth ? std::exp(v) : v, CellError::Num));
+  }
+  const auto n = static_cast<std::uint32_t>(count);
+  return t.by_rows ? ArgValue::matrix(1, n, std::move(cells)) : ArgValue::matrix(n, 1, std::move(cells));
+}
+
 FnResult linest(std::string_view name, std::span<const ArgValue> args) {
+  if (auto table = several_variables(args)) {
+    if (const CellError* e = std::get_if<CellError>(&*table)) return *e;
+    return linest_plane(name, std::get<Table>(*table), args);
+  }
   auto parsed = parse_yx(args);
   if (const CellError* e = std::get_if<CellError>(&parsed)) return *e;
   Points& p = std::get<Points>(parsed);
   const bool logest = name == "LOGEST";
-  if (logest && !take_logs(p.ys)) return CellError::Num;
-  auto with_const = flag(args, 2, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  auto stats = flag(args, 3, false);
-  if (const CellError* e = std::get_if<CellError>(&stats)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(logest, p.ys, args, 2, true);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_ols(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);
@@ -182,7 +431,7 @@ FnResult linest(std::string_view name, std::span<const ArgValue> args) {
     b = c ? std::exp(b) : 1;
   }
   std::vector<CellValue> cells = {shown(m, CellError::Num), shown(b, CellError::Num)};
-  if (!std::get<bool>(stats)) return ArgValue::matrix(1, 2, std::move(cells));
+  if (!std::get<FitFlags>(flags).stats) return ArgValue::matrix(1, 2, std::move(cells));
   const bool show_se_b = c && std::isfinite(fit.se_b);
   cells.insert(cells.end(), {shown(fit.se_m, CellError::Na),
                              show_se_b ? num(fit.se_b) : err(CellError::Na),
@@ -193,14 +442,17 @@ FnResult linest(std::string_view name, std::span<const ArgValue> args) {
 }
 
 FnResult trend_growth(std::string_view name, std::span<const ArgValue> args) {
+  if (auto table = several_variables(args)) {
+    if (const CellError* e = std::get_if<CellError>(&*table)) return *e;
+    return trend_plane(name, std::get<Table>(*table), args);
+  }
   auto parsed = parse_yx(args);
   if (const CellError* e = std::get_if<CellError>(&parsed)) return *e;
   Points& p = std::get<Points>(parsed);
   const bool growth = name == "GROWTH";
-  if (growth && !take_logs(p.ys)) return CellError::Num;
-  auto with_const = flag(args, 3, true);
-  if (const CellError* e = std::get_if<CellError>(&with_const)) return *e;
-  const bool c = std::get<bool>(with_const);
+  const auto flags = prepare_fit(growth, p.ys, args, 3, false);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  const bool c = std::get<FitFlags>(flags).with_const;
   auto fitted = fit_ols(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);

@@ -39,7 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=MATCH(\"1*\",{5,12},0)", 1, 1, "#N/A"},
                       BlockCase{"=MATCH(\"1*\",{5,\"12\"},0)", 1, 1, "2"},
                       BlockCase{"=XMATCH(\"1?\",{12,\"12\"},2)", 1, 1, "2"},
+                      // In wildcard mode a number or truth value looks for itself.
+                      BlockCase{"=XMATCH(12,{\"12\",12},2)", 1, 1, "2"},
+                      BlockCase{"=XMATCH(12,{\"12\",12},2,-1)", 1, 1, "2"},
+                      BlockCase{"=XMATCH(5,{\"5\"},2)", 1, 1, "#N/A"},
+                      BlockCase{"=XMATCH(TRUE,{1,TRUE},2)", 1, 1, "2"},
+                      BlockCase{"=XLOOKUP(5,{1,5},{\"a\",\"b\"},,2)", 1, 1, "\"b\""},
+                      BlockCase{"=XLOOKUP(D4,{1,5},{\"a\",\"b\"},,2)", 1, 1, "\"a\""},
                       BlockCase{"=MATCH(5,A1:C3)", 1, 1, "#N/A"},  // a block is no list
+                      // Past every text, signs included: the last text.
+                      BlockCase{"=MATCH(\"zzz\",{\"b\",\"~a\",\"c\",\"{\",\"d\"})", 1, 1, "5"},
                       BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"}));
 
 INSTANTIATE_TEST_SUITE_P(

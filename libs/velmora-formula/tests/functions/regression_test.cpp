@@ -2,7 +2,9 @@
 // cells shown as errors, pairing of the data and the error cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "math_fixture.h"
 
@@ -27,6 +29,8 @@ void expect_spill(const SpillCase& c) {
 }
 
 const std::vector<CellText> kNone;
+
+double number_of(const std::string& shown);
 
 TEST(RegressionFunctions, Frequency) {
   const std::vector<CellText> data = {{"A1", "1"}, {"A2", "2"}, {"A3", "x"}, {"A5", "2"},
@@ -73,6 +77,64 @@ TEST(RegressionFunctions, LinestAndLogest) {
       {kNone, "=GROWTH({1,-2,4},{0,1,2},4)", {{"Z1", "#NUM!"}}},
   };
   for (const auto& c : cases) expect_spill(c);
+}
+
+// Known x's of several columns beside a column of y's (or several rows beside a row) are as
+// many variables: the slopes come last variable first, then the constant; the statistics rows
+// fill their first two cells and #N/A beyond. Values from LibreOffice.
+TEST(RegressionFunctions, SeveralVariables) {
+  const std::string ys = "{1;2;3;5}", xs = "{1,2;3,4;5,7;6,1}";
+  struct Near {
+    std::string formula, cell;
+    double want;
+  };
+  const Near cases[] = {
+      {"=LINEST(" + ys + "," + xs + ")", "Z1", -0.21004942339374},
+      {"=LINEST(" + ys + "," + xs + ")", "AA1", 0.764415156507414},
+      {"=LINEST(" + ys + "," + xs + ")", "AB1", 0.618616144975288},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "Z2", 0.0189814145334479},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "AB2", 0.108983906447446},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "Z3", 0.999152741821605},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "AA3", 0.0861017366895436},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "Z4", 589.638888888891},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "AA4", 1},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "Z5", 8.74258649093905},
+      {"=LINEST(" + ys + "," + xs + ",TRUE,TRUE)", "AA5", 0.0074135090609555},
+      {"=LINEST(" + ys + "," + xs + ",FALSE,TRUE)", "Z4", 157.361169102297},
+      {"=LINEST(" + ys + "," + xs + ",FALSE,TRUE)", "Z2", 0.0670443720691335},
+      {"=LINEST({1,2,3,5},{1,3,5,6;2,4,7,1})", "Z1", -0.21004942339374},
+      {"=LINEST({1,2,3,5},{1,3,5,6;2,4,7,1},TRUE,TRUE)", "Z3", 0.999152741821605},
+      {"=LOGEST(" + ys + "," + xs + ",TRUE,TRUE)", "AA5", 0.0112709501833089},
+      {"=TREND(" + ys + "," + xs + ")", "Z4", 4.99505766062603},
+      {"=TREND(" + ys + "," + xs + ",{2,3;4,5})", "Z2", 2.62602965403624},
+      {"=GROWTH(" + ys + "," + xs + ",{2,3;4,5})", "Z2", 2.42134778038098},
+      {"=TREND({1,2,3,5},{1,3,5,6;2,4,7,1},{2;3})", "Z1", 1.5172981878089},
+      {"=TREND({1,2,3,5},{1,3,5,6;2,4,7,1})", "AC1", 4.99505766062603},
+      // A polynomial fit through powers of one column.
+      {"=LINEST({5;3;8;1;9;2;7;4},{1;3;5;7;9;11;13;15}^{1,2})", "Z1", -0.0104166666666667},
+      {"=LINEST({5;3;8;1;9;2;7;4},{1;3;5;7;9;11;13;15}^{1,2})", "AA1", 0.18452380952381},
+      {"=LINEST({5;3;8;1;9;2;7;4},{1;3;5;7;9;11;13;15}^{1,2})", "AB1", 4.28422619047619},
+  };
+
+  for (const auto& c : cases) {
+    EXPECT_NEAR(number_of(eval_exact({}, c.formula, c.cell)), c.want,
+                1e-9 * std::max(1.0, std::fabs(c.want)))
+        << c.formula << " at " << c.cell;
+  }
+  const SpillCase shapes[] = {
+      {kNone,
+       "=LINEST(" + ys + "," + xs + ",TRUE,TRUE)",
+       {{"AB3", "#N/A"}, {"AB5", "#N/A"}, {"AC1", "<none>"}, {"Z6", "<none>"}}},
+      {kNone, "=LINEST(" + ys + "," + xs + ",FALSE,TRUE)", {{"AB1", "0"}, {"AB2", "#N/A"}}},
+      {kNone, "=TREND(" + ys + "," + xs + ")", {{"AA1", "<none>"}, {"Z5", "<none>"}}},
+      {kNone, "=TREND(" + ys + "," + xs + ",{1,2,3})", {{"Z1", "#REF!"}}},
+      {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,\"a\";6,1})", {{"Z1", "#VALUE!"}}},
+      {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,NA();6,1})", {{"Z1", "#N/A"}}},
+      // One column is twice the other plus one: nothing is left to fit the second.
+      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", {{"Z1", "#NUM!"}}},
+      {kNone, "=LOGEST({1;2;0;5}," + xs + ")", {{"Z1", "#NUM!"}}},
+  };
+  for (const auto& c : shapes) expect_spill(c);
 }
 
 // A text among the known y's or x's fails every fit, as both LibreOffice and the other
