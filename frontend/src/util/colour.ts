@@ -1,4 +1,5 @@
-// Colour arithmetic on "#rgb" / "#rrggbb" texts, the forms cell fills, themes and slide styles use.
+// Colour arithmetic on "#rgb" / "#rrggbb" texts, the forms cell fills, themes and slide styles use
+// (and "rgb(r, g, b)", as a page's style writes them).
 
 function rgb(colour: string | null | undefined): [number, number, number] | null {
   if (typeof colour !== "string") return null;
@@ -7,6 +8,9 @@ function rgb(colour: string | null | undefined): [number, number, number] | null
   if (six) return [parseInt(six[1], 16), parseInt(six[2], 16), parseInt(six[3], 16)];
   const three = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/i.exec(c);
   if (three) return [parseInt(three[1] + three[1], 16), parseInt(three[2] + three[2], 16), parseInt(three[3] + three[3], 16)];
+  // The form a page's style gives back, as a pasted cell's fill arrives.
+  const fn = /^rgb\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\)$/i.exec(c);
+  if (fn && [fn[1], fn[2], fn[3]].every((v) => Number(v) <= 255)) return [Number(fn[1]), Number(fn[2]), Number(fn[3])];
   return null;
 }
 
@@ -18,7 +22,7 @@ function luminance([r, g, b]: [number, number, number]): number {
   return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
 }
 
-/** The WCAG 2.1 contrast ratio, or null when either colour is not "#" and three or six hex digits. */
+/** The WCAG 2.1 contrast ratio, or null when either colour is not one of the forms above. */
 export function contrastRatio(a: string | null | undefined, b: string | null | undefined): number | null {
   const x = rgb(a);
   const y = rgb(b);

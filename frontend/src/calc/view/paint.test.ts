@@ -16,10 +16,10 @@ function textColours(cells: ReturnType<typeof entry>[], palette: Palette, rules:
   return drawn;
 }
 
-/** Paints a sheet onto a stand-in canvas whose methods are `hooks` (text 6 px a character). */
-function paintWith(s: ReturnType<typeof sheet>, palette: Palette, scrollLeft: number, hooks: Record<string, (state: Record<string, unknown>) => unknown>): void {
+/** A stand-in canvas whose methods are `hooks` (text 6 px a character). */
+function standIn(hooks: Record<string, (state: Record<string, unknown>) => unknown>): CanvasRenderingContext2D {
   const state: Record<string, unknown> = { fillStyle: "#000" };
-  const ctx = new Proxy(state, {
+  return new Proxy(state, {
     get(target, key) {
       if (typeof key === "string" && key in hooks) return hooks[key](target);
       if (key === "measureText") return (text: string) => ({ width: text.length * 6 });
@@ -31,6 +31,11 @@ function paintWith(s: ReturnType<typeof sheet>, palette: Palette, scrollLeft: nu
       return true;
     },
   }) as unknown as CanvasRenderingContext2D;
+}
+
+/** Paints a sheet onto a stand-in canvas whose methods are `hooks`. */
+function paintWith(s: ReturnType<typeof sheet>, palette: Palette, scrollLeft: number, hooks: Record<string, (state: Record<string, unknown>) => unknown>): void {
+  const ctx = standIn(hooks);
   paintGrid(ctx, {
     width: 800,
     height: 300,
@@ -333,4 +338,43 @@ describe("a run of columns with a style of its own", () => {
   ] as const)("%s", (_, cells, colRuns, want) => {
     expect(fillsAtB1(sheet("S", {}, { cells: [...cells], colRuns: [...colRuns] }))).toEqual(want);
   });
+});
+
+describe("headers of frozen panes scrolled", () => {
+  // The labels left showing in a header box after painting: those drawn after the last opaque fill
+  // that covers the box, with their centre inside it.
+  function labelsIn(box: { x0: number; y0: number; x1: number; y1: number }, scroll: { left: number; top: number }): string[] {
+    const ops: ({ fill: string; x: number; y: number; w: number; h: number } | { text: string; x: number; y: number })[] = [];
+    const ctx = standIn({
+      fillRect: (state) => (x: number, y: number, w: number, h: number) => ops.push({ fill: String(state.fillStyle), x, y, w, h }),
+      fillText: () => (text: string, x: number, y: number) => ops.push({ text, x, y }),
+    });
+    const s = sheet("S", { A1: "1", B2: "2" }, { freezeRows: 1, freezeCols: 1 });
+    paintGrid(ctx, {
+      width: 800,
+      height: 300,
+      sheet: s,
+      layout: layoutOf(s, 1),
+      selection: { startRow: 0, startCol: 0, endRow: 0, endCol: 0 },
+      scroll,
+      zoom: 1,
+      showGridlines: true,
+      showFormulas: false,
+      palette: { ...LIGHT, headerBg: "#eef5fb", selBg: "rgba(14,103,133,0.14)" },
+      refRanges: [],
+      showDataBars: false,
+      showHeatmap: false,
+    });
+    const opaque = (c: string) => /^#[0-9a-f]{6}$/i.test(c);
+    let from = 0;
+    ops.forEach((op, i) => {
+      if ("fill" in op && opaque(op.fill) && op.x <= box.x0 && op.y <= box.y0 && op.x + op.w >= box.x1 && op.y + op.h >= box.y1) from = i + 1;
+    });
+    return ops.slice(from).flatMap((op) => ("text" in op && op.x > box.x0 && op.x < box.x1 && op.y > box.y0 && op.y < box.y1 ? [op.text] : []));
+  }
+
+  it.each([
+    ["the selected frozen row's number over the row scrolled beneath", { x0: 0, y0: 26, x1: 48, y1: 52 }, { left: 0, top: 70 * 26 }, ["1"]],
+    ["the pinned column's letter over the column scrolled there", { x0: 48, y0: 0, x1: 148, y1: 26 }, { left: 10 * 100, top: 0 }, ["A"]],
+  ])("%s", (_name, box, scroll, want) => expect(labelsIn(box, scroll)).toEqual(want));
 });

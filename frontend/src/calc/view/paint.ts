@@ -579,8 +579,14 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   ctx.font = "600 11px -apple-system, BlinkMacSystemFont, sans-serif";
   ctx.textAlign = "center";
   ctx.textBaseline = "middle";
-  const rowHeader = (row: number, y: number, h: number) => {
+  const rowHeader = (row: number, y: number, h: number, over = false) => {
     const selected = row >= sel.startRow && row <= sel.endRow;
+    // A frozen row's header lies over the header of the row scrolled beneath it, and the selection
+    // fill is see-through: both numbers showed ("71" under "1").
+    if (over && selected) {
+      ctx.fillStyle = p.palette.headerBg;
+      ctx.fillRect(0, y, RW, h);
+    }
     ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
     ctx.fillRect(0, y, RW, h);
     ctx.strokeStyle = p.palette.grid;
@@ -597,14 +603,18 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
   for (const r of rows) if ((r.at + r.size >= HH + frozenHeight || freeze === 0) && (p.onlyRows?.has(r.index) ?? true)) rowHeader(r.index, r.at, r.size);
   for (let r = 0; r < freeze && r < layout.rows.count; r++) {
     const h = sizeOf(layout.rows, r);
-    if (h > 0) rowHeader(r, rowTop(layout, r), h);
+    if (h > 0) rowHeader(r, rowTop(layout, r), h, true);
   }
   if (p.onlyRows === undefined || p.columnHeader) {
     // Column header.
     ctx.fillStyle = p.palette.headerBg;
     ctx.fillRect(RW, 0, W - RW, HH);
-    for (const c of cols) {
+    const colHeader = (c: { index: number; at: number; size: number }, over = false) => {
       const selected = c.index >= sel.startCol && c.index <= sel.endCol;
+      if (over) {
+        ctx.fillStyle = p.palette.headerBg;
+        ctx.fillRect(c.at, 0, c.size, HH);
+      }
       ctx.fillStyle = selected ? p.palette.selBg : p.palette.headerBg;
       ctx.fillRect(c.at, 0, c.size, HH);
       ctx.strokeStyle = p.palette.grid;
@@ -615,7 +625,10 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       }
       ctx.fillStyle = selected ? p.palette.selBorder : p.palette.headerFg;
       ctx.fillText(columnLabel(c.index), c.at + c.size / 2, HH / 2);
-    }
+    };
+    for (const c of cols) colHeader(c);
+    // The pinned first column is named above it, over the letter of the column scrolled beneath.
+    if ((sheet.freezeCols ?? 0) > 0 && scroll.left > 0) colHeader({ index: 0, at: RW, size: sizeOf(layout.cols, 0) }, true);
     // Corner.
     ctx.fillStyle = p.palette.headerBg;
     ctx.fillRect(0, 0, RW, HH);

@@ -9,6 +9,7 @@ import { tableNodes } from "prosemirror-tables";
 import { initI18n } from "../../i18n";
 import type { ParagraphSpacing, TableLook } from "../../model";
 import { LINE_PER_SIZE } from "../ops/page_estimate";
+import { bestTextColour, contrastRatio, DARK_TEXT, LIGHT_TEXT } from "../../util/colour";
 import { element, isSafeHref } from "./safe";
 
 /** Nodes holding their content in the element itself. */
@@ -307,6 +308,12 @@ const tables = tableNodes({
   },
 });
 
+/** Whether a cell's fill wants dark or light text; null without a fill or with one not understood. */
+function fillTone(background: unknown): "light" | "dark" | null {
+  if (typeof background !== "string" || contrastRatio(background, LIGHT_TEXT) === null) return null;
+  return bestTextColour(background) === DARK_TEXT ? "light" : "dark";
+}
+
 function cellToDOM(tag: "td" | "th") {
   return (node: import("prosemirror-model").Node): DOMOutputSpec => {
     const { colspan, rowspan, colwidth, background, align } = node.attrs;
@@ -316,6 +323,7 @@ function cellToDOM(tag: "td" | "th") {
         colspan: colspan !== 1 ? String(colspan) : null,
         rowspan: rowspan !== 1 ? String(rowspan) : null,
         "data-colwidth": Array.isArray(colwidth) ? colwidth.join(",") : null,
+        "data-fill": fillTone(background),
       },
       { "background-color": background, "text-align": align },
     );
