@@ -72,6 +72,8 @@ export class ArgumentText {
   private nextId = 1;
   /** A run by its first entry; an entry starts at most one known run. */
   private readonly byFirst = new WeakMap<CellEntry, Run>();
+  /** A run by its second entry: where its first was changed or taken out, the rest of it is still known. */
+  private readonly bySecond = new WeakMap<CellEntry, Run>();
   private readonly gone: FinalizationRegistry<number> | null;
   /** Runs taken from an opened workbook whose text was not made yet: made only when asked for. */
   private readonly textless = new Map<number, WeakRef<Run>>();
@@ -108,6 +110,7 @@ export class ArgumentText {
         const entries = (list as CellEntry[]).slice(at, at + RUN_SIZE);
         const run: Run = { id: id++, entries, seen: { list, at } };
         if (!this.byFirst.has(entries[0])) this.byFirst.set(entries[0], run);
+        if (entries.length > 1) this.bySecond.set(entries[1], run);
         this.gone?.register(run, run.id);
         if (typeof WeakRef === "function") this.textless.set(run.id, new WeakRef(run));
         out.ids.push(run.id);
@@ -253,6 +256,14 @@ export class ArgumentText {
       // A run left as it was stays one; a changed one is cut up where it stood.
       edited.left = Math.max(edited.left, known.entries.length);
       edited.from = known;
+    } else {
+      // A run whose first entry was taken out, or changed, is cut up as well.
+      const next = at.i + 1 < here.to ? here.list[at.i + 1] : undefined;
+      const changed = this.bySecond.get(here.list[at.i]) ?? (next === undefined ? undefined : this.bySecond.get(next));
+      if (changed !== undefined) {
+        edited.left = Math.max(edited.left, changed.entries.length);
+        edited.from = changed;
+      }
     }
     const size = edited.left > 0 ? EDITED_RUN_SIZE : RUN_SIZE;
     let entries: CellEntry[] = [];
@@ -275,6 +286,7 @@ export class ArgumentText {
     const run: Run = { id: this.nextId++, entries, seen: entries.length === firstPart ? { list: here.list, at: at.i } : undefined };
     this.store.put(run.id, text, entries.length, part);
     this.byFirst.set(entries[0], run);
+    if (entries.length > 1) this.bySecond.set(entries[1], run);
     this.gone?.register(run, run.id);
     slicer.spent(entries.length);
     return run;

@@ -283,6 +283,8 @@ describe("the round trip's worker", () => {
       // goes as a run of its own.
       ["put in", (cells) => cells.splice(1501, 0, entry("B1501", "x")), [2, 2, CUT - 1]],
       ["cleared", (cells) => cells.splice(1500, 1), [1, 2, CUT - 1]],
+      ["changed first in its run", (cells) => (cells[1024] = entry("A1025", "7.5")), [1, 2, CUT - 1]],
+      ["cleared first in its run", (cells) => cells.splice(1024, 1), [0, 2, CUT]],
     ])("names the entries of the run it holds that an edit of a cell %s left", async (_name, edit, counts) => {
       const { client, bodies } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
       const [before] = editedBooks();
