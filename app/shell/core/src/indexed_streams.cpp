@@ -75,16 +75,21 @@ struct EntryBounds {
     id = run;
     read = true;
     bounds.clear();
-    std::size_t i = 0;
+    const auto space = [&](std::size_t i) {
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
+      return i;
+    };
+    std::size_t i = space(0);
     while (i < text.size()) {
       const std::size_t begin = i;
       const std::size_t end = json_value_end(text, begin);
       if (end == std::string_view::npos || end == begin) return (bounds.clear(), false);
       bounds.push_back(begin);
       bounds.push_back(end);
-      if (end == text.size()) break;
-      if (text[end] != ',') return (bounds.clear(), false);
-      i = end + 1;
+      i = space(end);
+      if (i == text.size()) break;
+      if (text[i] != ',') return (bounds.clear(), false);
+      i = space(i + 1);
       if (i == text.size()) return (bounds.clear(), false);
     }
     return true;

@@ -81,6 +81,8 @@ TEST(KeptArguments, PutsABodyTogetherFromWhatItsSenderSentLast) {
       {"entries of a run of another sender", {{"a", kLongFirst}, {"b", {part(5, 1, 0, 1, "")}, Step::kResend}}},
       {"entries of a held run that does not read as entries",
        {{"a", {sent(1, "{\"row\":1}x")}}, {"a", {part(5, 1, 0, 1, "")}, Step::kResend}}},
+      {"entries of a held run written with spaces",
+       {{"a", {sent(1, " 1 ,\n[2, 3] ")}}, {"a", {part(5, 1, 1, 1, "[2, 3]"), part(6, 1, 0, 1, "1")}}}},
       {"entries of a held run with an empty entry",
        {{"a", {sent(1, "1,,2")}}, {"a", {part(5, 1, 0, 1, "")}, Step::kResend}}},
       {"entries named without their figures", {{"a", kLongFirst}, {"a", {}, Step::kBadIndex, "~5 1 0\n"}}},
