@@ -215,6 +215,8 @@ async function timedEdit(host, page, i, quiet = 3000) {
     ...got,
     backEnd: backEnd?.ms ?? NaN,
     argsMB: (backEnd?.argsBytes ?? 0) / 1e6,
+    // What crossed for the argument when it came deflated (runs the host held only named).
+    bodyKB: backEnd?.bodyBytes === undefined ? undefined : backEnd.bodyBytes / 1024,
     runsRead: backEnd?.runsRead,
     hostArrivedAt: since(backEnd?.arrivedAt),
     hostStartedAt: since(backEnd?.startedAt),
@@ -367,6 +369,7 @@ function hostTable(label, result) {
     console.log(
       `${label}: first edit ${name}, after Enter (ms): request sent ${at("requestAt")}, host has it ${at("hostArrivedAt")}, back end begins ${at("hostStartedAt")},` +
         ` host answered ${at("hostAnsweredAt")}, answer read ${at("answerEndAt")}, value drawn ${at("enterToValue")}; longest task ${at("longestTask")}` +
+        (first.bodyKB === undefined ? "" : `; body ${at("bodyKB")} KB`) +
         (first.heldMs === undefined ? "" : `; the host read the opened workbook from ${at("heldFrom")} to ${at("heldTo")} (${at("heldMs")} ms)`),
     );
   }

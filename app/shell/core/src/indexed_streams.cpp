@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "velmora/json/parallel.h"
+#include "velmora/shell/answer_against_body.h"
 
 namespace velmora_lib {
 
@@ -61,24 +62,83 @@ bool read_number(const char*& at, const char* end, std::size_t& value) {
   return true;
 }
 
+// Where each entry of a held run lies in its text (its entries are JSON values with commas between),
+// by the run's id: the entries of one run an edit cut up are looked up once.
+struct EntryBounds {
+  std::uint64_t id = 0;
+  bool read = false;
+  // Begin and end of each entry, relative to the run's text.
+  std::vector<std::size_t> bounds;
+
+  bool of(std::uint64_t run, std::string_view text) {
+    if (read && id == run) return !bounds.empty() || text.empty();
+    id = run;
+    read = true;
+    bounds.clear();
+    const auto space = [&](std::size_t i) {
+      while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
+      return i;
+    };
+    std::size_t i = space(0);
+    while (i < text.size()) {
+      const std::size_t begin = i;
+      const std::size_t end = json_value_end(text, begin);
+      if (end == std::string_view::npos || end == begin) return (bounds.clear(), false);
+      bounds.push_back(begin);
+      bounds.push_back(end);
+      i = space(end);
+      if (i == text.size()) break;
+      if (text[i] != ',') return (bounds.clear(), false);
+      i = space(i + 1);
+      if (i == text.size()) return (bounds.clear(), false);
+    }
+    return true;
+  }
+};
+
 // The index line read into streams and the places of the named ones. False when it does not read or
-// does not cover `rest` exactly; `missing` when it reads but refers to a stream `held` lacks.
+// does not cover `rest` exactly; `missing` when it reads but refers to a stream `held` lacks (or to
+// entries its run does not have).
 bool read_index(std::string_view line, std::size_t rest, const InflatedText* held, std::vector<Stream>& streams,
                 std::vector<NamedPlace>& named, std::size_t& total, bool& missing) {
   const char* at = line.data();
   const char* end = at + line.size();
   std::size_t in = 0;
   std::size_t referred = 0;
+  EntryBounds entries;
   total = 0;
   while (at != end) {
     if (!streams.empty() && *at++ != ' ') return false;
     if (at == end) return false;
     Stream s{in, 0, total, 0, nullptr};
-    const char kind = *at == '=' || *at == '#' ? *at++ : ' ';
+    const char kind = *at == '=' || *at == '#' || *at == '~' ? *at++ : ' ';
     std::size_t held_at = 0;
     std::size_t id = 0;
     if (kind != ' ' && !read_number(at, end, id)) return false;
-    if (kind == '=') {
+    if (kind == '~') {
+      // "~id of first count": entries [first, first + count) of the held run `of`, named `id`.
+      std::size_t of = 0;
+      std::size_t first = 0;
+      std::size_t count = 0;
+      if (at == end || *at++ != ' ' || !read_number(at, end, of) || at == end || *at++ != ' ' ||
+          !read_number(at, end, first) || at == end || *at++ != ' ' || !read_number(at, end, count)) {
+        return false;
+      }
+      const NamedPlace* place = held != nullptr ? held->find(of) : nullptr;
+      const std::string_view run =
+          place != nullptr ? std::string_view(held->bytes.get() + place->at, place->size) : std::string_view();
+      const std::size_t have = place != nullptr && entries.of(of, run) ? entries.bounds.size() / 2 : 0;
+      if (count == 0 || first >= have || count > have - first) {
+        missing = true;
+      } else {
+        const std::size_t from = entries.bounds[2 * first];
+        const std::size_t to = entries.bounds[2 * (first + count) - 1];
+        s.held = run.data() + from;
+        held_at = place->at + from;
+        s.size = to - from;
+        referred += s.size;
+      }
+    } else if (kind == '=') {
       const NamedPlace* place = held != nullptr ? held->find(id) : nullptr;
       if (place == nullptr) {
         missing = true;
@@ -95,7 +155,7 @@ bool read_index(std::string_view line, std::size_t rest, const InflatedText* hel
       }
       if (s.packed > rest - in || s.size / kMostRatio > s.packed) return false;
     }
-    if (kind != ' ') named.push_back({id, total, s.size, kind == '=', held_at});
+    if (kind != ' ') named.push_back({id, total, s.size, kind == '=' || kind == '~', held_at});
     in += s.packed;
     total += s.size;
     streams.push_back(s);

@@ -13,6 +13,7 @@ namespace {
 using test_bodies::body;
 using test_bodies::Entry;
 using test_bodies::literal;
+using test_bodies::part;
 using test_bodies::referred;
 using test_bodies::sent;
 using test_bodies::text;
@@ -32,6 +33,12 @@ struct Step {
 };
 
 TEST(KeptArguments, PutsABodyTogetherFromWhatItsSenderSentLast) {
+  // A held run of three entries (a string with a comma and a bracket inside, a missing entry), cut up
+  // the way an edit cuts the run it changed: its other entries are named anew, not sent again.
+  const std::string kE0 = "{\"row\":0,\"col\":0,\"value\":{\"type\":\"text\",\"v\":\"a,]\\\"}\"}}";
+  const std::string kE2 = "{\"row\":2,\"col\":0,\"formula\":\"=[1]\"}";
+  const std::string kLong = kE0 + ",null," + kE2;
+  const std::vector<Entry> kLongFirst = {literal("{\"cells\":["), sent(1, kLong), literal("]}")};
   const std::vector<Entry> second = {literal("{\"cells\":["), referred(1, kRun1), literal(","), sent(3, kRun3),
                                      literal("]}")};
   struct Case {
@@ -58,6 +65,27 @@ TEST(KeptArguments, PutsABodyTogetherFromWhatItsSenderSentLast) {
        {{"a", kFirst}, {"a", {}, Step::kBadIndex, "=1 =\n"}, {"a", {referred(2, kRun2)}}}},
       {"a bad index is told before a missing run",
        {{"a", kFirst}, {"a", {}, Step::kBadIndex, "=9 12\n"}}},
+      {"entries of a held run named anew",
+       {{"a", kLongFirst},
+        {"a", {literal("{\"cells\":["), part(5, 1, 0, 1, kE0), literal(","), sent(6, kRun3), literal(","),
+               part(7, 1, 2, 1, kE2), literal("]}")}},
+        {"a", {referred(5, kE0), referred(7, kE2), part(8, 6, 0, 1, kRun3)}}}},
+      {"every entry of a held run at once", {{"a", kLongFirst}, {"a", {part(5, 1, 0, 3, kLong)}}}},
+      {"entries with a missing one among them",
+       {{"a", kLongFirst}, {"a", {part(5, 1, 0, 1, kE0), literal(","), part(6, 1, 1, 2, "null," + kE2)}}}},
+      {"more of a held run's entries than were held",
+       {{"a", kLongFirst}, {"a", {part(5, 1, 0, 3, kLong), part(6, 1, 0, 1, kE0)}, Step::kResend}}},
+      {"entries past a held run's end", {{"a", kLongFirst}, {"a", {part(5, 1, 2, 2, "")}, Step::kResend}}},
+      {"no entries of a held run", {{"a", kLongFirst}, {"a", {part(5, 1, 0, 0, "")}, Step::kResend}}},
+      {"entries of a run not held", {{"a", kLongFirst}, {"a", {part(5, 4, 0, 1, "")}, Step::kResend}}},
+      {"entries of a run of another sender", {{"a", kLongFirst}, {"b", {part(5, 1, 0, 1, "")}, Step::kResend}}},
+      {"entries of a held run that does not read as entries",
+       {{"a", {sent(1, "{\"row\":1}x")}}, {"a", {part(5, 1, 0, 1, "")}, Step::kResend}}},
+      {"entries of a held run written with spaces",
+       {{"a", {sent(1, " 1 ,\n[2, 3] ")}}, {"a", {part(5, 1, 1, 1, "[2, 3]"), part(6, 1, 0, 1, "1")}}}},
+      {"entries of a held run with an empty entry",
+       {{"a", {sent(1, "1,,2")}}, {"a", {part(5, 1, 0, 1, "")}, Step::kResend}}},
+      {"entries named without their figures", {{"a", kLongFirst}, {"a", {}, Step::kBadIndex, "~5 1 0\n"}}},
   };
   for (const auto& c : cases) {
     // Put off, the runs kept are read where they lie until the text is completed: by the caller after

@@ -25,9 +25,17 @@ export interface Run {
   seen?: { list: readonly CellEntry[]; at: number };
 }
 
+/** Entries `first` to `first + count` of the run `of`, in order: what a run cut from a changed one may be. */
+export interface RunPart {
+  of: number;
+  first: number;
+  count: number;
+}
+
 /** Where run texts go (the round trip's worker keeps them); told when a run is gone for good. */
 export interface RunStore {
-  put(id: number, text: string, length: number): void;
+  /** `part`: the run's entries are those of an earlier run, which a host holding that one need not be sent. */
+  put(id: number, text: string, length: number, part?: RunPart): void;
   drop(id: number): void;
 }
 
@@ -64,6 +72,8 @@ export class ArgumentText {
   private nextId = 1;
   /** A run by its first entry; an entry starts at most one known run. */
   private readonly byFirst = new WeakMap<CellEntry, Run>();
+  /** A run by its second entry: where its first was changed or taken out, the rest of it is still known. */
+  private readonly bySecond = new WeakMap<CellEntry, Run>();
   private readonly gone: FinalizationRegistry<number> | null;
   /** Runs taken from an opened workbook whose text was not made yet: made only when asked for. */
   private readonly textless = new Map<number, WeakRef<Run>>();
@@ -100,6 +110,7 @@ export class ArgumentText {
         const entries = (list as CellEntry[]).slice(at, at + RUN_SIZE);
         const run: Run = { id: id++, entries, seen: { list, at } };
         if (!this.byFirst.has(entries[0])) this.byFirst.set(entries[0], run);
+        if (entries.length > 1) this.bySecond.set(entries[1], run);
         this.gone?.register(run, run.id);
         if (typeof WeakRef === "function") this.textless.set(run.id, new WeakRef(run));
         out.ids.push(run.id);
@@ -205,7 +216,7 @@ export class ArgumentText {
       out.push(`${first ? "" : ","}"cells":[`);
       const at: Place = { k: 0, i: stretches[0]?.from ?? 0 };
       // Entries left of a changed run, made again in short runs.
-      const edited = { left: 0 };
+      const edited: Edited = { left: 0, from: undefined };
       while (settle(stretches, at)) {
         if (!(yield TURN)) return false;
         const run = this.runAt(stretches, at, slicer, edited);
@@ -226,7 +237,7 @@ export class ArgumentText {
    * `edited` has entries of a changed run left), ending where a known run starts. A new run goes on
    * over the gap an entry left out of the list leaves.
    */
-  private runAt(stretches: readonly Stretch[], at: Place, slicer: Slicer, edited: { left: number }): Run {
+  private runAt(stretches: readonly Stretch[], at: Place, slicer: Slicer, edited: Edited): Run {
     const here = stretches[at.k];
     const known = this.byFirst.get(here.list[at.i]);
     if (known !== undefined) {
@@ -244,6 +255,15 @@ export class ArgumentText {
       }
       // A run left as it was stays one; a changed one is cut up where it stood.
       edited.left = Math.max(edited.left, known.entries.length);
+      edited.from = known;
+    } else {
+      // A run whose first entry was taken out, or changed, is cut up as well.
+      const next = at.i + 1 < here.to ? here.list[at.i + 1] : undefined;
+      const changed = this.bySecond.get(here.list[at.i]) ?? (next === undefined ? undefined : this.bySecond.get(next));
+      if (changed !== undefined) {
+        edited.left = Math.max(edited.left, changed.entries.length);
+        edited.from = changed;
+      }
     }
     const size = edited.left > 0 ? EDITED_RUN_SIZE : RUN_SIZE;
     let entries: CellEntry[] = [];
@@ -258,16 +278,33 @@ export class ArgumentText {
       if (firstPart === 0) firstPart = entries.length;
       next.i = end;
     } while (entries.length < size && settle(stretches, next) && !this.byFirst.has(stretches[next.k].list[next.i]));
+    const part = edited.from !== undefined ? partOf(edited.from, entries) : undefined;
     edited.left = Math.max(0, edited.left - entries.length);
+    if (edited.left === 0) edited.from = undefined;
     // The list's own text without its brackets: one call, and a missing entry is "null" as there.
     const text = JSON.stringify(entries).slice(1, -1);
     const run: Run = { id: this.nextId++, entries, seen: entries.length === firstPart ? { list: here.list, at: at.i } : undefined };
-    this.store.put(run.id, text, entries.length);
+    this.store.put(run.id, text, entries.length, part);
     this.byFirst.set(entries[0], run);
+    if (entries.length > 1) this.bySecond.set(entries[1], run);
     this.gone?.register(run, run.id);
     slicer.spent(entries.length);
     return run;
   }
+}
+
+/** The entries of a changed run still to be made again in short runs, and that run. */
+interface Edited {
+  left: number;
+  from: Run | undefined;
+}
+
+/** Where `entries` stand in `run` one after another, if they do. */
+function partOf(run: Run, entries: readonly CellEntry[]): RunPart | undefined {
+  const first = run.entries.indexOf(entries[0]);
+  if (first < 0 || first + entries.length > run.entries.length) return undefined;
+  for (let i = 1; i < entries.length; i++) if (run.entries[first + i] !== entries[i]) return undefined;
+  return { of: run.id, first, count: entries.length };
 }
 
 /** A place in a list given as stretches: entry `i` of stretch `k`. */

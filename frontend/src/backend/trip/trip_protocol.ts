@@ -1,5 +1,6 @@
 // Messages between the page and the round trip's worker.
 import type { RecalcChanges } from "../recalc_changes";
+import type { RunPart } from "./argument_text";
 
 /** Where a worker may post "name\nargs": answered with "1" + reply JSON or "0" + the failure message. */
 export interface Endpoint {
@@ -24,8 +25,11 @@ export type ToWorker =
   /** Answers a "need": the texts of `ids` were put before it (those of runs gone are not). */
   | { op: "given"; serial: number }
   /** The text of a run of cell entries, kept under its id until dropped. */
-  /** `length`: its entries, known without reading the text. */
-  | { op: "put"; id: number; text: string; length: number }
+  /**
+   * `length`: its entries, known without reading the text. `part`: they are entries of an earlier
+   * run, which a host still holding that one takes from there instead of the text.
+   */
+  | { op: "put"; id: number; text: string; length: number; part?: RunPart }
   | { op: "drop"; ids: number[] }
   /**
    * One command whose argument text is `pieces` (strings as they stand, numbers the runs put

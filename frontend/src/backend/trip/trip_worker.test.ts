@@ -16,9 +16,10 @@ interface Seen {
   kind: string;
   text: string;
   as: string;
-  /** Runs sent in the body and runs only named, by id. */
+  /** Runs sent in the body, runs only named, and runs named as entries of a held one, by id. */
   sent: number[];
   named: number[];
+  parted: number[];
   sender: string | null;
 }
 
@@ -56,17 +57,17 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response, w
     const bytes = Buffer.from(body instanceof Blob ? await body.arrayBuffer() : body);
     const as = body instanceof Blob ? "Blob" : "ArrayBuffer";
     if (kind === "goodbye") {
-      bodies.push({ kind, text: "", as, sent: [], named: [], sender });
+      bodies.push({ kind, text: "", as, sent: [], named: [], parted: [], sender });
       host.held.delete(sender!);
       return new Response("1null");
     }
     asked.push(headers.get("X-Velmora-Answer"));
     if (kind !== "deflate") {
-      bodies.push({ kind, text: bytes.toString("utf8"), as, sent: [], named: [], sender });
+      bodies.push({ kind, text: bytes.toString("utf8"), as, sent: [], named: [], parted: [], sender });
       return answer(bytes.toString("utf8"));
     }
     const read = inflated(bytes, host.held.get(sender!));
-    bodies.push({ kind, text: read.text ?? "", as, sent: read.sent, named: read.named, sender });
+    bodies.push({ kind, text: read.text ?? "", as, sent: read.sent, named: read.named, parted: read.parted, sender });
     if (read.text === null) return new Response("0send it whole", { headers: { "X-Velmora-Encoding": "resend" } });
     host.held.set(sender!, read.runs);
     if (headers.get("X-Velmora-Answer") === "held") return new Response("1null");
@@ -81,8 +82,8 @@ async function connect(endpoint: Endpoint, answer: (body: string) => Response, w
 }
 
 /**
- * A body as the hosts read it: the name line, the index ("packed inflated", "#id packed inflated" or
- * "=id"), then the zlib streams; no text when it names a run `held` lacks.
+ * A body as the hosts read it: the name line, the index ("packed inflated", "#id packed inflated",
+ * "=id" or "~id of first count"), then the zlib streams; no text when it names a run `held` lacks.
  */
 function inflated(body: Buffer, held = new Map<number, string>()) {
   const name = body.indexOf(10);
@@ -92,10 +93,21 @@ function inflated(body: Buffer, held = new Map<number, string>()) {
   const runs = new Map<number, string>();
   const sent: number[] = [];
   const named: number[] = [];
+  const parted: number[] = [];
   let missing = false;
   let at = line + 1;
   for (let i = 0; i < tokens.length; ) {
     const token = tokens[i++];
+    if (token.startsWith("~")) {
+      const [id, of, first, count] = [token.slice(1), tokens[i++], tokens[i++], tokens[i++]].map(Number);
+      const entries = (JSON.parse(`[${held.get(of) ?? ""}]`) as unknown[]).slice(first, first + count);
+      const run = entries.length === count && count > 0 ? JSON.stringify(entries).slice(1, -1) : undefined;
+      missing ||= run === undefined;
+      parted.push(id);
+      runs.set(id, run ?? "");
+      text += run;
+      continue;
+    }
     if (token.startsWith("=")) {
       const id = Number(token.slice(1));
       const run = held.get(id);
@@ -118,7 +130,7 @@ function inflated(body: Buffer, held = new Map<number, string>()) {
     at += packed;
   }
   expect(at).toBe(body.length);
-  return { text: missing ? null : text, runs, sent, named };
+  return { text: missing ? null : text, runs, sent, named, parted };
 }
 
 // The part kept as it is makes a piece of the argument longer than one stored block (64 KiB).
@@ -257,11 +269,31 @@ describe("the round trip's worker", () => {
       const [first, second] = bodies;
       expect(first).toMatchObject({ text: argument(before), named: [] });
       expect(first.sent).toHaveLength(3);
-      // The edit changed the second run, made again in short runs.
+      // The edit changed the second run, made again in short runs: only the one with the edited cell
+      // is sent, the others are named as entries of the run the host holds.
       expect(second).toMatchObject({ text: argument(after), named: [first.sent[0], first.sent[2]], sender: first.sender });
-      expect(second.sent).toHaveLength(CUT);
+      expect([second.sent.length, second.parted.length]).toEqual([1, CUT - 1]);
       expect(first.sender).toMatch(/^[0-9a-f]{32}$/);
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
+    });
+
+    it.each<[string, (cells: Workbook["sheets"][0]["cells"]) => void, [number, number, number]]>([
+      ["changed", (cells) => (cells[1500] = entry("A1501", "7.5")), [1, 2, CUT - 1]],
+      // The runs after the new cell stand one entry later in the run; the entry past its short runs
+      // goes as a run of its own.
+      ["put in", (cells) => cells.splice(1501, 0, entry("B1501", "x")), [2, 2, CUT - 1]],
+      ["cleared", (cells) => cells.splice(1500, 1), [1, 2, CUT - 1]],
+      ["changed first in its run", (cells) => (cells[1024] = entry("A1025", "7.5")), [1, 2, CUT - 1]],
+      ["cleared first in its run", (cells) => cells.splice(1024, 1), [0, 2, CUT]],
+    ])("names the entries of the run it holds that an edit of a cell %s left", async (_name, edit, counts) => {
+      const { client, bodies } = await connect(endpoint, (sent) => new Response(reply(sent, 4)));
+      const [before] = editedBooks();
+      const after = { ...before, sheets: [{ ...before.sheets[0], cells: [...before.sheets[0].cells] }] };
+      edit(after.sheets[0].cells);
+      await client.recalculate(before);
+      await client.recalculate(after);
+      expect(bodies[1].text).toBe(argument(after));
+      expect([bodies[1].sent.length, bodies[1].named.length, bodies[1].parted.length]).toEqual(counts);
     });
 
     it("sends the body whole at once when the host no longer holds what it names", async () => {
@@ -270,7 +302,7 @@ describe("the round trip's worker", () => {
       await client.recalculate(before);
       host.held.clear();
       const changes = await client.recalculate(after);
-      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual([[3, 0], [CUT, 2], [2 + CUT, 0]]);
+      expect(bodies.map((b) => [b.sent.length, b.named.length, b.parted.length])).toEqual([[3, 0, 0], [1, 2, CUT - 1], [2 + CUT, 0, 0]]);
       expect(bodies[2].text).toBe(argument(after));
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
     });
@@ -293,10 +325,12 @@ describe("the round trip's worker", () => {
       await client.recalculate(before);
       await Promise.all([client.recalculate(after), client.invoke("save_recovery_cmd", { workbook: after }, after)]);
       await client.recalculate(after);
-      // No body named a run the host did not hold; the two under way at once each sent the edited
-      // run, and the last, with both read, none.
-      expect(bodies.map((b) => b.text)).toEqual([argument(before), `save_recovery_cmd\n${JSON.stringify({ workbook: after })}`, argument(after), argument(after)]);
-      expect(bodies.map((b) => b.sent.length)).toEqual([3, CUT, CUT, 0]);
+      // Of the two under way at once, the first named the edited run's entries and the second, not
+      // knowing which of them the host would read last, sent the runs cut from it. Read after the
+      // second, the first is refused and goes again naming what the host holds then, not whole; the
+      // last, with both read, sends nothing.
+      expect(bodies.map((b) => b.text)).toEqual([argument(before), `save_recovery_cmd\n${JSON.stringify({ workbook: after })}`, "", argument(after), argument(after)]);
+      expect(bodies.map((b) => [b.sent.length, b.named.length, b.parted.length])).toEqual([[3, 0, 0], [CUT, 2, 0], [1, 2, CUT - 1], [0, 2 + CUT, 0], [0, 2 + CUT, 0]]);
     });
 
     it("says goodbye once the page has let go of every run of its last body", async () => {
@@ -361,7 +395,7 @@ describe("the round trip's worker", () => {
       const changes = await client.recalculate(after);
       const [held, edit] = bodies;
       expect(edit).toMatchObject({ text: argument(after), named: [held.sent[0], held.sent[2]], sender: held.sender });
-      expect(edit.sent).toHaveLength(CUT);
+      expect([edit.sent.length, edit.parted.length]).toEqual([1, CUT - 1]);
       expect(asked[1]).toBe("deflate, against-body");
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2] });
       // The page heard of the edit's trip alone.
@@ -412,13 +446,13 @@ describe("the round trip's worker", () => {
     const endpoint = { url: "http://host/invoke", headers: {}, deflate: true };
     const argument = (w: Workbook) => `recalculate_workbook_cmd\n${JSON.stringify({ workbook: w })}`;
 
-    it.each<[string, boolean, (sent: string) => Response, [number, number][]]>([
-      // The edit's body names every run but the one it cut; nothing of the workbook is made here
-      // until the reply is read against the runs.
-      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[CUT, 2]]],
-      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[CUT, 2]]],
+    it.each<[string, boolean, (sent: string) => Response, [number, number, number][]]>([
+      // The edit's body names every run but the one it cut, and of that one sends only the short run
+      // of the edited cell; nothing of the workbook is made here until the reply is read against the runs.
+      ["the first edit names its runs", true, (sent) => new Response(reply(sent, 4)), [[1, 2, CUT - 1]]],
+      ["a reply written against the body, out of runs without their text", true, (sent) => againstBody(reply(sent, 4)), [[1, 2, CUT - 1]]],
       // The host lost it: the texts are made after all and the body goes whole.
-      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[CUT, 2], [2 + CUT, 0]]],
+      ["a host that no longer holds it", false, (sent) => new Response(reply(sent, 4)), [[1, 2, CUT - 1], [2 + CUT, 0, 0]]],
     ])("%s", async (_name, holds, answer, counts) => {
       const { client, bodies, host, page } = await connect(endpoint, answer);
       const needs: number[] = [];
@@ -433,7 +467,7 @@ describe("the round trip's worker", () => {
       if (holds) host.held.set(keep.sender, new Map(runs));
       client.adoptOpened(before, keep.from);
       const changes = await client.recalculate(after);
-      expect(bodies.map((b) => [b.sent.length, b.named.length])).toEqual(counts);
+      expect(bodies.map((b) => [b.sent.length, b.named.length, b.parted.length])).toEqual(counts);
       expect(bodies[0].named).toEqual([keep.from, keep.from + 2]);
       expect(bodies.at(-1)!.text).toBe(argument(after));
       expect(changes.sheets[0]).toMatchObject({ kind: "changed", at: [2], cells: [{ value: { type: "number", v: 4 } }] });

@@ -14,6 +14,7 @@ import { AGAINST_BODY, recalcChanges } from "./recalc_reply";
 import { readRun, type AnyRun, type SentRun } from "./sent_runs";
 import { WARM_REPLY, WARM_REPLY_PLAIN, warmRunText } from "./warm_up";
 import type { Endpoint, FromWorker, ToWorker } from "./trip_protocol";
+import type { RunPart } from "./argument_text";
 import type { RecalcChanges } from "../recalc_changes";
 
 // For an endpoint that takes its argument deflated (the desktop's page scheme: WebKit does not
@@ -73,6 +74,12 @@ const packing = new PackPool(() => {
   return Array.from({ length: count }, () => new Worker(new URL("./pack_worker.ts", import.meta.url), { type: "module" }));
 });
 const runs = new Map<number, SentRun>();
+/**
+ * Runs cut from one an edit changed, by their ids: where their entries stand in it. While the host
+ * may hold that run, a body names them by those entries: the first edit of an opened workbook cut a
+ * run the host held into 16 and sent all of them (96 KB), where one changed.
+ */
+const parts = new Map<number, RunPart>();
 /** Each run's entry count, as the page gave it: a reply written against the body needs no more of most runs. */
 const lengths = new Map<number, number>();
 /**
@@ -251,7 +258,9 @@ async function deliverDeflated(
 ): Promise<Answer> {
   Object.assign(headers, { "X-Velmora-Body": "deflate", [SENDER_HEADER]: sender });
   let refer = referable();
+  let withParts = true;
   for (;;) {
+    const named = withParts ? heldParts(pieces, refer) : new Map<number, RunPart>();
     // Counted among what the host may hold from now on, so that a body sent meanwhile names only
     // runs this one has too; called off unsent, at once no longer.
     const mine: SentBody = { runs: new Set(pieces.filter((p) => typeof p === "number")), sent: ++clock, ended: null, read: false };
@@ -261,7 +270,7 @@ async function deliverDeflated(
     let body: Blob | ArrayBuffer;
     try {
       await textsOf(pieces.filter((p): p is number => typeof p === "number" && !refer.has(p)));
-      const packed = await joined(head, pieces, refer);
+      const packed = await joined(head, pieces, refer, named);
       signal.throwIfAborted();
       // Chromium sends a large ArrayBuffer body slowly (about 1 s for 6.5 MB, a Blob of it 0.1–0.2 s),
       // but a Blob costs a few ms of its own to register and read back, which an edit's body of a
@@ -288,6 +297,14 @@ async function deliverDeflated(
     }
     // The host kept what it had, and holds nothing of this body.
     unsent();
+    const now = referable();
+    if ([...named.values()].some((part) => !now.has(part.of))) {
+      // A body sent after this one was read before it, and has not the run whose entries this one
+      // named (it has the runs cut from it): the runs the host may hold now are named instead.
+      withParts = false;
+      refer = now;
+      continue;
+    }
     if (refer.size === 0) return answer;
     refer = new Set();
   }
@@ -416,19 +433,31 @@ function storedPiece(text: string): Packed {
   return packed;
 }
 
+/** The runs of `pieces` the host does not hold that are entries of a run it holds (`refer`), and where. */
+function heldParts(pieces: readonly (string | number)[], refer: ReadonlySet<number>): Map<number, RunPart> {
+  const out = new Map<number, RunPart>();
+  for (const p of pieces) {
+    if (typeof p !== "number" || refer.has(p)) continue;
+    const part = parts.get(p);
+    if (part !== undefined && refer.has(part.of)) out.set(p, part);
+  }
+  return out;
+}
+
 /**
  * The body: `head` (the command's name line) as it is, a line of the streams' sizes, then the
  * argument's pieces as zlib streams: the host finds where each stream starts and where its text goes
  * without inflating, and inflates them on several threads. A literal piece is "packed inflated", a run
- * "#id packed inflated", and a run in `refer` (which the host holds) only "=id".
+ * "#id packed inflated", a run in `refer` (which the host holds) only "=id", and a run `named` as
+ * entries of one in `refer` "~id of first count".
  */
-async function joined(head: string, pieces: readonly (string | number)[], refer: ReadonlySet<number>): Promise<Uint8Array> {
+async function joined(head: string, pieces: readonly (string | number)[], refer: ReadonlySet<number>, named: ReadonlyMap<number, RunPart> = new Map()): Promise<Uint8Array> {
   let unpacked = 0;
-  for (const p of pieces) if (typeof p === "number" && !refer.has(p)) unpacked += beingPacked.get(p)?.length ?? 0;
+  for (const p of pieces) if (typeof p === "number" && !refer.has(p) && !named.has(p)) unpacked += beingPacked.get(p)?.length ?? 0;
   const packed = await Promise.all(
     pieces.map((p) => {
       if (typeof p === "string") return storedPiece(p);
-      if (refer.has(p)) return null;
+      if (refer.has(p) || named.has(p)) return null;
       const text = texts.get(p);
       if (text === undefined) throw new Error(`argument run ${p} is missing`);
       if (text instanceof Blob) throw new Error("an argument run was kept as a Blob");
@@ -440,7 +469,9 @@ async function joined(head: string, pieces: readonly (string | number)[], refer:
     .map((p, i) => {
       const piece = pieces[i];
       if (typeof piece === "string") return `${p!.bytes.byteLength} ${p!.size}`;
-      return p === null ? `=${piece}` : `#${piece} ${p.bytes.byteLength} ${p.size}`;
+      if (p !== null) return `#${piece} ${p.bytes.byteLength} ${p.size}`;
+      const part = named.get(piece);
+      return part === undefined ? `=${piece}` : `~${piece} ${part.of} ${part.first} ${part.count}`;
     })
     .join(" ");
   const name = encoder.encode(`${head}${index}\n`);
@@ -536,6 +567,8 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
       } else texts.set(m.id, new Blob([m.text]));
       runs.delete(m.id);
       textless.delete(m.id);
+      if (m.part !== undefined) parts.set(m.id, m.part);
+      else parts.delete(m.id);
       lengths.set(m.id, m.length);
       unread.set(m.id, m.text);
       lastPut = performance.now();
@@ -548,6 +581,7 @@ self.onmessage = (event: MessageEvent<ToWorker>) => {
         runs.delete(id);
         lengths.delete(id);
         unread.delete(id);
+        parts.delete(id);
       }
       if (holding !== null && m.ids.some((id) => holding!.runs.has(id))) callOffHold();
       // The workbook the host holds runs of is gone (its tab closed or it was replaced).

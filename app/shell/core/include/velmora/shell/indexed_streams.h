@@ -66,13 +66,15 @@ inline constexpr std::string_view kResendMessage =
 
 // `body`: one index line, its entries separated by single spaces, then the streams one after another.
 // An entry is "packed inflated" (a stream of exactly `packed` bytes that inflate to exactly
-// `inflated`), "#id packed inflated" (the same, named `id`) or "=id" (the stream named `id` in `held`,
-// no bytes in the body; also named `id` in the answer).
+// `inflated`), "#id packed inflated" (the same, named `id`), "=id" (the stream named `id` in `held`,
+// no bytes in the body; also named `id` in the answer) or "~id of first count" (entries `first` to
+// `first + count` of the stream named `of` in `held`, read as JSON values with commas between,
+// named `id`: what is left of a run an edit cut up need not be sent again).
 // An index that does not read or does not cover the streams exactly fails with "the request body does
 // not inflate: its index of streams does not read"; a stream that is not zlib, is cut short, is
 // followed by other bytes in its place or inflates to another size with "the request body does not
 // inflate" (also out of memory); a reference to a stream `held` does not have (or without `held`)
-// sets `resend`.
+// sets `resend`, as do entries its stream does not have.
 // `threads` 0 lets the size of the text decide how many threads inflate it. `spare`: memory of a text
 // no longer read, taken for this one when it has room enough (its pages are the process's already,
 // where fresh ones would each cost a fault).
