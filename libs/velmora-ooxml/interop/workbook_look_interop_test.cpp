@@ -90,7 +90,7 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
                            {"align", true},  {"protect", true}, {"view", true},   {"band", true},
-                           {"dxf", true},    {"colstyle", true}};
+                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {
@@ -119,6 +119,7 @@ TEST_F(WorkbookLook, XlsxSavedUntouchedReadsTheSame) {
   const std::string expected = python("workbook_look_dump.py", original_);
   ASSERT_NE(lines_of(expected, "border"), "");
   ASSERT_NE(lines_of(expected, "dxf").find("dxf Look B1:B10 cellIs font:9C0006 fill- border- numFmt-"), std::string::npos) << expected;
+  ASSERT_NE(lines_of(expected, "rowstyle").find("rowstyle Look 31 FCE4D6 True 0.00%"), std::string::npos) << expected;
   expect_same(python("workbook_look_dump.py", ours), expected, false);
   expect_same(python("workbook_look_dump.py", libreoffice(ours, "xlsx", "ours")),
               python("workbook_look_dump.py", libreoffice(original_, "xlsx", "original")), false);
