@@ -157,6 +157,28 @@ TEST(WorkbookDefaultFont, KeptThroughAnUntouchedSave) {
             lines_of(python("workbook_look_dump.py", libreoffice(made, "xlsx", "original")), "font"));
 }
 
+// Cells whose fonts name no face are drawn in the workbook's default font: our xlsx names it, and
+// so does our ods, as LibreOffice reads it back.
+TEST(WorkbookDefaultFont, FontsWithoutAFaceTakeIt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("FacelessFont");
+  const fs::path made = dir / "made" / "faces.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_faceless_font_make.py", made);
+  ASSERT_NE(lines_of(python("workbook_look_dump.py", made), "font").find("font Faces B1 None 14 "), std::string::npos);
+
+  const fs::path xlsx = dir / "ours" / "faces.xlsx";
+  fs::create_directories(xlsx.parent_path());
+  save_untouched(made, xlsx, "xlsx");
+  const fs::path ods = dir / "ours" / "faces.ods";
+  save_untouched(made, ods, "ods");
+  for (const fs::path& read : {xlsx, libreoffice(ods, "xlsx", "ours")}) {
+    const std::string fonts = lines_of(python("workbook_look_dump.py", read), "font");
+    EXPECT_NE(fonts.find("font Faces B1 Calibri 14 "), std::string::npos) << read << "\n" << fonts;
+    EXPECT_NE(fonts.find("font Faces C1 Calibri "), std::string::npos) << read << "\n" << fonts;
+  }
+}
+
 // Across formats: the workbook saved by us as ods and LibreOffice's ods of it carry the same
 // validations and page setup when LibreOffice turns each into xlsx; and an ods of LibreOffice's
 // saved by us as xlsx reads in openpyxl as LibreOffice's own xlsx of that ods.
