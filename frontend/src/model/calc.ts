@@ -259,6 +259,15 @@ export interface Sheet {
   hideGrid?: boolean;
   /** Runs of columns a file gave as one, with their own style; present only when read from a file. */
   colRuns?: ColumnRun[];
+  /** Rows styled as a whole: the style of their empty cells, over a column's; present only when read from a file. */
+  rowRuns?: RowRun[];
+}
+
+/** A run of rows styled as a whole. */
+export interface RowRun {
+  startRow: number;
+  endRow: number;
+  style: CellStyle;
 }
 
 /** A run of columns as one: its style for the empty cells, and its width and hidden flag past the first 257 of it. */

@@ -1,6 +1,6 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation, align, protect, view, band, colstyle. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, protect, view, band, colstyle, rowstyle. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
 from openpyxl.formula.translate import Translator
@@ -63,6 +63,9 @@ for ws in wb.worksheets:
                 back = colour(c.fill.bgColor) if c.fill.fill_type != "solid" else ""
                 print("fill", t, c.coordinate, c.fill.fill_type, colour(c.fill.fgColor), back)
     for r, d in sorted(ws.row_dimensions.items()):
+        # A row's own style, which its empty cells show.
+        if d.customFormat:
+            print("rowstyle", t, r, colour(d.fill.fgColor) if d.fill.fill_type else None, d.font.b, d.number_format)
         if d.customHeight or d.hidden:
             print("row", t, r, number(d.height) if d.customHeight else None, d.hidden)
     for k, d in sorted(ws.column_dimensions.items()):

@@ -90,7 +90,7 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
                            {"align", true},  {"protect", true}, {"view", true},   {"band", true},
-                           {"dxf", true},    {"colstyle", true}};
+                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {
@@ -119,6 +119,7 @@ TEST_F(WorkbookLook, XlsxSavedUntouchedReadsTheSame) {
   const std::string expected = python("workbook_look_dump.py", original_);
   ASSERT_NE(lines_of(expected, "border"), "");
   ASSERT_NE(lines_of(expected, "dxf").find("dxf Look B1:B10 cellIs font:9C0006 fill- border- numFmt-"), std::string::npos) << expected;
+  ASSERT_NE(lines_of(expected, "rowstyle").find("rowstyle Look 31 FCE4D6 True 0.00%"), std::string::npos) << expected;
   expect_same(python("workbook_look_dump.py", ours), expected, false);
   expect_same(python("workbook_look_dump.py", libreoffice(ours, "xlsx", "ours")),
               python("workbook_look_dump.py", libreoffice(original_, "xlsx", "original")), false);
@@ -154,6 +155,28 @@ TEST(WorkbookDefaultFont, KeptThroughAnUntouchedSave) {
   save_untouched(made, ods, "ods");
   EXPECT_EQ(lines_of(python("workbook_look_dump.py", libreoffice(ods, "xlsx", "ours")), "font"),
             lines_of(python("workbook_look_dump.py", libreoffice(made, "xlsx", "original")), "font"));
+}
+
+// Cells whose fonts name no face are drawn in the workbook's default font: our xlsx names it, and
+// so does our ods, as LibreOffice reads it back.
+TEST(WorkbookDefaultFont, FontsWithoutAFaceTakeIt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("FacelessFont");
+  const fs::path made = dir / "made" / "faces.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_faceless_font_make.py", made);
+  ASSERT_NE(lines_of(python("workbook_look_dump.py", made), "font").find("font Faces B1 None 14 "), std::string::npos);
+
+  const fs::path xlsx = dir / "ours" / "faces.xlsx";
+  fs::create_directories(xlsx.parent_path());
+  save_untouched(made, xlsx, "xlsx");
+  const fs::path ods = dir / "ours" / "faces.ods";
+  save_untouched(made, ods, "ods");
+  for (const fs::path& read : {xlsx, libreoffice(ods, "xlsx", "ours")}) {
+    const std::string fonts = lines_of(python("workbook_look_dump.py", read), "font");
+    EXPECT_NE(fonts.find("font Faces B1 Calibri 14 "), std::string::npos) << read << "\n" << fonts;
+    EXPECT_NE(fonts.find("font Faces C1 Calibri "), std::string::npos) << read << "\n" << fonts;
+  }
 }
 
 // Across formats: the workbook saved by us as ods and LibreOffice's ods of it carry the same

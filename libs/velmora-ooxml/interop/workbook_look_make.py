@@ -1,5 +1,5 @@
 # A workbook with what a user sees beside the values: borders per side and their colours, row
-# heights, column widths, a styled run of columns to the sheet's end, hidden rows and columns, frozen panes, print setup, links, colour
+# heights, column widths, a styled run of columns to the sheet's end, rows styled as a whole, hidden rows and columns, frozen panes, print setup, links, colour
 # scales, data bars and icon sets, number formats, fonts, fills, merges, validations (some over
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
@@ -36,6 +36,12 @@ run.min, run.max = 16, 16384
 run.fill = PatternFill("solid", fgColor="FFDDEBF7")
 run.font = Font(b=True)
 ws.column_dimensions["P"] = run
+# Rows styled as a whole, without cells: a fill, a bold font and a percentage for their empty cells.
+for r in (30, 31, 33):
+    row = ws.row_dimensions[r]
+    row.fill = PatternFill("solid", fgColor="FFFCE4D6")
+    row.font = Font(b=True)
+    row.number_format = "0.00%"
 ws.page_setup.orientation = "landscape"
 ws.page_setup.paperSize = ws.PAPERSIZE_LETTER
 ws.page_margins.left, ws.page_margins.right = 0.3, 0.4

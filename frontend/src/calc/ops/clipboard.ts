@@ -3,7 +3,7 @@ import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt } from "./cell_index";
 import { cellDisplayText, plainNumber } from "../format/display";
-import { typedEntry } from "./commit";
+import { emptyCellStyle, typedEntry } from "./commit";
 
 function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {
   const lines: string[] = [];
@@ -41,7 +41,7 @@ export function pasteEntries(sheet: Sheet, text: string, row0: number, col0: num
     for (let j = 0; j < fields.length; j++) {
       const row = row0 + i;
       const col = col0 + j;
-      out.push(typedEntry(row, col, fields[j], entryAt(sheet, row, col), locale));
+      out.push(typedEntry(row, col, fields[j], entryAt(sheet, row, col), locale, emptyCellStyle(sheet, row, col)));
     }
   }
   return out;

@@ -1,7 +1,9 @@
 import { describe, expect, test } from "vitest";
 import { entryAt } from "./cell_index";
 import { applyStyleSheet, clearRange, commitCellSheet, defaultCellStyle } from "./commit";
+import { pasteEntries } from "./clipboard";
 import { entry, raws, sheet } from "../testing/build";
+import type { CellStyle, Sheet } from "../../model";
 
 const styled = () => {
   const s = sheet("S", { A1: "x" });
@@ -99,4 +101,42 @@ test("the sides a file gave a cell stay through other style changes", () => {
   const read = { ...s, cells: [{ ...s.cells[0], style: { ...defaultCellStyle, borderAll: true, borders } }] };
   const a1 = { startRow: 0, startCol: 0, endRow: 0, endCol: 0 };
   expect(applyStyleSheet(read, a1, { bold: true }).cells[0].style).toMatchObject({ bold: true, borderAll: true, borders });
+});
+
+describe("a new entry in a row or column styled as a whole starts from its style", () => {
+  const rowStyle: CellStyle = { ...defaultCellStyle, fillColor: "#FF0000", bold: true, formatCode: "0.00%" };
+  const colStyle: CellStyle = { ...defaultCellStyle, fillColor: "#DDEBF7", fontFamily: "Arial", formatCode: "0.00" };
+  const base = sheet("S", { C1: "own" });
+  const styledSheet: Sheet = {
+    ...base,
+    cells: [{ ...base.cells[0], style: { ...defaultCellStyle, italic: true } }],
+    rowRuns: [{ startRow: 0, endRow: 0, style: rowStyle }],
+    colRuns: [{ startCol: 1, endCol: 1, style: colStyle }],
+  };
+  // Typed, pasted as text, and formatted without a value: each path makes a new entry.
+  const paths = {
+    typed: (s: Sheet, row: number, col: number, raw: string) => entryAt(commitCellSheet(s, row, col, raw).cells, row, col)!,
+    pasted: (s: Sheet, row: number, col: number, raw: string) => pasteEntries(s, raw, row, col)[0],
+    formatted: (s: Sheet, row: number, col: number) => entryAt(applyStyleSheet(s, { startRow: row, startCol: col, endRow: row, endCol: col }, { underline: true }).cells, row, col)!,
+  };
+  test.each([
+    ["the row's over the column's", "B1", "0.5", { fillColor: "#FF0000", bold: true, formatCode: "0.00%", fontFamily: null }],
+    ["the column's outside the row", "B3", "0.5", { fillColor: "#DDEBF7", fontFamily: "Arial", formatCode: "0.00" }],
+    ["the column's format over the one the text implies", "B3", "15%", { formatCode: "0.00" }],
+    ["the row's in a column without a style", "D1", "x", { fillColor: "#FF0000", bold: true }],
+    ["none outside both", "D3", "0.5", null],
+    ["an entry keeps its own", "C1", "y", { fillColor: null, italic: true, bold: false }],
+  ] as const)("%s (%s)", (_, at, raw, want) => {
+    const col = at.charCodeAt(0) - 65;
+    const row = Number(at.slice(1)) - 1;
+    for (const [path, make] of Object.entries(paths)) {
+      const style = make(styledSheet, row, col, raw).style;
+      if (want === null) {
+        if (path === "formatted") expect(style, path).toEqual({ ...defaultCellStyle, underline: true });
+        else expect(style, path).toBeNull();
+      } else {
+        expect(style, path).toMatchObject(want);
+      }
+    }
+  });
 });

@@ -22,6 +22,22 @@ export const defaultCellStyle: CellStyle = {
   formatCode: null,
 };
 
+/**
+ * The style an empty position shows and a new entry there starts from: its row's when the row is
+ * styled as a whole, else its column's (the last run over either wins), else none.
+ */
+export function emptyCellStyle(sheet: Sheet, row: number, col: number): CellStyle | null {
+  let found: CellStyle | null = null;
+  for (const run of sheet.rowRuns ?? []) {
+    if (row >= run.startRow && row <= run.endRow && run.style) found = run.style;
+  }
+  if (found !== null) return found;
+  for (const run of sheet.colRuns ?? []) {
+    if (col >= run.startCol && col <= run.endCol && run.style) found = run.style;
+  }
+  return found;
+}
+
 /** Active sheet index, clamped to the sheet list. */
 export function activeIndex(workbook: Workbook): number {
   return Math.min(Math.max(0, workbook.activeSheet | 0), Math.max(0, workbook.sheets.length - 1));
@@ -71,9 +87,17 @@ function lastPerPosition(changes: readonly CellChange[]): CellChange[] {
  * round trip, a new or changed one starts without one (the engine keeps the value a formula it
  * cannot read holds, which must then be the value of that formula).
  */
-export function typedEntry(row: number, col: number, raw: string, previous: CellEntry | undefined, locale: FormulaLocale): CellEntry {
+export function typedEntry(
+  row: number,
+  col: number,
+  raw: string,
+  previous: CellEntry | undefined,
+  locale: FormulaLocale,
+  inherited: CellStyle | null = null,
+): CellEntry {
   const formula = formulaOf(raw);
-  let style = previous?.style ?? null;
+  // A new entry takes the style its empty position showed.
+  let style = previous === undefined ? inherited : previous.style;
   const general = (code: string | null | undefined) => code === null || code === undefined || code === "" || code === "General";
   if (formula !== null) {
     const implied = impliedFormulaFormat(formula, locale);
@@ -98,7 +122,7 @@ export function commitCellSheet(sheet: Sheet, row: number, col: number, raw: str
   if (raw === "" && (previous?.style ?? null) === null) {
     return previous === undefined ? sheet : withCellChanges(sheet, [{ row, col, entry: null }]);
   }
-  return withCellChanges(sheet, [{ row, col, entry: typedEntry(row, col, raw, previous, locale) }]);
+  return withCellChanges(sheet, [{ row, col, entry: typedEntry(row, col, raw, previous, locale, emptyCellStyle(sheet, row, col)) }]);
 }
 
 /**
@@ -147,7 +171,8 @@ export function applyStyleSheet(sheet: Sheet, range: CellRange, patch: Partial<C
     for (let c = range.startCol; c <= range.endCol; c++) {
       const e = entryAt(sheet, r, c);
       if (e !== undefined && seen.has(e)) continue;
-      const added: CellEntry = { row: r, col: c, raw: "", formula: null, value: { type: "empty" }, style: { ...defaultCellStyle, ...patch } };
+      const base = emptyCellStyle(sheet, r, c) ?? defaultCellStyle;
+      const added: CellEntry = { row: r, col: c, raw: "", formula: null, value: { type: "empty" }, style: { ...base, ...patch } };
       cells.push(added);
       changed.push(added);
     }

@@ -322,7 +322,7 @@ describe("lines through the text and on the sides", () => {
   });
 });
 
-describe("a run of columns with a style of its own", () => {
+describe("runs of columns and rows with a style of their own", () => {
   /** The fills drawn over the cell at x 164 (column B) of row 1. */
   function fillsAtB1(s: ReturnType<typeof sheet>): string[] {
     const drawn: string[] = [];
@@ -337,6 +337,15 @@ describe("a run of columns with a style of its own", () => {
     ["a run without a style, nothing", [], [{ startCol: 1, endCol: 16383, width: 90 }], []],
   ] as const)("%s", (_, cells, colRuns, want) => {
     expect(fillsAtB1(sheet("S", {}, { cells: [...cells], colRuns: [...colRuns] }))).toEqual(want);
+  });
+  const red = { ...defaultCellStyle, fillColor: "#FF0000" };
+  it.each([
+    ["an empty cell of a styled row shows its fill", [], [], [{ startRow: 0, endRow: 0, style: red }], ["#FF0000"]],
+    ["the row's style wins over the column's", [], [{ startCol: 1, endCol: 1, style: shaded }], [{ startRow: 0, endRow: 4, style: red }], ["#FF0000"]],
+    ["a cell with an entry shows its own", [entry("B1", "x")], [], [{ startRow: 0, endRow: 0, style: red }], []],
+    ["another row's style, the column's", [], [{ startCol: 1, endCol: 1, style: shaded }], [{ startRow: 1, endRow: 9, style: red }], ["#DDEBF7"]],
+  ] as const)("%s", (_, cells, colRuns, rowRuns, want) => {
+    expect(fillsAtB1(sheet("S", {}, { cells: [...cells], colRuns: [...colRuns], rowRuns: [...rowRuns] }))).toEqual(want);
   });
 });
 

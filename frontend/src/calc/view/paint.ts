@@ -1,8 +1,9 @@
 // Painting the visible part of a sheet onto a 2D canvas: a function of the layout and the inputs.
-import type { CellEntry, CellStyle, FormulaLocale, MergedRange, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, MergedRange, Sheet } from "../../model";
 import { columnLabel, inRange, type CellRange } from "../ops/a1";
 import { entryNear, rowsNear } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
+import { emptyCellStyle } from "../ops/commit";
 import { matchConditionalRule, withRuleLook } from "../format/conditional";
 import { cellDisplay } from "../format/display";
 import { narrowGeneral } from "../format/number_format";
@@ -128,19 +129,10 @@ function wrapLines(ctx: CanvasRenderingContext2D, text: string, width: number): 
 
 type Rule = ReturnType<typeof matchConditionalRule>;
 
-/** The style a run of columns gives its empty cells: the last run over the column. */
-function runStyle(sheet: Sheet, col: number): CellStyle | null {
-  let found: CellStyle | null = null;
-  for (const run of sheet.colRuns ?? []) {
-    if (col >= run.startCol && col <= run.endCol && run.style) found = run.style;
-  }
-  return found;
-}
-
 // Everything of a cell but its text: fills, bars, selection, borders and marks.
 function paintCellBack(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry | undefined, row: number, col: number, x: number, y: number, w: number, h: number): Rule {
   if (w <= 0 || h <= 0) return null;
-  const style = entry?.style ?? (entry === undefined ? runStyle(p.sheet, col) : null);
+  const style = entry?.style ?? (entry === undefined ? emptyCellStyle(p.sheet, row, col) : null);
   const rules = p.sheet.conditionalRules;
   const cond = entry !== undefined && rules !== undefined && rules.length > 0 ? matchConditionalRule(entry, rules) : null;
   // A rule without a fill of its own ("") leaves the cell's.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -25,6 +27,42 @@ ColumnRunLook column_run_look(const Sheet& sheet, std::uint32_t col) {
     }
   }
   return look;
+}
+
+const CellStyle* row_run_style(const Sheet& sheet, std::uint32_t row) {
+  const CellStyle* found = nullptr;
+  for (const RowRun& run : sheet.row_runs) {
+    if (row >= run.start_row && row <= run.end_row) found = &run.style;
+  }
+  return found;
+}
+
+std::vector<RowStretch> row_run_stretches(const Sheet& sheet, std::uint64_t row_limit) {
+  std::set<std::uint64_t> edges;
+  for (const RowRun& run : sheet.row_runs) {
+    if (run.end_row < run.start_row || run.start_row >= row_limit) continue;
+    edges.insert({run.start_row, std::min<std::uint64_t>(std::uint64_t{run.end_row} + 1, row_limit)});
+  }
+  std::vector<RowStretch> out;
+  for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it) {
+    const auto first = static_cast<std::uint32_t>(*it);
+    const auto last = static_cast<std::uint32_t>(*std::next(it) - 1);
+    const CellStyle* style = row_run_style(sheet, first);
+    if (style == nullptr) continue;
+    if (!out.empty() && *out.back().style == *style && std::uint64_t{out.back().last} + 1 == first) out.back().last = last;
+    else out.push_back(RowStretch{first, last, style});
+  }
+  return out;
+}
+
+void add_row_run(Sheet& sheet, std::uint32_t first, std::uint32_t last, const CellStyle& style) {
+  if (last < first) return;
+  auto& runs = sheet.row_runs;
+  if (!runs.empty() && std::uint64_t{runs.back().end_row} + 1 == first && runs.back().style == style) {
+    runs.back().end_row = last;
+  } else {
+    runs.push_back(RowRun{first, last, style});
+  }
 }
 
 std::string comment_key(std::uint32_t row, std::uint32_t col) {

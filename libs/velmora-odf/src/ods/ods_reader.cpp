@@ -53,6 +53,8 @@ constexpr std::uint32_t kMaxColRepeat = 256;  // style-only cells, hidden column
 // The sheet as the spreadsheet formats bound it: a matrix formula's block stays inside.
 constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
 constexpr std::uint32_t kMaxRowRepeat = 1000;  // hidden rows
+// A row's cells that reach this many columns reach its end: the width of the older sheets.
+constexpr std::uint64_t kRowEndColumns = 1024;
 constexpr std::uint32_t kMaxSizedRun = 64;     // widths and heights
 
 std::uint64_t advance(std::uint64_t cursor, std::uint64_t by) { return std::min(cursor + by, kLastIndex); }
@@ -696,18 +698,30 @@ class ContentPass {
         }
       }
     }
+    row_default_ = nullptr;
+    if (auto st = a.get(3)) {
+      row_default_ = find_style(*st);
+      // The row's empty cells show it too, and a save keeps it.
+      if (const CellStyle* style = resolve(row_default_)) styled_rows(repeat, *style);
+    }
     if (empty) {
       row_cursor_ = advance(row_cursor_, repeat);
       return true;
     }
-    row_default_ = nullptr;
-    if (auto st = a.get(3)) row_default_ = find_style(*st);
+    row_gap_ = false;
     in_row_ = true;
     row_repeat_ = repeat;
     row_first_cell_ = sheet_->cells.size();
     cell_cursor_ = 0;
     column_style_at_ = 0;
     return true;
+  }
+
+  // The rows from the cursor on, `repeat` of them, styled as a whole.
+  void styled_rows(std::uint64_t repeat, const CellStyle& style) {
+    if (repeat == 0 || row_cursor_ >= kSheetRows) return;
+    const std::uint64_t last = std::min<std::uint64_t>(row_cursor_ + repeat - 1, kSheetRows - 1);
+    velmora_model::calc::add_row_run(*sheet_, static_cast<std::uint32_t>(row_cursor_), static_cast<std::uint32_t>(last), style);
   }
 
   // A repeated row holds its value and formula cells on each of its rows.
@@ -911,6 +925,20 @@ class ContentPass {
     const CellStyle* style = own_style_;
     if (!has_own_style_ && has_content) style = inherited_style();
     if (value.is_number()) style = dated_style(style);
+    if (!has_content && !style && !covered_) row_gap_ = true;
+    // A style repeated to the row's end over all its places left is how LibreOffice styles a whole
+    // row: its empty cells show it.
+    if (!has_content && style && !covered_ && !row_default_ && !row_gap_ && cell_repeat_ > kMaxColRepeat &&
+        cell_cursor_ + cell_repeat_ >= kRowEndColumns) {
+      styled_rows(row_repeat_, *style);
+      // The row's places given that style alone before it need no entries of their own now.
+      auto& cells = sheet_->cells;
+      const auto from = cells.begin() + static_cast<std::ptrdiff_t>(row_first_cell_);
+      cells.erase(std::remove_if(from, cells.end(),
+                                 [&](const CellEntry& c) { return !c.formula && c.value.is_empty() && c.style == *style; }),
+                  cells.end());
+      return true;
+    }
     if (!has_content && (!style || covered_)) return true;
     std::uint64_t room = kLastIndex - cell_cursor_ + 1;
     std::uint64_t count = has_content ? cell_repeat_ : (self_closing ? 1 : std::min(cell_repeat_, kMaxColRepeat));
@@ -1145,6 +1173,7 @@ class ContentPass {
   std::uint32_t row_repeat_ = 1;
   std::size_t row_first_cell_ = 0;
   StyleDef* row_default_ = nullptr;
+  bool row_gap_ = false;  // the row being read has an unstyled empty place
 
   enum class ValueType { Number, Boolean, Other };
   enum class Dated { No, Day, DayTime, Time };

@@ -64,6 +64,7 @@ std::string cell_paragraphs(std::string_view text) {
 }
 
 constexpr std::size_t kMaxValidationPlaces = 1000;
+constexpr std::uint64_t kSheetRows = 1'048'576, kSheetCols = 16'384;
 constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
 
 std::uint64_t place_key(std::uint32_t row, std::uint32_t col) { return (std::uint64_t{row} << 32) | col; }
@@ -300,6 +301,37 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
 
   columns(s, last_col);
 
+  // Rows styled as a whole carry their style on every empty place to the row's end, as
+  // LibreOffice writes them: it reads a row's default cell style on its written cells only.
+  const auto stretches = velmora_model::calc::row_run_stretches(s, kSheetRows);
+  std::size_t si = 0;
+  const auto row_style = [&](std::uint64_t row) -> std::optional<std::string> {
+    while (si < stretches.size() && stretches[si].last < row) ++si;
+    if (si < stretches.size() && stretches[si].first <= row) return cell_style_name(*stretches[si].style);
+    return std::nullopt;
+  };
+  const auto empties = [&](std::uint64_t count, const std::optional<std::string>& style) {
+    tables_ += "<table:table-cell";
+    if (style) tables_ += " table:style-name=\"" + *style + "\"";
+    tables_ += " table:number-columns-repeated=\"" + std::to_string(count) + "\"/>";
+  };
+  // Rows from..to-1 with nothing of their own.
+  const auto gap = [&](std::uint64_t from, std::uint64_t to) {
+    while (from < to) {
+      auto style = row_style(from);
+      std::uint64_t end = to;
+      if (style) end = std::min<std::uint64_t>(to, std::uint64_t{stretches[si].last} + 1);
+      else if (si < stretches.size()) end = std::min<std::uint64_t>(to, stretches[si].first);
+      tables_ += "<table:table-row";
+      if (end - from > 1) tables_ += " table:number-rows-repeated=\"" + std::to_string(end - from) + "\"";
+      tables_ += ">";
+      if (style) empties(kSheetCols, style);
+      else tables_ += "<table:table-cell/>";
+      tables_ += "</table:table-row>";
+      from = end;
+    }
+  };
+
   std::uint64_t next_row = 0;
   std::size_t pi = 0;
   auto bare = bare_rows.begin();
@@ -307,10 +339,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     std::uint32_t row = pi < places.size() ? places[pi].row : UINT32_MAX;
     if (bare != bare_rows.end()) row = std::min(row, *bare);
     while (bare != bare_rows.end() && *bare <= row) ++bare;
-    if (row > next_row) {
-      tables_ += "<table:table-row table:number-rows-repeated=\"" + std::to_string(row - next_row) +
-                 "\"><table:table-cell/></table:table-row>";
-    }
+    gap(next_row, row);
     if (title_rows && row == title_rows->first) tables_ += "<table:table-header-rows>";
     tables_ += "<table:table-row";
     if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
@@ -318,24 +347,22 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     }
     if (hidden_rows.contains(row)) tables_ += " table:visibility=\"collapse\"";
     tables_ += ">";
-    if (pi >= places.size() || places[pi].row != row) {
-      tables_ += "<table:table-cell/>";
-    } else {
-      std::uint64_t next_col = 0;
-      while (pi < places.size() && places[pi].row == row) {
-        const Place& p = places[pi];
-        if (p.col > next_col) {
-          tables_ += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(p.col - next_col) + "\"/>";
-        }
-        place(s, p, validation_at, merge_at);
-        next_col = std::uint64_t{p.col} + 1;
-        while (pi < places.size() && places[pi].row == row && places[pi].col == p.col) ++pi;
-      }
+    const auto styled = row_style(row);
+    std::uint64_t next_col = 0;
+    while (pi < places.size() && places[pi].row == row) {
+      const Place& p = places[pi];
+      if (p.col > next_col) empties(p.col - next_col, styled);
+      place(s, p, validation_at, merge_at);
+      next_col = std::uint64_t{p.col} + 1;
+      while (pi < places.size() && places[pi].row == row && places[pi].col == p.col) ++pi;
     }
+    if (styled && next_col < kSheetCols) empties(kSheetCols - next_col, styled);
+    else if (next_col == 0) tables_ += "<table:table-cell/>";
     tables_ += "</table:table-row>";
     if (title_rows && row == title_rows->second) tables_ += "</table:table-header-rows>";
     next_row = std::uint64_t{row} + 1;
   }
+  if (!stretches.empty()) gap(next_row, std::max<std::uint64_t>(next_row, std::uint64_t{stretches.back().last} + 1));
   // A sheet's own names sit in its table; LibreOffice reads them ahead of its conditional formats.
   tables_ += named_expressions(s.defined_names, s.name);
   conditional_formats(s);

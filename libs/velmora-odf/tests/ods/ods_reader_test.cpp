@@ -192,6 +192,42 @@ TEST(OdsReader, StylesCommentsAndMerges) {
   EXPECT_EQ(cell_at(s, 2, 3)->value, CellValue::from_number(3));
 }
 
+// Rows styled as a whole: by their default cell style, or as LibreOffice writes them, by a style
+// repeated over every place left to the row's end; their empty cells show it.
+TEST(OdsReader, RowsStyledAsAWhole) {
+  using velmora_model::calc::RowRun;
+  const auto bold = one_sheet(kStyles, R"(<table:table-row><table:table-cell table:style-name="ce1"/></table:table-row>)");
+  ASSERT_FALSE(bold.cells.empty());
+  const auto style = *bold.cells[0].style;
+  struct Case {
+    const char* name;
+    const char* rows;
+    std::vector<RowRun> want;
+    std::size_t cells;
+  };
+  const Case cases[] = {
+      {"a default cell style, repeated", R"(<table:table-row/><table:table-row table:default-cell-style-name="ce1" table:number-rows-repeated="3"><table:table-cell/></table:table-row>)",
+       {{1, 3, style}}, 0},
+      {"a default cell style on a row with a value",
+       R"(<table:table-row table:default-cell-style-name="ce1"><table:table-cell/><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)",
+       {{0, 0, style}}, 1},
+      {"the default style is none", R"(<table:table-row table:default-cell-style-name="Default"><table:table-cell/></table:table-row>)", {}, 0},
+      {"a style to the row's end", R"(<table:table-row table:number-rows-repeated="2"><table:table-cell table:style-name="ce1" table:number-columns-repeated="2"/><table:table-cell table:style-name="ce1" office:value-type="float" office:value="1"/><table:table-cell table:style-name="ce1" table:number-columns-repeated="16381"/></table:table-row>)",
+       {{0, 1, style}}, 2},
+      {"older sheets end at 1024 columns", R"(<table:table-row><table:table-cell table:style-name="ce1" table:number-columns-repeated="1024"/></table:table-row>)",
+       {{0, 0, style}}, 0},
+      // An unstyled place before it, or a style that stops short, styles no whole row.
+      {"a gap before it", R"(<table:table-row><table:table-cell/><table:table-cell table:style-name="ce1" table:number-columns-repeated="16383"/></table:table-row>)",
+       {}, 1},
+      {"stopping short", R"(<table:table-row><table:table-cell table:style-name="ce1" table:number-columns-repeated="300"></table:table-cell></table:table-row>)", {}, 256},
+  };
+  for (const Case& c : cases) {
+    const Sheet s = one_sheet(kStyles, c.rows);
+    EXPECT_EQ(s.row_runs, c.want) << c.name;
+    EXPECT_EQ(s.cells.size(), c.cells) << c.name;
+  }
+}
+
 TEST(OdsReader, RepeatsMoveCursorsByTheirWholeValue) {
   // Start-tag and self-closing value cells fill every column they repeat over.
   Sheet cells = one_sheet(kStyles,
@@ -221,9 +257,12 @@ TEST(OdsReader, RepeatsMoveCursorsByTheirWholeValue) {
   Sheet filler = one_sheet(kStyles,
                            R"~(<table:table-row table:number-rows-repeated="4294967295"><table:table-cell table:style-name="ce1" table:number-columns-repeated="4294967295"/></table:table-row>)~"
                            R"~(<table:table-row table:number-rows-repeated="4294967295"><table:table-cell table:number-columns-repeated="4294967295"/><table:table-cell office:value-type="float" office:value="1" table:number-columns-spanned="9"/></table:table-row>)~");
-  ASSERT_EQ(filler.cells.size(), 2u);
-  EXPECT_EQ(filler.cells[1].row, UINT32_MAX);
-  EXPECT_EQ(filler.cells[1].col, UINT32_MAX);
+  // The styled filler styles every row of the sheet as a whole.
+  ASSERT_EQ(filler.cells.size(), 1u);
+  EXPECT_EQ(filler.cells[0].row, UINT32_MAX);
+  EXPECT_EQ(filler.cells[0].col, UINT32_MAX);
+  ASSERT_EQ(filler.row_runs.size(), 1u);
+  EXPECT_EQ(std::tie(filler.row_runs[0].start_row, filler.row_runs[0].end_row), std::tuple(0u, 1'048'575u));
   EXPECT_EQ(filler.merges[0].end_col, UINT32_MAX);
 }
 

@@ -477,6 +477,40 @@ TEST(OdsWriter, ColumnRunsKeepTheirReachAndStyle) {
   }
 }
 
+// Rows styled as a whole keep their style and reach through a save, beside the cells, heights
+// and hidden rows among them and wherever they stand from the last cell.
+TEST(OdsWriter, RowsStyledAsAWholeKeepTheirStyle) {
+  using velmora_model::calc::RowRun;
+  velmora_model::calc::CellStyle red;
+  red.bold = true;
+  red.fill_color = "#fce4d6";
+  velmora_model::calc::CellStyle pct;
+  pct.format_code = "0.00%";
+  const std::vector<std::vector<RowRun>> cases = {
+      {{4, 4, red}},
+      {{0, 2, red}, {3, 3, pct}, {9, 1'048'575, red}},
+      {{1, 6, pct}},
+  };
+  for (const auto& runs : cases) {
+    Sheet s = Sheet::blank("sheet-1", "S");
+    s.cells = {number(0, 0, 1), number(2, 3, 2), number(5, 1, 3)};
+    s.cells[1].style = pct;
+    s.row_heights = {{2, 40}};
+    s.hidden_rows = {3};
+    s.row_runs = runs;
+    auto bytes = write_ods(book({s}));
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_ods(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const Sheet& got = back->sheets[0];
+    EXPECT_EQ(got.row_runs, runs);
+    ASSERT_EQ(got.cells.size(), s.cells.size());
+    EXPECT_EQ(got.cells[1].style, pct);
+    EXPECT_EQ(got.row_heights.size(), 1u);
+    EXPECT_EQ(got.hidden_rows, s.hidden_rows);
+  }
+}
+
 // What a file from another program shows beside its values comes back from our save: borders
 // side by side, struck text, links to addresses and places, colour scales, data bars and icon
 // sets; heights stay fixed where other programs would fit them to the text.

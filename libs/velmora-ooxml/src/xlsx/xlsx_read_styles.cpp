@@ -151,7 +151,8 @@ struct StyleReader {
     };
     if (const auto id = index("fontId"); id && *id < fonts.size()) {
       const ParsedFont& f = fonts[*id];
-      s.font_family = f.name;
+      // A font without a face of its own is drawn in the workbook's default font (the first).
+      s.font_family = f.name && !f.name->empty() ? f.name : fonts.front().name;
       s.font_size_pt = f.size;
       s.text_color = f.color;
       s.bold = f.bold;

@@ -256,6 +256,7 @@ class WorksheetReader {
       filled += slice.filled_;
       for (const auto& [row, height] : slice.sheet_.row_heights) sheet_.row_heights[row] = height;
       for (const auto& [row, level] : slice.sheet_.row_outline) sheet_.row_outline[row] = level;
+      for (const auto& run : slice.sheet_.row_runs) velmora_model::calc::add_row_run(sheet_, run.start_row, run.end_row, run.style);
       hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
       if (slice.row_known_) {
         row_ = slice.row_;
@@ -436,6 +437,14 @@ class WorksheetReader {
     }
     if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
     if (const auto level = outline_level(tag)) sheet_.row_outline[index] = *level;
+    // The style of the row's empty cells counts only where the row says it is its own.
+    if (flag_attr(tag, "customFormat")) {
+      if (const auto v = get_attr(tag, "s")) {
+        if (const auto k = parse_u64(*v); k && *k > 0 && *k < styles_.cell_xfs.size()) {
+          velmora_model::calc::add_row_run(sheet_, index, index, styles_.cell_xfs[*k]);
+        }
+      }
+    }
   }
 
   // A row's or column's group depth; none for an ungrouped one, and none (counted as left out)

@@ -192,6 +192,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.zoom = s.zoom;
     c.hide_grid = s.hide_grid;
     c.col_runs = s.col_runs;
+    c.row_runs = s.row_runs;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

@@ -278,7 +278,8 @@ class WorksheetWriter {
     }
     for (const auto& [r, level] : sheet_.row_outline) bare_.insert(r);
     bare_.erase(bare_.lower_bound(kMaxRows), bare_.end());
-    next_bare_ = bare_.begin();
+    bare_from_ = 0;
+    styled_rows_ = styled_row_stretches();
     hidden_rows_.insert(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
     out_ += "<sheetData>";
   }
@@ -288,7 +289,7 @@ class WorksheetWriter {
     if (!row_open_ || c.row != row_) {
       if (row_open_) out_ += "</row>";
       bare_rows_before(c.row);
-      if (next_bare_ != bare_.end() && *next_bare_ == c.row) ++next_bare_;
+      bare_from_ = std::max<std::uint64_t>(bare_from_, std::uint64_t{c.row} + 1);
       row_start(c.row);
       row_open_ = true;
       row_ = c.row;
@@ -312,16 +313,62 @@ class WorksheetWriter {
 
  private:
   void bare_rows_before(std::uint32_t row) {
-    for (; next_bare_ != bare_.end() && *next_bare_ < row; ++next_bare_) {
-      row_start(*next_bare_);
+    const std::uint64_t until = std::min<std::uint64_t>(row, kMaxRows);
+    for (std::uint64_t r = next_bare_row(); r < until; r = next_bare_row()) {
+      row_start(static_cast<std::uint32_t>(r));
       out_ += "</row>";
+      bare_from_ = r + 1;
     }
+  }
+
+  // The first row from bare_from_ on that is written without cells of its own, or kMaxRows.
+  std::uint64_t next_bare_row() const {
+    std::uint64_t next = kMaxRows;
+    if (const auto it = bare_.lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(bare_from_, kMaxRows)));
+        it != bare_.end()) {
+      next = *it;
+    }
+    if (const auto* stretch = styled_stretch_from(bare_from_)) {
+      next = std::min<std::uint64_t>(next, std::max<std::uint64_t>(stretch->first, bare_from_));
+    }
+    return next;
+  }
+
+  struct StyledRows {
+    std::uint32_t first = 0, last = 0;  // inclusive
+    std::uint32_t style = 0;
+  };
+
+  std::vector<StyledRows> styled_row_stretches() {
+    std::vector<StyledRows> out;
+    for (const auto& stretch : velmora_model::calc::row_run_stretches(sheet_, kMaxRows)) {
+      const std::uint32_t index = tables_.styles.index_of(*stretch.style);
+      if (index == 0) continue;
+      if (!out.empty() && out.back().style == index && std::uint64_t{out.back().last} + 1 == stretch.first) {
+        out.back().last = stretch.last;
+      } else {
+        out.push_back(StyledRows{stretch.first, stretch.last, index});
+      }
+    }
+    return out;
+  }
+
+  // The first stretch that reaches row `from` or lies after it.
+  const StyledRows* styled_stretch_from(std::uint64_t from) const {
+    const auto it = std::lower_bound(styled_rows_.begin(), styled_rows_.end(), from,
+                                     [](const StyledRows& s, std::uint64_t r) { return s.last < r; });
+    return it == styled_rows_.end() ? nullptr : &*it;
   }
 
   void row_start(std::uint32_t row) {
     out_ += "<row r=\"";
     append_uint(out_, std::uint64_t{row} + 1);
     out_ += "\"";
+    if (const auto* stretch = styled_stretch_from(row); stretch && stretch->first <= row) {
+      out_ += " s=\"";
+      append_uint(out_, stretch->style);
+      out_ += "\" customFormat=\"1\"";
+    }
     if (const auto h = sheet_.row_heights.find(row); h != sheet_.row_heights.end() && std::isfinite(h->second)) {
       out_ += " ht=\"";
       append_fixed2(out_, row_points(h->second));
@@ -606,7 +653,8 @@ class WorksheetWriter {
   std::set<std::uint32_t> hidden_rows_, hidden_cols_;
   std::unordered_map<std::uint64_t, ArrayBlock> blocks_;
   std::set<std::uint32_t> bare_;
-  std::set<std::uint32_t>::const_iterator next_bare_;
+  std::uint64_t bare_from_ = 0;  // bare rows before it are written
+  std::vector<StyledRows> styled_rows_;
   bool row_open_ = false;
   std::uint32_t row_ = 0;
 };

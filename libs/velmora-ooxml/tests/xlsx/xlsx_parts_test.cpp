@@ -348,6 +348,27 @@ TEST(XlsxWorksheet, ColumnWidthsFollowTheDefaultFont) {
   for (double px : {24.0, 97.0, 116.0, 333.3}) EXPECT_NEAR(detail::column_px(std::round(detail::column_chars(px) * 100) / 100, 11), px, 0.04) << px;
 }
 
+// A font without a face of its own is the workbook's default font (the first) in another size or
+// weight; without a first face there is none to give.
+TEST(XlsxStyles, FontsWithoutAFaceTakeTheDefaultFont) {
+  struct Case {
+    const char* fonts;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {R"(<font><sz val="11"/><name val="Georgia"/></font><font><sz val="14"/></font>)", "Georgia"},
+      {R"(<font><name val="Georgia"/></font><font><b/><name val=""/></font>)", "Georgia"},
+      {R"(<font><name val="Georgia"/></font><font><name val="Arial"/></font>)", "Arial"},
+      {R"(<font><sz val="11"/></font><font><sz val="14"/></font>)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ParsedStyles st = parse_styles(std::string("<styleSheet><fonts>") + c.fonts +
+                                         R"(</fonts><cellXfs><xf fontId="0"/><xf fontId="1"/></cellXfs></styleSheet>)");
+    ASSERT_EQ(st.cell_xfs.size(), 2u) << c.fonts;
+    EXPECT_EQ(st.cell_xfs[1].font_family, c.want) << c.fonts;
+  }
+}
+
 TEST(XlsxWorksheet, RowsAndCellsWithoutTheirNumbers) {
   struct Case {
     const char* what;

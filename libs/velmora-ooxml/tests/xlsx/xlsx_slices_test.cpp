@@ -18,13 +18,14 @@ using detail::parse_worksheet_in_slices;
 
 // Rows `from`..`to` of every cell kind: styled numbers, shared and inline texts, a cell placed
 // by the running column, a formula, an error, a text that reads as a number; every fifth row
-// hidden. `p` is the namespace prefix ("x:" or "").
+// hidden; rows from 10 on styled as a whole, but for every thirteenth. `p` is the namespace
+// prefix ("x:" or "").
 std::string rows(int from, int to, const std::string& p = "") {
   std::string out;
   for (int r = from; r <= to; ++r) {
     const std::string n = std::to_string(r);
     out += "<" + p + "row r=\"" + n + "\" ht=\"" + std::to_string(12 + r % 7) + "\"" + (r % 5 == 0 ? " hidden=\"1\"" : "") +
-           ">" + "<" + p + "c r=\"A" + n + "\" s=\"1\"><" + p + "v>" + n + ".5</" + p + "v></" + p + "c>" + "<" + p +
+           (r >= 10 && r % 13 != 0 ? " s=\"1\" customFormat=\"1\"" : "") + ">" + "<" + p + "c r=\"A" + n + "\" s=\"1\"><" + p + "v>" + n + ".5</" + p + "v></" + p + "c>" + "<" + p +
            "c r=\"B" + n + "\" t=\"s\"><" + p + "v>" + std::to_string(r % 2) + "</" + p + "v></" + p + "c>" + "<" + p +
            "c t=\"b\"><" + p + "v>1</" + p + "v></" + p + "c>" + "<" + p + "c r=\"D" + n + "\"><" + p + "f>A" + n +
            "*2</" + p + "f><" + p + "v>0</" + p + "v></" + p + "c>" + "<" + p + "c r=\"E" + n + "\" t=\"inlineStr\"><" +

@@ -443,6 +443,54 @@ TEST(XlsxColumns, RunsKeepTheirReachAndStyle) {
   EXPECT_NE(xml.find("<col min=\"12\" max=\"16384\""), std::string::npos) << xml;
 }
 
+// A row's own style (the style of its empty cells) is read where the row says it is its own, kept
+// through a save beside the row's cells, height and flags, and read back alike.
+TEST(XlsxRows, OwnStylesKeptThroughASave) {
+  using velmora_model::calc::RowRun;
+  ParsedStyles styles;
+  styles.cell_xfs.resize(3);
+  styles.cell_xfs[1].bold = true;
+  styles.cell_xfs[1].fill_color = "#FCE4D6";
+  styles.cell_xfs[2].format_code = "0.00%";
+  const std::vector<std::string> no_strings;
+  const auto read = [&](const std::string& rows) {
+    return parse_worksheet("<worksheet><sheetData>" + rows + "</sheetData></worksheet>", "s", "S", no_strings, styles);
+  };
+  const CellStyle& red = styles.cell_xfs[1];
+  const CellStyle& pct = styles.cell_xfs[2];
+  struct Case {
+    std::string rows;
+    std::vector<RowRun> want;
+  };
+  const Case cases[] = {
+      {R"(<row r="5" s="1" customFormat="1"/>)", {{4, 4, red}}},
+      // Rows alike one after another make one run; a cell of the row keeps its own style.
+      {R"(<row r="2" s="1" customFormat="1"/><row r="3" s="1" customFormat="true" ht="30" customHeight="1"><c r="B3" s="2"><v>1</v></c></row><row r="4" s="2" customFormat="1" hidden="1"/>)",
+       {{1, 2, red}, {3, 3, pct}}},
+      // Without the flag the style is no row's; nor is the default style or one that does not exist.
+      {R"(<row r="2" s="1"/><row r="3" s="0" customFormat="1"/><row r="4" s="9" customFormat="1"/>)", {}},
+  };
+  for (const Case& c : cases) {
+    const Sheet first = read(c.rows);
+    EXPECT_EQ(first.row_runs, c.want) << c.rows;
+    const std::string bytes = write(one_sheet(first));
+    const std::string xml = part(bytes, "xl/worksheets/sheet1.xml");
+    auto wb = read_xlsx(bytes);
+    ASSERT_TRUE(wb.ok()) << xml;
+    const Sheet& back = wb->sheets.at(0);
+    // Our style sheet spells out the default font: the rest of each style comes back.
+    const auto look = [](const std::vector<RowRun>& runs) {
+      std::vector<std::tuple<std::uint32_t, std::uint32_t, bool, std::optional<std::string>, std::optional<std::string>>> out;
+      for (const RowRun& r : runs) out.emplace_back(r.start_row, r.end_row, r.style.bold, r.style.fill_color, r.style.format_code);
+      return out;
+    };
+    EXPECT_EQ(look(back.row_runs), look(c.want)) << xml;
+    EXPECT_EQ(back.cells.size(), first.cells.size()) << xml;
+    EXPECT_EQ(back.row_heights.size(), first.row_heights.size()) << xml;
+    EXPECT_EQ(back.hidden_rows, first.hidden_rows) << xml;
+  }
+}
+
 TEST(XlsxWriter, RulesAndValidations) {
   Sheet s = Sheet::blank("s", "S");
   s.merges = {{3, 3, 0, 0}};

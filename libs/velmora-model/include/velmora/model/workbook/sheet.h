@@ -29,6 +29,16 @@ struct ColumnRun {
 
 inline constexpr std::uint32_t kSpelledColumns = 257;
 
+// Rows a file styled as a whole (JSON "rowRuns"): the style of their empty cells, which wins
+// over a column's. Cells with entries keep their own.
+struct RowRun {
+  std::uint32_t start_row = 0;
+  std::uint32_t end_row = 0;  // inclusive
+  CellStyle style;
+
+  friend bool operator==(const RowRun&, const RowRun&) = default;
+};
+
 // One sheet of a workbook. Cells are sparse and kept in their stored order (the
 // JSON form round-trips it); for lookups by (row, col) build a SheetCells index
 // (sheet_cells.h). Nothing here is checked against anything else.
@@ -80,6 +90,7 @@ struct Sheet {
   std::optional<std::uint32_t> zoom;
   bool hide_grid = false;
   std::vector<ColumnRun> col_runs;
+  std::vector<RowRun> row_runs;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
@@ -100,6 +111,20 @@ struct ColumnRunLook {
   bool hidden = false;
 };
 ColumnRunLook column_run_look(const Sheet& sheet, std::uint32_t col);
+
+// The style of the last row run over `row`, or null.
+const CellStyle* row_run_style(const Sheet& sheet, std::uint32_t row);
+
+// The styled rows up to `row_limit` as ordered stretches that do not overlap, alike neighbours
+// joined: what row_run_style gives each row.
+struct RowStretch {
+  std::uint32_t first = 0, last = 0;  // inclusive
+  const CellStyle* style = nullptr;
+};
+std::vector<RowStretch> row_run_stretches(const Sheet& sheet, std::uint64_t row_limit);
+
+// Adds `rows` (inclusive) styled as a whole, joined to the last run when it goes on from it alike.
+void add_row_run(Sheet& sheet, std::uint32_t first, std::uint32_t last, const CellStyle& style);
 
 // The comment key of a cell: "{row}:{col}", zero-based.
 std::string comment_key(std::uint32_t row, std::uint32_t col);

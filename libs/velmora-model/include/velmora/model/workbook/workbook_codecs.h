@@ -432,6 +432,16 @@ struct velmora_json::Codec<velmora_model::calc::ColumnRun>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::RowRun>
+    : velmora_json::RecordCodec<velmora_model::calc::RowRun> {
+  using T = velmora_model::calc::RowRun;
+  static constexpr std::string_view expecting = "struct RowRun";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("startRow", &T::start_row),
+                                                 velmora_json::field("endRow", &T::end_row),
+                                                 velmora_json::field("style", &T::style, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::Sheet>
     : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
   using T = velmora_model::calc::Sheet;
@@ -466,14 +476,16 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("defaultRowHeight", &T::default_row_height, velmora_json::kDefault),
       velmora_json::field("zoom", &T::zoom, velmora_json::kDefault),
       velmora_json::field("hideGrid", &T::hide_grid, velmora_json::kDefault),
-      velmora_json::field("colRuns", &T::col_runs, velmora_json::kDefault));
+      velmora_json::field("colRuns", &T::col_runs, velmora_json::kDefault),
+      velmora_json::field("rowRuns", &T::row_runs, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 14>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 15>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
-                                           !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty()});
+                                           !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
+                                           v.row_runs.empty()});
   }
 };
 
