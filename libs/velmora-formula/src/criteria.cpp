@@ -167,7 +167,12 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
       typed.is_number() ? typed.number() : typed.is_bool() ? std::nullopt : text_to_number(t);
   if (number) {
     number_ = *number;
-    if (op_ == Op::Eq) eq_number_ = number_;
+    // A cell may hold the same words as text, which typing would not read as this number.
+    lowered_ = detail::lower_text(t);
+    if (op_ == Op::Eq) {
+      eq_number_ = number_;
+      eq_text_ = lowered_;
+    }
     return;
   }
   if (typed.is_bool()) {
@@ -192,7 +197,8 @@ bool CompiledCriterion::equal(const CellValue& v) const {
       if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
       if (v.is_text()) {
         const auto n = typed_number(v.text());
-        return n && std::fabs(*n - number_) < 1e-9;
+        if (n && std::fabs(*n - number_) < 1e-9) return true;
+        return !lowered_.empty() && detail::lower_text(v.text()) == lowered_;
       }
       return false;
     case Kind::Bool:

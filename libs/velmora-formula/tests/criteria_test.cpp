@@ -23,6 +23,10 @@ TEST(MatchesCriteria, Table) {
       {T("5"), N(5), true},          {T("5"), T("5"), true},        {T("5"), T(" 5"), true},
       {T("=5"), N(5), true},         {T("=5"), T("5"), true},       {T("=5"), T("abc"), false},
       {T("<>23"), N(23), false},     {T("<>23"), T("23"), true},    {T("<>23"), CellValue(), true},
+      // A number written as typing would not read it still matches the same words as text.
+      {T("12:30"), T("12:30"), true}, {T("12:30"), N(0.5208333333333334), true}, {T("12:30"), T("12:31"), false},
+      {T("=(5)"), T("(5)"), true},   {T("(5)"), N(-5), true},       {T("1 1/2"), T("1 1/2"), true},
+      {T("5-Jan-2024"), T("5-JAN-2024"), true}, {T("5-Jan-2024"), N(45296), true},
       // Ordering compares numbers with numbers, texts with texts.
       {T("<3"), N(2), true},         {T("<3"), CellValue(), false}, {T("<3"), B(false), false},
       {T("<3"), T("2"), false},      {T(">1.5"), N(2), true},       {T("  >=10  "), N(10), true},
@@ -158,6 +162,12 @@ TEST(ConditionalAggregates, IndexedEqualityAgreesWithTheWalk) {
   cells.push_back({"D5", "=COUNTIFS(A1:A60,1,B1:B60,\">30\")"});
   cells.push_back({"D6", "=COUNTIFS(A1:A60,\"=1\",B1:B60,\">30\")"});
   cells.push_back({"D7", "=AVERAGEIFS(B1:B60,A1:A60,3)"});
+  // A time written as text is found by the index and by the walk alike.
+  for (const char* at : {"G1", "G2", "G3"}) cells.push_back({at, "12:30"});
+  cells.push_back({"G4", "=TIME(12,30,0)"});
+  cells.push_back({"G5", "12:31"});
+  cells.push_back({"D9", "=COUNTIF(G1:G5,\"12:30\")"});
+  cells.push_back({"D10", "=COUNTIFS(B1:B5,\">0\",G1:G5,\"12:30\")"});
   cells.push_back({"D8", "=AVERAGEIFS(B1:B60,A1:A60,\"=3\")"});
   Workbook wb = make_book({{"S", cells}});
   engine::recalculate_workbook(wb);
@@ -167,6 +177,8 @@ TEST(ConditionalAggregates, IndexedEqualityAgreesWithTheWalk) {
   EXPECT_NE(shown_at(wb, 0, "D3"), "0");
   EXPECT_EQ(shown_at(wb, 0, "D5"), shown_at(wb, 0, "D6"));
   EXPECT_EQ(shown_at(wb, 0, "D7"), shown_at(wb, 0, "D8"));
+  EXPECT_EQ(shown_at(wb, 0, "D9"), "4");
+  EXPECT_EQ(shown_at(wb, 0, "D10"), "4");
 }
 
 }  // namespace

@@ -43,13 +43,13 @@ struct Family {
 // (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
 // AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
-// a header that names no field.
+// a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2".
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
 for k, v in {"B2": 1, "C2": "n/a", "D2": 3, "E2": "3", "F2": True, "H2": "=1/0", "I2": "TRUE",
              "J2": "1,234", "K2": "2024-03-15", "M2": "1,5", "Y1": "Profit", "Y2": 3,
-             "R14": "Tree", "R15": "Apple"}.items():
+             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2"}.items():
     ws[k] = v
 rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20, 14, 105, "x"],
         ["Pear", 12, 12, 10, 96, "y"], ["Cherry", 13, 14, 9, 105, "z"], ["Apple", 14, 15, 10, 75, "w"],
@@ -448,6 +448,13 @@ const std::vector<Family>& families() {
         {"COUNTIF(V2:V7,\">=14-Apr-1900\")", "2"},
         {"COUNTIF(V2:V7,\">75 1/2\")", "4"}}},
       // The sum range starts at its own top-left cell and takes the criteria range's size.
+      // A criterion reading as a number still finds a text written the same way.
+      {"number criteria against texts",
+       {{"COUNTIF(AG9:AG11,\"12:30\")", "1"},
+        {"COUNTIF(AG9:AG11,AG10)", "1"},
+        {"COUNTIF(AG9:AG11,\"=1 1/2\")", "1"},
+        {"SUMPRODUCT(COUNTIF(AG9:AG11,AG9:AG11))", "3"},
+        {"COUNTIFS(AG9:AG11,\"(5)\",AG9:AG11,\"<>x\")", "1"}}},
       {"sum range of SUMIF",
        {{"SUMIF(R2:R7,\"Apple\",V2)", "225"},
         {"SUMIF(R2:R7,\"Pear\",V2:V3)", "172.8"},

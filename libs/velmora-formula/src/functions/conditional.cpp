@@ -35,7 +35,17 @@ std::optional<std::vector<std::uint32_t>> indexed_positions(const Pair& pair) {
   const auto& text = pair.criterion.equal_text();
   if (!num && !text) return std::nullopt;
   const CriteriaIndex& index = criteria_index(*block);
-  if (num) return positions_reading_as(index, *num);
+  if (num) {
+    std::vector<std::uint32_t> out = positions_reading_as(index, *num);
+    if (text) {
+      if (auto same = index.texts().find(*text); same != index.texts().end()) {
+        out.insert(out.end(), same->second.begin(), same->second.end());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+      }
+    }
+    return out;
+  }
   auto it = index.texts().find(*text);
   if (it == index.texts().end()) return std::vector<std::uint32_t>{};
   return it->second;

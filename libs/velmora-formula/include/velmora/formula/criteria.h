@@ -24,16 +24,19 @@ std::optional<std::size_t> excel_wildcard_find(std::string_view pattern, std::st
 // wildcards "*", "?", "~"), TRUE and FALSE with booleans, an error with that
 // error; a blank criterion is the number 0; "" matches blanks and empty
 // texts, "=" blanks only, "<>" everything else. No blank and no boolean ever
-// matches through a conversion. "<>" holds wherever "=" does not, except that
-// "<>" of a number leaves out only that number (a text "3" is not "<>3"-free).
+// matches through a conversion. A number written as a text ("12:30", "(5)")
+// also matches a text equal to how it is written. "<>" holds wherever "=" does
+// not, except that "<>" of a number leaves out only that number (a text "3" is
+// not "<>3"-free).
 class CompiledCriterion {
  public:
   explicit CompiledCriterion(const CellValue& criterion);
   bool matches(const CellValue& v) const;
 
   // For the lookup index: the criterion is plain equality with a number
-  // (matching numbers and texts that read as that number) or with a non-empty
-  // text (lower-cased, matching that text only).
+  // (matching numbers and texts that read as that number, and texts equal to
+  // `equal_text` when it is set) or with a non-empty text (lower-cased,
+  // matching that text only).
   const std::optional<double>& equal_number() const { return eq_number_; }
   const std::optional<std::string>& equal_text() const { return eq_text_; }
 
@@ -46,7 +49,7 @@ class CompiledCriterion {
   double number_ = 0;
   bool boolean_ = false;
   CellError error_ = CellError::Na;
-  std::string lowered_;           // Text: the operand, lower-cased
+  std::string lowered_;           // Text, and Number read from a text: the operand, lower-cased
   bool wild_ = false;             // Text with "=" or "<>": wildcard tokens below
   std::vector<char32_t> tokens_;
   std::optional<double> eq_number_;
