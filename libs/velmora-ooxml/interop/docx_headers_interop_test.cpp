@@ -85,6 +85,20 @@ TEST(DocxHeadersInterop, FirstAndEvenPageHeadersStayOnTheirPagesInOdt) {
   EXPECT_EQ(saved, original);
 }
 
+// Even pages turned on without a header of their own show none, as the original's do; the page
+// numbers and page count of the footers stay fields, with no number Word left in them beside.
+TEST(DocxHeadersInterop, EvenPagesWithoutTheirOwnHeaderAndFooterFields) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
+  const std::vector<std::string> shown = {"Olağan başlık sayfa 1 Sayfa 1 ", "sayfa 2 Çift altlık 2 / 3 ",
+                                          "Olağan başlık sayfa 3 Sayfa 3 "};
+  for (const bool as_odt : {false, true}) {
+    SCOPED_TRACE(as_odt ? "odt" : "docx");
+    const auto [original, saved] = original_and_saved("even-fields", {}, as_odt);
+    ASSERT_EQ(original, shown);
+    EXPECT_EQ(saved, original);
+  }
+}
+
 // The document's header and footer edited, where the first page's live in header1.xml and
 // footer1.xml: the rewritten ones take names of their own, and the first page keeps its own.
 TEST(DocxHeadersInterop, EditedHeaderLeavesTheFirstPagesPartsAlone) {

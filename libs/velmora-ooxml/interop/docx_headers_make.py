@@ -1,11 +1,15 @@
 # Writes a text document with python-docx into the path given: one section of three pages whose
 # first page, even pages and other pages each show a header and a footer of their own (with
 # "first-parts-first", the first page's made first), or, with "sections", two sections (the second
-# turned) with headers of their own.
+# turned) with headers of their own, or, with "even-fields", three pages with even pages turned on
+# but no even-page header, whose footers show the page number (and on even pages the page count)
+# as fields with the results Word leaves in them.
 import sys
 
 import docx
 from docx.enum.section import WD_ORIENT, WD_SECTION
+from docx.oxml import OxmlElement
+from docx.oxml.ns import qn
 
 
 def pages(d, count, word):
@@ -48,9 +52,47 @@ def two_sections(path):
     d.save(path)
 
 
+def field(paragraph, code, shown):
+    def run(child, text=None, attr=None):
+        r = OxmlElement("w:r")
+        e = OxmlElement(child)
+        if attr:
+            e.set(qn("w:fldCharType"), attr)
+        if text is not None:
+            e.text = text
+            e.set("{http://www.w3.org/XML/1998/namespace}space", "preserve")
+        r.append(e)
+        paragraph._p.append(r)
+
+    run("w:fldChar", attr="begin")
+    run("w:instrText", " %s " % code)
+    run("w:fldChar", attr="separate")
+    run("w:t", shown)
+    run("w:fldChar", attr="end")
+
+
+def even_fields(path):
+    d = docx.Document()
+    d.settings.odd_and_even_pages_header_footer = True
+    s = d.sections[0]
+    s.header.paragraphs[0].text = "Olağan başlık"
+    p = s.footer.paragraphs[0]
+    p.add_run("Sayfa ")
+    field(p, "PAGE", "1")
+    p = s.even_page_footer.paragraphs[0]
+    p.add_run("Çift altlık ")
+    field(p, "PAGE", "2")
+    p.add_run(" / ")
+    field(p, "NUMPAGES", "3")
+    pages(d, 3, "sayfa")
+    d.save(path)
+
+
 if __name__ == "__main__":
     kind = sys.argv[2] if len(sys.argv) > 2 else "pages"
     if kind == "sections":
         two_sections(sys.argv[1])
+    elif kind == "even-fields":
+        even_fields(sys.argv[1])
     else:
         one_section(sys.argv[1], kind == "first-parts-first")

@@ -23,6 +23,23 @@ struct PageVariants {
 };
 PageVariants docx_page_variants(const std::vector<velmora_model::common::PassthroughPart>& parts);
 
+// The master pages a text document's pages take: `body` for its pages, and `first` for its first
+// page where that has a style of its own (whose next style is `body`); `layout` is the page
+// layout of `body`. Empty names when styles.xml has no master page.
+struct OdtMasters {
+  std::string body;
+  std::string first;
+  std::string layout;
+};
+OdtMasters document_masters(std::string_view styles, std::string_view content);
+
+// An odt's first-page and left-page headers and footers in the form a docx keeps them for its
+// next save (its section's references, their parts and its settings), which both writers turn
+// back into those headers and footers. Empty when the master page has none.
+std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(std::string_view styles,
+                                                                            std::string_view content,
+                                                                            bool records_changes);
+
 // Elements for styles.xml: `styles` is a whole office:styles element, `fonts` an
 // office:font-face-decls one or empty, `namespaces` root declarations they need beyond ours.
 struct NamedStyles {

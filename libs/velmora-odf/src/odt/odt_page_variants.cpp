@@ -1,5 +1,6 @@
 // The first-page and even-page headers and footers a docx keeps for its next save, turned into
-// what an OpenDocument master page shows on those pages.
+// what an OpenDocument master page shows on those pages, and an odt's read into the same form.
+#include <algorithm>
 #include <map>
 
 #include "odf_text.h"
@@ -10,6 +11,8 @@
 namespace velmora_odf::detail {
 namespace {
 
+constexpr std::string_view kDocxHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
 using velmora_zipxml::xml::Event;
 using velmora_zipxml::xml::EventKind;
 using velmora_zipxml::xml::XmlReader;
@@ -18,24 +21,43 @@ using velmora_zipxml::xml_utils::decode_text;
 using velmora_zipxml::xml_utils::get_attr;
 using velmora_zipxml::xml_utils::xml_escape;
 
+// The fields both formats show in headers and footers: OpenDocument's element, docx's field code.
+struct FieldName {
+  std::string_view odf;
+  std::string_view docx;
+};
+constexpr FieldName kFields[] = {
+    {"page-number", "PAGE"}, {"page-count", "NUMPAGES"},     {"date", "DATE"},         {"time", "TIME"},
+    {"title", "TITLE"},      {"subject", "SUBJECT"},         {"initial-creator", "AUTHOR"}, {"file-name", "FILENAME"},
+};
+
+// The OpenDocument element of a docx field code (" PAGE \\* MERGEFORMAT "), when it has one.
+std::optional<std::string_view> odf_field(std::string_view code) {
+  code = trim(code);
+  std::string word(code.substr(0, code.find_first_of(" \t\\")));
+  for (char& c : word) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  for (const FieldName& f : kFields) {
+    if (f.docx == word) return f.odf;
+  }
+  return std::nullopt;
+}
+
 bool on(const Event& e) {
   const auto v = get_attr(e.tag, "val");
   return !v || (*v != "0" && *v != "false" && *v != "off");
 }
 
-// A header or footer part's paragraphs: their words, tabs and page numbers. A field's shown
-// result is left out where the field itself is written (a page number).
+// A header or footer part's paragraphs: their words, tabs and fields. A field's shown result is
+// left out where the field itself is written.
 std::string paragraphs(std::string_view part) {
   std::string out;
   bool in_text = false;
   bool in_instr = false;
+  bool in_run = false;
   std::string instr;
   enum class Field { None, Code, Result } field = Field::None;
-  bool page_field = false;
-  auto is_page = [](std::string_view code) {
-    const std::string_view t = trim(code);
-    return t == "PAGE" || t.starts_with("PAGE ");
-  };
+  bool known_field = false;
+  auto element = [](std::string_view name) { return "<text:" + std::string(name) + "/>"; };
   XmlReader reader(part);
   for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
     const std::string_view name = e.tag.local_name();
@@ -43,7 +65,7 @@ std::string paragraphs(std::string_view part) {
     if (e.kind == EventKind::Text || e.kind == EventKind::GeneralRef) {
       const std::string text = e.kind == EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
       if (in_instr) instr += text;
-      if (in_text && !(field == Field::Result && page_field) && field != Field::Code) out += xml_escape(text);
+      if (in_text && !(field == Field::Result && known_field) && field != Field::Code) out += xml_escape(text);
       continue;
     }
     if (name == "p" && e.kind == EventKind::Start) out += "<text:p>";
@@ -51,12 +73,14 @@ std::string paragraphs(std::string_view part) {
     if (name == "p" && e.kind == EventKind::End) out += "</text:p>";
     if (name == "t") in_text = e.kind == EventKind::Start;
     if (name == "instrText") in_instr = e.kind == EventKind::Start;
-    if (opens && name == "tab" && !in_text) out += "<text:tab/>";
-    if (opens && name == "fldSimple" && is_page(get_attr(e.tag, "instr").value_or(""))) {
-      out += "<text:page-number/>";
-      page_field = true;
-      field = Field::Result;
-      if (e.kind == EventKind::Empty) field = Field::None;
+    if (name == "r") in_run = e.kind == EventKind::Start;
+    // A tab in a run; those of the paragraph's properties are its tab stops.
+    if (opens && name == "tab" && in_run && !in_text) out += "<text:tab/>";
+    if (opens && name == "fldSimple") {
+      const auto odf = odf_field(get_attr(e.tag, "instr").value_or(""));
+      known_field = odf.has_value();
+      if (odf) out += element(*odf);
+      field = e.kind == EventKind::Empty ? Field::None : Field::Result;
     }
     if (e.kind == EventKind::End && name == "fldSimple") field = Field::None;
     if (opens && name == "fldChar") {
@@ -65,11 +89,14 @@ std::string paragraphs(std::string_view part) {
         field = Field::Code;
         instr.clear();
       } else if (type == "separate") {
-        page_field = is_page(instr);
-        if (page_field) out += "<text:page-number/>";
+        const auto odf = odf_field(instr);
+        known_field = odf.has_value();
+        if (odf) out += element(*odf);
         field = Field::Result;
       } else if (type == "end") {
-        if (field == Field::Code && is_page(instr)) out += "<text:page-number/>";
+        if (field == Field::Code) {
+          if (const auto odf = odf_field(instr)) out += element(*odf);
+        }
         field = Field::None;
       }
     }
@@ -77,11 +104,286 @@ std::string paragraphs(std::string_view part) {
   return out.empty() ? "<text:p/>" : out;
 }
 
+// A master page of styles.xml: its names and its header and footer elements as written.
+struct MasterPage {
+  std::string name;
+  std::string layout;
+  std::string next;
+  std::map<std::string, std::string, std::less<>> parts;  // "header-first" -> element
+};
+
+std::vector<MasterPage> master_pages(std::string_view styles) {
+  std::vector<MasterPage> out;
+  XmlReader reader(styles);
+  std::size_t begin = 0;
+  int depth = 0;  // inside a header or footer element
+  std::string part;
+  for (;;) {
+    const std::size_t at = reader.position();
+    const Event e = reader.next();
+    if (e.kind == EventKind::Eof || e.kind == EventKind::Error) break;
+    const std::string_view name = e.tag.local_name();
+    if (depth > 0) {
+      if (e.kind == EventKind::Start) ++depth;
+      if (e.kind == EventKind::End && --depth == 0 && !part.empty()) {
+        out.back().parts[part] = std::string(styles.substr(begin, reader.position() - begin));
+      }
+      continue;
+    }
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && name == "master-page") {
+      out.push_back({get_attr(e.tag, "name").value_or(""), get_attr(e.tag, "page-layout-name").value_or(""),
+                     get_attr(e.tag, "next-style-name").value_or(""), {}});
+      continue;
+    }
+    const bool hf = name == "header" || name == "footer" || name == "header-left" || name == "footer-left" ||
+                    name == "header-first" || name == "footer-first";
+    if (out.empty() || !hf || (e.kind != EventKind::Start && e.kind != EventKind::Empty)) continue;
+    // One that is not shown is as good as none.
+    const bool shown = get_attr(e.tag, "display") != std::optional<std::string>("false");
+    if (e.kind == EventKind::Empty) {
+      if (shown) out.back().parts[std::string(name)] = std::string(styles.substr(at, reader.position() - at));
+    } else {
+      part = shown ? std::string(name) : std::string();
+      begin = at;
+      depth = 1;
+    }
+  }
+  return out;
+}
+
+const MasterPage* find_master(const std::vector<MasterPage>& masters, std::string_view name) {
+  for (const MasterPage& m : masters) {
+    if (m.name == name) return &m;
+  }
+  return nullptr;
+}
+
+// The master page a paragraph or table style starts, looked up through the styles it stands on.
+std::string style_master(std::string_view content, std::string_view styles, std::string style) {
+  for (int hops = 0; hops < 16 && !style.empty(); ++hops) {
+    std::string parent;
+    bool found = false;
+    for (std::string_view xml : {content, styles}) {
+      XmlReader reader(xml);
+      for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+        if (e.kind == EventKind::Start && e.tag.local_name() == "body") break;
+        if ((e.kind != EventKind::Start && e.kind != EventKind::Empty) || e.tag.local_name() != "style") continue;
+        if (get_attr(e.tag, "name") != std::optional<std::string>(style)) continue;
+        if (auto master = get_attr(e.tag, "master-page-name")) return *master;
+        parent = get_attr(e.tag, "parent-style-name").value_or("");
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+    style = parent;
+  }
+  return {};
+}
+
+// The docx form of one OpenDocument header or footer element: its paragraphs' words, tabs, line
+// breaks and fields, each field with the result it showed.
+std::string docx_part(std::string_view element, bool header) {
+  const std::string root = header ? "hdr" : "ftr";
+  std::string body;
+  std::string run_text;
+  auto flush = [&] {
+    if (!run_text.empty()) body += "<w:r><w:t xml:space=\"preserve\">" + xml_escape(run_text) + "</w:t></w:r>";
+    run_text.clear();
+  };
+  int paragraph = 0;
+  int skipped = 0;  // inside a drawing, note or comment
+  std::optional<std::string_view> field;
+  std::string shown;
+  bool after_space = false;
+  XmlReader reader(element);
+  for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    const bool opens = e.kind == EventKind::Start || e.kind == EventKind::Empty;
+    if (skipped > 0) {
+      if (e.kind == EventKind::Start) ++skipped;
+      if (e.kind == EventKind::End) --skipped;
+      continue;
+    }
+    if (e.kind == EventKind::Text || e.kind == EventKind::GeneralRef) {
+      if (paragraph == 0) continue;
+      const std::string text = e.kind == EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
+      std::string& into = field ? shown : run_text;
+      // White space runs show as one space.
+      for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (space && after_space) continue;
+        into += space ? ' ' : c;
+        after_space = space;
+      }
+      continue;
+    }
+    if (name == "p" || name == "h") {
+      if (e.kind == EventKind::Start && paragraph++ == 0) {
+        body += "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4513\"/><w:tab w:val=\"right\" w:pos=\"9026\"/>"
+                "</w:tabs></w:pPr>";
+        after_space = true;
+      } else if (e.kind == EventKind::End && --paragraph == 0) {
+        flush();
+        body += "</w:p>";
+      } else if (e.kind == EventKind::Empty && paragraph == 0) {
+        body += "<w:p/>";
+      }
+      continue;
+    }
+    if (paragraph == 0) continue;
+    if (e.kind == EventKind::Start && (name == "frame" || name == "custom-shape" || name == "note" || name == "annotation")) {
+      skipped = 1;
+      continue;
+    }
+    if (field && e.kind == EventKind::End) {
+      for (const FieldName& f : kFields) {
+        if (f.odf != name || f.odf != *field) continue;
+        body += "<w:fldSimple w:instr=\" " + std::string(f.docx) + " \"><w:r><w:t xml:space=\"preserve\">" +
+                xml_escape(shown) + "</w:t></w:r></w:fldSimple>";
+        field.reset();
+      }
+      continue;
+    }
+    if (!opens || field) continue;
+    if (name == "s") {
+      const auto c = parse_u32(get_attr(e.tag, "c").value_or("1")).value_or(1);
+      run_text.append(std::min<std::uint32_t>(c, 1000), ' ');
+      after_space = true;
+    } else if (name == "tab" || name == "line-break") {
+      flush();
+      body += name == "tab" ? "<w:r><w:tab/></w:r>" : "<w:r><w:br/></w:r>";
+      after_space = name == "line-break";
+    } else {
+      for (const FieldName& f : kFields) {
+        if (f.odf != name) continue;
+        flush();
+        if (e.kind == EventKind::Empty) {
+          body += "<w:fldSimple w:instr=\" " + std::string(f.docx) + " \"/>";
+        } else {
+          field = f.odf;
+          shown.clear();
+        }
+        after_space = false;
+      }
+    }
+  }
+  if (body.empty()) body = "<w:p/>";
+  return std::string(kDocxHead) + "<w:" + root + " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+         body + "</w:" + root + ">";
+}
+
 }  // namespace
 
+OdtMasters document_masters(std::string_view styles, std::string_view content) {
+  const std::vector<MasterPage> masters = master_pages(styles);
+  OdtMasters out;
+  // The body's first paragraph or table names the master page it starts, if any.
+  std::string first_style;
+  {
+    XmlReader reader(content);
+    bool in_text = false;
+    for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+      if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+      const std::string_view name = e.tag.local_name();
+      if (name == "text" && e.tag.name == "office:text") {
+        in_text = true;
+        continue;
+      }
+      if (!in_text) continue;
+      if (name == "p" || name == "h" || name == "table") {
+        first_style = get_attr(e.tag, "style-name").value_or("");
+        break;
+      }
+    }
+  }
+  std::string name = first_style.empty() ? std::string() : style_master(content, styles, first_style);
+  const MasterPage* master = name.empty() ? nullptr : find_master(masters, name);
+  if (!master) master = find_master(masters, "Standard");
+  if (!master && !masters.empty()) master = &masters.front();
+  if (!master) return out;
+  out.body = master->name;
+  out.layout = master->layout;
+  // A first page of its own style hands the pages after it to the next style.
+  if (!master->next.empty() && master->next != master->name) {
+    if (const MasterPage* next = find_master(masters, master->next)) {
+      out.first = master->name;
+      out.body = next->name;
+      out.layout = next->layout;
+    }
+  }
+  return out;
+}
+
+std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(std::string_view styles,
+                                                                            std::string_view content,
+                                                                            bool records_changes) {
+  const std::vector<MasterPage> masters = master_pages(styles);
+  const OdtMasters chosen = document_masters(styles, content);
+  const MasterPage* body = find_master(masters, chosen.body);
+  if (!body) return {};
+  const MasterPage* first = chosen.first.empty() ? nullptr : find_master(masters, chosen.first);
+  auto part_of = [](const MasterPage* m, const std::string& kind) -> std::optional<std::string> {
+    if (!m) return std::nullopt;
+    auto it = m->parts.find(kind);
+    if (it == m->parts.end()) return std::nullopt;
+    return it->second;
+  };
+  const bool title_page = first || part_of(body, "header-first") || part_of(body, "footer-first");
+  const bool even_pages = part_of(body, "header-left") || part_of(body, "footer-left");
+  if (!title_page && !even_pages) return {};
+  // Left pages share what they have no own part for; a first page of its own shows nothing there.
+  struct Wanted {
+    bool header;
+    const char* type;
+    std::optional<std::string> element;
+  };
+  std::vector<Wanted> wanted;
+  for (const bool header : {true, false}) {
+    const std::string kind = header ? "header" : "footer";
+    if (even_pages) wanted.push_back({header, "even", part_of(body, kind + "-left").value_or(part_of(body, kind).value_or(""))});
+    if (title_page) {
+      wanted.push_back({header, "first", part_of(first ? first : body, first ? kind : kind + "-first").value_or("")});
+    }
+  }
+  std::vector<velmora_model::common::PassthroughPart> out;
+  std::string refs;
+  std::string rels =
+      std::string(kDocxHead) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  unsigned n = 0;
+  for (const Wanted& w : wanted) {
+    ++n;
+    const std::string stem = w.header ? "header" : "footer";
+    const std::string id = "rId" + std::to_string(n);
+    const std::string target = stem + std::to_string(n) + ".xml";
+    out.push_back({"word/" + target, velmora_json::base64_encode(docx_part(*w.element, w.header))});
+    rels += "<Relationship Id=\"" + id +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + stem + "\" Target=\"" +
+            target + "\"/>";
+    refs += "<w:" + stem + "Reference w:type=\"" + w.type + "\" r:id=\"" + id + "\"/>";
+  }
+  rels += "</Relationships>";
+  const std::string section =
+      std::string(kDocxHead) +
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:sectPr>" +
+      refs + (title_page ? "<w:titlePg/>" : "") + "</w:sectPr></w:body></w:document>";
+  out.push_back({"word/document.xml", velmora_json::base64_encode(section)});
+  out.push_back({"word/_rels/document.xml.rels", velmora_json::base64_encode(rels)});
+  if (even_pages) {
+    out.push_back({"word/settings.xml",
+                   velmora_json::base64_encode(std::string(kDocxHead) +
+                                               "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                               "<w:evenAndOddHeaders/>" +
+                                               (records_changes ? "<w:trackRevisions/>" : "") + "</w:settings>")});
+  }
+  return out;
+}
+
 PageVariants docx_page_variants(const std::vector<velmora_model::common::PassthroughPart>& parts) {
-  const auto section = kept(parts, "word/document.xml");
-  if (!section) return {};
+  // Even pages turned on with no header of their own show an empty one: with no section kept,
+  // the settings alone say so.
+  const std::string section = kept(parts, "word/document.xml").value_or("");
   std::map<std::string, std::string> targets;
   if (const auto rels = kept(parts, "word/_rels/document.xml.rels")) {
     XmlReader reader(*rels);
@@ -99,7 +401,7 @@ PageVariants docx_page_variants(const std::vector<velmora_model::common::Passthr
   // The section the reader kept holds only these references and the first-page flag.
   std::map<std::string, std::string> refs;  // "header first" -> part
   bool title_page = false;
-  XmlReader reader(*section);
+  XmlReader reader(section);
   for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
     if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();

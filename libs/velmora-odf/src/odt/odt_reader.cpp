@@ -5,6 +5,7 @@
 #include <set>
 
 #include "odf_text.h"
+#include "odt/odt_named_styles.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/change_recording.h"
 #include "velmora/model/writer/comment_anchors.h"
@@ -187,7 +188,10 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   doc.page_setup = PageSetup{};
   // A page without a footer shows no page number.
   doc.footer.show_page_number = false;
-  if (has_styles) parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer);
+  // The page style the body starts with gives the page, header and footer; where the first page
+  // has a style of its own, the one after it does.
+  const detail::OdtMasters masters = has_styles ? detail::document_masters(**styles, *content) : detail::OdtMasters{};
+  if (has_styles) parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer, masters.body, masters.layout);
   // styles.xml stays among the kept parts (the writer writes its own in its place): the text
   // editor's page view reads the body text's size and spacing from it.
   std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "meta.xml"};
@@ -198,6 +202,14 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // The file's own word on recording beats what a kept settings part says.
   if (body.records_changes != velmora_model::common::odf_recording(doc.passthrough).value_or(false)) {
     velmora_model::common::keep_odf_recording(doc.passthrough, body.records_changes);
+  }
+  // The first page's and even pages' own headers and footers, which the model does not hold, are
+  // kept the way a docx keeps them: both writers write them back from there.
+  if (has_styles) {
+    for (auto& part : detail::odf_page_variants_as_docx(**styles, *content, body.records_changes)) {
+      const bool taken = std::any_of(doc.passthrough.begin(), doc.passthrough.end(), [&](const auto& p) { return p.path == part.path; });
+      if (!taken) doc.passthrough.push_back(std::move(part));
+    }
   }
   if (velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false) tab_stops_from_indent(doc.blocks);
   if (doc.blocks.empty()) {

@@ -262,7 +262,8 @@ TextAlign parse_odf_align(std::string_view value) {
   return TextAlign::left;
 }
 
-void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer) {
+void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer,
+                          std::string_view master, std::string_view layout) {
   enum class Mode { none, header, footer };
   Mode mode = Mode::none;
   std::string pending;
@@ -270,8 +271,11 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
   bool page_number = false;
   bool capturing = false;
   std::string captured;
-  // Inside a page-number field of the footer: its text is the number shown when it was saved.
+  // Inside a page-number field: its text is the number shown when it was saved.
   bool in_page_number = false;
+  // Where the element stands: other page styles' layouts and headers are not the document's.
+  bool ours_layout = true;
+  bool ours_master = true;
 
   XmlReader reader(xml);
   for (;;) {
@@ -285,6 +289,17 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       continue;
     }
     const std::string_view name = ev.tag.local_name();
+    if (start && name == "page-layout") {
+      ours_layout = layout.empty() || get_attr(ev.tag, "name") == std::optional<std::string>(std::string(layout));
+    } else if (start && name == "master-page") {
+      ours_master = master.empty() || get_attr(ev.tag, "name") == std::optional<std::string>(std::string(master));
+    } else if (ev.kind == EventKind::End && (name == "page-layout" || name == "master-page")) {
+      ours_layout = ours_master = true;
+    }
+    if (((start || empty) && (name == "page-layout-properties" || name == "columns") && !ours_layout) ||
+        (start && (name == "header" || name == "footer") && !ours_master)) {
+      continue;
+    }
     if (start || empty) {
       if (name == "page-layout-properties") {
         set_length(ev.tag, "page-width", page.width_pt);
@@ -303,6 +318,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         mode = Mode::header;
         parts.clear();
         pending.clear();
+        page_number = false;
       } else if (start && name == "footer") {
         mode = Mode::footer;
         parts.clear();
@@ -311,7 +327,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
         parts.emplace_back(trim(pending));
         pending.clear();
-      } else if (name == "page-number" && mode == Mode::footer) {
+      } else if (name == "page-number" && mode != Mode::none) {
         page_number = true;
         in_page_number = start;
       } else if (start && mode == Mode::header && !capturing && (name == "frame" || name == "custom-shape")) {
@@ -334,6 +350,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
           footer.show_page_number = page_number;
         } else {
           distribute(parts, header);
+          header.show_page_number = page_number;
         }
         parts.clear();
         mode = Mode::none;

@@ -933,9 +933,10 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   std::string header_footer;
   // A docx's first page and even pages show headers and footers of their own.
   const detail::PageVariants variants = detail::docx_page_variants(doc.passthrough);
-  const bool header_text = !h.left.empty() || !h.center.empty() || !h.right.empty();
+  const bool header_text = !h.left.empty() || !h.center.empty() || !h.right.empty() || h.show_page_number;
   if (header_text || !watermark.empty() || !variants.header.empty()) {
-    header_footer += "<style:header>" + watermark + (header_text || watermark.empty() ? header_footer_paragraph(h, false) : "") +
+    header_footer += "<style:header>" + watermark +
+                     (header_text || watermark.empty() ? header_footer_paragraph(h, h.show_page_number) : "") +
                      "</style:header>" + variants.header;
   }
   if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number || !variants.footer.empty()) {

@@ -646,5 +646,27 @@ TEST(OdtStyles, HeaderFooterAndWatermark) {
   EXPECT_TRUE(f3.show_page_number);
 }
 
+// A header's page number is a field there too; and of several page styles, the document's gives
+// the page, header and footer, not the last one in the file.
+TEST(OdtStyles, TheDocumentsPageStyleAndItsPageNumbers) {
+  const std::string styles =
+      "<office:document-styles><office:automatic-styles><style:page-layout style:name=\"pm1\">"
+      "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\"/></style:page-layout>"
+      "<style:page-layout style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"10cm\" "
+      "fo:page-height=\"10cm\"/></style:page-layout></office:automatic-styles><office:master-styles>"
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:header><text:p>Head "
+      "<text:page-number>4</text:page-number></text:p></style:header></style:master-page>"
+      "<style:master-page style:name=\"Endnote\" style:page-layout-name=\"pm2\"><style:header><text:p>Notes</text:p>"
+      "</style:header><style:footer><text:p>x</text:p></style:footer></style:master-page></office:master-styles>"
+      "</office:document-styles>";
+  PageSetup page;
+  HeaderFooter h, f;
+  parse_odt_styles_xml(styles, page, h, f, "Standard", "pm1");
+  EXPECT_NEAR(page.width_pt, 612, 0.05);
+  EXPECT_EQ(h.center, "Head");
+  EXPECT_TRUE(h.show_page_number);
+  EXPECT_EQ(f, HeaderFooter{});
+}
+
 }  // namespace
 }  // namespace velmora_odf::odt

@@ -450,7 +450,7 @@ TEST(OdtRoundTrip, HeaderFooterWatermarkColumnsOrientation) {
   d.page_setup.columns = 2;
   d.page_setup.landscape = true;
   WriterDocument back = round_trip(d);
-  EXPECT_EQ(back.header, (HeaderFooter{"L", "C", "R", false}));
+  EXPECT_EQ(back.header, d.header);
   EXPECT_EQ(back.footer, d.footer);
   EXPECT_EQ(back.page_setup.watermark, "DRAFT");
   EXPECT_EQ(back.page_setup.columns, 2);

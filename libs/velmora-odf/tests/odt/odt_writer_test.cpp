@@ -103,7 +103,8 @@ TEST(OdtWriter, HeaderAndFooterParagraphs) {
       {{"", "", "R", false}, {}, "<style:header><text:p><text:tab/><text:tab/>R</text:p></style:header>"},
       {{}, {"", "", "", true}, "<style:footer><text:p><text:page-number/></text:p></style:footer>"},
       {{}, {"", "Page", "", true}, "<style:footer><text:p>Page <text:page-number/></text:p></style:footer>"},
-      {{"a&b", "", "", true}, {}, "<style:header><text:p>a&amp;b<text:tab/><text:tab/></text:p></style:header>"},
+      {{"a&b", "", "", true}, {}, "<style:header><text:p>a&amp;b<text:tab/><text:tab/> <text:page-number/></text:p></style:header>"},
+      {{"", "", "", true}, {}, "<style:header><text:p><text:page-number/></text:p></style:header>"},
   };
   for (const Case& c : cases) {
     WriterDocument d;
@@ -140,7 +141,7 @@ TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
       {"first page", first + "<w:titlePg/>", "",
        "<style:header><text:p>H</text:p></style:header><style:header-first><text:p>first</text:p></style:header-first>"
        "<style:footer><text:p></text:p></style:footer><style:footer-first><text:p>page <text:page-number/> of"
-       "</text:p></style:footer-first>"},
+       "<text:page-count/></text:p></style:footer-first>"},
       {"first page turned off", first + "<w:titlePg w:val=\"0\"/>", "",
        "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
       {"even pages", even, even_on,
@@ -167,8 +168,12 @@ TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
     keep("word/footer2.xml", part("ftr", "<w:p><w:r><w:t xml:space=\"preserve\">page </w:t></w:r><w:r><w:fldChar "
                                          "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r><w:r>"
                                          "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r><w:r><w:fldChar "
-                                         "w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> of</w:t></w:r></w:p>"));
-    keep("word/header3.xml", part("hdr", "<w:p><w:r><w:t>even</w:t><w:tab/><w:t>right</w:t></w:r></w:p><w:p/>"));
+                                         "w:fldCharType=\"end\"/></w:r><w:r><w:t xml:space=\"preserve\"> of</w:t></w:r>"
+                                         "<w:fldSimple w:instr=\" NUMPAGES \\* MERGEFORMAT \"><w:r><w:t>9</w:t></w:r></w:fldSimple>"
+                                         "</w:p>"));
+    // The paragraph's tab stops are no tabs of its text.
+    keep("word/header3.xml", part("hdr", "<w:p><w:pPr><w:tabs><w:tab w:val=\"right\" w:pos=\"9026\"/></w:tabs></w:pPr>"
+                                         "<w:r><w:t>even</w:t><w:tab/><w:t>right</w:t></w:r></w:p><w:p/>"));
     if (!c.settings.empty()) keep("word/settings.xml", c.settings);
     Written w = write_ok(d);
     EXPECT_NE(w.styles.find(c.expected), std::string::npos) << c.expected << "\n" << w.styles;

@@ -666,8 +666,12 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
           const std::string style = "Heading" + std::to_string(level);
-          // A heading in a list stays one of its items.
-          write_paragraph(*this, {b.align, style, list, false, true, &b.mark_revision, &b.spacing, &b.look}, b.runs);
+          // A heading in a list stays one of its items; one outside takes the outline's number.
+          ListPlace place = list;
+          if (list.num_id == 0 && outline_num_id != 0 && outline_levels && outline_levels->contains(level - 1)) {
+            place = {outline_num_id, level - 1, true};
+          }
+          write_paragraph(*this, {b.align, style, place, false, true, &b.mark_revision, &b.spacing, &b.look}, b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::BulletList> || std::is_same_v<T, WriterBlock::OrderedList>) {
           // A list numbered by a paragraph style of the file's own is that style's paragraphs
           // again, with the style's bullets, numbers and indents.

@@ -76,6 +76,9 @@ struct BodyWriter {
   // its own start.
   unsigned bullet_num_id = 1;
   unsigned next_num_id = 2;
+  // The numbering instance of the heading outline, and the heading levels (from 0) it numbers.
+  unsigned outline_num_id = 0;
+  const std::set<unsigned>* outline_levels = nullptr;
   std::vector<OrderedNum> ordered_nums{};
   // Comment range edges by paragraph (paragraphs and headings counted in reading order).
   std::map<std::size_t, std::vector<AnchorMark>> anchors{};

@@ -109,6 +109,36 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
   return line;
 }
 
+std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numbered) {
+  static const std::map<std::string, std::string, std::less<>> kFormats = {
+      {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}};
+  std::string out;
+  bool in_outline = false;
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (name == "outline-style") {
+      in_outline = e.kind == xml::EventKind::Start;
+      continue;
+    }
+    if (!in_outline || (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) || name != "outline-level-style") continue;
+    const auto level = parse_integer<unsigned>(get_attr(e.tag, "level").value_or(""));
+    const auto format = kFormats.find(get_attr(e.tag, "num-format").value_or(""));
+    if (!level || *level < 1 || *level > 9 || format == kFormats.end()) continue;
+    const unsigned shown = std::clamp<unsigned>(parse_integer<unsigned>(get_attr(e.tag, "display-levels").value_or("1")).value_or(1), 1, *level);
+    std::string label = get_attr(e.tag, "num-prefix").value_or("");
+    for (unsigned k = *level - shown + 1; k <= *level; ++k) label += "%" + std::to_string(k) + (k < *level ? "." : "");
+    label += get_attr(e.tag, "num-suffix").value_or("");
+    const unsigned start = parse_integer<unsigned>(get_attr(e.tag, "start-value").value_or("1")).value_or(1);
+    using velmora_zipxml::xml_utils::xml_escape;
+    out += "<w:lvl w:ilvl=\"" + std::to_string(*level - 1) + "\"><w:start w:val=\"" + std::to_string(start) +
+           "\"/><w:numFmt w:val=\"" + format->second + "\"/><w:suff w:val=\"space\"/><w:lvlText w:val=\"" +
+           xml_escape(label) + "\"/><w:lvlJc w:val=\"left\"/></w:lvl>";
+    numbered->insert(*level - 1);
+  }
+  return out;
+}
+
 NumberingIds numbering_ids(std::string_view numbering) {
   NumberingIds ids;
   xml::XmlReader reader(numbering);

@@ -34,6 +34,11 @@ std::string styles_with(std::string styles, const std::vector<std::string_view>&
 // neither.
 std::optional<std::string> normal_from_odf_styles(std::string_view styles);
 
+// The numbered levels (from 0) of a kept OpenDocument style sheet's heading outline, each as a
+// docx level of its own: format, label, start and the space after the label. Empty when its
+// headings carry no numbers.
+std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numbered);
+
 // The highest abstractNumId and numId a numbering part uses, when it uses any.
 struct NumberingIds {
   std::optional<unsigned> abstract_max;

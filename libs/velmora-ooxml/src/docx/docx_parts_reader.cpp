@@ -38,6 +38,17 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
   std::vector<std::string> segments(1);
   bool in_text = false, in_run = false, page = false;
   std::optional<std::string> watermark;
+  // A page number is the model's page field; the number Word left in it is not header text.
+  // Other fields keep the text they show.
+  auto is_page = [](std::string code) {
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    const std::string_view t = trim_ascii(code);
+    return t.substr(0, t.find_first_of(" \t\\")) == "PAGE";
+  };
+  enum class Field { None, Code, Result } field = Field::None;
+  bool page_field = false, in_instr = false;
+  std::string instr;
   each_event(text, [&](const xml::Event& e) {
     const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
     const std::string_view name = e.tag.local_name();
@@ -45,7 +56,10 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
     if (e.kind == xml::EventKind::Start && name == "r") in_run = true;
     if (e.kind == xml::EventKind::End && name == "t") in_text = false;
     if (e.kind == xml::EventKind::End && name == "r") in_run = false;
-    if ((e.kind == xml::EventKind::Text || e.kind == xml::EventKind::GeneralRef) && in_text) {
+    if (name == "instrText") in_instr = e.kind == xml::EventKind::Start;
+    if ((e.kind == xml::EventKind::Text || e.kind == xml::EventKind::GeneralRef) && in_instr) instr += event_text(e);
+    if ((e.kind == xml::EventKind::Text || e.kind == xml::EventKind::GeneralRef) && in_text &&
+        field != Field::Code && !(field == Field::Result && page_field)) {
       segments.back() += event_text(e);
     }
     if (e.kind == xml::EventKind::Empty && name == "tab" && in_run && segments.size() <= 2) {
@@ -56,12 +70,22 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
       if (!s.empty()) watermark = s;
     }
     if (opens && name == "fldSimple") {
-      std::string instr = get_attr(e.tag, "instr").value_or(std::string());
-      std::transform(instr.begin(), instr.end(), instr.begin(),
-                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-      if (instr.find("PAGE") != std::string::npos) page = true;
+      page_field = is_page(get_attr(e.tag, "instr").value_or(std::string()));
+      page = page || page_field;
+      field = e.kind == xml::EventKind::Empty ? Field::None : Field::Result;
     }
-    if (e.kind == xml::EventKind::Start && name == "instrText") page = true;
+    if (e.kind == xml::EventKind::End && name == "fldSimple") field = Field::None;
+    if (opens && name == "fldChar") {
+      const std::string type = get_attr(e.tag, "fldCharType").value_or(std::string());
+      if (type == "begin") {
+        field = Field::Code;
+        instr.clear();
+      } else if (type == "separate" || type == "end") {
+        page_field = is_page(instr);
+        page = page || page_field;
+        field = type == "separate" ? Field::Result : Field::None;
+      }
+    }
   });
   for (auto& s : segments) s = std::string(trim_ascii(s));
   HeaderFooter hf;

@@ -395,6 +395,16 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   const unsigned abstract_base = ids.abstract_max ? *ids.abstract_max + 1 : 0;
   writer.bullet_num_id = ids.num_max ? *ids.num_max + 1 : 1;
   writer.next_num_id = writer.bullet_num_id + 1;
+  // The numbers of an odt's headings, which its outline gives them.
+  std::set<unsigned> outline_levels;
+  const auto odf_styles_kept = kept_part(doc.passthrough, "styles.xml");
+  const std::string outline = odf_styles_kept && !kept_part(doc.passthrough, "word/styles.xml")
+                                  ? detail::odf_outline_levels(*odf_styles_kept, &outline_levels)
+                                  : std::string();
+  if (!outline.empty()) {
+    writer.outline_num_id = writer.next_num_id++;
+    writer.outline_levels = &outline_levels;
+  }
 
   const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
   for (std::size_t k = 0; k < doc.comments.size(); ++k) {
@@ -567,6 +577,13 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     nums += "<w:lvlOverride w:ilvl=\"" + std::to_string(num.level) + "\"><w:startOverride w:val=\"" +
             std::to_string(num.start) + "\"/></w:lvlOverride>";
     nums += "</w:num>";
+  }
+  if (!outline.empty()) {
+    const unsigned id = abstract_base + 1 + static_cast<unsigned>(abstract_ids.size());
+    abstracts += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\"><w:multiLevelType w:val=\"multilevel\"/>" +
+                 outline + "</w:abstractNum>";
+    nums += "<w:num w:numId=\"" + std::to_string(writer.outline_num_id) + "\"><w:abstractNumId w:val=\"" +
+            std::to_string(id) + "\"/></w:num>";
   }
   abstracts += kListsEnd;
   nums += kListsEnd;

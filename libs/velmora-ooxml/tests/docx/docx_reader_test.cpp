@@ -413,7 +413,8 @@ TEST(DocxReader, HeaderFooterParts) {
   auto [footer, none] = parse_simple_hf(
       "<w:ftr><w:p><w:r><w:t> Page </w:t></w:r><w:fldSimple w:instr=\" page \"><w:r><w:t>3</w:t></w:r>"
       "</w:fldSimple></w:p></w:ftr>");
-  EXPECT_EQ(footer.center, "Page 3");
+  // The number Word left in the field is not footer text: the page field shows it.
+  EXPECT_EQ(footer.center, "Page");
   EXPECT_TRUE(footer.show_page_number);
   EXPECT_FALSE(none);
   auto [header, watermark] = parse_simple_hf(
@@ -427,6 +428,33 @@ TEST(DocxReader, HeaderFooterParts) {
   auto [two, _] = parse_simple_hf("<w:hdr><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:hdr>");
   EXPECT_EQ(two.left, "a");
   EXPECT_EQ(two.center, "b");
+}
+
+// Only a page number is the page field; other fields keep the words they show, as the header
+// has no field of theirs.
+TEST(DocxReader, HeaderFieldsOtherThanThePageNumber) {
+  auto complex = [](const char* code, const char* shown) {
+    return std::string("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>") + code +
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + shown +
+           "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  };
+  struct Case {
+    std::string runs;
+    const char* center;
+    bool page;
+  };
+  const Case cases[] = {
+      {"<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>9</w:t></w:r></w:fldSimple>", "9", false},
+      {complex(" DATE \\@ \"d.M.yyyy\" ", "1.2.2024"), "1.2.2024", false},
+      {complex(" PAGE \\* MERGEFORMAT ", "4") + "<w:r><w:t xml:space=\"preserve\"> / </w:t></w:r>" + complex(" NUMPAGES ", "7"),
+       "/ 7", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.runs);
+    auto [hf, mark] = parse_simple_hf("<w:ftr><w:p>" + c.runs + "</w:p></w:ftr>");
+    EXPECT_EQ(hf.center, c.center);
+    EXPECT_EQ(hf.show_page_number, c.page);
+  }
 }
 
 TEST(DocxReader, Comments) {

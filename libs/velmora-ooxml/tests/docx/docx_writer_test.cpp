@@ -456,6 +456,34 @@ TEST(DocxWriter, NestedListsKeepTheirLevelAndHeadingItems) {
       << body;
 }
 
+// An odt's headings numbered by its outline take the outline's labels; levels it leaves without
+// numbers, and headings already in a list, take none of it.
+TEST(DocxWriter, HeadingsOfAnOdtOutline) {
+  WriterDocument doc;
+  auto heading = [](std::uint8_t level, const char* t) {
+    return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(t)}}};
+  };
+  doc.blocks = {heading(1, "a"), heading(2, "b"), heading(3, "c")};
+  doc.passthrough.push_back(
+      {"styles.xml", velmora_json::base64_encode(
+                         "<office:document-styles><office:styles><text:outline-style style:name=\"Outline\">"
+                         "<text:outline-level-style text:level=\"1\" style:num-format=\"I\" style:num-prefix=\"&lt;\"/>"
+                         "<text:outline-level-style text:level=\"2\" style:num-format=\"1\" style:num-suffix=\")\" "
+                         "text:display-levels=\"5\"/><text:outline-level-style text:level=\"3\" style:num-format=\"\"/>"
+                         "</text:outline-style></office:styles></office:document-styles>")});
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok());
+  const std::string body = part(*bytes, "word/document.xml");
+  const std::string numbering = part(*bytes, "word/numbering.xml");
+  EXPECT_NE(body.find("<w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<w:pStyle w:val=\"Heading2\"/><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"2\"/>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<w:pStyle w:val=\"Heading3\"/><w:numPr>"), std::string::npos) << body;
+  EXPECT_NE(numbering.find("<w:numFmt w:val=\"upperRoman\"/><w:suff w:val=\"space\"/><w:lvlText w:val=\"&lt;%1\"/>"),
+            std::string::npos) << numbering;
+  EXPECT_NE(numbering.find("<w:lvlText w:val=\"%1.%2)\"/>"), std::string::npos) << numbering;
+  EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>"), std::string::npos) << numbering;
+}
+
 TEST(DocxWriter, HeaderFooterAndComments) {
   EXPECT_NE(build_hf_xml("hdr", {"", "c", "", false}, std::string("   ")).find(
                 "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">c</w:t></w:r></w:p>\n</w:hdr>"),

@@ -118,8 +118,10 @@ OdtContent parse_odt_content(std::string_view xml, const SafeZipArchive* archive
                              const OdtParagraphStyles* paragraph_styles = nullptr,
                              const OdtTextStyles* text_styles = nullptr);
 
-// Page layout, header, footer and watermark from styles.xml, over the values already there.
-void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer);
+// Page layout, header, footer and watermark from styles.xml, over the values already there: those
+// of the master page `master` and the page layout `layout` where named, else of any.
+void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer,
+                          std::string_view master = {}, std::string_view layout = {});
 
 TextMarks parse_odf_text_props(const Tag& tag);
 TextAlign parse_odf_align(std::string_view value);
