@@ -34,12 +34,18 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// LibreOffice's odp of a flat deck of this folder, as dir/original.odp; false when soffice failed.
+bool libreoffice_odp(const fs::path& dir, const char* fixture) {
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / fixture, dir / "deck.fodp");
+  if (!convert(dir, "odp", {"deck.fodp"})) return false;
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  return true;
+}
+
 TEST(OdpLookInterop, LibreOfficeShowsTheSavedDeckAsTheOriginal) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdftotext"}));
   const fs::path dir = scratch("odp-look");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/look_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
-  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(libreoffice_odp(dir, "look_deck.fodp"));
   auto deck = read_odp(slurp(dir / "original.odp"));
   ASSERT_TRUE(deck.ok());
   auto saved = write_odp(*deck);
@@ -197,9 +203,7 @@ std::set<std::string> pdf_fonts(const fs::path& pdf) {
 TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts", "pdftotext"}));
   const fs::path dir = scratch("odp-defaults");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/plain_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
-  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(libreoffice_odp(dir, "plain_deck.fodp"));
   auto deck = read_odp(slurp(dir / "original.odp"));
   ASSERT_TRUE(deck.ok());
   auto saved = write_odp(*deck);
@@ -297,15 +301,14 @@ std::pair<double, double> word_edges(const std::string& bbox, const std::string&
 }
 
 // A LibreOffice deck whose words take their faces from a span's and a paragraph's style, a
-// table whose cells give its text's size, face and border, and numbered and bulleted lines at
-// large sizes: after our pptx and odp saves LibreOffice draws the same faces, the table's words
-// as large and ruled, and every label clear of its text.
+// table whose cells give its text's size, face and border, a line with an arrowhead, and
+// numbered and bulleted lines at large sizes: after our pptx and odp saves LibreOffice draws the
+// same faces, the table's words as large and ruled, the arrowhead, and every label clear of its
+// text.
 TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml", "pdftotext"}));
   const fs::path dir = scratch("odp-faces");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/faces_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
-  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(libreoffice_odp(dir, "faces_deck.fodp"));
   auto deck = read_odp(slurp(dir / "original.odp"));
   ASSERT_TRUE(deck.ok());
   auto odp = write_odp(*deck);
@@ -330,8 +333,10 @@ TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
     SCOPED_TRACE(saved);
     const std::string pdf = std::string(saved) + ".pdf";
     EXPECT_EQ(text_faces(dir / "out" / pdf, 1, 2), faces);
-    // Every cell is ruled in the table's green.
-    const std::set<std::string> borders = cell_borders(slurp(dir / "out" / (std::string(saved) + ".fodp")));
+    // Every cell is ruled in the table's green, and the line keeps its arrowhead.
+    const std::string flat = slurp(dir / "out" / (std::string(saved) + ".fodp"));
+    EXPECT_NE(flat.find("draw:marker-end=\""), std::string::npos);
+    const std::set<std::string> borders = cell_borders(flat);
     ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
     EXPECT_NE(borders.begin()->find("#008000"), std::string::npos) << *borders.begin();
     // A label ends well before its text begins: a fifth of the text's size at least.

@@ -223,6 +223,30 @@ std::string typeface(const std::optional<std::string>& family) {
   return face.empty() ? std::string() : "<a:latin typeface=\"" + attr_escape(face) + "\"/>";
 }
 
+// The marks a line's style holds at its ends, as DrawingML heads and tails of the nearest kind
+// and of the nearest size for the line's width.
+std::string line_ends(const velmora_model::slides::ElementStyle& st) {
+  std::string out;
+  const double line_w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
+  for (const auto& [end, tag] : {std::pair{&st.line_start, "headEnd"}, std::pair{&st.line_end, "tailEnd"}}) {
+    if (!*end) continue;
+    std::string name = (*end)->name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string_view type = name.find("circle") != std::string::npos || name.find("oval") != std::string::npos ? "oval"
+                                  : name.find("diamond") != std::string::npos || name.find("square 45") != std::string::npos
+                                      ? "diamond"
+                                  : name.find("line arrow") != std::string::npos
+                                      ? "arrow"
+                                  : name.find("square") != std::string::npos ? "square"
+                                                                              : "triangle";
+    const double ratio = (*end)->width_pt / line_w;
+    const std::string_view size = ratio < 2.5 ? "sm" : ratio < 4 ? "med" : "lg";
+    out += std::string("<a:") + tag + " type=\"" + std::string(type) + "\" w=\"" + std::string(size) + "\" len=\"" +
+           std::string(size) + "\"/>";
+  }
+  return out;
+}
+
 class SlideWriter {
  public:
   SlideWriter(const Slide& slide, std::size_t n, const Presentation& deck, PackageState& state)
@@ -507,7 +531,7 @@ class SlideWriter {
       const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
       tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
                "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
-      if (line) tree_ += line->ends;
+      tree_ += line ? line->ends : line_ends(st);
       tree_ += "</a:ln>";
     } else if (line && !line->ends.empty()) {
       tree_ += "<a:ln>" + line->ends + "</a:ln>";

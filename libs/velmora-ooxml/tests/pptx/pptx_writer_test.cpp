@@ -596,6 +596,41 @@ TEST(PptxWriter, LabelsHangClearOfLargeText) {
   }
 }
 
+// A line's marks go out as the nearest heads and tails at its start and end, sized against the
+// line's width.
+TEST(PptxWriter, LineEndsOfTheStyle) {
+  using velmora_model::slides::LineEnd;
+  const struct {
+    const char* name;
+    double width;
+    const char* tag;
+  } cases[] = {
+      {"Arrow", 11.3, "<a:tailEnd type=\"triangle\" w=\"lg\" len=\"lg\"/>"},
+      {"Line Arrow", 8, "<a:tailEnd type=\"arrow\" w=\"med\" len=\"med\"/>"},
+      {"Circle", 4, "<a:tailEnd type=\"oval\" w=\"sm\" len=\"sm\"/>"},
+      {"Square 45", 8, "<a:tailEnd type=\"diamond\" w=\"med\" len=\"med\"/>"},
+      {"Square", 8, "<a:tailEnd type=\"square\" w=\"med\" len=\"med\"/>"},
+  };
+  for (const auto& c : cases) {
+    SlideElement line = element(SlideElementKind::shape, 10, 10, 200, 0);
+    line.shape = ShapeKind::line;
+    line.style.stroke = "#C00000";
+    line.style.stroke_width_pt = 2.8;
+    line.style.line_end = LineEnd{c.name, "0 0 20 30", "M10 0l-10 30h20z", c.width, false};
+    const std::string slide = part(written(one_slide({line})), "ppt/slides/slide1.xml");
+    EXPECT_NE(slide.find(std::string(c.tag) + "</a:ln>"), std::string::npos) << c.name << "\n" << slide;
+    EXPECT_EQ(slide.find("headEnd"), std::string::npos) << c.name;
+  }
+  SlideElement both = element(SlideElementKind::shape, 10, 10, 200, 0);
+  both.shape = ShapeKind::line;
+  both.style.stroke = "#C00000";
+  both.style.line_start = LineEnd{"Circle", "", "", 3, true};
+  both.style.line_end = LineEnd{"Arrow", "", "", 3, false};
+  EXPECT_NE(part(written(one_slide({both})), "ppt/slides/slide1.xml")
+                .find("<a:headEnd type=\"oval\" w=\"med\" len=\"med\"/><a:tailEnd type=\"triangle\" w=\"med\" len=\"med\"/>"),
+            std::string::npos);
+}
+
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   Presentation deck;
   Slide s;
