@@ -5,6 +5,7 @@
 // pdftoppm and pdftotext (label interop).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -33,12 +34,18 @@ std::size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// LibreOffice's odp of a flat deck of this folder, as dir/original.odp; false when soffice failed.
+bool libreoffice_odp(const fs::path& dir, const char* fixture) {
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / fixture, dir / "deck.fodp");
+  if (!convert(dir, "odp", {"deck.fodp"})) return false;
+  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  return true;
+}
+
 TEST(OdpLookInterop, LibreOfficeShowsTheSavedDeckAsTheOriginal) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdftotext"}));
   const fs::path dir = scratch("odp-look");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/look_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
-  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(libreoffice_odp(dir, "look_deck.fodp"));
   auto deck = read_odp(slurp(dir / "original.odp"));
   ASSERT_TRUE(deck.ok());
   auto saved = write_odp(*deck);
@@ -196,9 +203,7 @@ std::set<std::string> pdf_fonts(const fs::path& pdf) {
 TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm", "pdffonts", "pdftotext"}));
   const fs::path dir = scratch("odp-defaults");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/plain_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
-  fs::rename(dir / "out/deck.odp", dir / "original.odp");
+  ASSERT_TRUE(libreoffice_odp(dir, "plain_deck.fodp"));
   auto deck = read_odp(slurp(dir / "original.odp"));
   ASSERT_TRUE(deck.ok());
   auto saved = write_odp(*deck);
@@ -251,6 +256,102 @@ TEST(OdpLookInterop, LibreOfficeDefaultsSurviveASave) {
   const std::set<std::string> borders = cell_borders(flat);
   ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
   EXPECT_NE(borders.begin()->find("#c00000"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// The faces (less their subset tags), sizes and colours pdftohtml finds for each line of text on
+// pages `first` to `last` of a PDF, as "face size colour: text".
+std::set<std::string> text_faces(const fs::path& pdf, int first, int last) {
+  const std::string xml = run("pdftohtml -xml -i -stdout -f " + std::to_string(first) + " -l " + std::to_string(last) +
+                              " '" + pdf.string() + "'");
+  auto attr = [&](std::size_t from, const char* name) {
+    const auto at = xml.find(std::string(name) + "=\"", from);
+    const auto start = at + std::string(name).size() + 2;
+    return at == std::string::npos ? std::string() : xml.substr(start, xml.find('"', start) - start);
+  };
+  std::map<std::string, std::string> specs;
+  for (auto at = xml.find("<fontspec "); at != std::string::npos; at = xml.find("<fontspec ", at + 1)) {
+    std::string family = attr(at, "family");
+    family = family.substr(family.find('+') + 1);
+    specs[attr(at, "id")] = family + " " + attr(at, "size") + " " + attr(at, "color");
+  }
+  std::set<std::string> lines;
+  for (auto at = xml.find("<text "); at != std::string::npos; at = xml.find("<text ", at + 1)) {
+    const auto text = xml.find('>', at) + 1;
+    std::string words = xml.substr(text, xml.find("</text>", text) - text);
+    for (const char* tag : {"<i>", "</i>", "<b>", "</b>"}) {
+      for (auto t = words.find(tag); t != std::string::npos; t = words.find(tag)) words.erase(t, std::string(tag).size());
+    }
+    lines.insert(specs[attr(at, "font")] + ": " + words);
+  }
+  return lines;
+}
+
+// Where pdftotext puts the first word `word` of a page: left and right edges, in points; both
+// negative when it is missing.
+std::pair<double, double> word_edges(const std::string& bbox, const std::string& word) {
+  const auto at = bbox.find("\">" + word + "</word>");
+  if (at == std::string::npos) return {-1, -1};
+  const auto open = bbox.rfind("<word ", at);
+  auto attr = [&](const char* name) {
+    const auto from = bbox.find(std::string(name) + "=\"", open);
+    return from == std::string::npos || from > at ? -1.0 : std::stod(bbox.substr(from + std::string(name).size() + 2));
+  };
+  return {attr("xMin"), attr("xMax")};
+}
+
+// A LibreOffice deck whose words take their faces from a span's and a paragraph's style, a
+// table whose cells give its text's size, face and border, a line with an arrowhead, and
+// numbered and bulleted lines at large sizes: after our pptx and odp saves LibreOffice draws the
+// same faces, the table's words as large and ruled, the arrowhead, and every label clear of its
+// text.
+TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml", "pdftotext"}));
+  const fs::path dir = scratch("odp-faces");
+  ASSERT_TRUE(libreoffice_odp(dir, "faces_deck.fodp"));
+  auto deck = read_odp(slurp(dir / "original.odp"));
+  ASSERT_TRUE(deck.ok());
+  auto odp = write_odp(*deck);
+  auto pptx = velmora_ooxml::pptx::write_pptx(*deck);
+  ASSERT_TRUE(odp.ok());
+  ASSERT_TRUE(pptx.ok());
+  spit(dir / "saved_odp.odp", *odp);
+  spit(dir / "saved_pptx.pptx", *pptx);
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odp", "saved_odp.odp", "saved_pptx.pptx"}));
+  ASSERT_TRUE(convert(dir, "fodp", {"saved_odp.odp", "saved_pptx.pptx"}));
+
+  auto bbox = [&](const char* pdf, int page) {
+    return run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+               (dir / "out" / pdf).string() + "' -");
+  };
+  // The words' faces, sizes and colours on the pages of words and of the table.
+  const auto faces = text_faces(dir / "out/original.pdf", 1, 2);
+  for (const char* line : {"DejaVuSansMono 36 #a02020: Mono words by their span", "URWGothicBook 39 #006060: Gothic words by their paragraph",
+                           "URWGothicBook 36 #000000: North"})
+    EXPECT_TRUE(faces.contains(line)) << line << "\n" << ::testing::PrintToString(faces);
+  for (const char* saved : {"saved_odp", "saved_pptx"}) {
+    SCOPED_TRACE(saved);
+    const std::string pdf = std::string(saved) + ".pdf";
+    EXPECT_EQ(text_faces(dir / "out" / pdf, 1, 2), faces);
+    // Every cell is ruled in the table's green, and the line keeps its arrowhead.
+    const std::string flat = slurp(dir / "out" / (std::string(saved) + ".fodp"));
+    EXPECT_NE(flat.find("draw:marker-end=\""), std::string::npos);
+    const std::set<std::string> borders = cell_borders(flat);
+    ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
+    EXPECT_NE(borders.begin()->find("#008000"), std::string::npos) << *borders.begin();
+    // A label ends well before its text begins: a fifth of the text's size at least.
+    const std::string page = bbox(pdf.c_str(), 3);
+    const struct {
+      const char* label;
+      const char* word;
+      double size;
+    } labels[] = {{"1.", "Wide", 40}, {"2.", "Second", 40}, {"\xE2\x97\x8F", "Dotted", 60}};
+    for (const auto& l : labels) {
+      const double label_end = word_edges(page, l.label).second, text_start = word_edges(page, l.word).first;
+      ASSERT_GT(label_end, 0) << l.label << "\n" << page;
+      EXPECT_GT(text_start - label_end, l.size / 5) << l.label << "\n" << page;
+    }
+  }
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include "velmora/model/slides/paragraph_labels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace velmora_model::slides {
@@ -90,6 +91,26 @@ std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<Sl
     text.remove_prefix(lf + 1);
   }
   return out;
+}
+
+double list_step_pt(const SlideElement& e) {
+  constexpr double kStep = 25.5;
+  if (!e.paragraphs || !e.text) return kStep;
+  double widest = 0;
+  for (const auto& line : listed_lines(*e.text, &*e.paragraphs)) {
+    if (line.label.empty()) continue;
+    // A rough width in ems: narrow punctuation, wide m and w, the rest (digits, letters, bullet
+    // signs) alike.
+    double ems = 0;
+    for (const char ch : shown_bullet(line.label)) {
+      const auto c = static_cast<unsigned char>(ch);
+      if ((c & 0xC0) == 0x80) continue;  // inside a character
+      ems += c == '.' || c == ',' || c == '(' || c == ')' || c == ' ' ? 0.35 : c == 'm' || c == 'M' || c == 'w' || c == 'W' ? 0.9 : 0.65;
+    }
+    widest = std::max(widest, ems);
+  }
+  const double size = std::isfinite(e.style.font_size_pt) ? std::clamp(e.style.font_size_pt, 0.0, 4000.0) : 0.0;
+  return widest == 0 ? kStep : std::max(kStep, (widest + 0.25) * size);
 }
 
 }  // namespace velmora_model::slides

@@ -272,6 +272,8 @@ std::optional<OdpDesign::CellPaint> OdpDesign::cell_paint(std::string_view name)
           if (side == "border") paint.border.reset();
         } else if (hash != std::string_view::npos && is_hex_colour(v.substr(hash, 7))) {
           paint.border = std::string(v.substr(hash, 7));
+          const std::string_view width = v.substr(0, v.find(' '));
+          if (auto pt = parse_odf_length_pt(width); pt && *pt > 0) paint.border_width_pt = *pt;
         }
       }
     }

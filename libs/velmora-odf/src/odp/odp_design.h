@@ -38,6 +38,7 @@ class OdpDesign {
   // borders, each absent for none; nothing when no such style is known.
   struct CellPaint {
     std::optional<std::string> fill, border;
+    double border_width_pt = 0;  // the width the border's text gives first; 0 when it gives none
   };
   std::optional<CellPaint> cell_paint(std::string_view name) const;
   // The colour a text or paragraph style (or its parents) puts behind its words; empty for none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "odf_text.h"
@@ -51,7 +52,7 @@ NumberFormat number_format(std::string_view scheme) {
   return out;
 }
 
-std::string list_style_xml(std::string_view name, const std::vector<SlideParagraph>& paragraphs) {
+std::string list_style_xml(std::string_view name, const std::vector<SlideParagraph>& paragraphs, double step_pt) {
   std::array<const SlideParagraph*, kMaxLevel + 1> first{};
   bool any = false;
   for (const auto& p : paragraphs) {
@@ -61,12 +62,14 @@ std::string list_style_xml(std::string_view name, const std::vector<SlideParagra
     if (!slot || (!slot->bullet && !slot->numbering)) slot = &p;
   }
   if (!any) return {};
+  // The step as the 0.9 cm it has always been written for 25.5 points, wider where labels need it.
+  const double step_cm = std::isfinite(step_pt) && step_pt > 25.5 ? std::min(step_pt, 400.0) * 2.54 / 72 : 0.9;
   std::string out = "<text:list-style style:name=\"" + std::string(name) + "\">";
   for (std::int32_t level = 0; level <= kMaxLevel; ++level) {
     const SlideParagraph* p = first[static_cast<std::size_t>(level)];
     // Each level indents one step further; the label takes the step before the text.
-    const std::string props = "<style:list-level-properties text:space-before=\"" +
-                              detail::fixed(0.9 * level, 2) + "cm\" text:min-label-width=\"0.9cm\"/>";
+    const std::string props = "<style:list-level-properties text:space-before=\"" + detail::fixed(step_cm * level, 2) +
+                              "cm\" text:min-label-width=\"" + detail::fixed(step_cm, 2) + "cm\"/>";
     const std::string lvl = std::to_string(level + 1);
     if (p && p->numbering) {
       const NumberFormat f = number_format(*p->numbering);

@@ -23,8 +23,9 @@ struct NumberFormat {
 NumberFormat number_format(std::string_view scheme);
 
 // The list style named `name` holding, per level, the look of the first listed line at that
-// level; empty when no line is listed.
-std::string list_style_xml(std::string_view name, const std::vector<SlideParagraph>& paragraphs);
+// level, each level `step_pt` further in with its label hanging that far before the text (at
+// least 0.9 cm); empty when no line is listed.
+std::string list_style_xml(std::string_view name, const std::vector<SlideParagraph>& paragraphs, double step_pt = 25.5);
 
 // One text:p per line of `text` in the paragraph style `pstyle` (none when empty); listed lines
 // inside nested text:list elements. Each run of listed lines whose outermost labels look alike is

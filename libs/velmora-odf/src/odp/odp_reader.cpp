@@ -190,6 +190,9 @@ class ContentPass {
         if (cell_anchor_.empty()) cell_anchor_ = "top";
         // The table is painted as its first cell is.
         if (rows_.empty() && row_.empty() && !style.empty() && design_) cell_paint_ = design_->cell_paint(style);
+        cell_look_ = base_style_;
+        if (!style.empty() && design_) design_->apply("table-cell", style, cell_look_);
+        looks_.clear();
       }
     } else if (name == "list") {
       if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_) {
@@ -204,10 +207,12 @@ class ContentPass {
       if (name == "p" && (in_frame_ || in_shape_ || in_notes_)) in_para_ = true;
       // A paragraph's or span's own style sets the element's text where it says something; the
       // look of its words counts towards the element's.
-      if ((in_frame_ || in_shape_) && !in_notes_ && !in_cell_ && design_) {
-        ElementStyle look = name == "p" || looks_.empty() ? base_style_ : looks_.back();
+      if ((in_frame_ || in_shape_) && !in_notes_ && design_) {
+        // In a cell the words start from the cell's look and leave the table's own style alone.
+        const ElementStyle& start = in_cell_ ? cell_look_ : base_style_;
+        ElementStyle look = name == "p" || looks_.empty() ? start : looks_.back();
         if (auto style = get_attr(tag, "style-name")) {
-          design_->apply(name == "p" ? "paragraph" : "text", *style, style_);
+          if (!in_cell_) design_->apply(name == "p" ? "paragraph" : "text", *style, style_);
           design_->apply(name == "p" ? "paragraph" : "text", *style, look);
         }
         if (name == "p") looks_.clear();
@@ -321,6 +326,7 @@ class ContentPass {
         if (slide_ && !notes_field_) slide_->notes += text;
       } else if (in_cell_) {
         cell_buf_ += text;
+        if (!looks_.empty()) cell_looks_.add(looks_.back(), text);
       } else if (in_frame_ || in_shape_) {
         const std::size_t from = element_buf_.size();
         element_buf_ += text;
@@ -438,6 +444,7 @@ class ContentPass {
     base_style_ = style_;
     looks_.clear();
     text_looks_ = {};
+    cell_looks_ = {};
     lists_.clear();
     paragraphs_.clear();
     in_frame_ = !shape;
@@ -541,6 +548,12 @@ class ContentPass {
       // them, only the cells' own borders are.
       if (cell_paint_) style_.fill = cell_paint_->fill;
       style_.stroke = cell_paint_ ? cell_paint_->border : std::nullopt;
+      if (style_.stroke && cell_paint_->border_width_pt > 0) style_.stroke_width_pt = cell_paint_->border_width_pt;
+      // The cells' words show at the size and in the face most of their letters have.
+      if (auto look = std::exchange(cell_looks_, {}).dominant()) {
+        if (look->font_size_pt) style_.font_size_pt = *look->font_size_pt;
+        if (look->font_family) style_.font_family = look->font_family;
+      }
       style_.vertical_align = e.style.vertical_align;
       add(SlideElementKind::table, "tbl", 60, 40, std::move(e));
     } else if (image_url_ && slide_) {
@@ -660,6 +673,9 @@ class ContentPass {
   ElementStyle base_style_ = ElementStyle::default_style();
   std::vector<ElementStyle> looks_;
   velmora_model::slides::TextLooks text_looks_;
+  // The look a table cell gives its words, and the looks of the table's words.
+  ElementStyle cell_look_;
+  velmora_model::slides::TextLooks cell_looks_;
 };
 
 // The deck offered when the file holds no slide: one title slide named after the document.

@@ -10,6 +10,7 @@
 #include "odp/odp_design.h"
 #include "odp/odp_lists.h"
 #include "velmora/odf/common.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
@@ -297,7 +298,7 @@ class DeckWriter {
     lists::write_paragraphs(body, *e.text, e.paragraphs ? &*e.paragraphs : nullptr, pstyle,
                             [&](const std::vector<lists::SlideParagraph>& run) {
                               const std::string name = "L" + std::to_string(++list_count_);
-                              styles += lists::list_style_xml(name, run);
+                              styles += lists::list_style_xml(name, run, velmora_model::slides::list_step_pt(e));
                               return name;
                             },
                             e.text_marks ? &*e.text_marks : nullptr, [&](std::string_view highlight) { return highlight_style(highlight); });
@@ -467,12 +468,16 @@ class DeckWriter {
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
         styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
         if (!at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(at) + "\"";
-        // Cells are outlined only in the table's outline colour: without one they show none.
+        // Cells are outlined only in the table's outline colour, as wide as it is: without one they show none.
+        const double border_pt = std::isnan(st.stroke_width_pt) ? 0 : std::clamp(st.stroke_width_pt, 0.0, 20.0);
         styles += "/><style:paragraph-properties fo:border=\"" +
-                  (st.stroke ? "0.03cm solid " + xml_escape(*st.stroke) : std::string("none")) +
+                  (st.stroke ? (border_pt > 0 ? fixed(border_pt, 2) + "pt" : std::string("0.03cm")) + " solid " + xml_escape(*st.stroke)
+                             : std::string("none")) +
                   "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
-        if (bold) styles += " fo:font-weight=\"bold\"";
+        if (bold || st.bold) styles += " fo:font-weight=\"bold\"";
+        if (st.italic) styles += " fo:font-style=\"italic\"";
+        if (auto face = font_face(st)) styles += " style:font-name=\"" + xml_escape(*face) + "\"";
         styles += "/></style:style>";
         return name;
       };

@@ -325,6 +325,49 @@ TEST(OdpReader, TablePaintFromItsCells) {
   }
 }
 
+// A table's words show at the size and in the face their cells, paragraphs and spans give most
+// of their letters, and its outline is as wide as its cells' border.
+TEST(OdpReader, TableTextAndBorderFromItsCells) {
+  const std::string styles =
+      "<style:style style:name=\"frame\" style:family=\"graphic\"><style:text-properties fo:font-size=\"18pt\"/>"
+      "</style:style>"
+      "<style:style style:name=\"big\" style:family=\"table-cell\"><style:paragraph-properties "
+      "fo:border=\"0.06cm solid #008000\"/><style:text-properties fo:font-size=\"24pt\" "
+      "fo:font-family=\"'URW Gothic'\"/></style:style>"
+      "<style:style style:name=\"small\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"12pt\"/>"
+      "</style:style>"
+      "<style:style style:name=\"mono\" style:family=\"text\"><style:text-properties "
+      "fo:font-family=\"'DejaVu Sans Mono'\"/></style:style>";
+  const struct {
+    const char* name;
+    const char* cells;
+    double size;
+    std::optional<std::string> face;
+    double border;
+  } cases[] = {
+      {"the frame's look", "<table:table-cell><text:p>abc</text:p></table:table-cell>", 18, std::nullopt, 0},
+      {"the cell's look", "<table:table-cell table:style-name=\"big\"><text:p>abc</text:p></table:table-cell>", 24,
+       "URW Gothic", 1.7},
+      {"a paragraph's size over the cell's",
+       "<table:table-cell table:style-name=\"big\"><text:p text:style-name=\"small\">abc</text:p></table:table-cell>",
+       12, "URW Gothic", 1.7},
+      {"most letters' face",
+       "<table:table-cell table:style-name=\"big\"><text:p><text:span text:style-name=\"mono\">longer</text:span> x"
+       "</text:p></table:table-cell>",
+       24, "DejaVu Sans Mono", 1.7},
+  };
+  for (const auto& c : cases) {
+    const std::string body = std::string("<draw:page><draw:frame draw:style-name=\"frame\"><table:table><table:table-row>") +
+                             c.cells + "</table:table-row></table:table></draw:frame></draw:page>";
+    auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+    ASSERT_TRUE(deck.ok());
+    const auto& st = deck->slides.at(0).elements.at(0).style;
+    EXPECT_EQ(st.font_size_pt, c.size) << c.name;
+    EXPECT_EQ(st.font_family, c.face) << c.name;
+    EXPECT_NEAR(st.stroke_width_pt, c.border, 0.01) << c.name;
+  }
+}
+
 // Bullets a symbol face draws from its private code points (LibreOffice's own outline bullet in
 // StarBats, Symbol's and Wingdings' from other programs) read as the signs they show; other
 // characters stay.

@@ -311,6 +311,18 @@ TEST(OdpRoundTrip, TableCells) {
     deck.slides = {slide("s", {t})};
     EXPECT_EQ(round_trip(deck).slides[0].elements.at(0).style.vertical_align, at);
   }
+  // The cells' text keeps its size and face, the outline its width.
+  t.style.font_size_pt = 24;
+  t.style.font_family = "DejaVu Serif";
+  t.style.stroke = "#008000";
+  t.style.stroke_width_pt = 2.5;
+  deck.slides = {slide("s", {t})};
+  const Presentation looked = round_trip(deck);
+  const auto& cells = looked.slides[0].elements.at(0).style;
+  EXPECT_EQ(cells.font_size_pt, 24);
+  EXPECT_EQ(cells.font_family, "DejaVu Serif");
+  EXPECT_EQ(cells.stroke, "#008000");
+  EXPECT_NEAR(cells.stroke_width_pt, 2.5, 0.01);
   // Cells that differ keep their own places; a cell without one sits as the table says.
   t.style.vertical_align = "bottom";
   t.cell_vertical_align = std::vector<std::vector<std::string>>{{"top", "middle"}, {""}};

@@ -149,6 +149,7 @@ class SlidePass {
     run_ = TextProps{};
     run_bold_ = run_italic_ = false;
     text_looks_ = {};
+    cell_looks_ = {};
     font_ref_colour_.reset();
     ref_fill_.reset();
     ref_line_.reset();
@@ -236,6 +237,7 @@ class SlidePass {
       if (in_tc_ || in_sp_) in_t_ = true;
     } else if (name == "r") {
       run_start_ = text_buffer_.size();
+      cell_run_start_ = cell_buffer_.size();
       run_highlight_.clear();
       run_look_ = {};
     } else if (name == "highlight") {
@@ -265,6 +267,10 @@ class SlidePass {
       cell_anchor(tag);
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
+      cell_line_width_pt_.reset();
+      if (auto w = get_attr(tag, "w")) {
+        if (auto v = parse_int(*w); v && *v > 0) cell_line_width_pt_ = static_cast<double>(*v) / kEmuPerPoint;
+      }
     } else if (name == "bg") {
       tile_.clear();
       last_bg_picture_.reset();
@@ -467,6 +473,7 @@ class SlidePass {
       if (auto face = get_attr(tag, "typeface")) {
         if (in_rpr_ && (in_sp_ || in_tc_)) {
           run_.font = font_list(*face, inherit_.theme);
+          if (in_tc_) run_look_.font_family = run_.font;
         } else if (TextProps* props = in_def_rpr_ ? level_props() : nullptr) {
           props->font = font_list(*face, inherit_.theme);
         }
@@ -485,6 +492,9 @@ class SlidePass {
     } else if (name == "highlight") {
       in_highlight_ = false;
     } else if (name == "r") {
+      if (in_tc_ && cell_buffer_.size() > cell_run_start_) {
+        cell_looks_.add(run_look_, std::string_view(cell_buffer_).substr(cell_run_start_));
+      }
       if (in_sp_ && !in_tc_ && text_buffer_.size() > run_start_) {
         text_looks_.add(run_look_, std::string_view(text_buffer_).substr(run_start_));
       }
@@ -716,6 +726,7 @@ class SlidePass {
       } else if (!cell_line_) {
         // The first border drawn stands for the table's outline.
         cell_line_ = std::move(c);
+        cell_line_width_ = cell_line_width_pt_;
       }
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
@@ -1107,7 +1118,16 @@ class SlidePass {
       } else if (look.fill) {
         style_.fill = look.fill;
       }
-      if (cell_line_) style_.stroke = std::move(cell_line_);
+      if (cell_line_) {
+        style_.stroke = std::move(cell_line_);
+        if (cell_line_width_) style_.stroke_width_pt = *cell_line_width_;
+      }
+      cell_line_width_.reset();
+      // The cells' words show at the size and in the face most of their letters have.
+      if (auto cells = std::exchange(cell_looks_, {}).dominant()) {
+        if (cells->font_size_pt) style_.font_size_pt = *cells->font_size_pt;
+        if (cells->font_family) style_.font_family = cells->font_family;
+      }
       cell_colour_.reset();
       cell_fill_.reset();
       cell_line_.reset();
@@ -1220,6 +1240,11 @@ class SlidePass {
   // The look the open run's own properties give, and the looks of the element's runs so far.
   velmora_model::slides::TextLook run_look_;
   velmora_model::slides::TextLooks text_looks_;
+  // The looks of a table's words, where its current run began in the cell's text, and the width
+  // of the cell border being read and of the one that stands for the table's outline.
+  velmora_model::slides::TextLooks cell_looks_;
+  std::size_t cell_run_start_ = 0;
+  std::optional<double> cell_line_width_pt_, cell_line_width_;
   // The shape's style references (p:style): 1 fill, 2 line, 3 font; idx 0 means none.
   int ref_kind_ = 0;
   bool ref_none_ = false;

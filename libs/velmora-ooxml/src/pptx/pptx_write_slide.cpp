@@ -11,6 +11,7 @@
 #include "pptx/pptx_shared.h"
 #include "pptx/pptx_write_foreign.h"
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
@@ -70,19 +71,25 @@ constexpr std::string_view kSchemes[] = {
     "alphaLcParenBoth", "alphaUcPeriod", "alphaUcParenR", "alphaUcParenBoth", "romanLcPeriod", "romanLcParenR",
     "romanLcParenBoth", "romanUcPeriod", "romanUcParenR", "romanUcParenBoth"};
 
+// One level's step, as wide as the label hanging before the text, for an element whose
+// labels fit in it: 25.5 points.
+constexpr std::int64_t kStep = 323850;
+
+// An element's list step, in EMU.
+std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
+
 // A paragraph's properties: its alignment and, where the element lists its lines, its level,
 // indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
-std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element) {
+std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
+                            std::int64_t step = kStep) {
   std::string out = "<a:pPr";
   if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + "\"/>";
-  // One level's step, as wide as the label hanging before the text: 25.5 points.
-  constexpr std::int64_t kStep = 323850;
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
-  const std::int64_t margin = (level + (labelled ? 1 : 0)) * kStep;
+  const std::int64_t margin = (level + (labelled ? 1 : 0)) * step;
   if (margin > 0) out += " marL=\"" + std::to_string(margin) + "\"";
   if (level > 0) out += " lvl=\"" + std::to_string(level) + "\"";
-  out += labelled ? " indent=\"-" + std::to_string(kStep) + "\"" : std::string(" indent=\"0\"");
+  out += labelled ? " indent=\"-" + std::to_string(step) + "\"" : std::string(" indent=\"0\"");
   out += " algn=\"" + std::string(algn(a)) + "\">";
   if (p && p->numbering) {
     std::string_view scheme = kSchemes[0];
@@ -198,6 +205,44 @@ std::string attr_escape(std::string_view text) {
     else if (c == '\r') out += "&#13;";
     else if (c == '\t') out += "&#9;";
     else out.push_back(c);
+  }
+  return out;
+}
+
+// The run's typeface: the first face of the style's family list, where it names one (a generic
+// family such as sans-serif leaves the text in the theme's face).
+std::string typeface(const std::optional<std::string>& family) {
+  if (!family) return {};
+  std::string_view face = trim_ws(std::string_view(*family).substr(0, family->find(',')));
+  if (face.size() >= 2 && (face.front() == '\'' || face.front() == '"') && face.back() == face.front()) {
+    face = trim_ws(face.substr(1, face.size() - 2));
+  }
+  for (std::string_view generic : {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui", "-apple-system"}) {
+    if (face == generic) return {};
+  }
+  return face.empty() ? std::string() : "<a:latin typeface=\"" + attr_escape(face) + "\"/>";
+}
+
+// The marks a line's style holds at its ends, as DrawingML heads and tails of the nearest kind
+// and of the nearest size for the line's width.
+std::string line_ends(const velmora_model::slides::ElementStyle& st) {
+  std::string out;
+  const double line_w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
+  for (const auto& [end, tag] : {std::pair{&st.line_start, "headEnd"}, std::pair{&st.line_end, "tailEnd"}}) {
+    if (!*end) continue;
+    std::string name = (*end)->name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string_view type = name.find("circle") != std::string::npos || name.find("oval") != std::string::npos ? "oval"
+                                  : name.find("diamond") != std::string::npos || name.find("square 45") != std::string::npos
+                                      ? "diamond"
+                                  : name.find("line arrow") != std::string::npos
+                                      ? "arrow"
+                                  : name.find("square") != std::string::npos ? "square"
+                                                                              : "triangle";
+    const double ratio = (*end)->width_pt / line_w;
+    const std::string_view size = ratio < 2.5 ? "sm" : ratio < 4 ? "med" : "lg";
+    out += std::string("<a:") + tag + " type=\"" + std::string(type) + "\" w=\"" + std::string(size) + "\" len=\"" +
+           std::string(size) + "\"/>";
   }
   return out;
 }
@@ -486,7 +531,7 @@ class SlideWriter {
       const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
       tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
                "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
-      if (line) tree_ += line->ends;
+      tree_ += line ? line->ends : line_ends(st);
       tree_ += "</a:ln>";
     } else if (line && !line->ends.empty()) {
       tree_ += "<a:ln>" + line->ends + "</a:ln>";
@@ -518,12 +563,7 @@ class SlideWriter {
     if (text_colour) run_props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";
     // A highlight goes between the fill and the typeface.
     std::string run_tail;
-    // Over another program's design the text keeps the typeface it was read with.
-    if (state_.foreign && st.font_family) {
-      const std::string_view face = trim_ws(std::string_view(*st.font_family).substr(0, st.font_family->find(',')));
-      if (!face.empty()) run_tail += "<a:latin typeface=\"" + attr_escape(face) + "\"/>";
-    }
-    run_tail += "</a:rPr>";
+    run_tail += typeface(st.font_family) + "</a:rPr>";
     const std::string_view text = el.text ? std::string_view(*el.text) : std::string_view();
     if (el.text_marks) {
       marked_text(el, run_props, run_tail);
@@ -531,12 +571,13 @@ class SlideWriter {
       return;
     }
     run_props += run_tail;
+    const std::int64_t step = list_step(el);
     std::size_t start = 0;
     for (std::size_t index = 0;; ++index) {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value()) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -549,7 +590,7 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value());
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el));
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));
@@ -627,30 +668,40 @@ class SlideWriter {
     // The cells carry the colours the slide shows: without them other programs paint the table
     // in a style of their own (white text on no fill), unreadable on a light slide.
     const auto& st = el.style;
-    const auto text_colour = colour(st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
-    const std::string run_props = text_colour ? "<a:rPr lang=\"tr-TR\" sz=\"1300\"><a:solidFill><a:srgbClr val=\"" +
-                                                    *text_colour + "\"/></a:solidFill></a:rPr>"
-                                              : "<a:rPr lang=\"tr-TR\" sz=\"1300\"/>";
-    const auto fill = colour(st.fill);
-    // The cell's fill after its opening, which says where its text sits.
-    const std::string cell_fill =
-        fill ? "<a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:noFill/></a:tcPr>";
-    // A header row and bands in the colours the table's style gave them; bold where marked.
+    // The cells' text at the element's own size, weight, slant and face.
+    const std::string run_open = "<a:rPr lang=\"tr-TR\" sz=\"" + std::to_string(round_clamped(st.font_size_pt * 100.0, 100, 400000)) +
+                                 "\"" + (st.italic ? " i=\"1\"" : "");
+    const std::string face = typeface(st.font_family);
     auto props_of = [&](const std::optional<std::string>& text, bool bold) {
       const auto c = colour(text);
-      const std::string open = std::string("<a:rPr lang=\"tr-TR\" sz=\"1300\"") + (bold ? " b=\"1\"" : "");
-      return c ? open + "><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:rPr>" : open + "/>";
+      const std::string open = run_open + (bold ? " b=\"1\"" : "");
+      if (!c && face.empty()) return open + "/>";
+      return open + ">" + (c ? "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill>" : std::string()) + face + "</a:rPr>";
     };
+    // Every side of every cell in the element's outline, as the file's table draws it; none
+    // where the element has no outline colour.
+    std::string borders;
+    if (auto stroke = colour(st.stroke)) {
+      const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
+      const std::string line = " w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
+                               "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
+      for (const char* side : {"lnL", "lnR", "lnT", "lnB"}) borders += std::string("<a:") + side + line + "</a:" + side + ">";
+    }
+    const auto fill = colour(st.fill);
+    // The cell's fill after its opening, which says where its text sits, and its borders.
+    const std::string cell_fill =
+        borders + (fill ? "<a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:noFill/></a:tcPr>");
+    // A header row and bands in the colours the table's style gave them; bold where marked.
     auto fill_of = [&](const std::optional<std::string>& paint) {
       const auto c = colour(paint);
-      return c ? "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_fill;
+      return c ? borders + "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_fill;
     };
     const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
     auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {
       const bool header = look && look->header_row && r == 0;
       const bool band = look && look->banded_rows && !header && (r - (look->header_row ? 1 : 0)) % 2 == 0;
-      const bool bold = look && (header || (look->first_column && c == 0));
-      const std::string props = !look ? run_props : props_of(header && look->header_text ? look->header_text : body_text, bold);
+      const bool bold = st.bold || (look && (header || (look->first_column && c == 0)));
+      const std::string props = props_of(look && header && look->header_text ? look->header_text : body_text, bold);
       const std::string_view at = velmora_model::slides::cell_vertical_align(el, r, c);
       tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
       tree_ += xml_escape(text);

@@ -1,7 +1,8 @@
 // A deck written and read back equals the deck less what the file format does not keep:
 //  - element identifiers are made anew ("s{slide}-el-{k}", "-img-", "-tbl-", "-cht-") and zIndex
 //    is the element's position in the list;
-//  - fontFamily and cornerRadiusPt are not written (read back: none and 6);
+//  - cornerRadiusPt is not written (read back: 6); a fontFamily comes back as its first face
+//    followed by sans-serif;
 //  - pictures, tables and charts keep no rotation and no style (read back: the default style),
 //    but a table keeps its fill and text colour;
 //  - the opacity of an element without fill is lost; empty lines inside a text are dropped;
@@ -166,6 +167,7 @@ Presentation expected_deck() {
   e[2].height_pt = 20;
   e[2].style.opacity = 1;
   e[2].style.text_color = "#F1F5F9";
+  e[2].style.font_family = "Inter, sans-serif";
   plain(e[3], "s1-img-4", 4);
   normal(e[4], "s1-el-5", 5);
   e[4].kind = SlideElementKind::shape;

@@ -272,14 +272,16 @@ TEST(PptxWriter, Shapes) {
 TEST(PptxWriter, Tables) {
   SlideElement big = element(SlideElementKind::table, 0, 0, 960, 540);
   big.table = std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"d"}};
+  big.style.font_size_pt = 16;
   SlideElement small = element(SlideElementKind::table, 0, 0, 30, 20);
   small.table = std::vector<std::vector<std::string>>{{"x"}};
   SlideElement none = element(SlideElementKind::table, 0, 0, 100, 100);
   none.table = std::vector<std::vector<std::string>>{};
   const std::string slide = part(written(one_slide({big, small, none})), "ppt/slides/slide1.xml");
-  // Without colours of their own the cells take the theme's text colour on no fill.
+  // Without colours of their own the cells take the theme's text colour on no fill, at the
+  // element's size.
   const std::string cell =
-      "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1300\"><a:solidFill>"
+      "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"tr-TR\" sz=\"1600\"><a:solidFill>"
       "<a:srgbClr val=\"F1F5F9\"/></a:solidFill></a:rPr><a:t>";
   const std::string end = "</a:t></a:r></a:p></a:txBody><a:tcPr><a:noFill/></a:tcPr></a:tc>";
   const std::string col = "<a:gridCol w=\"4064000\"/>";
@@ -521,6 +523,114 @@ namespace {
 
 // Lines listed at their levels, a styled table's header and bands, unwrapped text and shapes'
 // gradient and picture fills come back from a save as they went in.
+// Every look of an element's words the deck holds comes back from a pptx save (a table's cells
+// give back their size, colour and face), and a table's outline comes back on its cells.
+TEST(PptxWriter, TextLooksComeBack) {
+  ElementStyle look;
+  look.font_size_pt = 30;
+  look.bold = true;
+  look.italic = true;
+  look.text_color = "#204080";
+  look.font_family = "DejaVu Serif, serif";
+  const struct {
+    const char* name;
+    SlideElementKind kind;
+    std::function<void(ElementStyle&)> edit;
+  } cases[] = {
+      {"text box", SlideElementKind::textBox, [](ElementStyle&) {}},
+      {"text box in capitals", SlideElementKind::textBox, [](ElementStyle& st) { st.all_caps = true; }},
+      {"quoted face", SlideElementKind::textBox, [](ElementStyle& st) { st.font_family = "'DejaVu Serif', serif"; }},
+      {"table", SlideElementKind::table, [](ElementStyle& st) {
+         st.stroke = "#008000";
+         st.stroke_width_pt = 2.5;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlideElement el = element(c.kind);
+    el.style = look;
+    c.edit(el.style);
+    if (c.kind == SlideElementKind::table) el.table = std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}};
+    else el.text = "Words";
+    auto bytes = write_pptx(one_slide({el}));
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_pptx(*bytes);
+    ASSERT_TRUE(back.ok());
+    const ElementStyle& got = back->slides.at(0).elements.at(0).style;
+    EXPECT_EQ(got.font_size_pt, 30);
+    EXPECT_EQ(got.text_color, "#204080");
+    EXPECT_EQ(got.font_family, "DejaVu Serif, sans-serif");
+    if (c.kind == SlideElementKind::textBox) {
+      EXPECT_TRUE(got.bold);
+      EXPECT_TRUE(got.italic);
+      EXPECT_EQ(got.all_caps, el.style.all_caps);
+    } else {
+      EXPECT_EQ(got.stroke, "#008000");
+      EXPECT_EQ(got.stroke_width_pt, 2.5);
+    }
+  }
+  // A generic family alone names no face: the text stays in the theme's.
+  SlideElement generic = element(SlideElementKind::textBox);
+  generic.text = "Words";
+  generic.style.font_family = "sans-serif";
+  EXPECT_EQ(part(written(one_slide({generic})), "ppt/slides/slide1.xml").find("<a:latin"), std::string::npos);
+}
+
+// Listed lines hang their labels as far before the text as the widest label needs at the text's
+// size; ordinary sizes keep the usual step.
+TEST(PptxWriter, LabelsHangClearOfLargeText) {
+  const struct {
+    double size;
+    const char* props;
+  } cases[] = {
+      {20, "<a:pPr marL=\"323850\" indent=\"-323850\" algn=\"l\"><a:buFont typeface=\"+mj-lt\"/><a:buAutoNum"},
+      {40, "<a:pPr marL=\"635000\" indent=\"-635000\" algn=\"l\"><a:buFont typeface=\"+mj-lt\"/><a:buAutoNum"},
+  };
+  for (const auto& c : cases) {
+    SlideElement el = element(SlideElementKind::textBox);
+    el.text = "One\nTwo";
+    el.style.font_size_pt = c.size;
+    el.paragraphs = std::vector<velmora_model::slides::SlideParagraph>(2, {0, std::nullopt, "arabicPeriod"});
+    const std::string slide = part(written(one_slide({el})), "ppt/slides/slide1.xml");
+    EXPECT_NE(slide.find(c.props), std::string::npos) << c.size << "\n" << slide;
+  }
+}
+
+// A line's marks go out as the nearest heads and tails at its start and end, sized against the
+// line's width.
+TEST(PptxWriter, LineEndsOfTheStyle) {
+  using velmora_model::slides::LineEnd;
+  const struct {
+    const char* name;
+    double width;
+    const char* tag;
+  } cases[] = {
+      {"Arrow", 11.3, "<a:tailEnd type=\"triangle\" w=\"lg\" len=\"lg\"/>"},
+      {"Line Arrow", 8, "<a:tailEnd type=\"arrow\" w=\"med\" len=\"med\"/>"},
+      {"Circle", 4, "<a:tailEnd type=\"oval\" w=\"sm\" len=\"sm\"/>"},
+      {"Square 45", 8, "<a:tailEnd type=\"diamond\" w=\"med\" len=\"med\"/>"},
+      {"Square", 8, "<a:tailEnd type=\"square\" w=\"med\" len=\"med\"/>"},
+  };
+  for (const auto& c : cases) {
+    SlideElement line = element(SlideElementKind::shape, 10, 10, 200, 0);
+    line.shape = ShapeKind::line;
+    line.style.stroke = "#C00000";
+    line.style.stroke_width_pt = 2.8;
+    line.style.line_end = LineEnd{c.name, "0 0 20 30", "M10 0l-10 30h20z", c.width, false};
+    const std::string slide = part(written(one_slide({line})), "ppt/slides/slide1.xml");
+    EXPECT_NE(slide.find(std::string(c.tag) + "</a:ln>"), std::string::npos) << c.name << "\n" << slide;
+    EXPECT_EQ(slide.find("headEnd"), std::string::npos) << c.name;
+  }
+  SlideElement both = element(SlideElementKind::shape, 10, 10, 200, 0);
+  both.shape = ShapeKind::line;
+  both.style.stroke = "#C00000";
+  both.style.line_start = LineEnd{"Circle", "", "", 3, true};
+  both.style.line_end = LineEnd{"Arrow", "", "", 3, false};
+  EXPECT_NE(part(written(one_slide({both})), "ppt/slides/slide1.xml")
+                .find("<a:headEnd type=\"oval\" w=\"med\" len=\"med\"/><a:tailEnd type=\"triangle\" w=\"med\" len=\"med\"/>"),
+            std::string::npos);
+}
+
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   Presentation deck;
   Slide s;

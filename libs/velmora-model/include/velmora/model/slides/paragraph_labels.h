@@ -31,4 +31,10 @@ std::string number_label(std::string_view scheme, int n);
 // after a shallower or unnumbered line.
 std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<SlideParagraph>* paragraphs);
 
+// The step of one list level of an element's lines, in points, which is also how far its labels
+// hang before the text: 25.5, or more where the widest label at the element's text size and a
+// gap after it need more. Other programs draw a label at its text's size and put the text right
+// after a label wider than its hang.
+double list_step_pt(const SlideElement& e);
+
 }  // namespace velmora_model::slides
