@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -143,19 +144,20 @@ bool marked_huge(const void* at) {
   return false;
 }
 
-// Only whole huge pages inside a large buffer are marked: a page the buffer shares with other
-// data, or a buffer too small to hold huge pages, keeps the small pages it had.
+// Only whole huge pages inside a large fresh buffer are marked: a page the buffer shares with
+// other data, a buffer too small to hold huge pages, or memory written before keeps its pages.
 TEST(HugePages, OnlyTheWholeHugePagesOfALargeBufferAreAsked) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   constexpr std::size_t kSpan = 32 * kHuge;
   const struct {
     std::size_t offset, size;
-    bool marked;
+    bool written, marked;
   } cases[] = {
-      {0, velmora_json::kHugeBuffer, true},
-      {100, 20 * kHuge, true},
-      {kHuge - 1, velmora_json::kHugeBuffer + 2, true},
-      {100, velmora_json::kHugeBuffer - 1, false},
+      {0, velmora_json::kHugeBuffer, false, true},
+      {100, 20 * kHuge, false, true},
+      {kHuge - 1, velmora_json::kHugeBuffer + 2, false, true},
+      {100, velmora_json::kHugeBuffer - 1, false, false},
+      {100, 20 * kHuge, true, false},
   };
   for (const auto& c : cases) {
     void* mapped = ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -163,6 +165,7 @@ TEST(HugePages, OnlyTheWholeHugePagesOfALargeBufferAreAsked) {
     // A huge-page boundary to start from.
     char* const base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
     char* const begin = base + kHuge + c.offset;
+    if (c.written) std::fill(begin, begin + c.size, 'x');
     velmora_json::advise_huge_pages(begin, c.size);
     char* const first = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1));
     char* const last = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin + c.size)) & ~(kHuge - 1));

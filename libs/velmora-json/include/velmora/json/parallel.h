@@ -57,7 +57,12 @@ inline void advise_huge_pages(void* begin, std::size_t size) {
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(kHuge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last <= first) return;
+  // Memory in use before (a heap's freed blocks taken again) keeps its pages: marked, its small
+  // pages would be gathered into huge ones behind the program's back, a cost with no fault spared.
+  unsigned char resident = 0;
+  if (::mincore(reinterpret_cast<void*>(first), 1, &resident) == 0 && (resident & 1) != 0) return;
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)begin;
   (void)size;
