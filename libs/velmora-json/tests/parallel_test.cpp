@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +15,10 @@
 #include <vector>
 
 #include "no_threads.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -118,6 +126,57 @@ TEST(IdleCores, RunnableThreadsFromTheLoadText) {
                {"", 0}, {"0.1 0.2 0.3", 0}, {"0.1 0.2 0.3 x3/9 1", 0}};
   for (const auto& c : cases) EXPECT_EQ(velmora_json::runnable_threads(c.text), c.runnable) << c.text;
 }
+
+#if defined(__linux__)
+// Whether the mapping that holds `at` is marked for huge pages (its "hg" flag in smaps).
+bool marked_huge(const void* at) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto address = reinterpret_cast<std::uintptr_t>(at);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find(':') > line.find(' ')) {
+      inside = address >= from && address < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return (line + " ").find(" hg ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// Only whole huge pages inside a large fresh buffer are marked: a page the buffer shares with
+// other data, a buffer too small to hold huge pages, or memory written before keeps its pages.
+TEST(HugePages, OnlyTheWholeHugePagesOfALargeBufferAreAsked) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  constexpr std::size_t kSpan = 32 * kHuge;
+  const struct {
+    std::size_t offset, size;
+    bool written, marked;
+  } cases[] = {
+      {0, velmora_json::kHugeBuffer, false, true},
+      {100, 20 * kHuge, false, true},
+      {kHuge - 1, velmora_json::kHugeBuffer + 2, false, true},
+      {100, velmora_json::kHugeBuffer - 1, false, false},
+      {100, 20 * kHuge, true, false},
+  };
+  for (const auto& c : cases) {
+    void* mapped = ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    // A huge-page boundary to start from.
+    char* const base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
+    char* const begin = base + kHuge + c.offset;
+    if (c.written) std::fill(begin, begin + c.size, 'x');
+    velmora_json::advise_huge_pages(begin, c.size);
+    char* const first = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1));
+    char* const last = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin + c.size)) & ~(kHuge - 1));
+    EXPECT_EQ(marked_huge(first), c.marked) << c.offset << " " << c.size;
+    EXPECT_EQ(marked_huge(last - 1), c.marked) << c.offset << " " << c.size;
+    EXPECT_FALSE(marked_huge(first - 1)) << c.offset << " " << c.size;
+    EXPECT_FALSE(marked_huge(last)) << c.offset << " " << c.size;
+    ::munmap(mapped, kSpan);
+  }
+}
+#endif
 
 // Under an address-space limit no thread starts: every helper does its work on the caller's
 // thread instead of ending the process with std::system_error.

@@ -328,6 +328,8 @@ std::size_t write_into_reserved(std::string& out, std::size_t count, Chunk&& chu
   const std::size_t base = out.size();
   std::size_t written = 0;
   std::exception_ptr failed;
+  // Faulted in a chunk at a time below, each too short to be given huge pages on its own.
+  advise_huge_pages(out.data() + base, out.capacity() - base);
   out.resize_and_overwrite(out.capacity(), [&](char* p, std::size_t n) {
     char* at = p + base;
     char* faulted = at;
@@ -465,6 +467,7 @@ void Codec<std::vector<CellEntry>>::write_in_slices(Writer& w, const std::vector
   const std::size_t base = out.size();
   const std::size_t total = offsets[rest];
   out.reserve(base + total + 1);
+  advise_huge_pages(out.data() + base, total);
   // Each chunk's room is faulted in whole before it is written (fresh pages cost more than the
   // writes), and only then: the cells of a list given up are freed as the text grows.
   const auto fill_room = [&](char* room) {

@@ -242,6 +242,8 @@ void reserve_for_rest(std::vector<CellEntry>& cells, std::size_t read_bytes, std
   const double per_cell = std::max<double>(1.0, static_cast<double>(read_bytes) / static_cast<double>(cells.size()));
   const double more = std::min<double>(static_cast<double>(rest_bytes) / per_cell, double{1 << 28});
   cells.reserve(cells.size() + static_cast<std::size_t>(more) + 1);
+  // Faulted in a stretch at a time below, each too short to be given huge pages on its own.
+  velmora_json::advise_huge_pages(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(CellEntry));
 }
 
 // A long list is read in pieces side by side where cores are idle. The text is cut just before

@@ -213,6 +213,8 @@ class WorksheetReader {
     }
     sheet_.cells.reserve(total);
     char* const room = reinterpret_cast<char*>(sheet_.cells.data());
+    // Faulted in by slices below, each of which may be too short for huge pages of its own.
+    velmora_json::advise_huge_pages(room, total * sizeof(CellEntry));
     velmora_json::run_parallel(count, count, [&](std::size_t i) {
       velmora_json::prefault(room + base[i] * sizeof(CellEntry), (base[i + 1] - base[i]) * sizeof(CellEntry));
     });
