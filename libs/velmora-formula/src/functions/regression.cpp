@@ -351,14 +351,26 @@ std::variant<FitFlags, CellError> prepare_fit(bool logs, std::vector<double>& ys
   return FitFlags{std::get<bool>(with_const), std::get<bool>(stats)};
 }
 
+// The flags read as prepare_fit reads them and the plane fitted through the table's points.
+struct PlaneFitted {
+  FitFlags flags;
+  PlaneFit fit;
+};
+std::variant<PlaneFitted, CellError> fit_table(bool logs, Table& t, std::span<const ArgValue> args,
+                                               std::size_t const_at, bool reads_stats) {
+  const auto flags = prepare_fit(logs, t.ys, args, const_at, reads_stats);
+  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
+  auto fitted = fit_plane(t.ys, t.xs, std::get<FitFlags>(flags).with_const);
+  if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
+  return PlaneFitted{std::get<FitFlags>(flags), std::get<PlaneFit>(std::move(fitted))};
+}
+
 FnResult linest_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
   const bool logest = name == "LOGEST";
-  const auto flags = prepare_fit(logest, t.ys, args, 2, true);
-  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
-  const bool c = std::get<FitFlags>(flags).with_const;
-  auto fitted = fit_plane(t.ys, t.xs, c);
+  const auto fitted = fit_table(logest, t, args, 2, true);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
-  const PlaneFit& fit = std::get<PlaneFit>(fitted);
+  const auto& [flags, fit] = std::get<PlaneFitted>(fitted);
+  const bool c = flags.with_const;
   const std::size_t k = fit.m.size();
   const auto coefficient = [&](double m) { return shown(logest ? std::exp(m) : m, CellError::Num); };
   // The last variable's slope comes first, the constant last.
@@ -366,7 +378,7 @@ FnResult linest_plane(const std::string_view name, Table& t, std::span<const Arg
   for (std::size_t j = k; j-- > 0;) cells.push_back(coefficient(fit.m[j]));
   cells.push_back(shown(logest ? (c ? std::exp(fit.b) : 1) : fit.b, CellError::Num));
   const auto width = static_cast<std::uint32_t>(k + 1);
-  if (!std::get<FitFlags>(flags).stats) return ArgValue::matrix(1, width, std::move(cells));
+  if (!flags.stats) return ArgValue::matrix(1, width, std::move(cells));
   for (std::size_t j = k; j-- > 0;) cells.push_back(shown(fit.se_m[j], CellError::Na));
   cells.push_back(c && std::isfinite(fit.se_b) ? num(fit.se_b) : err(CellError::Na));
   const std::pair<CellValue, CellValue> rows[] = {
@@ -383,12 +395,9 @@ FnResult linest_plane(const std::string_view name, Table& t, std::span<const Arg
 
 FnResult trend_plane(const std::string_view name, Table& t, std::span<const ArgValue> args) {
   const bool growth = name == "GROWTH";
-  const auto flags = prepare_fit(growth, t.ys, args, 3, false);
-  if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
-  const bool c = std::get<FitFlags>(flags).with_const;
-  auto fitted = fit_plane(t.ys, t.xs, c);
+  const auto fitted = fit_table(growth, t, args, 3, false);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
-  const PlaneFit& fit = std::get<PlaneFit>(fitted);
+  const PlaneFit& fit = std::get<PlaneFitted>(fitted).fit;
   const std::size_t k = fit.m.size();
   std::vector<std::vector<double>> points = t.xs;
   if (args.size() >= 3 && !(args[2].is_scalar() && args[2].scalar().is_empty())) {
