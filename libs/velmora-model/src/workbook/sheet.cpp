@@ -38,19 +38,35 @@ const CellStyle* row_run_style(const Sheet& sheet, std::uint32_t row) {
 }
 
 std::vector<RowStretch> row_run_stretches(const Sheet& sheet, std::uint64_t row_limit) {
+  std::vector<RowStretch> out;
+  const auto add = [&](std::uint32_t first, std::uint32_t last, const CellStyle* style) {
+    if (!out.empty() && *out.back().style == *style && std::uint64_t{out.back().last} + 1 == first) out.back().last = last;
+    else out.push_back(RowStretch{first, last, style});
+  };
+  // Runs in order without overlaps, as the readers give them: each is its own stretch, so a sheet
+  // styling every row apart is not walked once per row for each edge.
+  bool ordered = true;
+  for (std::size_t i = 0; ordered && i < sheet.row_runs.size(); ++i) {
+    const RowRun& run = sheet.row_runs[i];
+    ordered = run.start_row <= run.end_row && (i == 0 || sheet.row_runs[i - 1].end_row < run.start_row);
+  }
+  if (ordered) {
+    for (const RowRun& run : sheet.row_runs) {
+      if (run.start_row >= row_limit) break;
+      add(run.start_row, static_cast<std::uint32_t>(std::min<std::uint64_t>(run.end_row, row_limit - 1)), &run.style);
+    }
+    return out;
+  }
   std::set<std::uint64_t> edges;
   for (const RowRun& run : sheet.row_runs) {
     if (run.end_row < run.start_row || run.start_row >= row_limit) continue;
     edges.insert({run.start_row, std::min<std::uint64_t>(std::uint64_t{run.end_row} + 1, row_limit)});
   }
-  std::vector<RowStretch> out;
   for (auto it = edges.begin(); it != edges.end() && std::next(it) != edges.end(); ++it) {
     const auto first = static_cast<std::uint32_t>(*it);
     const auto last = static_cast<std::uint32_t>(*std::next(it) - 1);
     const CellStyle* style = row_run_style(sheet, first);
-    if (style == nullptr) continue;
-    if (!out.empty() && *out.back().style == *style && std::uint64_t{out.back().last} + 1 == first) out.back().last = last;
-    else out.push_back(RowStretch{first, last, style});
+    if (style != nullptr) add(first, last, style);
   }
   return out;
 }
