@@ -194,6 +194,13 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
     for (std::size_t i = 0; i < v.size(); ++i) s += v[i] / std::pow(1 + r, t[i]);
     return s;
   };
+  // A rate is a root when the value is zero against the size of the discounted
+  // flows, so that cents and millions settle on the same rate.
+  auto settled = [&](double r, double fr) {
+    double size = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) size += std::fabs(v[i] / std::pow(1 + r, t[i]));
+    return std::fabs(fr) < 1e-14 * size;
+  };
   auto df = [&](double r) {
     double s = 0;
     for (std::size_t i = 0; i < v.size(); ++i) s += -t[i] * v[i] / std::pow(1 + r, t[i] + 1);
@@ -202,7 +209,7 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
   double r = guess > -0.99 ? guess : 0.1;
   for (int round = 0; round < 100; ++round) {
     const double fr = f(r);
-    if (std::fabs(fr) < 1e-10) return number_result(r);
+    if (settled(r, fr)) return number_result(r);
     const double dr = df(r);
     if (std::fabs(dr) < 1e-14) break;
     const double next = r - fr / dr;
@@ -217,7 +224,7 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
   for (int round = 0; round < 100; ++round) {
     const double mid = (lo + hi) / 2;
     const double fm = f(mid);
-    if (std::fabs(fm) < 1e-10 || hi - lo < 1e-10) return number_result(mid);
+    if (settled(mid, fm) || hi - lo < 1e-10) return number_result(mid);
     if (std::signbit(fm) == std::signbit(flo)) {
       lo = mid;
       flo = fm;
