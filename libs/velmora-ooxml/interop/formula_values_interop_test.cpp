@@ -508,6 +508,8 @@ const std::vector<Family>& families() {
        {{"FIXED(2.5,0)", "3"},
         {"FIXED(-2.5,0)", "-3"},
         {"FIXED(0.125,2)", "0.13"},
+        {"FIXED(-4,-1)", "0"},
+        {"FIXED(-49,-2,TRUE)", "0"},
         {"DOLLAR(0.125,2)", "$0.13"},
         {"FIND(\"a\",\"abc\",0)", "#VALUE!"},
         {"FIND(\"c\",\"abc\",-1)", "#VALUE!"},
