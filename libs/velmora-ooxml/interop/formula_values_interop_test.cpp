@@ -527,10 +527,11 @@ const std::vector<Family>& families() {
         {"_xlfn.NUMBERVALUE(M2,\",\")", "1.5"},
         {"_xlfn.NUMBERVALUE(\"1.5\",\",\")", "#VALUE!"},
         {"_xlfn.NUMBERVALUE(\"1.5\",\",\",\";\")", "#VALUE!"}}},
-      {"dated flows of any size",
+      {"amounts of any size",
        // A year apart the flows double: a rate of 1, which LibreOffice misses at these sizes.
        {{"XIRR({-0.00001,0.00002},{39448,39813})", "1", "0.999999999984011"},
-        {"XIRR({-1E-9,2E-9},{39448,39813})", "1", "0.996636974921875"}}},
+        {"XIRR({-1E-9,2E-9},{39448,39813})", "1", "0.996636974921875"},
+        {"NPER(0,-1E-13,1E-12)", "10"}}},
       {"any number but 0 as a truth value",
        {{"IF(1E-20,1,0)", "1"},
         {"NOT(1E-300)", "FALSE"},

@@ -135,5 +135,27 @@ TEST(FinanceNear, Values) {
   }
 }
 
+// Periods and rates do not depend on the unit the amounts are written in: amounts a
+// billion times smaller, or larger, give the same answer.
+TEST(FinanceNear, AmountsOfAnySize) {
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"=NPER(0,-100,1000)", 10},
+      {"=NPER(0,-1E-13,1E-12)", 10},
+      {"=NPER(0,-1E8,1E9)", 10},
+      {"=RATE(10,-1E-10,8E-10)", 0.04277497803511167},
+      {"=RATE(2,0,-1E-13,4E-13)", 1},
+      {"=IRR({-1E-9,0.5E-9,0.6E-9})", 0.06394102980498532},
+      {"=IRR({-1E12,0.5E12,0.6E12})", 0.06394102980498532},
+      {"=MIRR({-1E-13,2E-13},0.1,0.1)", 1},
+      {"=XIRR({-1E-9,0.5E-9,0.6E-9},{45292,45658,46023})", 0.0638231699980173},
+  };
+  for (const auto& [formula, expected] : cases) {
+    const std::string got = eval_block(kCells, formula);
+    double x = 0;
+    std::from_chars(got.data(), got.data() + got.size(), x);
+    EXPECT_NEAR(x, expected, std::fabs(expected) * 1e-9) << formula << " gave " << got;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing
