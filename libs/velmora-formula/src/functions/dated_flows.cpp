@@ -189,38 +189,44 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
   }
   std::vector<double> t(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) t[i] = (d[i] - d[0]) / 365;
-  auto f = [&](double r) {
-    double s = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) s += v[i] / std::pow(1 + r, t[i]);
-    return s;
+  // The value at rate r, its slope, and the size of the discounted flows it sums: a rate
+  // is a root when the value is zero against that size, so that cents and millions
+  // settle on the same rate. One power per flow serves all three.
+  struct Point {
+    double value = 0, slope = 0, size = 0;
+    bool settled() const { return std::fabs(value) < 1e-14 * size; }
   };
-  auto df = [&](double r) {
-    double s = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) s += -t[i] * v[i] / std::pow(1 + r, t[i] + 1);
-    return s;
+  auto at = [&](double r) {
+    Point p;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const double term = v[i] / std::pow(1 + r, t[i]);
+      p.value += term;
+      p.slope -= t[i] * term / (1 + r);
+      p.size += std::fabs(term);
+    }
+    return p;
   };
   double r = guess > -0.99 ? guess : 0.1;
   for (int round = 0; round < 100; ++round) {
-    const double fr = f(r);
-    if (std::fabs(fr) < 1e-10) return number_result(r);
-    const double dr = df(r);
-    if (std::fabs(dr) < 1e-14) break;
-    const double next = r - fr / dr;
+    const Point p = at(r);
+    if (p.settled()) return number_result(r);
+    if (std::fabs(p.slope) < 1e-14) break;
+    const double next = r - p.value / p.slope;
     if (next <= -0.999999 || !std::isfinite(next)) break;
     if (std::fabs(next - r) < 1e-10) return number_result(next);
     r = next;
   }
   double lo = -0.99, hi = 10;
-  double flo = f(lo);
-  const double fhi = f(hi);
+  double flo = at(lo).value;
+  const double fhi = at(hi).value;
   if (std::signbit(flo) == std::signbit(fhi)) return CellError::Num;
   for (int round = 0; round < 100; ++round) {
     const double mid = (lo + hi) / 2;
-    const double fm = f(mid);
-    if (std::fabs(fm) < 1e-10 || hi - lo < 1e-10) return number_result(mid);
-    if (std::signbit(fm) == std::signbit(flo)) {
+    const Point m = at(mid);
+    if (m.settled() || hi - lo < 1e-10) return number_result(mid);
+    if (std::signbit(m.value) == std::signbit(flo)) {
       lo = mid;
-      flo = fm;
+      flo = m.value;
     } else {
       hi = mid;
     }

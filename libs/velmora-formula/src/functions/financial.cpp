@@ -75,7 +75,8 @@ FnResult nper(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, at_start(args, 4));
   const double rate = a[0], pv = a[2], fv = a[3];
   if (std::fabs(rate) < 1e-12) {
-    if (std::fabs(a[1]) < 1e-12) return CellError::Div0;
+    // Only a payment of nothing never pays off: amounts in any unit, however small, do.
+    if (a[1] == 0) return CellError::Div0;
     return number_result(-(pv + fv) / a[1]);
   }
   const double pmt = a[1] * (start ? 1 + rate : 1);

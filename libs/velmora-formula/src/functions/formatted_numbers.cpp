@@ -46,7 +46,8 @@ std::string with_decimals(double v, std::int32_t decimals) {
   // Past 308 places the scale is infinite and every finite number rounds to 0.
   if (places >= 309) return std::isfinite(v) ? "0" : non_finite_word(v);
   const double p = decimal_scale(places);
-  return fixed_text(p * std::round(v / p), std::nullopt);
+  // A negative number that rounds to nothing is 0, not -0: adding zero drops the sign.
+  return fixed_text(p * std::round(v / p) + 0.0, std::nullopt);
 }
 
 FnResult dollar(std::string_view, std::span<const ArgValue> args) {

@@ -57,14 +57,20 @@ FnResult numbervalue(std::string_view, std::span<const ArgValue> args) {
     FN_TRY(d, text_at(args, 1));
     decimal = std::move(d);
   }
-  if (args.size() > 2) {
+  const bool group_given = args.size() > 2;
+  if (group_given) {
     FN_TRY(g, text_at(args, 2));
     group = std::move(g);
   }
-  // A separator of several characters counts by its first; one character cannot be both.
+  // A separator of several characters counts by its first; one character cannot be both
+  // when both are given. A decimal comma alone ("1,5" with ",") sets the default group
+  // separator aside instead.
   if (!decimal.empty()) decimal = std::string(decimal, 0, unicode::decode_at(decimal, 0).size);
   if (!group.empty()) group = std::string(group, 0, unicode::decode_at(group, 0).size);
-  if (!decimal.empty() && decimal == group) return CellError::Value;
+  if (!decimal.empty() && decimal == group) {
+    if (group_given) return CellError::Value;
+    group.clear();
+  }
   std::string text(unicode::trim_white_space(raw));
   std::erase(text, ' ');
   // One decimal separator at most, and no group separator after it.
@@ -77,7 +83,11 @@ FnResult numbervalue(std::string_view, std::span<const ArgValue> args) {
     }
   }
   if (!group.empty()) replace_all(text, group, "");
-  if (!decimal.empty() && decimal != ".") replace_all(text, decimal, ".");
+  if (!decimal.empty() && decimal != ".") {
+    // With another decimal separator a full stop is no separator at all.
+    if (text.find('.') != std::string::npos) return CellError::Value;
+    replace_all(text, decimal, ".");
+  }
   double divisor = 1;
   while (!text.empty() && text.back() == '%') {
     text.pop_back();

@@ -85,6 +85,24 @@ TEST(DatedFlows, XirrAndXnpvAgree) {
   EXPECT_NEAR(npv, 0, 1e-6);
 }
 
+// The rate does not depend on the unit the flows are written in: flows of a
+// few cents or less settle on the same rate as flows of millions.
+TEST(DatedFlows, XirrIgnoresTheScaleOfTheFlows) {
+  const struct {
+    const char* formula;
+    double rate;
+  } cases[] = {
+      {"=XIRR({-1,2},{39448,39813})", 1},
+      {"=XIRR({-1E9,2E9},{39448,39813})", 1},
+      {"=XIRR({-0.00001,0.00002},{39448,39813})", 1},
+      {"=XIRR({-1E-9,2E-9},{39448,39813})", 1},
+      {"=XIRR({-0.001,0.000275,0.000425,0.000325,0.000275},{39448,39508,39751,39859,39904})", 0.373362533518832},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(std::stod(eval_exact({}, c.formula)), c.rate, 1e-9) << c.formula;
+  }
+}
+
 // The schedule as written: every period of the life, no early exit.
 double literal_vdb(bool no_switch, double cost, double salvage, double life, double start,
                    double end, double factor) {

@@ -80,6 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=DDB(100,10,4,3,40.777)", 1, 1, "0"},
                       BlockCase{"=DDB(1000,500,1e7,3465737)", 1, 1, "0"}));
 
+// Each formula's number within a relative 1e-9 of the expected one.
+void expect_near_all(const std::vector<std::pair<std::string, double>>& cases) {
+  for (const auto& [formula, expected] : cases) {
+    const std::string got = eval_block(kCells, formula);
+    double x = 0;
+    std::from_chars(got.data(), got.data() + got.size(), x);
+    EXPECT_NEAR(x, expected, std::fabs(expected) * 1e-9 + 1e-15) << formula << " gave " << got;
+  }
+}
+
 // Results of iterations and powers, to the precision their algorithms give.
 TEST(FinanceNear, Values) {
   const std::vector<std::pair<std::string, double>> cases = {
@@ -127,12 +137,24 @@ TEST(FinanceNear, Values) {
       {"=DDB(100,10,4,3,1.3334)", 14.814814787037497},
       {"=DB(100,10.233,4.2312,3.2,12)", 14.1733713},
   };
-  for (const auto& [formula, expected] : cases) {
-    const std::string got = eval_block(kCells, formula);
-    double x = 0;
-    std::from_chars(got.data(), got.data() + got.size(), x);
-    EXPECT_NEAR(x, expected, std::fabs(expected) * 1e-9 + 1e-15) << formula << " gave " << got;
-  }
+  expect_near_all(cases);
+}
+
+// Periods and rates do not depend on the unit the amounts are written in: amounts a
+// billion times smaller, or larger, give the same answer.
+TEST(FinanceNear, AmountsOfAnySize) {
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"=NPER(0,-100,1000)", 10},
+      {"=NPER(0,-1E-13,1E-12)", 10},
+      {"=NPER(0,-1E8,1E9)", 10},
+      {"=RATE(10,-1E-10,8E-10)", 0.04277497803511167},
+      {"=RATE(2,0,-1E-13,4E-13)", 1},
+      {"=IRR({-1E-9,0.5E-9,0.6E-9})", 0.06394102980498532},
+      {"=IRR({-1E12,0.5E12,0.6E12})", 0.06394102980498532},
+      {"=MIRR({-1E-13,2E-13},0.1,0.1)", 1},
+      {"=XIRR({-1E-9,0.5E-9,0.6E-9},{45292,45658,46023})", 0.0638231699980173},
+  };
+  expect_near_all(cases);
 }
 
 }  // namespace

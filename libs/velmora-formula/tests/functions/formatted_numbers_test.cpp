@@ -45,6 +45,12 @@ TEST(FormattedNumberFunctions, Table) {
       {"=FIXED(999)", "\"999.00\""},
       {"=FIXED(1234,)", "\"1,234.00\""},
       {"=FIXED(-1234,-500)", "\"0\""},
+      // A negative number that rounds to nothing shows no sign, whatever the decimals.
+      {"=FIXED(-4,-1)", "\"0\""},
+      {"=FIXED(-49,-2,TRUE)", "\"0\""},
+      {"=FIXED(-0.4,0)", "\"0\""},
+      {"=FIXED(-0.004,2)", "\"0.00\""},
+      {"=FIXED(-5,-1)", "\"-10\""},
       {"=FIXED(1,2,\"x\")", "#VALUE!"},
       {"=FIXED(1E999)", "\"inf\""},
       {"=DOLLARDE(1.02,16)", "1.125"},

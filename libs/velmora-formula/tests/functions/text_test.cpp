@@ -148,6 +148,15 @@ TEST(TextFunctions, NumbersAsText) {
       {"=NUMBERVALUE(\"1.234,5\",\",\",\".\")", "1234.5"},
       // One character cannot separate both; one decimal separator, no group after it.
       {"=NUMBERVALUE(\"1,5\",\",\",\",\")", "#VALUE!"},
+      // A decimal comma given alone leaves the comma out of the default group separator.
+      {"=NUMBERVALUE(\"1,5\",\",\")", "1.5"},
+      {"=NUMBERVALUE(\"-1.000,25\",\",\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"2,\",\",\")", "2"},
+      {"=NUMBERVALUE(\"1,5,5\",\",\")", "#VALUE!"},
+      // Under another decimal separator a full stop is not one.
+      {"=NUMBERVALUE(\"1.5\",\",\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"1.5\",\";\",\":\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"1,5e3\",\",\")", "1500"},
       {"=NUMBERVALUE(\"1,2,3\",\",\",\".\")", "#VALUE!"},
       {"=NUMBERVALUE(\"1.5,3\",\".\",\",\")", "#VALUE!"},
       {"=NUMBERVALUE(\"1;5\",\";x\",\"y\")", "1.5"},
