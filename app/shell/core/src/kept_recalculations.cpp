@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -52,9 +54,48 @@ struct KeptRecalculations::Held {
   std::uint64_t used = 0;
 };
 
+// A sender's readings and recalculations run one after another on a thread of the sender's own.
+// The memory the engine takes over a workbook stays with the thread that took it, ready for that
+// thread's next run: the recalculation a hold runs ahead of the first edit, done on another thread
+// than the edit's, left the edit to fault in as much again (a million cells' first edit took
+// about twice a warm one's time).
+struct KeptRecalculations::Lane {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::packaged_task<void()>> work;
+  bool stopping = false;
+  std::thread::id id;
+  // Guarded by Senders::mutex: answers given to the lane and not done, and the lane's last use.
+  std::size_t answers = 0;
+  std::uint64_t used = 0;
+
+  // Runs what is given until told to stop, then ends once nothing is left to run.
+  static void serve(const std::shared_ptr<Lane>& lane) {
+    std::unique_lock lock(lane->mutex);
+    for (;;) {
+      lane->wake.wait(lock, [&] { return lane->stopping || !lane->work.empty(); });
+      if (lane->work.empty()) return;
+      std::packaged_task<void()> next = std::move(lane->work.front());
+      lane->work.pop_front();
+      lock.unlock();
+      next();
+      lock.lock();
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+  }
+};
+
 struct KeptRecalculations::Senders {
   std::mutex mutex;
   std::unordered_map<std::string, Held> held;
+  std::unordered_map<std::string, std::shared_ptr<Lane>> lanes;
   std::uint64_t clock = 0;
   // The arguments being read, until what each left is kept. A sender's next one waits for its
   // own: the first edit's argument, sent while the body held ahead of it is still being read, then
@@ -306,12 +347,96 @@ struct KeptRecalculations::Reading {
 KeptRecalculations::KeptRecalculations(std::size_t most_held)
     : most_held_(most_held), senders_(std::make_unique<Senders>()) {}
 
-KeptRecalculations::~KeptRecalculations() = default;
+KeptRecalculations::~KeptRecalculations() {
+  for (auto& [name, lane] : senders_->lanes) lane->stop();
+}
+
+std::shared_ptr<KeptRecalculations::Lane> KeptRecalculations::lane_of(std::string_view sender, bool answers) {
+  std::lock_guard lock(senders_->mutex);
+  auto found = senders_->lanes.find(std::string(sender));
+  if (found == senders_->lanes.end()) {
+    auto made = std::make_shared<Lane>();
+    std::thread thread([made] { Lane::serve(made); });
+    made->id = thread.get_id();
+    thread.detach();
+    found = senders_->lanes.emplace(std::string(sender), std::move(made)).first;
+    // Senders that went without saying goodbye leave no thread behind: past a few lanes, the one
+    // used longest ago ends (its sender's next request makes it anew).
+    if (senders_->lanes.size() > kMostLanes) {
+      auto oldest = senders_->lanes.end();
+      for (auto it = senders_->lanes.begin(); it != senders_->lanes.end(); ++it) {
+        if (it == found || it->second->answers > 0) continue;
+        if (oldest == senders_->lanes.end() || it->second->used < oldest->second->used) oldest = it;
+      }
+      if (oldest != senders_->lanes.end()) {
+        oldest->second->stop();
+        senders_->lanes.erase(oldest);
+      }
+    }
+  }
+  std::shared_ptr<Lane> lane = found->second;
+  lane->used = ++senders_->clock;
+  if (answers) {
+    ++lane->answers;
+    // A hold's warming run under way gives way to the edit, as when both ran side by side.
+    for (Reading* r : senders_->reading) {
+      if (r->sender == sender) r->awaited = true;
+    }
+  }
+  return lane;
+}
+
+template <typename Work>
+auto KeptRecalculations::on_lane(std::string_view sender, bool answers, Work&& work) -> decltype(work()) {
+  using Result = decltype(work());
+  std::shared_ptr<Lane> lane;
+  try {
+    lane = lane_of(sender, answers);
+  } catch (const std::system_error&) {
+    // No thread to be had: the caller's own.
+    return work();
+  }
+  // The answer counted done however the work ends.
+  struct Done {
+    Senders& senders;
+    Lane& lane;
+    bool answers;
+    ~Done() {
+      if (!answers) return;
+      std::lock_guard lock(senders.mutex);
+      --lane.answers;
+    }
+  };
+  if (std::this_thread::get_id() == lane->id) {
+    Done finish{*senders_, *lane, answers};
+    return work();
+  }
+  std::optional<Result> result;
+  std::packaged_task<void()> task([&] {
+    Done finish{*senders_, *lane, answers};
+    result.emplace(work());
+  });
+  std::future<void> finished = task.get_future();
+  bool queued = false;
+  {
+    std::lock_guard lock(lane->mutex);
+    // A lane let go meanwhile (its sender forgotten) may have ended: the work is done here.
+    if (!lane->stopping) {
+      lane->work.push_back(std::move(task));
+      queued = true;
+    }
+  }
+  if (queued) lane->wake.notify_one();
+  else task();
+  finished.get();
+  return std::move(*result);
+}
 
 KeptAnswer KeptRecalculations::answer(std::string_view sender, const InflatedText& args, std::string& out) {
   const std::size_t original = out.size();
   try {
-    return answer_kept(sender, args, out);
+    if (sender.empty()) return KeptAnswer::none;
+    return on_lane(sender, true, [&] { return answer_kept(sender, args, out); });
   } catch (const std::exception&) {
     // Out of memory or threads: the command's own path answers, as it would have.
     out.resize(original);
@@ -373,6 +498,11 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
     });
     reading.sender = sender;
     busy.push_back(&reading);
+    // An edit given to the lane behind this hold: no warming run to wait for.
+    if (!reading.answers) {
+      auto lane = senders_->lanes.find(std::string(sender));
+      if (lane != senders_->lanes.end() && lane->second->answers > 0) reading.awaited = true;
+    }
     if (reading.started) reading.started();
     auto mine = senders_->held.find(std::string(sender));
     if (mine != senders_->held.end()) lists_taken = std::move(mine->second.lists);
@@ -456,6 +586,15 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
 }
 
 bool KeptRecalculations::hold(std::string_view sender, const InflatedText& args, std::function<void()> started) {
+  try {
+    if (sender.empty()) return false;
+    return on_lane(sender, false, [&] { return hold_here(sender, args, std::move(started)); });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool KeptRecalculations::hold_here(std::string_view sender, const InflatedText& args, std::function<void()> started) {
   try {
     Reading reading(*senders_);
     reading.started = std::move(started);
@@ -579,6 +718,10 @@ void KeptRecalculations::keep(std::string_view sender, Reading& reading) {
 void KeptRecalculations::forget(std::string_view sender) {
   std::lock_guard lock(senders_->mutex);
   senders_->held.erase(std::string(sender));
+  if (auto lane = senders_->lanes.find(std::string(sender)); lane != senders_->lanes.end()) {
+    lane->second->stop();
+    senders_->lanes.erase(lane);
+  }
 }
 
 std::size_t KeptRecalculations::held_bytes() const {

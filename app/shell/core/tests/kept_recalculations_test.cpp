@@ -352,6 +352,41 @@ TEST(KeptRecalculations, AnEditWhileTheOpenedWorkbookIsHeldIsAnsweredAsTheComman
   }
 }
 
+// Each sender's work runs on a thread of the sender's own, of which only a few are kept: many
+// senders at once, more than that, each holding a body and then editing, are each answered as the
+// command answers, from their own runs, also where a sender's thread was let go meanwhile.
+TEST(KeptRecalculations, ManySendersAtOnceAreEachAnsweredFromTheirOwnRuns) {
+  const std::vector<std::string> first = {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7)),
+                                          row_run(2, 5, 6, num(11))};
+  Host host;
+  constexpr int kSenders = 20;
+  std::vector<std::string> failures(kSenders);
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s) {
+    senders.emplace_back([&, s] {
+      const std::string name = "worker" + std::to_string(s);
+      Page page;
+      std::vector<std::string> runs = first;
+      if (host.hold(name, page.pieces({{"A", runs}})) != "held") failures[s] += "not held; ";
+      for (int edit = 0; edit < 3; ++edit) {
+        runs[1] = row_run(1, 10 * s + edit, 4, num(7));
+        const auto pieces = page.pieces({{"A", runs}});
+        if (without_time(host.answer(name, pieces)) != without_time(today(test_bodies::text(pieces)))) {
+          failures[s] += "edit " + std::to_string(edit) + " answered otherwise; ";
+        }
+        // A sender that went away without a word, its thread let go of, then back.
+        if (s % 5 == 0 && edit == 1) {
+          host.recalcs.forget(name);
+          host.kept.forget(name);
+          page = Page();
+        }
+      }
+    });
+  }
+  for (std::thread& t : senders) t.join();
+  for (int s = 0; s < kSenders; ++s) EXPECT_EQ(failures[s], "") << "sender " << s;
+}
+
 TEST(KeptRecalculations, KeepsNoMoreThanItsBudget) {
   KeptArguments kept;
   KeptRecalculations recalcs(1);

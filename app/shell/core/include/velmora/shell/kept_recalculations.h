@@ -59,9 +59,20 @@ class KeptRecalculations {
  private:
   struct List;
   struct Held;
+  struct Lane;
   struct Senders;
 
   struct Reading;
+
+  // Lanes beyond this many let the least recently used go.
+  static constexpr std::size_t kMostLanes = 8;
+
+  // `sender`'s lane, made when it has none; `answers`: an answer is about to be given to it.
+  std::shared_ptr<Lane> lane_of(std::string_view sender, bool answers);
+  // work() run on `sender`'s lane, waited for.
+  template <typename Work>
+  auto on_lane(std::string_view sender, bool answers, Work&& work) -> decltype(work());
+  bool hold_here(std::string_view sender, const InflatedText& args, std::function<void()> started);
 
   KeptAnswer answer_kept(std::string_view sender, const InflatedText& args, std::string& out);
   // The workbook `args` stands for, its runs' cells from what was kept or read now and its lists
