@@ -540,6 +540,16 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
   // The runs to copy into the lists and where each goes: a whole workbook's cells are copied on
   // several threads (on one, that took longer than the engine's recalculation).
   std::vector<std::pair<const Run*, CellEntry*>> copies;
+  // Kept runs that now stand elsewhere in their list (an edited cell taken out of its run and put
+  // last shifts every run after it): moved within the list, which is far cheaper than copying
+  // their cells again. Each is the run's old and new first cell and its length.
+  struct Shift {
+    CellEntry* from;
+    CellEntry* to;
+    std::size_t count;
+    const Run* run;
+  };
+  std::vector<Shift> shifts;
   std::size_t first_run = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     List& list = made[g];
@@ -564,17 +574,45 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
     }
     list.counts.resize(n);
     list.ids.resize(n);
+    // Runs kept in their order can be moved in place: those going left first, from the front,
+    // then those going right, from the back; none lands on cells not yet moved.
+    const std::size_t shifts_before = shifts.size();
+    std::size_t last_was = 0;
+    bool in_order = true;
     std::size_t at = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const Run& run = *runs[first_run + k];
       const std::uint64_t id = groups[g].runs[k]->id;
       const auto was = placed.find(id);
-      if (was == placed.end() || was->second != at) copies.emplace_back(&run, list.cells.data() + at);
+      if (was == placed.end()) {
+        copies.emplace_back(&run, list.cells.data() + at);
+      } else if (was->second != at) {
+        in_order = in_order && was->second >= last_was;
+        last_was = was->second + run.cells.size();
+        shifts.push_back({list.cells.data() + was->second, list.cells.data() + at, run.cells.size(), &run});
+        // The same run again later in the list finds its old place taken.
+        placed.erase(was);
+      } else {
+        in_order = in_order && was->second >= last_was;
+        last_was = was->second + run.cells.size();
+        placed.erase(was);
+      }
       list.ids[k] = id;
       list.counts[k] = run.cells.size();
       at += run.cells.size();
     }
+    if (!in_order) {
+      // Runs taken out of order: copied from where they were read, as any new run.
+      for (std::size_t i = shifts_before; i < shifts.size(); ++i) copies.emplace_back(shifts[i].run, shifts[i].to);
+      shifts.resize(shifts_before);
+    }
     first_run += n;
+  }
+  for (const Shift& shift : shifts) {
+    if (shift.to < shift.from) std::move(shift.from, shift.from + shift.count, shift.to);
+  }
+  for (auto it = shifts.rbegin(); it != shifts.rend(); ++it) {
+    if (it->to > it->from) std::move_backward(it->from, it->from + it->count, it->to + it->count);
   }
   in_shares(copies.size(), [&](std::size_t c) {
     const auto [run, to] = copies[c];

@@ -199,6 +199,16 @@ TEST(KeptRecalculations, AnswersAsTheCommandWrittenAgainstItsArgument) {
       // As many cells as before, a run kept but moved: a row gone before it, one added after it.
       {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7)) + "," + row_run(2, 5, 6, num(11)), row_run(3, 7, 8, num(15))}}},
       {{"A", {row_run(0, 1, 2, num(3)) + "," + row_run(1, 3, 4, num(7)), row_run(3, 7, 8, num(15)), row_run(4, 9, 1, num(10))}}},
+      // Runs of their own, then a cell edited as the page commits it: taken out of its run and put
+      // last, every run after it a cell to the left; then a cell put first, every run a cell to
+      // the right; then two kept runs swapped.
+      {{"A", {row_run(0, 1, 2, num(3)), row_run(1, 3, 4, num(7)), row_run(2, 5, 6, num(11)), row_run(3, 7, 8, num(15))}}},
+      {{"A", {row_run(0, 1, 2, num(3)), formula(1, 0, "=SUM(B2:C2)", num(7)) + "," + number(1, 1, 3),
+              row_run(2, 5, 6, num(11)), row_run(3, 7, 8, num(15)), number(1, 2, 40)}}},
+      {{"A", {number(1, 2, 41), row_run(0, 1, 2, num(3)), formula(1, 0, "=SUM(B2:C2)", num(44)) + "," + number(1, 1, 3),
+              row_run(2, 5, 6, num(11)), row_run(3, 7, 8, num(15))}}},
+      {{"A", {number(1, 2, 41), row_run(0, 1, 2, num(3)), formula(1, 0, "=SUM(B2:C2)", num(44)) + "," + number(1, 1, 3),
+              row_run(3, 7, 8, num(15)), row_run(2, 5, 6, num(11))}}},
   };
   for (const bool held : {false, true}) {
     Host host;
