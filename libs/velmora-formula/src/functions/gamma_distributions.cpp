@@ -49,7 +49,7 @@ FnResult chisq_dist_rt(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
   if (x < 0 || !(k >= 1)) return CellError::Num;
-  return number_result(clamp01(1 - reg_lower_gamma(k / 2, x / 2)));
+  return number_result(reg_upper_gamma(k / 2, x / 2));
 }
 
 FnResult t_dist(std::string_view, std::span<const ArgValue> args) {

@@ -93,8 +93,17 @@ double reg_lower_gamma(double a, double x) {
   return reg_lower_gamma_gln(a, x, gamma_ln(a));
 }
 
-double reg_lower_gamma_gln(double a, double x, double gln) {
-  if (x <= 0) return 0;
+namespace {
+
+// P(a, x) by its series below x = a + 1 and Q(a, x) by its continued fraction above (at most
+// 200 rounds each): the one of the pair that each method keeps to full relative precision, so
+// that neither tail is taken as 1 minus a value near 1.
+struct GammaTail {
+  double value;
+  bool upper;
+};
+
+GammaTail gamma_tail(double a, double x, double gln) {
   if (x < a + 1) {
     double ap = a;
     double del = 1 / a;
@@ -105,7 +114,7 @@ double reg_lower_gamma_gln(double a, double x, double gln) {
       sum += del;
       if (std::fabs(del) < std::fabs(sum) * 1e-13) break;
     }
-    return clamp01(sum * std::exp(a * std::log(x) - x - gln));
+    return {clamp01(sum * std::exp(a * std::log(x) - x - gln)), false};
   }
   double b = x + 1 - a;
   double c = 1 / kFpMin;
@@ -124,8 +133,26 @@ double reg_lower_gamma_gln(double a, double x, double gln) {
     h *= del;
     if (std::fabs(del - 1) < 1e-13) break;
   }
-  const double q = clamp01(std::exp(a * std::log(x) - x - gln) * h);
-  return clamp01(1 - q);
+  return {clamp01(std::exp(a * std::log(x) - x - gln) * h), true};
+}
+
+}  // namespace
+
+double reg_lower_gamma_gln(double a, double x, double gln) {
+  if (x <= 0) return 0;
+  const GammaTail t = gamma_tail(a, x, gln);
+  return t.upper ? clamp01(1 - t.value) : t.value;
+}
+
+double reg_upper_gamma(double a, double x) {
+  if (x <= 0) return 1;
+  return reg_upper_gamma_gln(a, x, gamma_ln(a));
+}
+
+double reg_upper_gamma_gln(double a, double x, double gln) {
+  if (x <= 0) return 1;
+  const GammaTail t = gamma_tail(a, x, gln);
+  return t.upper ? t.value : clamp01(1 - t.value);
 }
 
 namespace {

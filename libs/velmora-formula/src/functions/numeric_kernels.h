@@ -33,6 +33,10 @@ double reg_lower_gamma(double a, double x);
 // The same with ln Γ(a) given, computed once by a search over x.
 double reg_lower_gamma_gln(double a, double x, double gln);
 
+// Q(a, x) = 1 - P(a, x), kept to full relative precision far in the upper tail; 1 for x <= 0.
+double reg_upper_gamma(double a, double x);
+double reg_upper_gamma_gln(double a, double x, double gln);
+
 // The z with Φ(z) = p for 0 < p < 1: Acklam's rational approximation and one
 // Halley step on norm_s_dist.
 double norm_s_inv(double p);

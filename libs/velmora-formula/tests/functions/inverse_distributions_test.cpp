@@ -87,6 +87,26 @@ TEST(InverseDistributions, CloseToKnownQuantiles) {
   }
 }
 
+
+// Far out in a tail a probability or quantile keeps its relative precision: neither tail is
+// taken as 1 minus a value near 1 (the values are those of LibreOffice and of a 50-digit
+// evaluation; 1-1E-10 is the 64-bit float nearest it).
+TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
+  const std::pair<const char*, double> cases[] = {
+      {"=CHISQ.DIST.RT(200,10)", 1.6139305336977305e-37},
+      {"=CHIDIST(150,4)", 2.0357640909741392e-31},
+      {"=CHISQ.TEST({200,10;10,200},{105,105;105,105})", 9.4457723512621446e-77},
+      {"=F.TEST({100,300,200,500,400,700,600,900,800,1000},{1,2,3,4,5,6,7,8,9,10})", 1.323517593342392e-16},
+      {"=CHISQ.INV.RT(1E-10,3)", 49.542155927523666},
+      {"=CHISQ.INV(1-1E-10,3)", 49.542155758766432},
+      {"=GAMMA.INV(1-1E-10,2,3)", 79.001944558945621},
+      {"=F.INV.RT(1E-10,6,4)", 163298.20507330006},
+      {"=F.INV(1-1E-10,6,4)", 163298.19831757748},
+  };
+  for (const auto& [formula, want] : cases) {
+    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
+  }
+}
 // Each inverse lands where its distribution gives the probability back, to
 // the width of the last bisection step.
 TEST(InverseDistributions, RoundTrips) {
@@ -97,7 +117,7 @@ TEST(InverseDistributions, RoundTrips) {
         const double x = beta_inv(p, a, b);
         EXPECT_NEAR(reg_inc_beta(a, b, x), p, 1e-9) << p << " " << a << " " << b;
       }
-      const double g = gamma_inv(p, a);
+      const double g = gamma_inv(p, a, false);
       EXPECT_NEAR(reg_lower_gamma(a, g), p, 1e-9) << p << " " << a;
     }
     for (double k : {1.0, 3.0, 30.0}) {
