@@ -15,13 +15,14 @@ constexpr double kPi = 3.141592653589793;
 
 double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
+// The library's gamma functions rather than the Lanczos sum under the distributions: GAMMA of
+// a whole number is its exact factorial (GAMMA(5) is 24) and GAMMALN(1) and GAMMALN(2) are 0.
 FnResult gamma_fn(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0);
   if (in.failed()) return in.error();
-  if (x > 0) return number_result(std::exp(gamma_ln(x)));
-  if (std::fabs(x - std::round(x)) < 1e-12) return CellError::Num;  // a pole
-  return number_result(kPi / (std::sin(kPi * x) * std::exp(gamma_ln(1 - x))));
+  if (x <= 0 && std::fabs(x - std::round(x)) < 1e-12) return CellError::Num;  // a pole
+  return number_result(std::tgamma(x));
 }
 
 FnResult gammaln(std::string_view, std::span<const ArgValue> args) {
@@ -29,7 +30,8 @@ FnResult gammaln(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0);
   if (in.failed()) return in.error();
   if (!(x > 0)) return CellError::Num;
-  return number_result(gamma_ln(x));
+  int sign = 0;  // lgamma_r: lgamma would write the shared signgam from every thread
+  return number_result(::lgamma_r(x, &sign));
 }
 
 FnResult chisq_dist(std::string_view, std::span<const ArgValue> args) {
