@@ -102,7 +102,10 @@ FnResult beta_inv_fn(std::string_view, std::span<const ArgValue> args) {
   const double a = in.number_or(3, 0), b = in.number_or(4, 1);
   if (in.failed()) return in.error();
   if (p < 0 || p > 1 || alpha <= 0 || beta <= 0 || a >= b) return CellError::Num;
-  return number_result(a + (b - a) * beta_inv(p, alpha, beta));
+  // Above the middle the search runs in the upper tail (1 - p is exact there), where the
+  // distribution itself is within an ulp of 1.
+  const double x = p <= 0.5 ? beta_inv(p, alpha, beta) : 1 - beta_inv(1 - p, beta, alpha);
+  return number_result(a + (b - a) * x);
 }
 
 FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {

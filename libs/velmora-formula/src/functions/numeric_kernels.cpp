@@ -191,9 +191,16 @@ double norm_s_inv(double p) {
   if (!std::isfinite(x)) return x;
   // One Halley step on the exact distribution brings it to full precision. Near the middle
   // the residual is taken from 1/2, which p - 0.5 (exact there) and erf keep to full
-  // relative precision for a z near 0.
-  const double e = p >= 0.25 && p <= 0.75 ? 0.5 * std::erf(x * 0.7071067811865476) - (p - 0.5)
-                                          : norm_s_dist(x) - p;
+  // relative precision for a z near 0; above the middle from the upper tail, which 1 - p
+  // (exact there) and erfc keep where Φ itself is within an ulp of 1.
+  double e;
+  if (p >= 0.25 && p <= 0.75) {
+    e = 0.5 * std::erf(x * 0.7071067811865476) - (p - 0.5);
+  } else if (p > 0.75) {
+    e = (1 - p) - 0.5 * std::erfc(x * 0.7071067811865476);
+  } else {
+    e = norm_s_dist(x) - p;
+  }
   const double u = e * 2.5066282746310002 * std::exp(x * x / 2);
   return x - u / (1 + x * u / 2);
 }

@@ -102,11 +102,15 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=GAMMA.INV(1-1E-10,2,3)", 79.001944558945621},
       {"=F.INV.RT(1E-10,6,4)", 163298.20507330006},
       {"=F.INV(1-1E-10,6,4)", 163298.19831757748},
+      {"=NORM.INV(0.9999999999,0,1)", 6.3613408896974219},
+      {"=BETA.INV(0.999999999,2,3)", 0.99936994022152379},
+      {"=CONFIDENCE.NORM(0.0000001,1,5)", 2.3821833414655201},
   };
   for (const auto& [formula, want] : cases) {
     EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
   }
 }
+
 // Each inverse lands where its distribution gives the probability back, to
 // the width of the last bisection step.
 TEST(InverseDistributions, RoundTrips) {
