@@ -112,7 +112,7 @@ FnResult t_dist_rt(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
   if (!(k >= 1)) return CellError::Num;
-  const double p = reg_inc_beta(k / 2, 0.5, k / (k + x * x)) / 2;
+  const double p = t_two_tail(x, k) / 2;
   return number_result(std::clamp(x < 0 ? 1 - p : p, 0.0, 1.0));
 }
 
@@ -208,7 +208,7 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
       t = (m1 - m2) / std::sqrt(s);
     }
   }
-  const double p = std::clamp(reg_inc_beta(df / 2, 0.5, df / (df + t * t)), 0.0, 1.0);
+  const double p = t_two_tail(t, df);
   return number_result(tails == 1 ? p / 2 : p);
 }
 

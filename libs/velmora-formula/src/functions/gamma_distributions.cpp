@@ -61,7 +61,7 @@ FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (!(nu >= 1)) return CellError::Num;
   if (cumulative) {
-    const double tail = 0.5 * reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x));
+    const double tail = 0.5 * t_two_tail(x, nu);
     return number_result(clamp01(x >= 0 ? 1 - tail : tail));
   }
   return number_result(std::exp(gamma_ln((nu + 1) / 2) - gamma_ln(nu / 2) -
@@ -74,7 +74,7 @@ FnResult t_dist_2t(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), nu = in.whole(1);
   if (in.failed()) return in.error();
   if (x < 0 || !(nu >= 1)) return CellError::Num;
-  return number_result(clamp01(reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x))));
+  return number_result(t_two_tail(x, nu));
 }
 
 // TDIST(x, degrees, tails): the one or two tails of the t distribution beyond x, as older
@@ -84,7 +84,7 @@ FnResult tdist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), nu = in.whole(1), tails = in.whole(2);
   if (in.failed()) return in.error();
   if (x < 0 || !(nu >= 1) || (tails != 1 && tails != 2)) return CellError::Num;
-  return number_result(clamp01(reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x)) * (tails / 2)));
+  return number_result(clamp01(t_two_tail(x, nu) * (tails / 2)));
 }
 
 FnResult expon_dist(std::string_view, std::span<const ArgValue> args) {

@@ -14,31 +14,21 @@
 
 namespace velmora_formula::functions {
 
-double beta_inv(double p, double a, double b) {
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
-  const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
-  double lo = 0, hi = 1;
-  for (int i = 0; i < 80; ++i) {
-    const double mid = (lo + hi) / 2;
-    if (reg_inc_beta_front(a, b, mid, front) < p) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return (lo + hi) / 2;
-}
+namespace {
 
-double gamma_inv(double p, double a, bool upper) {
-  const double gln = gamma_ln(a);
-  // The tail searched is the one given: P rises with x, Q falls.
-  auto below = [a, gln, p, upper](double x) {
-    return upper ? reg_upper_gamma_gln(a, x, gln) > p : reg_lower_gamma_gln(a, x, gln) < p;
-  };
-  double hi = std::max(2 * a, 2.0);
-  for (int i = 0; i < 60 && below(hi); ++i) hi *= 2;
+// The x in [0, hi] where below(x) turns false, by 80 halvings. hi is first halved while
+// below(hi / 2) is false, so that a small x is found to its own relative precision rather
+// than to hi's.
+template <class Below>
+double bisect_from_zero(double hi, Below below) {
   double lo = 0;
+  for (int i = 0; i < 1100 && hi > 0; ++i) {
+    if (below(hi / 2)) {
+      lo = hi / 2;
+      break;
+    }
+    hi /= 2;
+  }
   for (int i = 0; i < 80; ++i) {
     const double mid = (lo + hi) / 2;
     if (below(mid)) {
@@ -50,6 +40,26 @@ double gamma_inv(double p, double a, bool upper) {
   return (lo + hi) / 2;
 }
 
+}  // namespace
+
+double beta_inv(double p, double a, double b) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
+  return bisect_from_zero(1.0, [&](double x) { return reg_inc_beta_front(a, b, x, front) < p; });
+}
+
+double gamma_inv(double p, double a, bool upper) {
+  const double gln = gamma_ln(a);
+  // The tail searched is the one given: P rises with x, Q falls.
+  auto below = [a, gln, p, upper](double x) {
+    return upper ? reg_upper_gamma_gln(a, x, gln) > p : reg_lower_gamma_gln(a, x, gln) < p;
+  };
+  double hi = std::max(2 * a, 2.0);
+  for (int i = 0; i < 60 && below(hi); ++i) hi *= 2;
+  return bisect_from_zero(hi, below);
+}
+
 double gamma_quantile(double p, double a) {
   // 1 - p is exact for p >= 0.5, and the upper tail keeps its precision where P is near 1.
   return p <= 0.5 ? gamma_inv(p, a, false) : gamma_inv(1 - p, a, true);
@@ -58,6 +68,15 @@ double gamma_quantile(double p, double a) {
 double t_inv_2t(double p, double k) {
   if (std::fabs(p - 1) < 1e-15) return 0;
   const double front = gamma_ln(k / 2 + 0.5) - gamma_ln(k / 2) - gamma_ln(0.5);
+  if (p > 0.5) {
+    // Near the centre the search runs on the mass inside ±t, 1 - p (exact here): the tails,
+    // within an ulp of 1, would leave t's digits to rounding.
+    auto inside = [k, front](double t) {
+      const double t2 = t * t;
+      return reg_inc_beta_front(0.5, k / 2, t2 / (k + t2), front);
+    };
+    return bisect_from_zero(4.0, [&](double t) { return inside(t) < 1 - p; });
+  }
   auto tail = [k, front](double t) { return reg_inc_beta_front(k / 2, 0.5, k / (k + t * t), front); };
   double hi = 4;
   for (int i = 0; i < 60 && tail(hi) > p; ++i) hi *= 2;

@@ -88,6 +88,12 @@ double reg_inc_beta_front(double a, double b, double x, double front) {
   return clamp01(r);
 }
 
+double t_two_tail(double t, double k) {
+  const double t2 = t * t;
+  if (t2 < k / 16) return clamp01(1 - reg_inc_beta(0.5, k / 2, t2 / (k + t2)));
+  return reg_inc_beta(k / 2, 0.5, k / (k + t2));
+}
+
 double reg_lower_gamma(double a, double x) {
   if (x <= 0) return 0;
   return reg_lower_gamma_gln(a, x, gamma_ln(a));

@@ -26,6 +26,11 @@ double reg_inc_beta(double a, double b, double x);
 // - ln Γ(b), given: a search over x computes it once, with the same bits.
 double reg_inc_beta_front(double a, double b, double x, double front);
 
+// The two tails of Student's t distribution with k degrees of freedom beyond ±t,
+// I_{k/(k+t²)}(k/2, 1/2). Near the centre it is 1 minus the mass inside ±t, taken from
+// t²/(k+t²), since k/(k+t²) rounds toward 1 there and loses t's digits.
+double t_two_tail(double t, double k);
+
 // P(a, x) for a > 0: a series below x = a + 1, a continued fraction above (at
 // most 200 rounds each); 0 for x <= 0, always within [0, 1].
 double reg_lower_gamma(double a, double x);

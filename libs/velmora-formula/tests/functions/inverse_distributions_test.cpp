@@ -105,9 +105,31 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=NORM.INV(0.9999999999,0,1)", 6.3613408896974219},
       {"=BETA.INV(0.999999999,2,3)", 0.99936994022152379},
       {"=CONFIDENCE.NORM(0.0000001,1,5)", 2.3821833414655201},
+      // Quantiles far below the search's first bracket: LibreOffice gives 1.5707963267949E-18.
+      {"=CHISQ.INV(0.000000001,1)", 1.5707963267948968e-18},
+      {"=GAMMA.INV(1E-40,2,1)", 1.4142135623730951e-20},
+      {"=BETA.INV(1E-30,2,3)", 4.0824829046386314e-16},
   };
   for (const auto& [formula, want] : cases) {
     EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
+  }
+}
+
+// Near its centre the t distribution keeps the digits of a small t: k / (k + t²) rounds
+// toward 1 there, so the mass inside ±t is taken instead (values of a 40-digit evaluation;
+// LibreOffice gives 2.64049249092780E-07 for the first).
+TEST(InverseDistributions, TNearItsCentreKeepsItsDigits) {
+  const std::pair<const char*, double> cases[] = {
+      {"=T.INV(0.5000001,5)", 2.6343055227537268e-07},
+      {"=T.INV.2T(0.9999999,5)", 1.3171527613768497e-07},
+      {"=T.INV.2T(0.6,3)", 0.58438972743981871},
+      {"=T.DIST.2T(0.0000001,5)", 0.99999992407866204},
+      {"=TDIST(0.0000001,5,2)", 0.99999992407866204},
+      {"=T.DIST.RT(0.0000001,5)", 0.49999996203933102},
+      {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
+  };
+  for (const auto& [formula, want] : cases) {
+    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-12 * want) << formula;
   }
 }
 
