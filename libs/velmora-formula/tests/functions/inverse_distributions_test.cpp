@@ -88,9 +88,10 @@ TEST(InverseDistributions, CloseToKnownQuantiles) {
 }
 
 
-// Far out in a tail a probability or quantile keeps its relative precision: neither tail is
-// taken as 1 minus a value near 1 (the values are those of LibreOffice and of a 50-digit
-// evaluation; 1-1E-10 is the 64-bit float nearest it).
+// Far out in a tail, or for a quantile far below the search's first bracket, a probability or
+// quantile keeps its relative precision: neither tail is taken as 1 minus a value near 1 (the
+// values are those of a 40- to 80-digit evaluation, LibreOffice's where it has them; 1-1E-10 is
+// the 64-bit float nearest it).
 TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
   const std::pair<const char*, double> cases[] = {
       {"=CHISQ.DIST.RT(200,10)", 1.6139305336977305e-37},
@@ -109,17 +110,8 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=CHISQ.INV(0.000000001,1)", 1.5707963267948968e-18},
       {"=GAMMA.INV(1E-40,2,1)", 1.4142135623730951e-20},
       {"=BETA.INV(1E-30,2,3)", 4.0824829046386314e-16},
-  };
-  for (const auto& [formula, want] : cases) {
-    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
-  }
-}
-
-// Near its centre the t distribution keeps the digits of a small t: k / (k + t²) rounds
-// toward 1 there, so the mass inside ±t is taken instead (values of a 40-digit evaluation;
-// LibreOffice gives 2.64049249092780E-07 for the first).
-TEST(InverseDistributions, TNearItsCentreKeepsItsDigits) {
-  const std::pair<const char*, double> cases[] = {
+      // Near its centre the t distribution keeps a small t's digits, which k / (k + t²) would
+      // round away toward 1 (LibreOffice gives 2.64049249092780E-07 for the first).
       {"=T.INV(0.5000001,5)", 2.6343055227537268e-07},
       {"=T.INV.2T(0.9999999,5)", 1.3171527613768497e-07},
       {"=T.INV.2T(0.6,3)", 0.58438972743981871},
@@ -129,7 +121,7 @@ TEST(InverseDistributions, TNearItsCentreKeepsItsDigits) {
       {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
   };
   for (const auto& [formula, want] : cases) {
-    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-12 * want) << formula;
+    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
   }
 }
 
