@@ -112,7 +112,7 @@ FnResult t_dist_rt(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
   if (!(k >= 1)) return CellError::Num;
-  const double p = reg_inc_beta(k / 2, 0.5, k / (k + x * x)) / 2;
+  const double p = t_two_tail(x, k) / 2;
   return number_result(std::clamp(x < 0 ? 1 - p : p, 0.0, 1.0));
 }
 
@@ -147,7 +147,7 @@ FnResult chisq_test(std::string_view, std::span<const ArgValue> args) {
     if (!(e[i] > 0)) return CellError::Div0;
     chi += (a[i] - e[i]) * (a[i] - e[i]) / e[i];
   }
-  return number_result(std::clamp(1 - reg_lower_gamma(df / 2, chi / 2), 0.0, 1.0));
+  return number_result(reg_upper_gamma(df / 2, chi / 2));
 }
 
 FnResult f_test(std::string_view, std::span<const ArgValue> args) {
@@ -159,8 +159,10 @@ FnResult f_test(std::string_view, std::span<const ArgValue> args) {
   if (!(v1 > 0) || !(v2 > 0)) return CellError::Div0;
   const double f = v1 / v2;
   const double d1 = static_cast<double>(a.size()) - 1, d2 = static_cast<double>(b.size()) - 1;
+  // Each tail from its own fraction: a small p-value is not left as 1 minus a value near 1.
   const double p = reg_inc_beta(d1 / 2, d2 / 2, d1 * f / (d1 * f + d2));
-  return number_result(std::clamp(2 * std::min(p, 1 - p), 0.0, 1.0));
+  const double q = reg_inc_beta(d2 / 2, d1 / 2, d2 / (d1 * f + d2));
+  return number_result(std::clamp(2 * std::min(p, q), 0.0, 1.0));
 }
 
 double mean_of(const std::vector<double>& xs) {
@@ -206,7 +208,7 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
       t = (m1 - m2) / std::sqrt(s);
     }
   }
-  const double p = std::clamp(reg_inc_beta(df / 2, 0.5, df / (df + t * t)), 0.0, 1.0);
+  const double p = t_two_tail(t, df);
   return number_result(tails == 1 ? p / 2 : p);
 }
 

@@ -15,13 +15,14 @@ constexpr double kPi = 3.141592653589793;
 
 double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 
+// The library's gamma functions rather than the Lanczos sum under the distributions: GAMMA of
+// a whole number is its exact factorial (GAMMA(5) is 24) and GAMMALN(1) and GAMMALN(2) are 0.
 FnResult gamma_fn(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0);
   if (in.failed()) return in.error();
-  if (x > 0) return number_result(std::exp(gamma_ln(x)));
-  if (std::fabs(x - std::round(x)) < 1e-12) return CellError::Num;  // a pole
-  return number_result(kPi / (std::sin(kPi * x) * std::exp(gamma_ln(1 - x))));
+  if (x <= 0 && std::fabs(x - std::round(x)) < 1e-12) return CellError::Num;  // a pole
+  return number_result(std::tgamma(x));
 }
 
 FnResult gammaln(std::string_view, std::span<const ArgValue> args) {
@@ -29,7 +30,8 @@ FnResult gammaln(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0);
   if (in.failed()) return in.error();
   if (!(x > 0)) return CellError::Num;
-  return number_result(gamma_ln(x));
+  int sign = 0;  // lgamma_r: lgamma would write the shared signgam from every thread
+  return number_result(::lgamma_r(x, &sign));
 }
 
 FnResult chisq_dist(std::string_view, std::span<const ArgValue> args) {
@@ -49,7 +51,7 @@ FnResult chisq_dist_rt(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
   if (x < 0 || !(k >= 1)) return CellError::Num;
-  return number_result(clamp01(1 - reg_lower_gamma(k / 2, x / 2)));
+  return number_result(reg_upper_gamma(k / 2, x / 2));
 }
 
 FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
@@ -59,7 +61,7 @@ FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (!(nu >= 1)) return CellError::Num;
   if (cumulative) {
-    const double tail = 0.5 * reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x));
+    const double tail = 0.5 * t_two_tail(x, nu);
     return number_result(clamp01(x >= 0 ? 1 - tail : tail));
   }
   return number_result(std::exp(gamma_ln((nu + 1) / 2) - gamma_ln(nu / 2) -
@@ -72,7 +74,7 @@ FnResult t_dist_2t(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), nu = in.whole(1);
   if (in.failed()) return in.error();
   if (x < 0 || !(nu >= 1)) return CellError::Num;
-  return number_result(clamp01(reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x))));
+  return number_result(t_two_tail(x, nu));
 }
 
 // TDIST(x, degrees, tails): the one or two tails of the t distribution beyond x, as older
@@ -82,7 +84,7 @@ FnResult tdist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), nu = in.whole(1), tails = in.whole(2);
   if (in.failed()) return in.error();
   if (x < 0 || !(nu >= 1) || (tails != 1 && tails != 2)) return CellError::Num;
-  return number_result(clamp01(reg_inc_beta(nu / 2, 0.5, nu / (nu + x * x)) * (tails / 2)));
+  return number_result(clamp01(t_two_tail(x, nu) * (tails / 2)));
 }
 
 FnResult expon_dist(std::string_view, std::span<const ArgValue> args) {

@@ -14,14 +14,24 @@
 
 namespace velmora_formula::functions {
 
-double beta_inv(double p, double a, double b) {
-  if (p <= 0) return 0;
-  if (p >= 1) return 1;
-  const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
-  double lo = 0, hi = 1;
+namespace {
+
+// The x in [0, hi] where below(x) turns false, by 80 halvings. hi is first halved while
+// below(hi / 2) is false, so that a small x is found to its own relative precision rather
+// than to hi's.
+template <class Below>
+double bisect_from_zero(double hi, Below below) {
+  double lo = 0;
+  for (int i = 0; i < 1100 && hi > 0; ++i) {
+    if (below(hi / 2)) {
+      lo = hi / 2;
+      break;
+    }
+    hi /= 2;
+  }
   for (int i = 0; i < 80; ++i) {
     const double mid = (lo + hi) / 2;
-    if (reg_inc_beta_front(a, b, mid, front) < p) {
+    if (below(mid)) {
       lo = mid;
     } else {
       hi = mid;
@@ -30,25 +40,43 @@ double beta_inv(double p, double a, double b) {
   return (lo + hi) / 2;
 }
 
-double gamma_inv(double p, double a) {
+}  // namespace
+
+double beta_inv(double p, double a, double b) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  const double front = gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b);
+  return bisect_from_zero(1.0, [&](double x) { return reg_inc_beta_front(a, b, x, front) < p; });
+}
+
+double gamma_inv(double p, double a, bool upper) {
   const double gln = gamma_ln(a);
+  // The tail searched is the one given: P rises with x, Q falls.
+  auto below = [a, gln, p, upper](double x) {
+    return upper ? reg_upper_gamma_gln(a, x, gln) > p : reg_lower_gamma_gln(a, x, gln) < p;
+  };
   double hi = std::max(2 * a, 2.0);
-  for (int i = 0; i < 60 && reg_lower_gamma_gln(a, hi, gln) < p; ++i) hi *= 2;
-  double lo = 0;
-  for (int i = 0; i < 80; ++i) {
-    const double mid = (lo + hi) / 2;
-    if (reg_lower_gamma_gln(a, mid, gln) < p) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return (lo + hi) / 2;
+  for (int i = 0; i < 60 && below(hi); ++i) hi *= 2;
+  return bisect_from_zero(hi, below);
+}
+
+double gamma_quantile(double p, double a) {
+  // 1 - p is exact for p >= 0.5, and the upper tail keeps its precision where P is near 1.
+  return p <= 0.5 ? gamma_inv(p, a, false) : gamma_inv(1 - p, a, true);
 }
 
 double t_inv_2t(double p, double k) {
   if (std::fabs(p - 1) < 1e-15) return 0;
   const double front = gamma_ln(k / 2 + 0.5) - gamma_ln(k / 2) - gamma_ln(0.5);
+  if (p > 0.5) {
+    // Near the centre the search runs on the mass inside ±t, 1 - p (exact here): the tails,
+    // within an ulp of 1, would leave t's digits to rounding.
+    auto inside = [k, front](double t) {
+      const double t2 = t * t;
+      return reg_inc_beta_front(0.5, k / 2, t2 / (k + t2), front);
+    };
+    return bisect_from_zero(4.0, [&](double t) { return inside(t) < 1 - p; });
+  }
   auto tail = [k, front](double t) { return reg_inc_beta_front(k / 2, 0.5, k / (k + t * t), front); };
   double hi = 4;
   for (int i = 0; i < 60 && tail(hi) > p; ++i) hi *= 2;
@@ -93,7 +121,10 @@ FnResult beta_inv_fn(std::string_view, std::span<const ArgValue> args) {
   const double a = in.number_or(3, 0), b = in.number_or(4, 1);
   if (in.failed()) return in.error();
   if (p < 0 || p > 1 || alpha <= 0 || beta <= 0 || a >= b) return CellError::Num;
-  return number_result(a + (b - a) * beta_inv(p, alpha, beta));
+  // Above the middle the search runs in the upper tail (1 - p is exact there), where the
+  // distribution itself is within an ulp of 1.
+  const double x = p <= 0.5 ? beta_inv(p, alpha, beta) : 1 - beta_inv(1 - p, beta, alpha);
+  return number_result(a + (b - a) * x);
 }
 
 FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {
@@ -102,20 +133,7 @@ FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (p < 0 || p >= 1 || k < 1) return CellError::Num;
   if (p == 0) return number_result(0);
-  const double a = k / 2;
-  const double gln = gamma_ln(a);
-  double hi = 2 * std::max(k, 1.0);
-  for (int i = 0; i < 60 && reg_lower_gamma_gln(a, hi / 2, gln) < p; ++i) hi *= 2;
-  double lo = 0;
-  for (int i = 0; i < 80; ++i) {
-    const double mid = (lo + hi) / 2;
-    if (reg_lower_gamma_gln(a, mid / 2, gln) < p) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return number_result((lo + hi) / 2);
+  return number_result(2 * gamma_quantile(p, k / 2));
 }
 
 FnResult chisq_inv_rt(std::string_view, std::span<const ArgValue> args) {
@@ -124,7 +142,7 @@ FnResult chisq_inv_rt(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (p <= 0 || p > 1 || k < 1) return CellError::Num;
   if (std::fabs(p - 1) < 1e-15) return number_result(0);
-  return number_result(2 * gamma_inv(1 - p, k / 2));
+  return number_result(2 * (p < 0.5 ? gamma_inv(p, k / 2, true) : gamma_inv(1 - p, k / 2, false)));
 }
 
 FnResult gamma_inv_fn(std::string_view, std::span<const ArgValue> args) {
@@ -133,7 +151,7 @@ FnResult gamma_inv_fn(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (p < 0 || p >= 1 || alpha <= 0 || beta <= 0) return CellError::Num;
   if (p == 0) return number_result(0);
-  return number_result(beta * gamma_inv(p, alpha));
+  return number_result(beta * gamma_quantile(p, alpha));
 }
 
 FnResult f_inv(std::string_view name, std::span<const ArgValue> args) {
@@ -144,6 +162,14 @@ FnResult f_inv(std::string_view name, std::span<const ArgValue> args) {
   if (right ? (p <= 0 || p > 1) : (p < 0 || p >= 1)) return CellError::Num;
   if (d1 < 1 || d2 < 1) return CellError::Num;
   if (right ? std::fabs(p - 1) < 1e-15 : p == 0) return number_result(0);
+  // The smaller tail is searched (the other is 1 minus it, exact from 0.5 up): far out in
+  // either tail the ratio keeps its precision.
+  const double upper = right ? p : 1 - p;
+  if (upper < 0.5) {
+    const double y = beta_inv(upper, d2 / 2, d1 / 2);
+    if (y <= 0) return CellError::Num;
+    return number_result(d2 * (1 - y) / (d1 * y));
+  }
   const double x = beta_inv(right ? 1 - p : p, d1 / 2, d2 / 2);
   if (x >= 1) return CellError::Num;
   return number_result(d2 * x / (d1 * (1 - x)));

@@ -8,8 +8,11 @@ namespace velmora_formula::functions {
 
 // x in [0, 1] with I_x(a, b) = p: 80 halvings.
 double beta_inv(double p, double a, double b);
-// x >= 0 with P(a, x) = p: the bracket doubled up to 60 times, then 80 halvings.
-double gamma_inv(double p, double a);
+// x >= 0 with P(a, x) = p, or Q(a, x) = p when upper: the bracket doubled up to 60 times,
+// then 80 halvings.
+double gamma_inv(double p, double a, bool upper);
+// x with P(a, x) = p for 0 < p < 1, searched in the tail that keeps p's precision.
+double gamma_quantile(double p, double a);
 // t >= 0 whose two-tailed t probability with k degrees of freedom is p.
 double t_inv_2t(double p, double k);
 // BINOM.INV for 0 < p < 1: the smallest k whose cumulative probability reaches

@@ -72,7 +72,8 @@ FnResult confidence(std::string_view, std::span<const ArgValue> args) {
   const double alpha = in.number(0), sd = in.number(1), n = in.whole(2);
   if (in.failed()) return in.error();
   if (!(alpha > 0 && alpha < 1) || !(sd > 0) || !(n >= 1)) return CellError::Num;
-  return number_result(sd * norm_s_inv(1 - alpha / 2) / std::sqrt(n));
+  // The quantile from alpha / 2 itself: 1 - alpha / 2 would round away a small alpha's digits.
+  return number_result(-sd * norm_s_inv(alpha / 2) / std::sqrt(n));
 }
 
 FnResult z_test(std::string_view, std::span<const ArgValue> args) {

@@ -88,13 +88,28 @@ double reg_inc_beta_front(double a, double b, double x, double front) {
   return clamp01(r);
 }
 
+double t_two_tail(double t, double k) {
+  const double t2 = t * t;
+  if (t2 < k / 16) return clamp01(1 - reg_inc_beta(0.5, k / 2, t2 / (k + t2)));
+  return reg_inc_beta(k / 2, 0.5, k / (k + t2));
+}
+
 double reg_lower_gamma(double a, double x) {
   if (x <= 0) return 0;
   return reg_lower_gamma_gln(a, x, gamma_ln(a));
 }
 
-double reg_lower_gamma_gln(double a, double x, double gln) {
-  if (x <= 0) return 0;
+namespace {
+
+// P(a, x) by its series below x = a + 1 and Q(a, x) by its continued fraction above (at most
+// 200 rounds each): the one of the pair that each method keeps to full relative precision, so
+// that neither tail is taken as 1 minus a value near 1.
+struct GammaTail {
+  double value;
+  bool upper;
+};
+
+GammaTail gamma_tail(double a, double x, double gln) {
   if (x < a + 1) {
     double ap = a;
     double del = 1 / a;
@@ -105,7 +120,7 @@ double reg_lower_gamma_gln(double a, double x, double gln) {
       sum += del;
       if (std::fabs(del) < std::fabs(sum) * 1e-13) break;
     }
-    return clamp01(sum * std::exp(a * std::log(x) - x - gln));
+    return {clamp01(sum * std::exp(a * std::log(x) - x - gln)), false};
   }
   double b = x + 1 - a;
   double c = 1 / kFpMin;
@@ -124,8 +139,26 @@ double reg_lower_gamma_gln(double a, double x, double gln) {
     h *= del;
     if (std::fabs(del - 1) < 1e-13) break;
   }
-  const double q = clamp01(std::exp(a * std::log(x) - x - gln) * h);
-  return clamp01(1 - q);
+  return {clamp01(std::exp(a * std::log(x) - x - gln) * h), true};
+}
+
+}  // namespace
+
+double reg_lower_gamma_gln(double a, double x, double gln) {
+  if (x <= 0) return 0;
+  const GammaTail t = gamma_tail(a, x, gln);
+  return t.upper ? clamp01(1 - t.value) : t.value;
+}
+
+double reg_upper_gamma(double a, double x) {
+  if (x <= 0) return 1;
+  return reg_upper_gamma_gln(a, x, gamma_ln(a));
+}
+
+double reg_upper_gamma_gln(double a, double x, double gln) {
+  if (x <= 0) return 1;
+  const GammaTail t = gamma_tail(a, x, gln);
+  return t.upper ? t.value : clamp01(1 - t.value);
 }
 
 namespace {
@@ -164,9 +197,16 @@ double norm_s_inv(double p) {
   if (!std::isfinite(x)) return x;
   // One Halley step on the exact distribution brings it to full precision. Near the middle
   // the residual is taken from 1/2, which p - 0.5 (exact there) and erf keep to full
-  // relative precision for a z near 0.
-  const double e = p >= 0.25 && p <= 0.75 ? 0.5 * std::erf(x * 0.7071067811865476) - (p - 0.5)
-                                          : norm_s_dist(x) - p;
+  // relative precision for a z near 0; above the middle from the upper tail, which 1 - p
+  // (exact there) and erfc keep where Φ itself is within an ulp of 1.
+  double e;
+  if (p >= 0.25 && p <= 0.75) {
+    e = 0.5 * std::erf(x * 0.7071067811865476) - (p - 0.5);
+  } else if (p > 0.75) {
+    e = (1 - p) - 0.5 * std::erfc(x * 0.7071067811865476);
+  } else {
+    e = norm_s_dist(x) - p;
+  }
   const double u = e * 2.5066282746310002 * std::exp(x * x / 2);
   return x - u / (1 + x * u / 2);
 }

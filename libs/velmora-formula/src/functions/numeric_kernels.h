@@ -26,12 +26,21 @@ double reg_inc_beta(double a, double b, double x);
 // - ln Γ(b), given: a search over x computes it once, with the same bits.
 double reg_inc_beta_front(double a, double b, double x, double front);
 
+// The two tails of Student's t distribution with k degrees of freedom beyond ±t,
+// I_{k/(k+t²)}(k/2, 1/2). Near the centre it is 1 minus the mass inside ±t, taken from
+// t²/(k+t²), since k/(k+t²) rounds toward 1 there and loses t's digits.
+double t_two_tail(double t, double k);
+
 // P(a, x) for a > 0: a series below x = a + 1, a continued fraction above (at
 // most 200 rounds each); 0 for x <= 0, always within [0, 1].
 double reg_lower_gamma(double a, double x);
 
 // The same with ln Γ(a) given, computed once by a search over x.
 double reg_lower_gamma_gln(double a, double x, double gln);
+
+// Q(a, x) = 1 - P(a, x), kept to full relative precision far in the upper tail; 1 for x <= 0.
+double reg_upper_gamma(double a, double x);
+double reg_upper_gamma_gln(double a, double x, double gln);
 
 // The z with Φ(z) = p for 0 < p < 1: Acklam's rational approximation and one
 // Halley step on norm_s_dist.

@@ -10,26 +10,31 @@ namespace {
 
 TEST(GammaDistributions, Table) {
   const FormulaCase cases[] = {
-      {"=GAMMA(5)", "23.99999999999996"},
-      {"=GAMMA(0.5)", "1.772453850905515"},
+      // Whole numbers give their exact factorials and GAMMALN(1) is 0, as LibreOffice and the
+      // file programs give them.
+      {"=GAMMA(5)", "24"},
+      {"=GAMMA(6)=120", "TRUE"},
+      {"=GAMMA(11)=FACT(10)", "TRUE"},
+      {"=GAMMA(0.5)", "1.772453850905516"},
       // Near 0 through GAMMA(x + 1) / x: every digit the file programs show.
       {"=ROUND(GAMMA(1E-10),3)", "9999999999.423"},
       {"=ROUND(GAMMALN(1E-10),12)", "23.025850929883"},
-      {"=GAMMA(-0.5)", "-3.544907701811031"},
+      {"=GAMMA(-0.5)", "-3.5449077018110318"},
       {"=GAMMA(0)", "#NUM!"},
       {"=GAMMA(-1)", "#NUM!"},
       {"=GAMMA(-2.0000000000001)", "#NUM!"},
       {"=GAMMA(172)", "#NUM!"},
       {"=GAMMA()", "#VALUE!"},
       {"=GAMMALN(0)", "#NUM!"},
-      {"=GAMMALN(1)", "-8.881784197001252e-16"},
-      {"=GAMMALN.PRECISE(1)", "-8.881784197001252e-16"},
+      {"=GAMMALN(1)", "0"},
+      {"=GAMMALN(2)", "0"},
+      {"=GAMMALN.PRECISE(1)", "0"},
       {"=CHISQ.DIST(0,2,FALSE)", "0.5"},
       {"=CHISQ.DIST(0,1,FALSE)", "0"},
       {"=CHISQ.DIST(2,2,TRUE)", "0.6321205588285572"},
       {"=CHISQ.DIST(2,2)", "#VALUE!"},
-      {"=CHIDIST(3.84,1)", "0.05004352124869904"},
-      {"=CHISQ.DIST.RT(3.84,1.7)", "0.05004352124869904"},
+      {"=CHIDIST(3.84,1)", "0.05004352124869908"},
+      {"=CHISQ.DIST.RT(3.84,1.7)", "0.05004352124869908"},
       {"=CHISQ.DIST.RT(-1,1)", "#NUM!"},
       {"=CHISQ.DIST.RT(1,0.9)", "#NUM!"},
       {"=CHISQ.DIST(1,0.9,TRUE)", "#NUM!"},

@@ -87,6 +87,44 @@ TEST(InverseDistributions, CloseToKnownQuantiles) {
   }
 }
 
+
+// Far out in a tail, or for a quantile far below the search's first bracket, a probability or
+// quantile keeps its relative precision: neither tail is taken as 1 minus a value near 1 (the
+// values are those of a 40- to 80-digit evaluation, LibreOffice's where it has them; 1-1E-10 is
+// the 64-bit float nearest it).
+TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
+  const std::pair<const char*, double> cases[] = {
+      {"=CHISQ.DIST.RT(200,10)", 1.6139305336977305e-37},
+      {"=CHIDIST(150,4)", 2.0357640909741392e-31},
+      {"=CHISQ.TEST({200,10;10,200},{105,105;105,105})", 9.4457723512621446e-77},
+      {"=F.TEST({100,300,200,500,400,700,600,900,800,1000},{1,2,3,4,5,6,7,8,9,10})", 1.323517593342392e-16},
+      {"=CHISQ.INV.RT(1E-10,3)", 49.542155927523666},
+      {"=CHISQ.INV(1-1E-10,3)", 49.542155758766432},
+      {"=GAMMA.INV(1-1E-10,2,3)", 79.001944558945621},
+      {"=F.INV.RT(1E-10,6,4)", 163298.20507330006},
+      {"=F.INV(1-1E-10,6,4)", 163298.19831757748},
+      {"=NORM.INV(0.9999999999,0,1)", 6.3613408896974219},
+      {"=BETA.INV(0.999999999,2,3)", 0.99936994022152379},
+      {"=CONFIDENCE.NORM(0.0000001,1,5)", 2.3821833414655201},
+      // Quantiles far below the search's first bracket: LibreOffice gives 1.5707963267949E-18.
+      {"=CHISQ.INV(0.000000001,1)", 1.5707963267948968e-18},
+      {"=GAMMA.INV(1E-40,2,1)", 1.4142135623730951e-20},
+      {"=BETA.INV(1E-30,2,3)", 4.0824829046386314e-16},
+      // Near its centre the t distribution keeps a small t's digits, which k / (k + t²) would
+      // round away toward 1 (LibreOffice gives 2.64049249092780E-07 for the first).
+      {"=T.INV(0.5000001,5)", 2.6343055227537268e-07},
+      {"=T.INV.2T(0.9999999,5)", 1.3171527613768497e-07},
+      {"=T.INV.2T(0.6,3)", 0.58438972743981871},
+      {"=T.DIST.2T(0.0000001,5)", 0.99999992407866204},
+      {"=TDIST(0.0000001,5,2)", 0.99999992407866204},
+      {"=T.DIST.RT(0.0000001,5)", 0.49999996203933102},
+      {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
+  };
+  for (const auto& [formula, want] : cases) {
+    EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
+  }
+}
+
 // Each inverse lands where its distribution gives the probability back, to
 // the width of the last bisection step.
 TEST(InverseDistributions, RoundTrips) {
@@ -97,7 +135,7 @@ TEST(InverseDistributions, RoundTrips) {
         const double x = beta_inv(p, a, b);
         EXPECT_NEAR(reg_inc_beta(a, b, x), p, 1e-9) << p << " " << a << " " << b;
       }
-      const double g = gamma_inv(p, a);
+      const double g = gamma_inv(p, a, false);
       EXPECT_NEAR(reg_lower_gamma(a, g), p, 1e-9) << p << " " << a;
     }
     for (double k : {1.0, 3.0, 30.0}) {
