@@ -18,27 +18,13 @@ desktop_home ribbon-keys
 
 desktop_docx_and_xlsx "$WORK/notes.docx" "Minutes of the meeting" "$WORK/sums.xlsx" 11 || desktop_finish "ribbon keys"
 
-{ desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
+{ desktop_script_waits; desktop_script_cell_reader; cat <<'JS'; } >"$WORK/script.js"
 const sel = (id) => document.querySelector(`[data-testid="${id}"]`);
 const note = (text) => window.webkit.messageHandlers.velmoraTestNote.postMessage(text);
 const tab = (name) => [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent.includes(name));
 const centre = (el) => {
   const box = el.getBoundingClientRect();
   return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`;
-};
-const setValue = (el, text) => {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(el, text);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-};
-const read = async (a1) => {
-  const box = sel("calc-name-box");
-  box.focus();
-  setValue(box, a1);
-  box.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
-  await until(() => sel("calc-name-box")?.value === a1, 20000);
-  for (let i = 0; i < 2; i++) await new Promise((ok) => requestAnimationFrame(ok));
-  await sleep(300);
-  return sel("calc-formula-input")?.value ?? null;
 };
 await until(() => tab("notes.docx") && tab("sums.xlsx"));
 tab("notes.docx").click();
@@ -62,7 +48,8 @@ await sleep(300);
 note(`click button ${centre(await until(() => sel("calc-insert-row-btn")))}`);
 await until(() => sel("calc-name-box")?.value === "A3", 15000);
 await sleep(500);
-return JSON.stringify({ text, A1: await read("A1"), A2: await read("A2"), A3: await read("A3") });
+const input = async (a1) => (await readCell(a1)).input;
+return JSON.stringify({ text, A1: await input("A1"), A2: await input("A2"), A3: await input("A3") });
 JS
 
 cd "$WORK"
