@@ -18,24 +18,10 @@ BIN=$(readlink -f "$1")
 desktop_under_xvfb VELMORA_CALC_ENTRY_INNER 220 1380x900 xdotool
 desktop_home calc-entry
 
-{ desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
+{ desktop_script_waits; desktop_script_cell_reader; cat <<'JS'; } >"$WORK/script.js"
 const sel = (id) => document.querySelector(`[data-testid="${id}"]`);
 const note = (text) => window.webkit.messageHandlers.velmoraTestNote.postMessage(text);
-const setValue = (el, text) => {
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(el, text);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-};
-const read = async (a1) => {
-  const box = sel("calc-name-box");
-  box.focus();
-  setValue(box, a1);
-  box.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
-  // A busy machine draws the formula bar late: wait for the cell, then for two frames.
-  await until(() => sel("calc-name-box")?.value === a1, 20000);
-  for (let i = 0; i < 2; i++) await new Promise((ok) => requestAnimationFrame(ok));
-  await sleep(300);
-  return { input: sel("calc-formula-input")?.value ?? null, pill: sel("calc-formula-result-pill")?.textContent ?? null };
-};
+const read = readCell;
 (await until(() => sel("home-new-calc"))).click();
 await until(() => sel("calc-canvas"));
 await sleep(500);

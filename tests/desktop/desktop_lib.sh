@@ -101,6 +101,26 @@ const until = async (get, ms = 90000) => {
 JS
 }
 
+# For a test script after desktop_script_waits: readCell(a1) selects the cell through the
+# spreadsheet's name box and answers {input, pill}, its formula bar's text and result as drawn.
+desktop_script_cell_reader() {
+  cat <<'JS'
+const readCell = async (a1) => {
+  const by = (id) => document.querySelector(`[data-testid="${id}"]`);
+  const box = by("calc-name-box");
+  box.focus();
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(box, a1);
+  box.dispatchEvent(new Event("input", { bubbles: true }));
+  box.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+  // A busy machine draws the formula bar late: wait for the cell, then for two frames.
+  await until(() => by("calc-name-box")?.value === a1, 20000);
+  for (let i = 0; i < 2; i++) await new Promise((ok) => requestAnimationFrame(ok));
+  await sleep(300);
+  return { input: by("calc-formula-input")?.value ?? null, pill: by("calc-formula-result-pill")?.textContent ?? null };
+};
+JS
+}
+
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Counts each line "ok WHAT" as passed and any other ("FAIL WHAT") as failed.
 tally_checks() {

@@ -87,6 +87,32 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   delete call;
 }
 
+// Ctrl+L (or a typed path) moves the chooser's focus to its location field before that field is
+// realized; the rest of the key, such as its release, then went to an unrealized widget (a
+// Gtk-CRITICAL each time). The field is realized first, and the key reaches it as usual.
+gboolean realize_focus_for_key(GtkWidget* dialog, GdkEvent*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (focus != nullptr && gtk_widget_get_realized(dialog) && !gtk_widget_get_realized(focus)) {
+    gtk_widget_realize(focus);
+  }
+  return FALSE;
+}
+
+// The toolkit's own dialog behind a native chooser just shown over `parent`.
+void guard_chooser_keys(GtkWindow* parent) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || gtk_window_get_transient_for(GTK_WINDOW(w->data)) != parent ||
+        g_object_get_data(G_OBJECT(w->data), "velmora-key-guard") != nullptr) {
+      continue;
+    }
+    g_object_set_data(G_OBJECT(w->data), "velmora-key-guard", GINT_TO_POINTER(1));
+    g_signal_connect(w->data, "key-press-event", G_CALLBACK(realize_focus_for_key), nullptr);
+    g_signal_connect(w->data, "key-release-event", G_CALLBACK(realize_focus_for_key), nullptr);
+  }
+  g_list_free(windows);
+}
+
 }  // namespace
 
 // The native open or save dialog; answers a path (a list with "multiple"), or null when
@@ -130,6 +156,7 @@ void run_file_dialog(ShellState& state, bool save, const json& options, AnswerFn
   g_signal_connect(chooser, "response", G_CALLBACK(on_response), call);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  guard_chooser_keys(state.window);
   note_file_dialog_for_test(fc);
 }
 

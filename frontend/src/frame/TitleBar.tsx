@@ -1,5 +1,5 @@
 // The window's title bar: brand, tab strip, actions and the tab menu.
-import { memo, useEffect, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { FolderOpen, Keyboard, MessageSquare, Printer, Redo2, Save, Settings, Sparkles, Undo2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { runAction } from "../actions/registry";
@@ -9,12 +9,14 @@ import { KIND_COLOUR } from "../home/gallery";
 import { appStore, useAppStore } from "../store";
 import { HOME_TAB_ID, type DocumentTab } from "../store/types";
 import { TabMenu, type TabMenuAt } from "./TabMenu";
+import { tabLabels } from "./tab_labels";
 import { keyLabel } from "../util/key_labels";
 
 function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
   const tabs = useAppStore((s) => s.tabs);
   const activeTabId = useAppStore((s) => s.activeTabId);
   const strip = useRef<HTMLDivElement>(null);
+  const labels = useMemo(() => tabLabels(tabs), [tabs]);
   // The strip hides its scroll bar: the tab brought forward (an opened file is added at the end) is
   // scrolled into sight, and a mouse wheel, which only moves up and down, scrolls it sideways.
   useEffect(() => {
@@ -34,14 +36,37 @@ function TabStrip({ onMenu }: { onMenu: (at: TabMenuAt) => void }) {
       onWheel={wheelSideways}
     >
       {tabs.map((tab) => (
-        <TabItem key={tab.id} id={tab.id} kind={tab.kind} title={tab.title} dirty={tab.dirty} active={tab.id === activeTabId} onMenu={onMenu} />
+        <TabItem
+          key={tab.id}
+          id={tab.id}
+          kind={tab.kind}
+          title={tab.title}
+          folder={labels.get(tab.id)?.folder ?? null}
+          tooltip={labels.get(tab.id)?.tooltip ?? tab.title}
+          dirty={tab.dirty}
+          active={tab.id === activeTabId}
+          onMenu={onMenu}
+        />
       ))}
     </div>
   );
 }
 
+const FOLDER_STYLE = { flex: "0 1 auto", minWidth: 24, overflow: "hidden", textOverflow: "ellipsis", whiteSpace: "nowrap", fontSize: "0.85em", fontWeight: 400, opacity: 0.7 } as const;
+
 /** One tab: drawn again only when what it shows changes, not on every edit of its document. */
-const TabItem = memo(function TabItem({ id, kind, title, dirty, active, onMenu }: { id: string; kind: DocumentTab["kind"]; title: string; dirty: boolean; active: boolean; onMenu: (at: TabMenuAt) => void }) {
+const TabItem = memo(function TabItem(props: {
+  id: string;
+  kind: DocumentTab["kind"];
+  title: string;
+  /** Shown beside a title that another tab has too. */
+  folder: string | null;
+  tooltip: string;
+  dirty: boolean;
+  active: boolean;
+  onMenu: (at: TabMenuAt) => void;
+}) {
+  const { id, kind, title, folder, tooltip, dirty, active, onMenu } = props;
   const setActiveTab = useAppStore((s) => s.setActiveTab);
   const requestCloseTab = useAppStore((s) => s.requestCloseTab);
   return (
@@ -51,6 +76,7 @@ const TabItem = memo(function TabItem({ id, kind, title, dirty, active, onMenu }
       aria-selected={active}
       className={`vm-tab${active ? " active" : ""}`}
       data-testid={`doc-tab-${kind}`}
+      title={tooltip}
       onClick={() => setActiveTab(id)}
       onKeyDown={(e) => {
         if (e.key === "Enter" || e.key === " ") setActiveTab(id);
@@ -62,6 +88,11 @@ const TabItem = memo(function TabItem({ id, kind, title, dirty, active, onMenu }
     >
       <span className="vm-tab-dot" style={{ background: KIND_COLOUR[kind] }} />
       <span className="vm-tab-title">{title}</span>
+      {folder !== null && (
+        <span data-testid="doc-tab-folder" style={FOLDER_STYLE}>
+          {folder}
+        </span>
+      )}
       {dirty && <span className="vm-tab-dirty">•</span>}
       <button
         type="button"

@@ -1,5 +1,5 @@
 // The shared tool-bar widgets of the editors: tabbed ribbon, groups, stacks, rows and big buttons.
-import { useRef, useState, type ReactNode, type Ref } from "react";
+import { useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode, type Ref } from "react";
 import { ChevronDown, ChevronLeft, ChevronRight, ChevronUp } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { wheelSideways } from "../util/wheel";
@@ -19,9 +19,48 @@ interface RibbonTabsProps {
   ariaLabel: string;
 }
 
+const editorOf = (ribbon: HTMLElement) => ribbon.closest('[data-testid="document"]');
+
+/** Where the document takes its keys: the text or the grid's field in the editor around the ribbon. */
+function documentKeyTarget(ribbon: HTMLElement): HTMLElement | null {
+  return editorOf(ribbon)?.querySelector<HTMLElement>('[data-input-sink], .ProseMirror[contenteditable="true"]') ?? null;
+}
+
+/**
+ * A mouse click on a tab or a button hands the keys back to the document, as the desktop suites do:
+ * left on the button they were lost, and on a tab that the click had swapped out, nowhere. A
+ * button's own action that moved the focus on (a dialog, a field) keeps it; keys that activated a
+ * button leave the focus on it for the next one.
+ */
+function useKeysBackToDocument() {
+  const shell = useRef<HTMLDivElement>(null);
+  const before = useRef<HTMLElement | null>(null);
+  const onMouseDownCapture = () => {
+    const ribbon = shell.current;
+    const el = document.activeElement;
+    if (ribbon === null || !(el instanceof HTMLElement) || ribbon.contains(el)) return;
+    // Focus elsewhere in the window (a document tab, a closed dialog) is not the document's.
+    before.current = editorOf(ribbon)?.contains(el) ? el : null;
+  };
+  const onClick = (e: ReactMouseEvent) => {
+    const button = (e.target as Element).closest("button");
+    // A menu's button keeps the keys for its menu.
+    if (e.detail === 0 || button === null || button.hasAttribute("aria-haspopup")) return;
+    setTimeout(() => {
+      const ribbon = shell.current;
+      const now = document.activeElement;
+      if (ribbon === null || !(now === null || now === document.body || now === button || !now.isConnected)) return;
+      const back = before.current?.isConnected ? before.current : documentKeyTarget(ribbon);
+      back?.focus({ preventScroll: true });
+    }, 0);
+  };
+  return { ref: shell, onMouseDownCapture, onClick };
+}
+
 export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLabel }: RibbonTabsProps) {
   const { t } = useTranslation();
   const [collapsed, setCollapsed] = useState(false);
+  const keysBack = useKeysBackToDocument();
   const deck = useRef<HTMLDivElement>(null);
   const hidden = useHiddenEnds(deck, !collapsed);
   const scrollBy = (sign: 1 | -1) => {
@@ -29,7 +68,7 @@ export function RibbonTabs({ tabs, active, onChange, rightSlot, children, ariaLa
     if (el !== null) el.scrollBy({ left: sign * arrowStep(el.clientWidth), behavior: "smooth" });
   };
   return (
-    <div className={`vm-ribbon-shell${collapsed ? " is-collapsed" : ""}`}>
+    <div className={`vm-ribbon-shell${collapsed ? " is-collapsed" : ""}`} {...keysBack}>
       <div className="vm-ribbon-tabbar" role="tablist" aria-label={ariaLabel}>
         <div className="vm-ribbon-tab-list">
           {tabs.map((tab) => (

@@ -121,3 +121,67 @@ describe("ribbon", () => {
     }
   });
 });
+
+describe("keys after a click on the ribbon", () => {
+  function Editor() {
+    const tabs = [
+      { id: "home", label: "Home" },
+      { id: "insert", label: "Insert" },
+    ];
+    return (
+      <>
+        <div role="tab" tabIndex={0} data-testid="doc-tab">
+          book.xlsx
+        </div>
+        <input data-testid="dialog-field" />
+        <section data-testid="document">
+          <RibbonTabs tabs={tabs} active="home" onChange={() => undefined} ariaLabel="Test Ribbon">
+            <button type="button" data-testid="deck-control">
+              Bold
+            </button>
+            <button type="button" data-testid="deck-opener" onClick={() => q("dialog-field")!.focus()}>
+              Find
+            </button>
+            <button type="button" data-testid="deck-menu" aria-haspopup="menu">
+              More
+            </button>
+          </RibbonTabs>
+          <input data-testid="formula" />
+          <input data-testid="cell-editor" />
+          <textarea data-input-sink="" data-testid="sink" />
+        </section>
+      </>
+    );
+  }
+
+  // What a browser does: the press moves the focus to the button, then the click follows; the
+  // keyboard activates a focused button with a click of detail 0.
+  async function clickWith(button: HTMLElement, how: "mouse" | "keys", during?: () => void) {
+    act(() => {
+      if (how === "mouse") button.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, detail: 1 }));
+      button.focus();
+      during?.();
+      button.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: how === "mouse" ? 1 : 0 }));
+    });
+    await act(async () => {
+      await new Promise((ok) => setTimeout(ok, 10));
+    });
+  }
+
+  it.each([
+    ["a tab clicked while typing in the grid", "sink", "ribbon-tab-insert", "mouse", "sink"],
+    ["a deck button clicked while in the formula bar", "formula", "deck-control", "mouse", "formula"],
+    ["the collapse toggle", "sink", "ribbon-collapse-toggle", "mouse", "sink"],
+    ["a tab clicked after a document tab had the focus", "doc-tab", "ribbon-tab-insert", "mouse", "sink"],
+    ["a tab clicked with nothing focused", null, "ribbon-tab-insert", "mouse", "sink"],
+    ["a cell editor closed by the click", "cell-editor", "deck-control", "mouse", "sink"],
+    ["a button whose action opens a field", "sink", "deck-opener", "mouse", "dialog-field"],
+    ["a menu's button", "sink", "deck-menu", "mouse", "deck-menu"],
+    ["a tab chosen by keys", "sink", "ribbon-tab-insert", "keys", "ribbon-tab-insert"],
+  ] as const)("%s: the keys go to %s", async (_name, focused, clicked, how, want) => {
+    render(<Editor />);
+    if (focused !== null) q(focused)!.focus();
+    await clickWith(q(clicked)!, how, focused === "cell-editor" ? () => q("cell-editor")!.remove() : undefined);
+    expect((document.activeElement as HTMLElement | null)?.dataset.testid).toBe(want);
+  });
+});
