@@ -210,8 +210,11 @@ class ContentPass {
       }
     }
     OdsContent out{std::move(sheets_), std::move(names_), std::move(frames_), std::move(held_sheets_), plain_arrays_};
+    // The font a save writes when the workbook has none reads back as none, as from xlsx.
     out.default_font_name = page_.default_font().family;
+    if (out.default_font_name == velmora_model::calc::kWorkbookFontName) out.default_font_name.reset();
     out.default_font_pt = page_.default_font().size_pt;
+    if (out.default_font_pt == velmora_model::calc::kWorkbookFontPt) out.default_font_pt.reset();
     return out;
   }
 
