@@ -542,6 +542,56 @@ TEST(OdsWriter, RowsStyledAsAWholeKeepTheirStyle) {
   }
 }
 
+// Grouped rows and columns come back at their depths, nested groups inside their outer one and
+// a group whose rows are all hidden written closed; the rows and columns printed on every page
+// stand outside any group.
+TEST(OdsWriter, GroupsOfRowsAndColumnsComeBack) {
+  using Levels = std::map<std::uint32_t, double>;
+  struct Case {
+    const char* name;
+    Levels rows, cols;
+    std::vector<std::uint32_t> hidden_rows, hidden_cols;
+    std::optional<std::string> title_rows;
+    Levels rows_back, cols_back;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"nested, beside cells and gaps", {{1, 1}, {2, 2}, {3, 2}, {4, 1}, {9, 1}}, {{2, 1}, {3, 2}}, {}, {}, std::nullopt,
+       {{1, 1}, {2, 2}, {3, 2}, {4, 1}, {9, 1}}, {{2, 1}, {3, 2}},
+       {"<table:table-row-group><table:table-row><table:table-cell/></table:table-row><table:table-row-group><table:table-row>",
+        "</table:table-row-group><table:table-row><table:table-cell/></table:table-row></table:table-row-group>",
+        "<table:table-column-group><table:table-column/><table:table-column-group>"}},
+      {"all hidden: closed", {{5, 1}, {6, 1}}, {{1, 1}}, {5, 6}, {1}, std::nullopt, {{5, 1}, {6, 1}}, {{1, 1}},
+       {"<table:table-row-group table:display=\"false\">", "<table:table-column-group table:display=\"false\">"}},
+      {"some hidden: open", {{5, 1}, {6, 1}}, {}, {6}, {}, std::nullopt, {{5, 1}, {6, 1}}, {}, {"<table:table-row-group><table:table-row"}},
+      {"deeper than files hold, and fractions", {{1, 9}, {2, 1.4}}, {}, {}, {}, std::nullopt, {{1, 7}, {2, 1}}, {}, {}},
+      {"printed on every page", {{0, 1}, {1, 1}, {2, 1}}, {}, {}, {}, "$1:$2", {{2, 1}}, {}, {"</table:table-header-rows><table:table-row-group>"}},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("sheet-1", "S");
+    s.cells = {number(0, 0, 1), number(3, 3, 2), number(12, 1, 3)};
+    s.row_outline = c.rows;
+    s.col_outline = c.cols;
+    s.hidden_rows = c.hidden_rows;
+    s.hidden_cols = c.hidden_cols;
+    if (c.title_rows) {
+      s.page.emplace();
+      s.page->title_rows = c.title_rows;
+    }
+    const std::string content = part(book({s}), "content.xml");
+    for (const auto& want : c.written) EXPECT_NE(content.find(want), std::string::npos) << c.name << ": " << want << "\n" << content;
+    auto bytes = write_ods(book({s}));
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_ods(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const Sheet& got = back->sheets[0];
+    EXPECT_EQ(got.row_outline, c.rows_back) << c.name;
+    EXPECT_EQ(got.col_outline, c.cols_back) << c.name;
+    EXPECT_EQ(got.hidden_rows, c.hidden_rows) << c.name;
+    EXPECT_EQ(got.cells.size(), s.cells.size()) << c.name;
+  }
+}
+
 // What a file from another program shows beside its values comes back from our save: borders
 // side by side, struck text, links to addresses and places, colour scales, data bars and icon
 // sets; heights stay fixed where other programs would fit them to the text.
