@@ -1,6 +1,6 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation, align, protect, view, band, colstyle, rowstyle. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, protect, view, band, colstyle, rowstyle, outline. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
 from openpyxl.formula.translate import Translator
@@ -68,6 +68,17 @@ for ws in wb.worksheets:
             print("rowstyle", t, r, colour(d.fill.fgColor) if d.fill.fill_type else None, d.font.b, d.number_format)
         if d.customHeight or d.hidden:
             print("row", t, r, number(d.height) if d.customHeight else None, d.hidden)
+    for r, d in sorted(ws.row_dimensions.items()):
+        if d.outlineLevel:
+            print("outline", t, "row", r, d.outlineLevel, bool(d.hidden))
+    # Columns one by one: programs join alike columns differently.
+    grouped = {}
+    for k, d in ws.column_dimensions.items():
+        if d.outlineLevel:
+            for c in range(d.min or openpyxl.utils.column_index_from_string(k), (d.max or d.min or 0) + 1):
+                grouped[c] = (d.outlineLevel, bool(d.hidden))
+    for c, (level, hidden) in sorted(grouped.items()):
+        print("outline", t, "col", openpyxl.utils.get_column_letter(c), level, hidden)
     for k, d in sorted(ws.column_dimensions.items()):
         # A run's own style, which its empty cells show, and how far the run reaches.
         if d.style_id and (d.fill.fill_type or d.font.b):

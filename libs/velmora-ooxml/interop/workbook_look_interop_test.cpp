@@ -179,6 +179,62 @@ TEST(WorkbookDefaultFont, FontsWithoutAFaceTakeIt) {
   }
 }
 
+// A workbook in openpyxl's plain default font, with grouped rows and columns (nested, one group
+// closed) and formats that name a language, a currency's or the system's long date: our ods of
+// it reads in LibreOffice as LibreOffice's own ods does, and our xlsx of our ods as the original,
+// as does our xlsx of LibreOffice's ods of it.
+TEST(WorkbookGroups, GroupsFormatsAndDefaultFontThroughOds) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("Groups");
+  const fs::path made = dir / "made" / "groups.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_groups_make.py", made);
+  const std::string original = python("workbook_look_dump.py", made);
+  ASSERT_NE(original.find("outline Groups row 4 2 False"), std::string::npos) << original;
+  ASSERT_NE(original.find("outline Groups col F 1 True"), std::string::npos) << original;
+  ASSERT_NE(original.find("format Groups D4 #,##0.00 [$€-407]"), std::string::npos) << original;
+  const char* kinds[] = {"outline", "format", "font"};
+
+  const fs::path ods = dir / "ours" / "groups.ods";
+  fs::create_directories(ods.parent_path());
+  save_untouched(made, ods, "ods");
+  const fs::path lo_ods = libreoffice(made, "ods", "made");
+  const std::string lo = python("workbook_look_dump.py", libreoffice(lo_ods, "xlsx", "original"));
+  const std::string through_ours = python("workbook_look_dump.py", libreoffice(ods, "xlsx", "ours"));
+  for (const char* kind : kinds) EXPECT_EQ(lines_of(through_ours, kind), lines_of(lo, kind)) << "LibreOffice of our ods: " << kind;
+
+  const fs::path back = dir / "back" / "groups.xlsx";
+  fs::create_directories(back.parent_path());
+  save_untouched(ods, back, "xlsx");
+  const std::string ours_back = python("workbook_look_dump.py", back);
+  for (const char* kind : kinds) EXPECT_EQ(lines_of(ours_back, kind), lines_of(original, kind)) << "our xlsx of our ods: " << kind;
+
+  const fs::path from_lo = dir / "from-lo" / "groups.xlsx";
+  fs::create_directories(from_lo.parent_path());
+  save_untouched(lo_ods, from_lo, "xlsx");
+  // LibreOffice's own xlsx spells formats its way (escaped blanks, no system date): ours of its
+  // ods reads as the original.
+  const std::string ours_of_lo = python("workbook_look_dump.py", from_lo);
+  for (const char* kind : kinds) EXPECT_EQ(lines_of(ours_of_lo, kind), lines_of(original, kind)) << "our xlsx of LibreOffice's ods: " << kind;
+}
+
+// A sheet whose rows are styled as a whole, made by hand and saved by LibreOffice as ods: our
+// xlsx of it spells out a few rows, not a million, and its empty cells show what they show in
+// LibreOffice's xlsx of it, to the last row.
+TEST(WorkbookBackground, RowsStyledAsAWholeSaveAsFewRows) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("Background");
+  fs::create_directories(dir / "made");
+  fs::copy_file(kScripts / "whole_sheet_rows.fods", dir / "made" / "whole.fods");
+  const fs::path made = libreoffice(dir / "made" / "whole.fods", "ods", "made");
+  const std::string expected = python("workbook_background_dump.py", libreoffice(made, "xlsx", "original"));
+  ASSERT_NE(expected.find("look Whole ALL1048576 FFEEAA True"), std::string::npos) << expected;
+  const fs::path ours = dir / "ours" / "whole.xlsx";
+  fs::create_directories(ours.parent_path());
+  save_untouched(made, ours, "xlsx");
+  EXPECT_EQ(python("workbook_background_dump.py", ours), expected);
+}
+
 // Across formats: the workbook saved by us as ods and LibreOffice's ods of it carry the same
 // validations and page setup when LibreOffice turns each into xlsx; and an ods of LibreOffice's
 // saved by us as xlsx reads in openpyxl as LibreOffice's own xlsx of that ods.

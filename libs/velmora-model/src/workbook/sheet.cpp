@@ -1,5 +1,6 @@
 #include "velmora/model/workbook/sheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -108,6 +109,12 @@ void restore_array_cells(Sheet& sheet, std::vector<CellEntry>& held, std::size_t
     there.raw = std::move(cell.raw);
     there.formula = std::move(cell.formula);
   }
+}
+
+int outline_depth(const std::map<std::uint32_t, double>& levels, std::uint32_t index) {
+  const auto it = levels.find(index);
+  if (it == levels.end() || !std::isfinite(it->second)) return 0;
+  return static_cast<int>(std::clamp(std::round(it->second), 0.0, 7.0));
 }
 
 }  // namespace velmora_model::calc

@@ -30,6 +30,58 @@ constexpr std::array<NamedColour, 8> kColours = {{{"BLACK", "#000000"},
 
 constexpr std::size_t kMaxCodeLength = 1024;
 
+// Locales a code names by number ([$-409], [$€-407]) and a data style by language and country.
+struct Locale {
+  std::string_view lcid;  // upper-case hex, as codes write it
+  std::string_view language, country;
+};
+constexpr std::array<Locale, 58> kLocales = {{
+    {"409", "en", "US"},   {"809", "en", "GB"},  {"C09", "en", "AU"},  {"1009", "en", "CA"}, {"1409", "en", "NZ"},
+    {"1809", "en", "IE"},  {"4009", "en", "IN"}, {"1C09", "en", "ZA"}, {"407", "de", "DE"},  {"807", "de", "CH"},
+    {"C07", "de", "AT"},   {"1007", "de", "LU"}, {"40C", "fr", "FR"},  {"80C", "fr", "BE"},  {"C0C", "fr", "CA"},
+    {"100C", "fr", "CH"},  {"410", "it", "IT"},  {"810", "it", "CH"},  {"C0A", "es", "ES"},  {"80A", "es", "MX"},
+    {"2C0A", "es", "AR"},  {"413", "nl", "NL"},  {"813", "nl", "BE"},  {"416", "pt", "BR"},  {"816", "pt", "PT"},
+    {"41F", "tr", "TR"},   {"419", "ru", "RU"},  {"422", "uk", "UA"},  {"415", "pl", "PL"},  {"405", "cs", "CZ"},
+    {"41B", "sk", "SK"},   {"40E", "hu", "HU"},  {"418", "ro", "RO"},  {"402", "bg", "BG"},  {"41A", "hr", "HR"},
+    {"424", "sl", "SI"},   {"41D", "sv", "SE"},  {"406", "da", "DK"},  {"414", "nb", "NO"},  {"40B", "fi", "FI"},
+    {"40F", "is", "IS"},   {"408", "el", "GR"},  {"40D", "he", "IL"},  {"401", "ar", "SA"},  {"429", "fa", "IR"},
+    {"411", "ja", "JP"},   {"412", "ko", "KR"},  {"804", "zh", "CN"},  {"404", "zh", "TW"},  {"C04", "zh", "HK"},
+    {"41E", "th", "TH"},   {"42A", "vi", "VN"},  {"421", "id", "ID"},  {"43E", "ms", "MY"},  {"439", "hi", "IN"},
+    {"425", "et", "EE"},   {"426", "lv", "LV"},  {"427", "lt", "LT"},
+}};
+
+// The condition LibreOffice gives a code's number section before a text one: every number.
+constexpr std::string_view kAnyNumber = "<=1.7976931348623157E+308";
+
+// The system's long date: no locale of its own, the reader's long date form.
+constexpr std::string_view kSystemLongDate = "F800";
+
+const Locale* locale_of_lcid(std::string_view hex) {
+  std::string up;
+  for (char c : hex) up += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  // Leading zeros and the sort order above the language (0x0000409) name the same locale.
+  const auto first = up.find_first_not_of('0');
+  const std::string_view bare = first == std::string::npos ? std::string_view() : std::string_view(up).substr(first);
+  for (const Locale& l : kLocales)
+    if (l.lcid == bare) return &l;
+  return nullptr;
+}
+
+// The [$…-lcid] number of a data style's or currency symbol's language and country, if known.
+std::optional<std::string_view> lcid_of(const Tag& tag) {
+  const auto language = get_attr(tag, "language"), country = get_attr(tag, "country");
+  if (!language || !country) return std::nullopt;
+  for (const Locale& l : kLocales)
+    if (l.language == *language && l.country == *country) return l.lcid;
+  return std::nullopt;
+}
+
+std::string locale_attrs(std::string_view lcid) {
+  const Locale* l = locale_of_lcid(lcid);
+  if (!l) return {};
+  return " number:language=\"" + std::string(l->language) + "\" number:country=\"" + std::string(l->country) + "\"";
+}
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -110,6 +162,13 @@ bool DataStyleReader::on_start(const Tag& tag, bool self_closing) {
       elapsed_hours_ = t && *t == "false";
     }
     current_->second.text = kind_ == Kind::Text;
+    // The section's locale goes in front of its code, as the spreadsheet notation writes it.
+    const auto source = get_attr(tag, "format-source");
+    if (kind_ == Kind::Date && source && *source == "language") {
+      current_->second.locale = "[$-" + std::string(kSystemLongDate) + "]";
+    } else if (const auto lcid = lcid_of(tag)) {
+      current_->second.locale = "[$-" + std::string(*lcid) + "]";
+    }
     if (self_closing) on_end(tag);
     return true;
   }
@@ -158,6 +217,7 @@ bool DataStyleReader::on_start(const Tag& tag, bool self_closing) {
     if (self_closing) return true;
     capture_.emplace();
     capture_is_currency_ = local == "currency-symbol";
+    capture_lcid_ = capture_is_currency_ ? lcid_of(tag) : std::nullopt;
   } else if (local == "text-content") {
     token("@");
     s.general = false;
@@ -235,7 +295,9 @@ bool DataStyleReader::on_end(const Tag& tag) {
     std::string text = std::move(*capture_);
     capture_.reset();
     if (capture_is_currency_) {
-      current_->second.code += currency_code(trim(text));
+      const std::string_view symbol = trim(text);
+      current_->second.code += capture_lcid_ && !symbol.empty() ? "[$" + std::string(symbol) + "-" + std::string(*capture_lcid_) + "]"
+                                                               : currency_code(symbol);
       ++tokens_;
       current_->second.general = false;
     } else {
@@ -254,17 +316,25 @@ void DataStyleReader::on_text(std::string_view text) {
   if (capture_) *capture_ += text;
 }
 
-std::string DataStyleReader::section_code(const DataStyle& s) const { return s.general ? "General" : s.code; }
+std::string DataStyleReader::section_code(const DataStyle& s, std::string_view first_locale) const {
+  if (s.general) return "General";
+  return s.locale == first_locale ? s.code : s.locale + s.code;
+}
 
 std::optional<std::string> DataStyleReader::code_of(std::string_view name) const {
   auto it = styles_.find(std::string(name));
   if (it == styles_.end()) return std::nullopt;
   const DataStyle& main = it->second;
   // Sub-styles in the order the sections of a code go: positive, negative, zero, text.
+  // A code names its language once, in its first section, where every section has it.
+  std::string first_locale;
+  if (!main.maps.empty()) {
+    if (auto s = styles_.find(main.maps[0].second); s != styles_.end() && !s->second.general) first_locale = s->second.locale;
+  }
   auto sub = [&](std::size_t k) -> std::optional<std::string> {
     auto s = styles_.find(main.maps[k].second);
     if (s == styles_.end()) return std::nullopt;
-    return section_code(s->second);
+    return k == 0 ? section_code(s->second) : section_code(s->second, first_locale);
   };
   auto condition = [&](std::size_t k) {
     std::string_view c = trim(main.maps[k].first);
@@ -276,21 +346,23 @@ std::optional<std::string> DataStyleReader::code_of(std::string_view name) const
   };
   std::string code;
   const std::size_t n = main.maps.size();
+  const std::string last = section_code(main, first_locale);
   if (n == 0) {
     if (main.general) return std::nullopt;
-    code = main.code;
-  } else if (n == 1 && condition(0) == ">=0" && sub(0)) {
-    code = *sub(0) + ";" + section_code(main);
+    code = main.locale + main.code;
+  } else if (n == 1 && (condition(0) == ">=0" || (main.text && condition(0) == kAnyNumber)) && sub(0)) {
+    // A number section and a text one: LibreOffice bounds the first by the largest number.
+    code = *sub(0) + ";" + last;
   } else if (n == 2 && condition(0) == ">0" && condition(1) == "<0" && sub(0) && sub(1)) {
-    code = *sub(0) + ";" + *sub(1) + ";" + section_code(main);
+    code = *sub(0) + ";" + *sub(1) + ";" + last;
   } else if (n == 3 && main.text && condition(0) == ">0" && condition(1) == "<0" && condition(2) == "=0" && sub(0) &&
              sub(1) && sub(2)) {
-    code = *sub(0) + ";" + *sub(1) + ";" + *sub(2) + ";" + section_code(main);
+    code = *sub(0) + ";" + *sub(1) + ";" + *sub(2) + ";" + last;
   } else {
     for (std::size_t k = 0; k < n; ++k) {
       if (auto c = sub(k)) code += "[" + condition(k) + "]" + *c + ";";
     }
-    code += section_code(main);
+    code += last;
   }
   // Every cell of the style carries the code: a runaway one is no format.
   if (code.empty() || code.size() > kMaxCodeLength || iequals(code, "General")) return std::nullopt;
@@ -309,6 +381,7 @@ struct Token {
   Token(Kind k = Literal) : kind(k) {}
   Kind kind;
   std::string text;  // literal text or currency symbol
+  std::string lcid;  // a currency symbol's locale
   int min_int = 1, places = 0, min_places = 0, exponent = 2, numerator = 1, denominator = 1;
   bool grouping = false, has_int = false, general = false, long_form = false, textual = false, elapsed = false;
   int factor = 0;            // thousands scaling
@@ -319,6 +392,7 @@ struct Section {
   std::vector<Token> tokens;
   std::string colour;     // hex
   std::string condition;  // ">=0" without brackets
+  std::string lcid;       // the section's locale ([$-409])
 };
 
 std::size_t utf8_len(unsigned char c) { return c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
@@ -376,12 +450,16 @@ Section parse_section(std::string_view s) {
       std::string_view inner = s.substr(i + 1, close - i - 1);
       i = close + 1;
       if (inner.starts_with("$")) {
-        std::string_view symbol = inner.substr(1, inner.find('-') == std::string_view::npos ? std::string_view::npos
-                                                                                              : inner.find('-') - 1);
+        const auto dash = inner.find('-');
+        std::string_view symbol = inner.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1);
+        const std::string_view lcid = dash == std::string_view::npos ? std::string_view() : inner.substr(dash + 1);
         if (!symbol.empty()) {
           Token t{Token::Currency};
           t.text = std::string(symbol);
+          t.lcid = std::string(lcid);
           out.tokens.push_back(std::move(t));
+        } else if (out.lcid.empty()) {
+          out.lcid = std::string(lcid);
         }
       } else if (!inner.empty() && (inner[0] == '<' || inner[0] == '>' || inner[0] == '=')) {
         out.condition = std::string(inner);
@@ -550,6 +628,9 @@ std::string style_xml(const std::string& name, const Section& s, const std::stri
                         : percent  ? "number:percentage-style"
                                    : "number:number-style";
   std::string out = "<" + element + " style:name=\"" + xml_escape(name) + "\"";
+  // The reader's long date, its parts in the reader's order, as LibreOffice writes it.
+  if (date && !time_only && iequals(s.lcid, kSystemLongDate)) out += " number:automatic-order=\"true\" number:format-source=\"language\"";
+  else out += locale_attrs(s.lcid);
   bool elapsed = std::any_of(s.tokens.begin(), s.tokens.end(), [](const Token& t) { return t.elapsed; });
   if (elapsed) out += " number:truncate-on-overflow=\"false\"";
   out += ">";
@@ -589,7 +670,9 @@ std::string style_xml(const std::string& name, const Section& s, const std::stri
         else out += " number:min-denominator-digits=\"" + std::to_string(t.denominator) + "\"";
         out += "/>";
         break;
-      case Token::Currency: out += "<number:currency-symbol>" + xml_escape(t.text) + "</number:currency-symbol>"; break;
+      case Token::Currency:
+        out += "<number:currency-symbol" + locale_attrs(t.lcid) + ">" + xml_escape(t.text) + "</number:currency-symbol>";
+        break;
       case Token::TextContent: out += "<number:text-content/>"; break;
       case Token::Day: out += std::string("<number:day") + style_attr(t) + "/>"; break;
       case Token::Month:
@@ -625,6 +708,14 @@ std::string data_style_xml(std::string_view name, std::string_view code) {
   if (texts.size() > 4) texts.resize(4);
   std::vector<Section> sections;
   for (const auto& t : texts) sections.push_back(parse_section(t));
+  // A code's language holds for all its sections, as it does for the styles that read it.
+  std::string lcid;
+  for (const Section& sec : sections) {
+    if (lcid.empty()) lcid = sec.lcid;
+  }
+  for (Section& sec : sections) {
+    if (sec.lcid.empty()) sec.lcid = lcid;
+  }
   const std::string main_name(name);
   if (sections.size() == 1) return style_xml(main_name, sections[0], "");
   // The last section is the main style; the others apply under the conditions a code's

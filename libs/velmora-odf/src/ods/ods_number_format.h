@@ -19,6 +19,7 @@ struct DataStyle {
   bool general = false;  // a lone number without fixed decimals: no format code of its own
   bool text = false;     // number:text-style
   std::vector<std::pair<std::string, std::string>> maps;  // condition ("value()>=0"), style name
+  std::string locale;  // "[$-409]": the language the style names, put before its section
 };
 
 // Collects data styles from the events of a styles or content part. Feed every start,
@@ -43,7 +44,8 @@ class DataStyleReader {
  private:
   enum class Kind { Number, Currency, Percentage, Date, Time, Text, Boolean };
   void literal(std::string_view text);
-  std::string section_code(const DataStyle& s) const;
+  // A section's code, after its locale unless the first section names the same one.
+  std::string section_code(const DataStyle& s, std::string_view first_locale = {}) const;
 
   std::unordered_map<std::string, DataStyle> styles_;
   std::optional<std::pair<std::string, DataStyle>> current_;
@@ -53,6 +55,7 @@ class DataStyleReader {
   // Text of the number:text or number:currency-symbol element being read.
   std::optional<std::string> capture_;
   bool capture_is_currency_ = false;
+  std::optional<std::string_view> capture_lcid_;  // the currency symbol's locale
 };
 
 // The data style elements for a format code, the main style under `name` (sub-styles

@@ -303,21 +303,21 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
       "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" office:version=\"1.3\">";
-  if (workbook.default_font_name || workbook.default_font_pt) {
-    std::string props = "<style:text-properties";
-    if (workbook.default_font_name) {
-      props += " style:font-name=\"" + xml_escape(*workbook.default_font_name) + "\" fo:font-family=\"" +
-               xml_escape(*workbook.default_font_name) + "\"";
-    }
-    if (workbook.default_font_pt && std::isfinite(*workbook.default_font_pt) && *workbook.default_font_pt > 0) {
-      props += " fo:font-size=\"" + format_number(*workbook.default_font_pt) + "pt\"";
-    }
-    props += "/>";
+  {
+    // Without a font of its own the workbook shows the one an xlsx save names: LibreOffice would
+    // draw its own face and size instead.
+    using velmora_model::calc::kWorkbookFontName, velmora_model::calc::kWorkbookFontPt;
+    const std::string family = xml_escape(workbook.default_font_name && !workbook.default_font_name->empty()
+                                              ? std::string_view(*workbook.default_font_name)
+                                              : kWorkbookFontName);
+    const double pt = workbook.default_font_pt && std::isfinite(*workbook.default_font_pt) && *workbook.default_font_pt > 0
+                          ? *workbook.default_font_pt
+                          : kWorkbookFontPt;
+    const std::string props = "<style:text-properties style:font-name=\"" + family + "\" fo:font-family=\"" + family +
+                              "\" fo:font-size=\"" + format_number(pt) + "pt\"/>";
     out += "<office:styles><style:default-style style:family=\"table-cell\">" + props +
            "</style:default-style><style:style style:name=\"Default\" style:family=\"table-cell\">" + props +
            "</style:style>" + std::string(named_cell_styles) + "</office:styles>";
-  } else if (!named_cell_styles.empty()) {
-    out += "<office:styles>" + std::string(named_cell_styles) + "</office:styles>";
   }
   std::string layouts, masters;
   for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {

@@ -210,8 +210,11 @@ class ContentPass {
       }
     }
     OdsContent out{std::move(sheets_), std::move(names_), std::move(frames_), std::move(held_sheets_), plain_arrays_};
+    // The font a save writes when the workbook has none reads back as none, as from xlsx.
     out.default_font_name = page_.default_font().family;
+    if (out.default_font_name == velmora_model::calc::kWorkbookFontName) out.default_font_name.reset();
     out.default_font_pt = page_.default_font().size_pt;
+    if (out.default_font_pt == velmora_model::calc::kWorkbookFontPt) out.default_font_pt.reset();
     return out;
   }
 
@@ -395,6 +398,9 @@ class ContentPass {
       if (name == "named-range" || name == "named-expression") named(tag, name == "named-expression");
     } else if (name == "frame") {
       if (!empty) start_frame(tag);
+    } else if (name == "table-row-group" || name == "table-column-group") {
+      // Groups nest: a row or column is at the depth of the groups around it.
+      if (!empty) ++(name == "table-row-group" ? row_group_depth_ : col_group_depth_);
     } else if (name == "table-header-rows") {
       title_rows_from_ = row_cursor_;
     } else if (name == "table-header-columns") {
@@ -460,6 +466,8 @@ class ContentPass {
           sheet_->scale_rules.push_back(*rule);
         }
       }
+      if (name == "table-row-group" && row_group_depth_ > 0) --row_group_depth_;
+      if (name == "table-column-group" && col_group_depth_ > 0) --col_group_depth_;
       // The rows and columns printed on every page.
       const bool rows = name == "table-header-rows";
       if (rows || name == "table-header-columns") {
@@ -612,6 +620,7 @@ class ContentPass {
     held_.clear();
     open_blocks_.clear();
     row_cursor_ = col_cursor_ = cell_cursor_ = 0;
+    row_group_depth_ = col_group_depth_ = 0;
     in_row_ = in_cell_ = false;
     frame_depth_ = 0;
   }
@@ -651,6 +660,7 @@ class ContentPass {
     if (auto vis = a.get(1); vis && (*vis == "filter" || *vis == "collapse")) {
       hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
     }
+    outline(sheet_->col_outline, col_cursor_, std::min(repeat, kMaxColRepeat), col_group_depth_);
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = col_widths_.find(std::string(*st)); it != col_widths_.end()) {
@@ -682,6 +692,16 @@ class ContentPass {
     col_cursor_ = advance(col_cursor_, repeat);
   }
 
+  // Rows or columns inside groups, at their depth; deeper than the seven levels files hold, at
+  // the deepest.
+  static void outline(std::map<std::uint32_t, double>& levels, std::uint64_t from, std::uint32_t count,
+                      std::uint32_t depth) {
+    if (depth == 0) return;
+    for (std::uint64_t i = from; i < from + count && i <= kLastIndex; ++i) {
+      levels[static_cast<std::uint32_t>(i)] = std::min<std::uint32_t>(depth, 7);
+    }
+  }
+
   bool start_row(const Tag& tag, bool empty) {
     static constexpr std::array<std::string_view, 4> kNames = {"number-rows-repeated", "visibility", "style-name",
                                                                 "default-cell-style-name"};
@@ -690,6 +710,7 @@ class ContentPass {
     if (auto vis = a.get(1); vis && (*vis == "filter" || *vis == "collapse")) {
       hidden_rows_.add_run(row_cursor_, std::min(repeat, kMaxRowRepeat));
     }
+    outline(sheet_->row_outline, row_cursor_, std::min(repeat, kMaxRowRepeat), row_group_depth_);
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = row_heights_.find(std::string(*st)); it != row_heights_.end()) {
@@ -1157,6 +1178,7 @@ class ContentPass {
 
   std::optional<Sheet> sheet_;
   IndexList hidden_rows_, hidden_cols_;
+  std::uint32_t row_group_depth_ = 0, col_group_depth_ = 0;
   std::uint64_t row_cursor_ = 0, cell_cursor_ = 0, col_cursor_ = 0;
   std::uint64_t title_rows_from_ = 0, title_cols_from_ = 0;  // where the header rows and columns start
   std::map<std::string, std::vector<MergedRange>> pending_validations_;

@@ -291,6 +291,28 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     for (std::uint64_t r = title_rows->first; r <= title_rows->second; ++r) bare_rows.insert(static_cast<std::uint32_t>(r));
   }
   std::unordered_set<std::uint32_t> hidden_rows(s.hidden_rows.begin(), s.hidden_rows.end());
+  // Grouped rows are written one by one, each group around its rows; the rows printed on every
+  // page stand outside any group, as their own group does.
+  const auto row_depth = [&](std::uint64_t row) {
+    if (title_rows && row >= title_rows->first && row <= title_rows->second) return 0;
+    return velmora_model::calc::outline_depth(s.row_outline, static_cast<std::uint32_t>(row));
+  };
+  for (const auto& [row, level] : s.row_outline) {
+    if (row_depth(row) > 0) bare_rows.insert(row);
+  }
+  int open_groups = 0;
+  const auto regroup = [&](int depth, std::uint64_t row) {
+    for (; open_groups > depth; --open_groups) tables_ += "</table:table-row-group>";
+    for (; open_groups < depth;) {
+      ++open_groups;
+      // A group whose rows are all hidden is a closed one.
+      bool closed = true;
+      for (std::uint64_t r = row; closed && r < kSheetRows && row_depth(r) >= open_groups; ++r) {
+        closed = hidden_rows.contains(static_cast<std::uint32_t>(r));
+      }
+      tables_ += closed ? "<table:table-row-group table:display=\"false\">" : "<table:table-row-group>";
+    }
+  };
 
   std::unordered_map<std::uint64_t, const MergedRange*> merge_at;
   for (const auto& m : s.merges) merge_at.try_emplace(place_key(m.start_row, m.start_col), &m);
@@ -339,7 +361,9 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     std::uint32_t row = pi < places.size() ? places[pi].row : UINT32_MAX;
     if (bare != bare_rows.end()) row = std::min(row, *bare);
     while (bare != bare_rows.end() && *bare <= row) ++bare;
+    if (row > next_row) regroup(0, next_row);
     gap(next_row, row);
+    regroup(row_depth(row), row);
     if (title_rows && row == title_rows->first) tables_ += "<table:table-header-rows>";
     tables_ += "<table:table-row";
     if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
@@ -362,6 +386,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (title_rows && row == title_rows->second) tables_ += "</table:table-header-rows>";
     next_row = std::uint64_t{row} + 1;
   }
+  regroup(0, next_row);
   if (!stretches.empty()) gap(next_row, std::max<std::uint64_t>(next_row, std::uint64_t{stretches.back().last} + 1));
   // A sheet's own names sit in its table; LibreOffice reads them ahead of its conditional formats.
   tables_ += named_expressions(s.defined_names, s.name);
@@ -376,7 +401,8 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
   for (const auto& run : s.col_runs) {
     if (run.end_col >= run.start_col) last_col = std::max(last_col, std::min<std::uint32_t>(run.end_col, 16'383));
   }
-  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty()) {
+  if (!s.col_outline.empty()) last_col = std::max(last_col, std::min<std::uint32_t>(s.col_outline.rbegin()->first, 16'383));
+  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty() && s.col_outline.empty()) {
     tables_ += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::uint64_t{last_col} + 1) +
                "\"/>";
     return;
@@ -389,6 +415,7 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     std::uint64_t count;
     bool title = false;  // printed on every page
     std::optional<std::string> cells;  // the style of the empty cells
+    int depth = 0;  // of the groups around the columns
   };
   std::vector<Run> runs;
   const CellStyle* named_style = nullptr;
@@ -408,14 +435,27 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     // A sized run stops at 64 columns: readers leave longer sized runs unsized.
     const bool room = !style || runs.empty() || runs.back().count < 64;
     const bool title = titles && col >= titles->first && col <= titles->second;
+    // The columns printed on every page stand outside any group.
+    const int depth = title ? 0 : velmora_model::calc::outline_depth(s.col_outline, col);
     if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title &&
-        runs.back().cells == cells && room) {
+        runs.back().cells == cells && runs.back().depth == depth && room) {
       ++runs.back().count;
     } else {
-      runs.push_back(Run{h, std::move(style), 1, title, std::move(cells)});
+      runs.push_back(Run{h, std::move(style), 1, title, std::move(cells), depth});
     }
   }
-  for (std::size_t k = 0; k < runs.size(); ++k) {
+  int open_groups = 0;
+  for (std::size_t k = 0; k <= runs.size(); ++k) {
+    const int depth = k < runs.size() ? runs[k].depth : 0;
+    for (; open_groups > depth; --open_groups) tables_ += "</table:table-column-group>";
+    for (; open_groups < depth;) {
+      ++open_groups;
+      // A group whose columns are all hidden is a closed one.
+      bool closed = true;
+      for (std::size_t j = k; closed && j < runs.size() && runs[j].depth >= open_groups; ++j) closed = runs[j].hidden;
+      tables_ += closed ? "<table:table-column-group table:display=\"false\">" : "<table:table-column-group>";
+    }
+    if (k == runs.size()) break;
     const Run& r = runs[k];
     if (r.title && (k == 0 || !runs[k - 1].title)) tables_ += "<table:table-header-columns>";
     tables_ += "<table:table-column";

@@ -41,7 +41,10 @@ TEST(OdsNumberFormats, CodesComeBackFromTheDataStylesWeWrite) {
       {"#,##0.00;[RED]-#,##0.00", {}},                  {"0.00;-0.00;\"zero\"", {}},
       {"[>=100]0;0.0", {}},      {"0;-0;0;@", {}},
       {"#,##0.00 \"kg\"", "#,##0.00\" kg\""},  // the blank joins the quoted text
-      {"[$€-407]#,##0.00", "€#,##0.00"},       // the language tag is not kept
+      {"[$€-407]#,##0.00", {}},  {"[$-409]m/d/yy h:mm AM/PM;@", {}},  {"[$-F800]dddd, mmmm dd, yyyy", {}},
+      {"[$$-409]#,##0.00;[RED]-[$$-409]#,##0.00", {}},
+      {"[$-0407]d. mmmm yyyy", "[$-407]d. mmmm yyyy"},  // leading zeros name the same locale
+      {"[$€-999]#,##0.00", "€#,##0.00"},  // a locale not known is left out
       {"[Red]0.0", "[RED]0.0"},
       {"0\\\"", {}},  // a quote as text comes back escaped
   };
@@ -67,7 +70,13 @@ TEST(OdsNumberFormats, DataStylesOfOtherWriters) {
       {"decimals without a minimum are fixed", R"(<number:number-style style:name="N1"><number:number number:decimal-places="3" number:min-integer-digits="1"/></number:number-style>)",
        "0.000"},
       {"currency with language, symbol after", R"(<number:currency-style style:name="N1"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text><number:currency-symbol number:language="de" number:country="DE">€</number:currency-symbol></number:currency-style>)",
-       "#,##0.00 €"},
+       "#,##0.00 [$€-407]"},
+      {"date with language", R"(<number:date-style style:name="N1" number:language="en" number:country="US"><number:month/><number:text>/</number:text><number:day/></number:date-style>)",
+       "[$-409]m/d"},
+      {"the language's long date", R"(<number:date-style style:name="N1" number:format-source="language"><number:day-of-week number:style="long"/><number:text>, </number:text><number:month number:style="long" number:textual="true"/><number:text> </number:text><number:day number:style="long"/></number:date-style>)",
+       "[$-F800]dddd, mmmm dd"},
+      {"LibreOffice's number-and-text code in a language", R"(<number:date-style style:name="N1P0" number:language="en" number:country="US"><number:month/><number:text>/</number:text><number:day/></number:date-style><number:text-style style:name="N1" number:language="en" number:country="US"><number:text-content/><style:map style:condition="value()&lt;=1.7976931348623157E+308" style:apply-style-name="N1P0"/></number:text-style>)",
+       "[$-409]m/d;@"},
       {"textual month and weekday", R"(<number:date-style style:name="N1" number:automatic-order="true"><number:day-of-week/><number:text>, </number:text><number:month number:textual="true"/><number:text> </number:text><number:day/></number:date-style>)",
        "ddd, mmm d"},
       {"sub-style defined after its user", R"(<number:number-style style:name="N1"><number:text>(</number:text><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>)</number:text><style:map style:condition="value() &gt;= 0" style:apply-style-name="N1P0"/></number:number-style><number:number-style style:name="N1P0"><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)",

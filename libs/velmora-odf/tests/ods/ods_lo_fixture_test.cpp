@@ -60,7 +60,7 @@ TEST(OdsLibreOfficeFixture, NumberFormatsNamedStylesAndChart) {
       {2, 2, {.format_code = "0.0%"}},
       {2, 3, {.bold = true, .italic = true, .font_size_pt = 14, .fill_color = "#ffeeaa"}},
       {3, 2, {.format_code = "0.00E+00"}},
-      {3, 3, {.text_color = "#1f4e79", .format_code = "#,##0.00 ₺"}},  // named style with its data style
+      {3, 3, {.text_color = "#1f4e79", .format_code = "#,##0.00 [$₺-41F]"}},  // named style with its data style, in its language
       {4, 2, {.format_code = "dd.mm.yyyy"}},
       {4, 3, {.format_code = "#,##0.00;[RED]-#,##0.00"}},
   };

@@ -228,7 +228,7 @@ TEST(OdsWriter, ValidationsRulesAndNames) {
   // kind LibreOffice finds there, and one for both rules of the same look.
   EXPECT_NE(content.find(R"~(calcext:target-range-address="&apos;My S&apos;.A1:&apos;My S&apos;.B10"><calcext:condition calcext:apply-style-name="Conditional_1" calcext:value="contains-text(&quot;a&quot;&quot;b&quot;)"/>)~"), std::string::npos);
   EXPECT_NE(content.find(R"~(apply-style-name="Conditional_1" calcext:value="between(1,1)")~"), std::string::npos);
-  EXPECT_NE(part(wb, "styles.xml").find(R"~(<office:styles><style:style style:name="Conditional_1" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ff0000"/></style:style></office:styles>)~"),
+  EXPECT_NE(part(wb, "styles.xml").find(R"~(</style:style><style:style style:name="Conditional_1" style:family="table-cell" style:parent-style-name="Default"><style:table-cell-properties fo:background-color="#ff0000"/></style:style></office:styles>)~"),
             std::string::npos);
   // LibreOffice reads a name without a base cell as #REF!; a name's sheets stay where they are.
   EXPECT_NE(content.find(R"~(<table:named-expression table:name="Rate" table:base-cell-address="$&apos;My S&apos;.$A$1" table:expression="of:=0.5"/>)~"), std::string::npos);
@@ -415,10 +415,41 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   EXPECT_EQ(got.data_validations, want.data_validations);
   EXPECT_EQ(got.page, want.page);
   EXPECT_EQ(back->sheets[1].page, expected.sheets[1].page);
-  EXPECT_EQ(back->default_font_name, "Calibri");
-  EXPECT_EQ(back->default_font_pt, 11);
+  // The usual font reads back as none, as from xlsx.
+  EXPECT_EQ(back->default_font_name, std::nullopt);
+  EXPECT_EQ(back->default_font_pt, std::nullopt);
   EXPECT_EQ(got.conditional_rules, want.conditional_rules);
   EXPECT_EQ(back->sheets[1].cells, expected.sheets[1].cells);
+}
+
+// The default cell style always names a face and a size, the workbook's or else the ones an xlsx
+// save writes for it: a reader would draw its own otherwise. Each reads back as it was.
+TEST(OdsWriter, DefaultFontIsAlwaysWritten) {
+  struct Case {
+    std::optional<std::string> name;
+    std::optional<double> pt;
+    const char* written;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, R"(style:font-name="Calibri" fo:font-family="Calibri" fo:font-size="11pt")"},
+      {"Aptos Narrow", std::nullopt, R"(style:font-name="Aptos Narrow" fo:font-family="Aptos Narrow" fo:font-size="11pt")"},
+      {std::nullopt, 9, R"(style:font-name="Calibri" fo:font-family="Calibri" fo:font-size="9pt")"},
+      {"Liberation Sans", 10, R"(style:font-name="Liberation Sans" fo:font-family="Liberation Sans" fo:font-size="10pt")"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = book({Sheet::blank("sheet-1", "S")});
+    wb.default_font_name = c.name;
+    wb.default_font_pt = c.pt;
+    const std::string styles = part(wb, "styles.xml");
+    EXPECT_NE(styles.find(std::string("<style:default-style style:family=\"table-cell\"><style:text-properties ") + c.written),
+              std::string::npos) << c.written << "\n" << styles;
+    auto bytes = write_ods(wb);
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_ods(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(back->default_font_name, c.name) << c.written;
+    EXPECT_EQ(back->default_font_pt, c.pt) << c.written;
+  }
 }
 
 // Long runs of one width or height are written in runs a reader keeps (a reader ignores a
@@ -508,6 +539,56 @@ TEST(OdsWriter, RowsStyledAsAWholeKeepTheirStyle) {
     EXPECT_EQ(got.cells[1].style, pct);
     EXPECT_EQ(got.row_heights.size(), 1u);
     EXPECT_EQ(got.hidden_rows, s.hidden_rows);
+  }
+}
+
+// Grouped rows and columns come back at their depths, nested groups inside their outer one and
+// a group whose rows are all hidden written closed; the rows and columns printed on every page
+// stand outside any group.
+TEST(OdsWriter, GroupsOfRowsAndColumnsComeBack) {
+  using Levels = std::map<std::uint32_t, double>;
+  struct Case {
+    const char* name;
+    Levels rows, cols;
+    std::vector<std::uint32_t> hidden_rows, hidden_cols;
+    std::optional<std::string> title_rows;
+    Levels rows_back, cols_back;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"nested, beside cells and gaps", {{1, 1}, {2, 2}, {3, 2}, {4, 1}, {9, 1}}, {{2, 1}, {3, 2}}, {}, {}, std::nullopt,
+       {{1, 1}, {2, 2}, {3, 2}, {4, 1}, {9, 1}}, {{2, 1}, {3, 2}},
+       {"<table:table-row-group><table:table-row><table:table-cell/></table:table-row><table:table-row-group><table:table-row>",
+        "</table:table-row-group><table:table-row><table:table-cell/></table:table-row></table:table-row-group>",
+        "<table:table-column-group><table:table-column/><table:table-column-group>"}},
+      {"all hidden: closed", {{5, 1}, {6, 1}}, {{1, 1}}, {5, 6}, {1}, std::nullopt, {{5, 1}, {6, 1}}, {{1, 1}},
+       {"<table:table-row-group table:display=\"false\">", "<table:table-column-group table:display=\"false\">"}},
+      {"some hidden: open", {{5, 1}, {6, 1}}, {}, {6}, {}, std::nullopt, {{5, 1}, {6, 1}}, {}, {"<table:table-row-group><table:table-row"}},
+      {"deeper than files hold, and fractions", {{1, 9}, {2, 1.4}}, {}, {}, {}, std::nullopt, {{1, 7}, {2, 1}}, {}, {}},
+      {"printed on every page", {{0, 1}, {1, 1}, {2, 1}}, {}, {}, {}, "$1:$2", {{2, 1}}, {}, {"</table:table-header-rows><table:table-row-group>"}},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("sheet-1", "S");
+    s.cells = {number(0, 0, 1), number(3, 3, 2), number(12, 1, 3)};
+    s.row_outline = c.rows;
+    s.col_outline = c.cols;
+    s.hidden_rows = c.hidden_rows;
+    s.hidden_cols = c.hidden_cols;
+    if (c.title_rows) {
+      s.page.emplace();
+      s.page->title_rows = c.title_rows;
+    }
+    const std::string content = part(book({s}), "content.xml");
+    for (const auto& want : c.written) EXPECT_NE(content.find(want), std::string::npos) << c.name << ": " << want << "\n" << content;
+    auto bytes = write_ods(book({s}));
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_ods(*bytes);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const Sheet& got = back->sheets[0];
+    EXPECT_EQ(got.row_outline, c.rows_back) << c.name;
+    EXPECT_EQ(got.col_outline, c.cols_back) << c.name;
+    EXPECT_EQ(got.hidden_rows, c.hidden_rows) << c.name;
+    EXPECT_EQ(got.cells.size(), s.cells.size()) << c.name;
   }
 }
 

@@ -164,7 +164,7 @@ class WorksheetWriter {
     if (sheet_.row_outline.empty() && sheet_.col_outline.empty() && !height) return;
     const auto deepest = [](const std::map<std::uint32_t, double>& levels) {
       int most = 0;
-      for (const auto& [i, level] : levels) most = std::max(most, outline_level(level));
+      for (const auto& [i, level] : levels) most = std::max(most, velmora_model::calc::outline_depth(levels, i));
       return most;
     };
     out_ += "<sheetFormatPr defaultRowHeight=\"";
@@ -176,16 +176,9 @@ class WorksheetWriter {
     out_ += "/>";
   }
 
-  // A group depth as the format bounds it (0 for none).
-  static int outline_level(double level) {
-    return std::isfinite(level) ? static_cast<int>(std::clamp(std::round(level), 0.0, 7.0)) : 0;
-  }
-
   void append_outline(const std::map<std::uint32_t, double>& levels, std::uint32_t index) {
     if (levels.empty()) return;
-    const auto it = levels.find(index);
-    if (it == levels.end()) return;
-    if (const int level = outline_level(it->second)) out_ += " outlineLevel=\"" + std::to_string(level) + "\"";
+    if (const int level = velmora_model::calc::outline_depth(levels, index)) out_ += " outlineLevel=\"" + std::to_string(level) + "\"";
   }
 
   // What one column is written with; columns alike in a row go in one `col`.
@@ -201,12 +194,13 @@ class WorksheetWriter {
     ColumnLook look;
     if (const auto w = sheet_.col_widths.find(c); w != sheet_.col_widths.end() && std::isfinite(w->second)) look.width = w->second;
     look.hidden = hidden_cols_.contains(c);
-    if (const auto l = sheet_.col_outline.find(c); l != sheet_.col_outline.end()) look.level = outline_level(l->second);
+    look.level = velmora_model::calc::outline_depth(sheet_.col_outline, c);
     // Past their spelled-out columns the runs' own widths and flags stand.
     const auto run = velmora_model::calc::column_run_look(sheet_, c);
     if (run.style) look.style = tables_.styles.index_of(*run.style);
     if (!look.width) look.width = run.width;
     look.hidden = look.hidden || run.hidden;
+    if (const StyledRows* back = background()) look.style = back->style;
     return look;
   }
 
@@ -223,6 +217,7 @@ class WorksheetWriter {
       if (run.end_col < run.start_col) continue;
       edges.insert({run.start_col, std::uint64_t{run.end_col} + 1, std::uint64_t{run.start_col} + velmora_model::calc::kSpelledColumns});
     }
+    if (background()) edges.insert({0, kMaxCols});
     // Columns past the grid would make the part unreadable elsewhere.
     edges.erase(edges.upper_bound(kMaxCols), edges.end());
     std::string cols;
@@ -279,7 +274,6 @@ class WorksheetWriter {
     for (const auto& [r, level] : sheet_.row_outline) bare_.insert(r);
     bare_.erase(bare_.lower_bound(kMaxRows), bare_.end());
     bare_from_ = 0;
-    styled_rows_ = styled_row_stretches();
     hidden_rows_.insert(sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
     out_ += "<sheetData>";
   }
@@ -322,13 +316,14 @@ class WorksheetWriter {
   }
 
   // The first row from bare_from_ on that is written without cells of its own, or kMaxRows.
-  std::uint64_t next_bare_row() const {
+  std::uint64_t next_bare_row() {
     std::uint64_t next = kMaxRows;
     if (const auto it = bare_.lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(bare_from_, kMaxRows)));
         it != bare_.end()) {
       next = *it;
     }
-    if (const auto* stretch = styled_stretch_from(bare_from_)) {
+    const StyledRows* back = background();
+    if (const auto* stretch = styled_stretch_from(bare_from_); stretch && stretch != back) {
       next = std::min<std::uint64_t>(next, std::max<std::uint64_t>(stretch->first, bare_from_));
     }
     return next;
@@ -338,6 +333,20 @@ class WorksheetWriter {
     std::uint32_t first = 0, last = 0;  // inclusive
     std::uint32_t style = 0;
   };
+
+  const std::vector<StyledRows>& styled_rows() {
+    if (!styled_rows_) styled_rows_ = styled_row_stretches();
+    return *styled_rows_;
+  }
+
+  // Every row of the sheet styled alike: the style is written as every column's (a row's wins
+  // over its column's, so it is what every empty cell shows), as LibreOffice writes such a
+  // sheet, and the rows are not spelled out (a million of them otherwise).
+  const StyledRows* background() {
+    const auto& rows = styled_rows();
+    if (rows.size() != 1 || rows.front().first != 0 || rows.front().last != kMaxRows - 1) return nullptr;
+    return &rows.front();
+  }
 
   std::vector<StyledRows> styled_row_stretches() {
     std::vector<StyledRows> out;
@@ -354,10 +363,11 @@ class WorksheetWriter {
   }
 
   // The first stretch that reaches row `from` or lies after it.
-  const StyledRows* styled_stretch_from(std::uint64_t from) const {
-    const auto it = std::lower_bound(styled_rows_.begin(), styled_rows_.end(), from,
+  const StyledRows* styled_stretch_from(std::uint64_t from) {
+    const auto& rows = styled_rows();
+    const auto it = std::lower_bound(rows.begin(), rows.end(), from,
                                      [](const StyledRows& s, std::uint64_t r) { return s.last < r; });
-    return it == styled_rows_.end() ? nullptr : &*it;
+    return it == rows.end() ? nullptr : &*it;
   }
 
   void row_start(std::uint32_t row) {
@@ -654,7 +664,7 @@ class WorksheetWriter {
   std::unordered_map<std::uint64_t, ArrayBlock> blocks_;
   std::set<std::uint32_t> bare_;
   std::uint64_t bare_from_ = 0;  // bare rows before it are written
-  std::vector<StyledRows> styled_rows_;
+  std::optional<std::vector<StyledRows>> styled_rows_;
   bool row_open_ = false;
   std::uint32_t row_ = 0;
 };

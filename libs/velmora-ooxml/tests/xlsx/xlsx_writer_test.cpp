@@ -491,6 +491,50 @@ TEST(XlsxRows, OwnStylesKeptThroughASave) {
   }
 }
 
+// Every row of the sheet styled alike is written as every column's style, as LibreOffice writes
+// it, not as a million rows; the look of every empty cell comes back.
+TEST(XlsxRows, AWholeSheetOfStyledRowsIsWrittenAsColumns) {
+  using velmora_model::calc::ColumnRun;
+  using velmora_model::calc::RowRun;
+  CellStyle red;
+  red.fill_color = "#FCE4D6";
+  CellStyle pct;
+  pct.format_code = "0.00%";
+  struct Case {
+    const char* name;
+    std::vector<RowRun> rows;
+    std::vector<ColumnRun> cols;
+  };
+  const Case cases[] = {
+      {"the whole sheet", {{0, 1'048'575, red}}, {}},
+      {"over a styled column, which it hides", {{0, 1'048'575, red}}, {{2, 2, pct}}},
+  };
+  for (const Case& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = {cell(0, 0, CellValue::from_number(1)), cell(3, 2, CellValue::from_number(2))};
+    s.row_runs = c.rows;
+    s.col_runs = c.cols;
+    const std::string bytes = write(one_sheet(s));
+    const std::string xml = part(bytes, "xl/worksheets/sheet1.xml");
+    std::size_t rows = 0;
+    for (std::size_t at = xml.find("<row "); at != std::string::npos; at = xml.find("<row ", at + 1)) ++rows;
+    EXPECT_EQ(rows, 2u) << c.name;
+    EXPECT_NE(xml.find("<col min=\"1\" max=\"16384\" style=\""), std::string::npos) << c.name << "\n" << xml.substr(0, 2000);
+    const auto wb = read_xlsx(bytes);
+    ASSERT_TRUE(wb.ok()) << c.name;
+    const Sheet& back = wb->sheets.at(0);
+    const auto shown = [](const Sheet& sheet, std::uint32_t r, std::uint32_t col) -> std::optional<std::string> {
+      const CellStyle* st = velmora_model::calc::row_run_style(sheet, r);
+      if (!st) st = velmora_model::calc::column_run_look(sheet, col).style;
+      if (!st) return std::nullopt;
+      return st->fill_color.value_or("") + "/" + st->format_code.value_or("");
+    };
+    for (const auto& [r, col] : {std::pair{0u, 1u}, {5u, 2u}, {1'048'575u, 16'383u}, {700'000u, 2u}}) {
+      EXPECT_EQ(shown(back, r, col), shown(s, r, col)) << c.name << " " << r << ":" << col;
+    }
+  }
+}
+
 TEST(XlsxWriter, RulesAndValidations) {
   Sheet s = Sheet::blank("s", "S");
   s.merges = {{3, 3, 0, 0}};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "canvas/code_points.h"
 #include "canvas/pdf_number.h"
@@ -190,6 +191,7 @@ class SheetPrinter {
     for (const auto& rule : sheet.conditional_rules) {
       if (on_grid(rule.range)) rules_.push_back(&rule);
     }
+    if (!sheet.row_runs.empty()) row_stretches_ = calc::row_run_stretches(sheet, rows_);
   }
 
   void print() {
@@ -315,11 +317,36 @@ class SheetPrinter {
       for (std::size_t j = k; j < k + span; ++j) w += band_w_[j];
       const auto found = cells_.find({r, c});
       if (found == cells_.end()) {
-        page_.stroke_rect(x, y, w, height, 0.5);
+        empty_cell(r, c, x, y, w, height);
         continue;
       }
       cell(*found->second, r, k, x, y, w, height, span == 1 && height == row_h);
     }
+  }
+
+  // A place without an entry shows the style of its row or column, as on the grid: its fill and
+  // its lines.
+  void empty_cell(std::uint32_t r, std::uint32_t c, double x, double y, double w, double h) {
+    const calc::CellStyle* style = run_style(r, c);
+    if (style && style->fill_color) {
+      const auto f = canvas::parse_hex_rgb(*style->fill_color);
+      page_.set_fill_rgb(f.r, f.g, f.b);
+      page_.fill_rect(x, y, w, h);
+    }
+    const std::optional<calc::CellBorders> lines = style ? style->borders : std::nullopt;
+    page_.stroke_rect(x, y, w, h, !lines && style && style->border_all ? 0.9 : 0.5);
+    if (lines) draw_lines(*lines, x, y, w, h);
+  }
+
+  // The row's style wins over the column's.
+  const calc::CellStyle* run_style(std::uint32_t r, std::uint32_t c) {
+    if (sheet_.row_runs.empty() && sheet_.col_runs.empty()) return nullptr;
+    const auto stretch = std::upper_bound(row_stretches_.begin(), row_stretches_.end(), r,
+                                          [](std::uint32_t row, const calc::RowStretch& s) { return row < s.first; });
+    if (stretch != row_stretches_.begin() && std::prev(stretch)->last >= r) return std::prev(stretch)->style;
+    const auto [it, fresh] = col_styles_.try_emplace(c, nullptr);
+    if (fresh) it->second = calc::column_run_look(sheet_, c).style;
+    return it->second;
   }
 
   // As on the grid: a General number in fewer characters (exponent form, fewer decimals) that
@@ -504,6 +531,8 @@ class SheetPrinter {
   detail::CellIndex cells_;
   std::vector<const calc::MergedRange*> merges_;
   std::vector<const calc::ConditionalRule*> rules_;
+  std::vector<calc::RowStretch> row_stretches_;
+  std::unordered_map<std::uint32_t, const calc::CellStyle*> col_styles_;
   number_format::NumberFormatCache formats_;
   PdfPage page_{kCalcPageW, kCalcPageH};
   std::uint32_t cols_ = 1;

@@ -286,6 +286,45 @@ TEST(ExportCalcToPdf, StrikesAndSidesPrint) {
   }
 }
 
+// Places without an entry print the style of their row or column, as the grid paints them: the
+// row's wins, a place with an entry keeps its own.
+TEST(ExportCalcToPdf, EmptyPlacesPrintTheirRowsAndColumnsStyles) {
+  calc::CellStyle shaded;
+  shaded.fill_color = "#DDEBF7";
+  calc::CellStyle red;
+  red.fill_color = "#FF0000";
+  calc::CellStyle boxed;
+  boxed.borders = calc::CellBorders{calc::BorderLine{"thick", "#0000ff"}};
+  const std::string blue = "0.867 0.922 0.969 rg", redfill = "1.000 0.000 0.000 rg", thick = "2.50 w";
+  struct Case {
+    const char* name;
+    bool b_entries;  // the column's places hold entries
+    std::vector<calc::ColumnRun> cols;
+    std::vector<calc::RowRun> rows;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"an empty place of a styled column", false, {{1, 16383, shaded}}, {}, {blue}, {redfill}},
+      {"a place with an entry keeps its own", true, {{1, 1, shaded}}, {}, {}, {blue}},
+      {"the row's style wins over the column's", false, {{1, 1, shaded}}, {{0, 4, red}}, {redfill}, {blue}},
+      {"another row's style leaves the column's", false, {{1, 1, shaded}}, {{5, 9, red}}, {blue}, {redfill}},
+      {"a styled row's sides", false, {}, {{0, 0, boxed}}, {thick, "0.000 0.000 1.000 RG"}, {blue}},
+  };
+  for (const Case& t : cases) {
+    std::vector<calc::CellEntry> cells = {cell(0, 0, calc::CellValue::from_text("a")), cell(1, 2, calc::CellValue::from_text("c"))};
+    if (t.b_entries) {
+      cells.push_back(cell(0, 1, calc::CellValue::from_text("b")));
+      cells.push_back(cell(1, 1, calc::CellValue::from_text("b")));
+    }
+    calc::Workbook wb = book(std::move(cells));
+    wb.sheets[0].col_runs = t.cols;
+    wb.sheets[0].row_runs = t.rows;
+    const std::string c = exported(wb).page_content(0);
+    for (const auto& want : t.present) EXPECT_NE(c.find(want), std::string::npos) << t.name << ": " << want << "\n" << c;
+    for (const auto& want : t.absent) EXPECT_EQ(c.find(want), std::string::npos) << t.name << ": " << want << "\n" << c;
+  }
+}
+
 TEST(ExportCalcToPdf, MergedCellsDrawOneBox) {
   calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("m")), cell(0, 2, calc::CellValue::from_text("c"))});
   wb.sheets[0].merges = {{0, 0, 1, 2}};

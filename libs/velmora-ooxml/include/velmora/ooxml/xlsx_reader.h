@@ -54,7 +54,7 @@ struct DxfFormat {
 };
 
 // The default font's family when a workbook names none of its own.
-inline constexpr std::string_view kDefaultFontName = "Calibri";
+inline constexpr std::string_view kDefaultFontName = velmora_model::calc::kWorkbookFontName;
 
 // The style sheet, flattened: one CellStyle per cellXfs entry (index = a cell's `s`) and the
 // differential formats (index = a rule's `dxfId`).

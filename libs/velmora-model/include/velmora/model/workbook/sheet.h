@@ -126,6 +126,10 @@ std::vector<RowStretch> row_run_stretches(const Sheet& sheet, std::uint64_t row_
 // Adds `rows` (inclusive) styled as a whole, joined to the last run when it goes on from it alike.
 void add_row_run(Sheet& sheet, std::uint32_t first, std::uint32_t last, const CellStyle& style);
 
+// The group depth of a row or column in `levels` (row_outline or col_outline) as files bound it:
+// a whole number from 0 (in no group) to 7.
+int outline_depth(const std::map<std::uint32_t, double>& levels, std::uint32_t index);
+
 // The comment key of a cell: "{row}:{col}", zero-based.
 std::string comment_key(std::uint32_t row, std::uint32_t col);
 

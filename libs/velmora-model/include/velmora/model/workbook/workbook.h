@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/model/common/document_metadata.h"
@@ -12,6 +13,10 @@
 #include "velmora/model/workbook/sheet.h"
 
 namespace velmora_model::calc {
+
+// The font cells show when a workbook names none of its own: what a save writes in its stead.
+inline constexpr std::string_view kWorkbookFontName = "Calibri";
+inline constexpr double kWorkbookFontPt = 11;
 
 // The spreadsheet document: the payload of an envelope of kind "calc". A plain
 // value; active_sheet is not checked against the sheet list.
