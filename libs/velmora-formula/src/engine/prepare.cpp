@@ -424,12 +424,14 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     }
   }
 
-  // A cell written twice keeps its last entry; evaluation order is by key.
+  // A cell written twice keeps its last entry; evaluation order is by key. Cells mostly come in
+  // key order already: then no list of indices is made (fresh memory costs more than its fill).
+  const auto key_less = [](const FormulaCell& a, const FormulaCell& b) { return a.key < b.key; };
+  if (std::is_sorted(ctx.formulas.begin(), ctx.formulas.end(), key_less)) return {};
   std::vector<std::uint32_t> order(ctx.formulas.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  const auto by_key = [&](std::uint32_t a, std::uint32_t b) { return ctx.formulas[a].key < ctx.formulas[b].key; };
-  // Cells mostly come in key order already.
-  if (!std::is_sorted(order.begin(), order.end(), by_key)) std::sort(order.begin(), order.end(), by_key);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return ctx.formulas[a].key < ctx.formulas[b].key; });
   return order;
 }
 
