@@ -3,7 +3,9 @@
 # CELLS formulas (A1=1, An=A(n-1)+1; 1,000,000 by default): `velmora-cli invoke
 # recalculate_workbook_cmd` with the argument on standard input. For each
 # binary, the best of RUNS: wall time (the reply read from a pipe), the engine's time as the reply reports it (elapsedMs), their
-# ratio (goal: at most 1.5x), processor time, minor page faults and peak resident memory. Give a
+# ratio (goal: at most 1.5x), processor time, minor page faults and peak resident memory; beside
+# them the process alone, its reply sent to /dev/null (this reader's share of the wall time left
+# out: reading 95 MB from a pipe in Python takes a good part of a second on a busy machine). Give a
 # second velmora-cli (an older build) to time both in the same run, taking turns; their replies
 # must be the same bytes but for the elapsed time. KEEP_WORK=1 keeps the argument.
 #
@@ -61,8 +63,15 @@ def run(cli, i):
         peak_kb, faults, user, system = f.read().split()[-4:]
     text = p.stdout
     engine = float(elapsed_re.search(text).group(0).split(b":")[1]) / 1000
+    with open(path, "rb") as stdin:
+        t0 = time.perf_counter()
+        alone = subprocess.run([cli, "invoke", "recalculate_workbook_cmd"], stdin=stdin, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, env=env)
+        alone_wall = time.perf_counter() - t0
+    if alone.returncode != 0:
+        sys.exit("%s failed with its reply sent to /dev/null" % cli)
     return {"wall": wall, "engine": engine, "cpu": float(user) + float(system), "faults": int(faults),
-            "peak": int(peak_kb) * 1024, "reply": elapsed_re.sub(b'"elapsedMs":0', text)}
+            "peak": int(peak_kb) * 1024, "alone": alone_wall, "reply": elapsed_re.sub(b'"elapsedMs":0', text)}
 
 load_before = os.getloadavg()[0]
 best = [None] * len(clis)
@@ -75,7 +84,11 @@ for r in range(runs):
         got = run(clis[i], i)
         replies[i] = got.pop("reply")
         if best[i] is None or got["wall"] < best[i]["wall"]:
+            alone = min(got["alone"], best[i]["alone"]) if best[i] else got["alone"]
             best[i] = got
+            best[i]["alone"] = alone
+        else:
+            best[i]["alone"] = min(best[i]["alone"], got["alone"])
 for i in range(1, len(clis)):
     if replies[i] != replies[0]:
         sys.exit("the replies of %s and %s differ" % (clis[0], clis[i]))
@@ -86,6 +99,8 @@ for i, cli in enumerate(clis):
     b = best[i]
     print("velmora-cli %d, best of %d: %.3f s wall, engine %.3f s (%.2fx, goal 1.5x), %.3f s processor, %d minor faults, peak %.0f MB"
           % (i + 1, runs, b["wall"], b["engine"], b["wall"] / b["engine"], b["cpu"], b["faults"], b["peak"] / 1e6))
+    print("velmora-cli %d alone, reply to /dev/null, best of %d: %.3f s wall (%.2fx the engine above)"
+          % (i + 1, runs, b["alone"], b["alone"] / b["engine"]))
 if len(clis) > 1:
     print("velmora-cli 1 against 2: %.2fx the wall time, %.2fx the faults" % (best[0]["wall"] / best[1]["wall"], best[0]["faults"] / best[1]["faults"]))
 PY

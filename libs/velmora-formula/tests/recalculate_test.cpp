@@ -99,10 +99,35 @@ TEST(Recalculate, WholeColumnsAndRowsReachSpilledValues) {
 }
 
 TEST(Recalculate, EarlierCellReadsASpillTargetBeforeTheAnchorRuns) {
-  Workbook wb = make_book({{"S", {{"B1", "=C2"}, {"C1", "=SEQUENCE(3)"}}}});
-  recalculate_workbook(wb);
-  EXPECT_EQ(shown_at(wb, 0, "B1"), "0");
-  EXPECT_EQ(shown_at(wb, 0, "C2"), "2");
+  // Formulas run in key order whatever order the cells are stored in.
+  for (const bool stored_in_key_order : {true, false}) {
+    SCOPED_TRACE(stored_in_key_order ? "stored in key order" : "stored backwards");
+    Workbook wb = stored_in_key_order ? make_book({{"S", {{"B1", "=C2"}, {"C1", "=SEQUENCE(3)"}}}})
+                                      : make_book({{"S", {{"C1", "=SEQUENCE(3)"}, {"B1", "=C2"}}}});
+    recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "B1"), "0");
+    EXPECT_EQ(shown_at(wb, 0, "C2"), "2");
+  }
+}
+
+TEST(Recalculate, CycleIsReportedAtTheCellFirstInKeyOrder) {
+  struct Case {
+    const char* what;
+    std::vector<CellText> cells;
+    std::vector<std::string> circular;
+  };
+  const Case cases[] = {
+      {"stored in key order", {{"A1", "=B2+1"}, {"B2", "=A1+1"}}, {"A1"}},
+      {"stored backwards", {{"B2", "=A1+1"}, {"A1", "=B2+1"}}, {"A1"}},
+      {"rows before columns", {{"B1", "=A2+1"}, {"A2", "=B1+1"}}, {"B1"}},
+      {"two cycles stored backwards", {{"D4", "=C4"}, {"C4", "=D4"}, {"B1", "=A1"}, {"A1", "=B1"}}, {"A1", "C4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workbook wb = make_book({{"S", c.cells}});
+    const auto report = recalculate_workbook(wb);
+    EXPECT_EQ(report.circular_refs, c.circular);
+  }
 }
 
 TEST(Recalculate, RangeReadBeforeASpillKeepsWhatItRead) {

@@ -63,10 +63,23 @@ struct Classified {
   std::uint64_t formulas = 0;
 };
 
+// Below this many bytes a fresh list's pages are left to fault in as they are written.
+constexpr std::size_t kFaultInAtOnce = std::size_t{256} << 10;
+
+// Faults in the pages of the room reserved for `count` elements at `first` at once, on `threads`
+// threads: cheaper than a fault per page as the writes reach them.
+template <class T>
+void fault_in(std::size_t threads, T* first, std::size_t count) {
+  const std::size_t bytes = count * sizeof(T);
+  if (bytes >= kFaultInAtOnce) velmora_json::prefault_on(threads, reinterpret_cast<char*>(first), bytes);
+}
+
 std::uint64_t key_of(const CellEntry& c) { return (std::uint64_t{c.row} << 32) | c.col; }
 
 Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads, velmora_model::calc::FormulaLocale locale) {
   Classified out;
+  out.kinds.reserve(cells.size());
+  fault_in(1, out.kinds.data(), cells.size());
   out.kinds.resize(cells.size());
   const std::size_t runs = (cells.size() + kRunCells - 1) / kRunCells;
   if (threads == 0) threads = cells.size() < kParallelCells ? 1 : std::min<std::size_t>(velmora_json::idle_cores(), 8);
@@ -99,17 +112,6 @@ Classified classify_all(std::vector<CellEntry>& cells, std::size_t threads, velm
     out.formulas += r.formulas;
   }
   return out;
-}
-
-// Below this many bytes a fresh list's pages are left to fault in as they are written.
-constexpr std::size_t kFaultInAtOnce = std::size_t{1} << 20;
-
-// Faults in the pages of the room reserved for `count` elements at `first` at once, on `threads`
-// threads: cheaper than a fault per page as the writes reach them.
-template <class T>
-void fault_in(std::size_t threads, T* first, std::size_t count) {
-  const std::size_t bytes = count * sizeof(T);
-  if (bytes >= kFaultInAtOnce) velmora_json::prefault_on(threads, reinterpret_cast<char*>(first), bytes);
 }
 
 // Runs fn(i) for every index below `count`, in runs of cells on `threads` threads.
@@ -289,7 +291,11 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
       g.values.reserve(area);
       fault_in(classified[si].threads, g.values.data(), area);
       g.values.resize(area);
+      g.state.reserve(area);
+      fault_in(1, g.state.data(), area);
       g.state.assign(area, 0);
+      g.formula.reserve(area);
+      fault_in(1, g.formula.data(), area);
       g.formula.assign(area, 0);
       g.waiting.assign(g.cols, 0);
     }
@@ -424,12 +430,14 @@ std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t t
     }
   }
 
-  // A cell written twice keeps its last entry; evaluation order is by key.
+  // A cell written twice keeps its last entry; evaluation order is by key. Cells mostly come in
+  // key order already: then no list of indices is made (fresh memory costs more than its fill).
+  const auto key_less = [](const FormulaCell& a, const FormulaCell& b) { return a.key < b.key; };
+  if (std::is_sorted(ctx.formulas.begin(), ctx.formulas.end(), key_less)) return {};
   std::vector<std::uint32_t> order(ctx.formulas.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  const auto by_key = [&](std::uint32_t a, std::uint32_t b) { return ctx.formulas[a].key < ctx.formulas[b].key; };
-  // Cells mostly come in key order already.
-  if (!std::is_sorted(order.begin(), order.end(), by_key)) std::sort(order.begin(), order.end(), by_key);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return ctx.formulas[a].key < ctx.formulas[b].key; });
   return order;
 }
 

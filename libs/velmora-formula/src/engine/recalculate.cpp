@@ -72,12 +72,14 @@ void* run_job(void* arg) {
     set_stack_floor(*job.ctx);
     const functions::EvaluationLocaleScope locale(job.ctx->locale);
     EvalContext& ctx = *job.ctx;
-    for (std::uint32_t i : *job.order) {
+    // No order given: the formulas stand in it.
+    const std::size_t count = job.order->empty() ? ctx.formulas.size() : job.order->size();
+    for (std::size_t n = 0; n < count; ++n) {
       if (ctx.give_up != nullptr && ctx.give_up->load(std::memory_order_relaxed)) {
         ctx.gave_up = true;
         break;
       }
-      evaluate_key(ctx.formulas[i].key, ctx);
+      evaluate_key(ctx.formulas[job.order->empty() ? n : (*job.order)[n]].key, ctx);
     }
   } catch (...) {
     job.error = std::current_exception();
