@@ -93,6 +93,10 @@ export interface SlideParagraph {
   level: number;
   bullet: string | null;
   numbering: string | null;
+  /** Where the file put the line's text, in points from the box's inner left edge; absent: one list step per level. */
+  indentPt?: number;
+  /** How far the line's label hangs before its text, in points. */
+  hangPt?: number;
 }
 
 export interface SlideElement {

@@ -355,5 +355,52 @@ TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
   fs::remove_all(dir);
 }
 
+// A LibreOffice deck whose list style sets each level's indent (a bullet 0.3 cm in, its text
+// 1.2 cm in, the second level 1.5 and 2.4 cm in), and the pptx LibreOffice makes of it: after our
+// odp and pptx saves LibreOffice draws every label and text as far from the first bullet as in
+// the original (the box's own inner margin aside, which is measured away).
+TEST(OdpLookInterop, ListIndentsSurvivePptxAndOdpSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("odp-indents");
+  ASSERT_TRUE(libreoffice_odp(dir, "look_deck.fodp"));
+  ASSERT_TRUE(convert(dir, "pptx", {"original.odp"}));
+  auto from_odp = read_odp(slurp(dir / "original.odp"));
+  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/original.pptx"));
+  ASSERT_TRUE(from_odp.ok());
+  ASSERT_TRUE(from_pptx.ok());
+  auto bytes = [](auto result) { return result.ok() ? std::optional<std::string>(*result) : std::nullopt; };
+  const struct {
+    const char* name;
+    std::optional<std::string> bytes;
+  } saves[] = {{"odp_as_odp.odp", bytes(write_odp(*from_odp))},
+               {"odp_as_pptx.pptx", bytes(velmora_ooxml::pptx::write_pptx(*from_odp))},
+               {"pptx_as_odp.odp", bytes(write_odp(*from_pptx))},
+               {"pptx_as_pptx.pptx", bytes(velmora_ooxml::pptx::write_pptx(*from_pptx))}};
+  std::vector<std::string> files = {"original.odp"};
+  for (const auto& save : saves) {
+    ASSERT_TRUE(save.bytes) << save.name;
+    spit(dir / save.name, *save.bytes);
+    files.emplace_back(save.name);
+  }
+  ASSERT_TRUE(convert(dir, "pdf", files));
+  // Left edges of the words of the first slide, from the first bullet's.
+  auto offsets = [&](const std::string& file) {
+    const std::string pdf = (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string();
+    const std::string page = run("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+    const double first = word_edges(page, "\xE2\x97\x8F").first;
+    std::vector<double> out;
+    for (const char* word : {"Alpha", "\xE2\x80\x93", "Beta", "Gamma"}) out.push_back(word_edges(page, word).first - first);
+    return out;
+  };
+  const auto want = offsets("original.odp");
+  ASSERT_NEAR(want[0], 25.5, 1) << "the text 0.9 cm past its bullet";
+  ASSERT_NEAR(want[1], 34, 1) << "the second level's dash 1.2 cm further in";
+  for (const auto& save : saves) {
+    const auto got = offsets(save.name);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.5) << save.name << " word " << i;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

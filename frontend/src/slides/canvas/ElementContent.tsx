@@ -5,7 +5,7 @@ import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
-import { hasListing, LEVEL_PT, listedLines } from "../ops/paragraphs";
+import { hasListing, listedLines } from "../ops/paragraphs";
 import { cellVerticalAlign } from "../ops/table_cells";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 
@@ -18,10 +18,10 @@ export function ListedText({ element, scale }: { element: SlideElement; scale: n
         <div
           key={i}
           data-level={line.level}
-          style={{ position: "relative", paddingLeft: (line.level + (line.label !== null ? 1 : 0)) * LEVEL_PT * scale, minHeight: "1.35em" }}
+          style={{ position: "relative", paddingLeft: line.textIndent * scale, minHeight: "1.35em" }}
         >
           {line.label !== null ? (
-            <span data-testid="slide-bullet" aria-hidden="true" style={{ position: "absolute", left: line.level * LEVEL_PT * scale }}>
+            <span data-testid="slide-bullet" aria-hidden="true" style={{ position: "absolute", left: line.labelIndent * scale }}>
               {line.label}
             </span>
           ) : null}

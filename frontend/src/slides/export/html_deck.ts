@@ -5,7 +5,7 @@
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, paintableTheme, safeImageSrc } from "../ops/css_paint";
 import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
-import { hasListing, LEVEL_PT, listedLines } from "../ops/paragraphs";
+import { hasListing, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign } from "../ops/table_cells";
 
@@ -67,9 +67,9 @@ function textMarkup(e: SlideElement): string {
   if (!hasListing(e.paragraphs)) return marked.map(piecesMarkup).join("\n");
   const lines = listedLines(text, e.paragraphs)
     .map((line, i) => {
-      const indent = (line.level + (line.label !== null ? 1 : 0)) * LEVEL_PT;
+      const indent = line.textIndent;
       const label =
-        line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.level * LEVEL_PT)}px;">${escapeHtml(line.label)}</span>`;
+        line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.labelIndent)}px;">${escapeHtml(line.label)}</span>`;
       return `<div style="position:relative;padding-left:${num(indent)}px;min-height:1.35em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
     })
     .join("");

@@ -1,7 +1,7 @@
 // One slide as a PNG picture at two pixels per point, drawn on an off-screen canvas.
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
-import { hasListing, LEVEL_PT, listedLines } from "../ops/paragraphs";
+import { hasListing, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign } from "../ops/table_cells";
 
@@ -174,10 +174,10 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     listedLines(e.text, e.paragraphs).forEach((line, i) => {
       const baseline = y + s + 8 + i * s * 1.32;
       // Listed lines indent by level, their bullet or number hanging before them.
-      const indent = listed ? (line.level + (line.label !== null ? 1 : 0)) * LEVEL_PT : 0;
+      const indent = listed ? line.textIndent : 0;
       if (line.label !== null) {
         ctx.textAlign = "left";
-        ctx.fillText(line.label, x + 10 + line.level * LEVEL_PT, baseline);
+        ctx.fillText(line.label, x + 10 + line.labelIndent, baseline);
         ctx.textAlign = align;
       }
       const lx = align === "left" ? ax + indent : ax;

@@ -18,6 +18,19 @@ describe("listedLines", () => {
   });
 });
 
+describe("listed line indents", () => {
+  it.each([
+    ["a labelled line steps one level past its label", bullet(1), [51, 25.5]],
+    ["a plain line of a level", { ...plain, level: 2 }, [51, 51]],
+    ["the file's indent and hang", { ...bullet(0), indentPt: 54, hangPt: 18 }, [54, 36]],
+    ["a hang wider than the indent stops at the edge", { ...bullet(0), indentPt: 10, hangPt: 30 }, [10, 0]],
+    ["an indent without a hang hangs one step", { ...bullet(0), indentPt: 40 }, [40, 14.5]],
+  ] as const)("%s", (_name, p, want) => {
+    const [line] = listedLines("a", [p]);
+    expect([line.textIndent, line.labelIndent]).toEqual(want);
+  });
+});
+
 describe("carryParagraphs", () => {
   const list = [bullet(0), bullet(1)];
   it.each([

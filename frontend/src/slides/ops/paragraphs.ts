@@ -7,6 +7,9 @@ export interface ListedLine {
   level: number;
   /** The bullet or number shown before the line; null when none. */
   label: string | null;
+  /** Points from the box's inner left edge to the line's text and to its label. */
+  textIndent: number;
+  labelIndent: number;
 }
 
 const LEVELS = 9;
@@ -75,7 +78,9 @@ export function listedLines(text: string, paragraphs: SlideParagraph[] | null | 
       counters.length = lv;
       if (p?.bullet) label = p.bullet;
     }
-    return { text: line, level: lv, label };
+    const textIndent = p?.indentPt ?? (lv + (label !== null ? 1 : 0)) * LEVEL_PT;
+    const labelIndent = p?.indentPt !== undefined ? Math.max(0, p.indentPt - (p.hangPt ?? LEVEL_PT)) : lv * LEVEL_PT;
+    return { text: line, level: lv, label, textIndent, labelIndent };
   });
 }
 

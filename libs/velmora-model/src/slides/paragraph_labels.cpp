@@ -75,9 +75,14 @@ std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<Sl
   std::vector<int> counters;
   for (std::size_t i = 0;; ++i) {
     const std::size_t lf = text.find('\n');
-    ListedLine line{std::string(text.substr(0, lf)), 0, {}};
+    ListedLine line;
+    line.text = std::string(text.substr(0, lf));
     const SlideParagraph* p = paragraphs && i < paragraphs->size() ? &(*paragraphs)[i] : nullptr;
     line.level = p ? std::clamp(p->level, 0, 8) : 0;
+    if (p) {
+      line.indent_pt = p->indent_pt;
+      line.hang_pt = p->hang_pt;
+    }
     const auto depth = static_cast<std::size_t>(line.level);
     if (p && p->numbering) {
       counters.resize(depth + 1, 0);
@@ -91,6 +96,28 @@ std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<Sl
     text.remove_prefix(lf + 1);
   }
   return out;
+}
+
+double text_indent_pt(const ListedLine& line, double step) {
+  if (line.indent_pt) return *line.indent_pt;
+  return step * (line.level + (line.label.empty() ? 0 : 1));
+}
+
+double label_indent_pt(const ListedLine& line, double step) {
+  if (line.indent_pt) return std::max(*line.indent_pt - line.hang_pt.value_or(step), 0.0);
+  return step * line.level;
+}
+
+void set_paragraph_indent(SlideParagraph& p, double indent_pt, double hang_pt) {
+  constexpr double kMost = 2000;  // wider than any slide
+  if (!std::isfinite(indent_pt) || !std::isfinite(hang_pt) || indent_pt < 0 || indent_pt > kMost ||
+      std::abs(hang_pt) > kMost) {
+    return;
+  }
+  // Hundredths of a point, so that what a writer writes reads back the same.
+  const auto hundredths = [](double v) { return std::round(v * 100) / 100; };
+  p.indent_pt = hundredths(indent_pt);
+  p.hang_pt = hundredths(std::min(hang_pt, indent_pt));
 }
 
 double list_step_pt(const SlideElement& e) {

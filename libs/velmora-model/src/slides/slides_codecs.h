@@ -142,7 +142,12 @@ struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
   static constexpr std::string_view expecting = "struct SlideParagraph";
   static constexpr auto fields =
       std::make_tuple(field("level", &T::level, kDefault), field("bullet", &T::bullet, kDefault),
-                      field("numbering", &T::numbering, kDefault));
+                      field("numbering", &T::numbering, kDefault),
+                      field("indentPt", &T::indent_pt, kDefault),
+                      field("hangPt", &T::hang_pt, kDefault));
+  static void write(velmora_json::Writer& w, const T& v) {
+    write_without_tail(w, v, std::array<bool, 2>{!v.indent_pt, !v.hang_pt});
+  }
 };
 
 template <>

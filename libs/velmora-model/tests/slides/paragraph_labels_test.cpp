@@ -39,5 +39,37 @@ TEST(ParagraphLabels, ListStepMakesRoomForTheWidestLabel) {
   for (const auto& c : cases) EXPECT_NEAR(list_step_pt(c.e), c.step, 1e-9) << c.name;
 }
 
+// A line the file placed keeps its text and label where the file put them; others step by level.
+// Indents that are no numbers, negative or wider than any slide are not taken.
+TEST(ParagraphLabels, IndentsOfTheFileOrOneStepPerLevel) {
+  const auto with = [](double indent, double hang) {
+    SlideParagraph p{1, "-", std::nullopt};
+    set_paragraph_indent(p, indent, hang);
+    return p;
+  };
+  const struct {
+    const char* name;
+    SlideParagraph p;
+    double text, label;
+  } cases[] = {
+      {"no indent, labelled", {1, "-", std::nullopt}, 51, 25.5},
+      {"no indent, plain", {2, std::nullopt, std::nullopt}, 51, 51},
+      {"the file's", with(54, 18), 54, 36},
+      {"a hang wider than the indent stops at the edge", with(10, 30), 10, 0},
+      {"a negative hang puts the label after the margin", with(10, -20), 10, 30},
+      {"rounded to hundredths", with(34.015748, 25.511811), 34.02, 8.51},
+      {"no number", with(std::nan(""), 1), 51, 25.5},
+      {"negative", with(-5, 1), 51, 25.5},
+      {"wider than a slide", with(1e9, 1), 51, 25.5},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SlideParagraph> paragraphs{c.p};
+    const auto lines = listed_lines("a", &paragraphs);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(text_indent_pt(lines[0], 25.5), c.text, 1e-9) << c.name;
+    EXPECT_NEAR(label_indent_pt(lines[0], 25.5), c.label, 1e-9) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_model::slides

@@ -136,6 +136,21 @@ void OdpDesign::read(std::string_view xml) {
         ++picture_bullets_;
       }
       list->emplace_back(level, std::move(look));
+    } else if (list && !list->empty() && name == "list-level-properties") {
+      // The older form: the label from space-before, the text past the label's least width.
+      ListLevel& look = list->back().second;
+      const auto before = get_attr(ev.tag, "space-before");
+      const auto label = get_attr(ev.tag, "min-label-width");
+      if (before || label) {
+        look.hang_pt = length(ev.tag, "min-label-width");
+        look.indent_pt = length(ev.tag, "space-before") + *look.hang_pt;
+      }
+    } else if (list && !list->empty() && name == "list-level-label-alignment") {
+      ListLevel& look = list->back().second;
+      if (get_attr(ev.tag, "margin-left")) {
+        look.indent_pt = length(ev.tag, "margin-left");
+        look.hang_pt = -length(ev.tag, "text-indent");
+      }
     } else if (name == "default-style") {
       if (get_attr(ev.tag, "family") != "graphic") continue;
       style_name.clear();

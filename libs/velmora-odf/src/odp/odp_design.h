@@ -64,6 +64,9 @@ class OdpDesign {
   // style where `name` is empty; nothing when no such style is known.
   struct ListLevel {
     std::optional<std::string> bullet, numbering;
+    // Where the level puts its text and how far its label hangs before it, in points, when the
+    // style says.
+    std::optional<double> indent_pt, hang_pt;
   };
   std::optional<ListLevel> list_level(std::string_view name, std::string_view presentation_style, int level) const;
   // Bullet pictures met, which show as a round bullet, and gradient and picture fills applied

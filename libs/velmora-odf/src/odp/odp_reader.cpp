@@ -236,17 +236,19 @@ class ContentPass {
     const auto line = static_cast<std::size_t>(std::count(element_buf_.begin(), element_buf_.end(), '\n'));
     velmora_model::slides::SlideParagraph p;
     p.level = static_cast<std::int32_t>(lists_.size()) - 1;
+    auto look = design_ ? design_->list_level(lists_.back(), lists_.back().empty() ? pstyle_ : "", p.level)
+                        : std::nullopt;
     if (item_labelled_) {
-      auto look = design_ ? design_->list_level(lists_.back(), lists_.back().empty() ? pstyle_ : "", p.level)
-                          : std::nullopt;
       // A list whose style is nowhere to be found shows round bullets.
       if (!look) {
-        look = design::OdpDesign::ListLevel{"\xE2\x80\xA2", std::nullopt};
+        look = design::OdpDesign::ListLevel{"\xE2\x80\xA2", std::nullopt, std::nullopt, std::nullopt};
         if (!lists_.back().empty()) ++unresolved_looks_;
       }
-      p.bullet = std::move(look->bullet);
-      p.numbering = std::move(look->numbering);
+      p.bullet = look->bullet;
+      p.numbering = look->numbering;
     }
+    // Every paragraph of the level stands where the style puts the level's text.
+    if (look && look->indent_pt) velmora_model::slides::set_paragraph_indent(p, *look->indent_pt, look->hang_pt.value_or(0));
     if (paragraphs_.size() <= line) paragraphs_.resize(line + 1);
     paragraphs_[line] = std::move(p);
     // Only the first paragraph of an item carries its label.

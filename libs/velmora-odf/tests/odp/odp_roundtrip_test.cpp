@@ -419,6 +419,11 @@ TEST(OdpRoundTrip, BackgroundsListsAndTextFlow) {
   // The last, plain line carries no listing to keep.
   auto want = *list.paragraphs;
   want.pop_back();
+  // Each line comes back where it was written: 0.9 cm a level, the labels hanging 0.9 cm.
+  for (auto& p : want) {
+    p.indent_pt = p.level == 0 ? 25.51 : p.level == 1 ? 51.02 : 76.54;
+    p.hang_pt = 25.51;
+  }
   EXPECT_EQ(read.paragraphs, want);
   const auto& style = back.slides[0].elements[1].style;
   EXPECT_TRUE(style.no_wrap);

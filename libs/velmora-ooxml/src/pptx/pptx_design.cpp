@@ -73,6 +73,8 @@ void TextProps::inherit(const TextProps& from) {
   if (!caps) caps = from.caps;
   for (std::size_t i = 0; i < bullets.size(); ++i) {
     if (!bullets[i]) bullets[i] = from.bullets[i];
+    if (!margins[i]) margins[i] = from.margins[i];
+    if (!indents[i]) indents[i] = from.indents[i];
   }
 }
 

@@ -37,6 +37,8 @@ struct TextProps {
   std::optional<std::string> font;
   std::optional<bool> caps;
   std::array<std::optional<Bullet>, 9> bullets;
+  // Each level's marL and indent, in points.
+  std::array<std::optional<double>, 9> margins, indents;
   // Takes every property this one does not have yet.
   void inherit(const TextProps& from);
 };

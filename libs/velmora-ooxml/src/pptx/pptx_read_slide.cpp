@@ -175,6 +175,8 @@ class SlidePass {
     if (alternate_content(name, true)) return;
     if (name == "p" && in_sp_ && !in_tc_) {
       para_bullet_.reset();
+      para_margin_.reset();
+      para_indent_.reset();
       para_level_ = 0;
       para_start_line_ = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
     } else if (name == "pPr") {
@@ -345,11 +347,18 @@ class SlidePass {
         const auto lvl = get_attr(tag, "lvl");
         const auto v = lvl ? parse_int(*lvl) : std::nullopt;
         para_level_ = v ? static_cast<int>(std::clamp<std::int64_t>(*v, 0, 8)) : 0;
+        para_margin_ = emu_points(tag, "marL");
+        para_indent_ = emu_points(tag, "indent");
       }
     } else if (name == "lvl1pPr" || name.starts_with("lvl")) {
       // lvl1pPr to lvl9pPr.
       level_ = name.size() == 7 && name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 1;
       if (TextProps* props = level_props()) apply_ppr(tag, *props);
+      if (TextProps* props = list_level_props(); props && level_ >= 1 && level_ <= 9) {
+        const auto at = static_cast<std::size_t>(level_ - 1);
+        if (auto v = emu_points(tag, "marL")) props->margins[at] = v;
+        if (auto v = emu_points(tag, "indent")) props->indents[at] = v;
+      }
     } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
       if (std::optional<Bullet>* slot = bullet_slot()) {
         Bullet b;
@@ -623,9 +632,21 @@ class SlidePass {
   }
 
   // Where a bullet element being read goes: a level of a list style or the paragraph's own.
+  TextProps* list_level_props() {
+    return tx_style_ ? tx_style_ : in_lst_style_ && (in_sp_ || in_graphic_frame_) ? &base_ : nullptr;
+  }
+
+  // An EMU length attribute in points.
+  static std::optional<double> emu_points(const xml::Tag& tag, std::string_view attr) {
+    const auto v = get_attr(tag, attr);
+    const auto n = v ? parse_float(*v) : std::nullopt;
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return *n / 12700.0;
+  }
+
   std::optional<Bullet>* bullet_slot() {
     if (level_ >= 1 && level_ <= 9) {
-      TextProps* props = tx_style_ ? tx_style_ : in_lst_style_ && (in_sp_ || in_graphic_frame_) ? &base_ : nullptr;
+      TextProps* props = list_level_props();
       return props ? &props->bullets[static_cast<std::size_t>(level_ - 1)] : nullptr;
     }
     return in_ppr_ && in_sp_ && !in_tc_ ? &para_bullet_ : nullptr;
@@ -640,7 +661,13 @@ class SlidePass {
     const std::optional<Bullet>& b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
     if (!b && para_level_ == 0 && paragraphs_.empty()) return;
     if (paragraphs_.size() <= last) paragraphs_.resize(last + 1);
-    for (std::size_t line = para_start_line_; line <= last; ++line) paragraphs_[line].level = para_level_;
+    const auto at = static_cast<std::size_t>(para_level_);
+    const std::optional<double> margin = para_margin_ ? para_margin_ : base_.margins[at];
+    const std::optional<double> indent = para_indent_ ? para_indent_ : base_.indents[at];
+    for (std::size_t line = para_start_line_; line <= last; ++line) {
+      paragraphs_[line].level = para_level_;
+      if (margin || indent) velmora_model::slides::set_paragraph_indent(paragraphs_[line], margin.value_or(0), -indent.value_or(0));
+    }
     if (b) {
       paragraphs_[para_start_line_].bullet = b->chr;
       paragraphs_[para_start_line_].numbering = b->numbering;
@@ -1278,6 +1305,7 @@ class SlidePass {
   std::size_t para_start_line_ = 0;
   int para_level_ = 0;
   std::optional<Bullet> para_bullet_;
+  std::optional<double> para_margin_, para_indent_;
   bool in_ppr_ = false;
   std::optional<std::string> image_url_;
   // With a context: the picture parts of the element and of the background being read.

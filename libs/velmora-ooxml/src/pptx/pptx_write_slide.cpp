@@ -86,10 +86,15 @@ std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParag
   if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + "\"/>";
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
-  const std::int64_t margin = (level + (labelled ? 1 : 0)) * step;
+  std::int64_t margin = (level + (labelled ? 1 : 0)) * step;
+  std::int64_t hang = labelled ? step : 0;
+  if (p && p->indent_pt) {
+    margin = emu(*p->indent_pt);
+    hang = emu(p->hang_pt.value_or(0));
+  }
   if (margin > 0) out += " marL=\"" + std::to_string(margin) + "\"";
   if (level > 0) out += " lvl=\"" + std::to_string(level) + "\"";
-  out += labelled ? " indent=\"-" + std::to_string(step) + "\"" : std::string(" indent=\"0\"");
+  out += " indent=\"" + std::to_string(-hang) + "\"";
   out += " algn=\"" + std::string(algn(a)) + "\">";
   if (p && p->numbering) {
     std::string_view scheme = kSchemes[0];

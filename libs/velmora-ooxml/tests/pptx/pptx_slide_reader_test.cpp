@@ -353,6 +353,31 @@ TEST(PptxSlideReader, ListedLinesAndTextFlow) {
   EXPECT_EQ(caps.elements[0].style.fill, "linear-gradient(90deg, #FF0000 0%, #0000FF 100%)");
 }
 
+// A listed line stands where the file puts it: its own marL and indent, else its level's in the
+// shape's list style; a line whose styles say neither keeps the step per level.
+TEST(PptxSlideReader, ListedLinesKeepTheirIndents) {
+  const std::string list_style =
+      "<a:lstStyle><a:lvl2pPr marL=\"685800\" indent=\"-228600\"><a:buChar char=\"-\"/></a:lvl2pPr></a:lstStyle>";
+  std::string shape = sp(listed("<a:pPr marL=\"342900\" indent=\"-342900\"><a:buChar char=\"o\"/></a:pPr>", "Own") +
+                         listed("<a:pPr lvl=\"1\"/>", "From the style") +
+                         listed("<a:pPr lvl=\"1\" marL=\"914400\"/>", "Own margin, style's hang") +
+                         listed("<a:pPr lvl=\"2\"><a:buChar char=\"+\"/></a:pPr>", "Neither") +
+                         listed("<a:pPr marL=\"127000\" indent=\"254000\"><a:buChar char=\"o\"/></a:pPr>", "Hang past the margin"));
+  shape.replace(shape.find("<a:bodyPr/>"), 11, "<a:bodyPr/>" + list_style);
+  const Slide s = read(shape);
+  ASSERT_EQ(s.elements.size(), 1u);
+  const auto& paragraphs = s.elements[0].paragraphs;
+  ASSERT_TRUE(paragraphs);
+  ASSERT_EQ(paragraphs->size(), 5u);
+  const struct {
+    std::optional<double> indent, hang;
+  } want[] = {{27, 27}, {54, 18}, {72, 18}, {std::nullopt, std::nullopt}, {10, -20}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ((*paragraphs)[i].indent_pt, want[i].indent) << i;
+    EXPECT_EQ((*paragraphs)[i].hang_pt, want[i].hang) << i;
+  }
+}
+
 }  // namespace
 
 namespace {

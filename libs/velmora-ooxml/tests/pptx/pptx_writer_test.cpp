@@ -675,6 +675,12 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   // The plain last line carries its buNone, which reads as a plain line.
   auto want = *list.paragraphs;
   want.push_back({});
+  // Each line comes back where it was written: one step a level, the labels hanging one step.
+  const double indents[][2] = {{25.5, 25.5}, {51, 25.5}, {51, 0}, {0, 0}};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    want[i].indent_pt = indents[i][0];
+    want[i].hang_pt = indents[i][1];
+  }
   EXPECT_EQ(els[0].paragraphs, want);
   EXPECT_TRUE(els[0].style.no_wrap);
   EXPECT_TRUE(els[0].style.all_caps);

@@ -193,7 +193,7 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
       for (char& c : item.text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
     std::size_t cursor = 0;  // bytes of the line already drawn
-    const double indent = kLevelStepPt * (item.level + (item.label.empty() ? 0 : 1));
+    const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
     // Measured as the viewer draws the font, so that lines break where they fill the box.
     auto lines = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
@@ -205,7 +205,7 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
       if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);
       if (style.align == velmora_model::writer::TextAlign::right) x += std::max(room - lw, 0.0);
       if (i == 0 && !item.label.empty()) {
-        page.draw_text(font, pdf_label(item.label), s, b.x + 8 + kLevelStepPt * item.level, baseline);
+        page.draw_text(font, pdf_label(item.label), s, b.x + 8 + slides::label_indent_pt(item, kLevelStepPt), baseline);
       }
       // Highlights behind their words: the wrapped line found in its paragraph, then measured.
       if (const std::size_t at = e.text_marks ? item.text.find(lines[i], cursor) : std::string::npos; at != std::string::npos) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,18 @@ struct ListedLine {
   std::string text;
   std::int32_t level = 0;  // 0 to 8
   std::string label;       // empty: none
+  std::optional<double> indent_pt;  // the file's indent of the text, when it gave one
+  std::optional<double> hang_pt;
 };
+
+// How far a listed line's text and its label stand from the box's inner left edge: the file's
+// own indent where it gave one, else `step` per level and one more for a label.
+double text_indent_pt(const ListedLine& line, double step);
+double label_indent_pt(const ListedLine& line, double step);
+
+// A paragraph's indent and hang from a file, or nothing when they are not finite numbers of a
+// sensible size (the label's start never before the box's edge).
+void set_paragraph_indent(SlideParagraph& p, double indent_pt, double hang_pt);
 
 // The open warning for fills, bullet pictures and table styles a deck names but does not hold (or
 // that cannot be drawn): they show as a plain fill, a round bullet or plain cells.

@@ -68,6 +68,10 @@ struct SlideParagraph {
   std::int32_t level = 0;
   std::optional<std::string> bullet;
   std::optional<std::string> numbering;
+  // Where the file put the line: its text this far from the box's inner left edge, its label
+  // hanging `hang_pt` before that. Absent: one list step per level.
+  std::optional<double> indent_pt;
+  std::optional<double> hang_pt;
   bool operator==(const SlideParagraph&) const = default;
 };
 
