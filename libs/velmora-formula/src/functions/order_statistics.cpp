@@ -115,10 +115,10 @@ FnResult sumproduct(std::string_view, std::span<const ArgValue> args) {
     if (a.rows() != args[0].rows() || a.cols() != args[0].cols()) return CellError::Value;
   }
   double sum = 0;
-  for (std::size_t i = 0; i < len; ++i) {
+  const auto term_at = [&](auto&& value_of) -> std::variant<double, CellError> {
     double term = 1;
     for (std::size_t j = 0; j < args.size(); ++j) {
-      const CellValue& v = args[j].at(i);
+      const CellValue& v = value_of(args[j]);
       double x = 0;
       if (v.is_number()) {
         x = v.number();
@@ -129,7 +129,19 @@ FnResult sumproduct(std::string_view, std::span<const ArgValue> args) {
       }
       term = j == 0 ? x : term * x;
     }
-    sum += term;
+    return term;
+  };
+  for (std::size_t i = 0; i < len; ++i) {
+    auto term = term_at([i](const ArgValue& a) -> const CellValue& { return a.at(i); });
+    if (const CellError* e = std::get_if<CellError>(&term)) return *e;
+    sum += std::get<double>(term);
+  }
+  // Whole columns pair up past their values too, each of those rows adding the same term.
+  const std::uint64_t unread = args[0].unread();
+  if (unread && std::all_of(args.begin(), args.end(), [&](const ArgValue& a) { return a.unread() == unread; })) {
+    auto term = term_at([](const ArgValue& a) -> const CellValue& { return a.unread_value(); });
+    if (const CellError* e = std::get_if<CellError>(&term)) return *e;
+    sum += std::get<double>(term) * static_cast<double>(unread);
   }
   return number_result(sum);
 }
