@@ -101,6 +101,10 @@ std::optional<Expr> Parser::parse_all() {
   std::optional<Node> root = parse_comparison();
   if (!root) return std::nullopt;
   if (const Token* left = peek()) return fail("Unexpected token " + lexer::debug_string(*left));
+  // A list of areas is read by the functions that take one; as a cell's value it is none.
+  if (const auto* call = root->expr.as<Expr::Call>(); call && call->form == SpecialForm::Union) {
+    return Expr{Expr::Error{velmora_model::calc::CellError::Value}};
+  }
   return std::move(root->expr);
 }
 

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SUM(INDEX((Data!A1:A3,Data!C1:C3),0,1,2))", "24"},
                       Case{"=ROW(INDEX((Data!A1:A3,Data!C1:C3),3,1,2))", "3"},
                       Case{"=INDEX((Data!A1:A3,Data!C1:C3),1,1,3)", "#REF!"},
+                      Case{"=(Data!A1:A3,Data!C1:C3)", "#VALUE!"},
                       // A list of values is no list of references.
                       Case{"=SUM((1,2))", "#ERROR!"}));
 
@@ -92,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=MIN(Data!A:A+1)", "1"}, Case{"=MAX(-Data!A:A)", "0"},
                       Case{"=SUMPRODUCT(1/(Data!E:E+1))", "1048576"},
                       Case{"=SUMPRODUCT(1/Data!E:E)", "#DIV/0!"},
+                      Case{"=MATCH(0,--(Data!A:A&Data!F:F<>\"\"),0)", "7"},
+                      Case{"=MATCH(TRUE,INDEX(LEN(Data!A:A&Data!F:F)=0,0),0)", "7"},
+                      Case{"=MATCH(1,--(Data!A:A&Data!F:F<>\"\"),0)", "1"},
+                      Case{"=MATCH(2,--(Data!A:A&Data!F:F<>\"\"),0)", "#N/A"},
                       // Columns of other lengths do not pair past their values.
                       Case{"=SUMPRODUCT((Data!A:A=\"\")*(Data!A1:A6=\"\"))", "1"}));
 

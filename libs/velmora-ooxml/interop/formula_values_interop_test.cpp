@@ -583,7 +583,7 @@ const std::vector<Family>& families() {
         {"SUMPRODUCT(ISBLANK(R:R)*1)", "1048567"},
         {"SUMPRODUCT((R:R=\"\")*(S:S=\"\"))", "1048567"},
         {"SUMPRODUCT(--(S:S<10))", "1048571"},
-        {"SUMPRODUCT((R:R=\"Apple\")*S:S)", "40"}}},
+        {"SUMPRODUCT((R:R=\"Apple\")*(S:S>10))", "2"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},
