@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kUnaryNames[] = {"Neg", "Plus", "Percent"};
 constexpr const char* kBinaryNames[] = {"Add", "Sub", "Mul", "Div", "Pow", "Concat",
-                                        "Eq",  "Neq", "Lt",  "Lte", "Gt",  "Gte", "Range"};
+                                        "Eq",  "Neq", "Lt",  "Lte", "Gt",  "Gte", "Range",
+                                        "Intersect"};
 
 std::string bound(std::uint32_t v) { return v == kOpenEnd ? "*" : std::to_string(v); }
 

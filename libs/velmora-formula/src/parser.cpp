@@ -1,6 +1,7 @@
 #include "velmora/formula/parser.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "call_forms.h"
 #include "parser_impl.h"
@@ -70,6 +71,8 @@ std::vector<Expr> take_exprs(std::vector<Node>& nodes) {
 
 }  // namespace
 
+void pick_index_area(Expr::Call& index);
+
 std::string nesting_error_message() {
   return "Formula is nested too deeply";
 }
@@ -98,6 +101,10 @@ std::optional<Expr> Parser::parse_all() {
   std::optional<Node> root = parse_comparison();
   if (!root) return std::nullopt;
   if (const Token* left = peek()) return fail("Unexpected token " + lexer::debug_string(*left));
+  // A list of areas is read by the functions that take one; as a cell's value it is none.
+  if (const auto* call = root->expr.as<Expr::Call>(); call && call->form == SpecialForm::Union) {
+    return Expr{Expr::Error{velmora_model::calc::CellError::Value}};
+  }
   return std::move(root->expr);
 }
 
@@ -151,7 +158,7 @@ std::optional<Node> Parser::parse_unary() {
     if (!operand) return std::nullopt;
     return make(Expr{Expr::Unary{op, std::move(operand->expr)}}, operand->depth);
   }
-  std::optional<Node> node = parse_range_operands(parse_primary_atom());
+  std::optional<Node> node = parse_intersections(parse_range_operands(parse_primary_atom()));
   while (node && next_is(TokenKind::LParen)) {
     ++pos_;
     std::optional<std::vector<Node>> args = parse_call_args("invoke");
@@ -203,6 +210,7 @@ std::optional<Node> Parser::parse_primary_atom() {
         call.array_first_argument = call.name == "INDEX";
         const std::uint32_t d = max_depth(*args);
         call.args = take_exprs(*args);
+        if (call.name == "INDEX") pick_index_area(call);
         return make(Expr{std::move(call)}, d);
       }
       if (next_is(TokenKind::Bang, 1)) {
@@ -224,6 +232,7 @@ std::optional<Node> Parser::parse_primary_atom() {
       ++pos_;
       std::optional<Node> inner = parse_comparison();
       if (!inner) return std::nullopt;
+      if (next_is(TokenKind::Comma) && gives_reference(inner->expr)) return parse_union(std::move(*inner));
       if (!next_is(TokenKind::RParen)) return fail("Expected ')'");
       ++pos_;
       return inner;
@@ -233,6 +242,50 @@ std::optional<Node> Parser::parse_primary_atom() {
     default:
       return fail("Unexpected token in expression: " + option_debug(t));
   }
+}
+
+// After the first reference and before the comma that follows it.
+std::optional<Node> Parser::parse_union(Node first) {
+  Expr::Call call;
+  call.name = std::string(kUnionName);
+  call.form = SpecialForm::Union;
+  std::uint32_t depth = first.depth;
+  call.args.push_back(std::move(first.expr));
+  while (next_is(TokenKind::Comma)) {
+    ++pos_;
+    std::optional<Node> next = parse_comparison();
+    if (!next) return std::nullopt;
+    if (!gives_reference(next->expr)) return fail("Expected a reference in a list of references");
+    depth = std::max(depth, next->depth);
+    call.args.push_back(std::move(next->expr));
+  }
+  if (!next_is(TokenKind::RParen)) return fail("Expected ')'");
+  ++pos_;
+  return make(Expr{std::move(call)}, depth);
+}
+
+// INDEX(list of references, row, column, area) reads the chosen area: picked here when the
+// area is written as a number, else chosen as CHOOSE would.
+void pick_index_area(Expr::Call& index) {
+  if (index.args.size() < 4) return;
+  const auto* areas = index.args[0].as<Expr::Call>();
+  if (!areas || areas->form != SpecialForm::Union) return;
+  Expr chosen;
+  if (const auto* n = index.args[3].as<Expr::Number>()) {
+    const double k = std::trunc(n->value);
+    chosen = k >= 1 && k <= static_cast<double>(areas->args.size())
+                 ? areas->args[static_cast<std::size_t>(k) - 1]
+                 : Expr{Expr::Error{velmora_model::calc::CellError::Ref}};
+  } else {
+    Expr::Call choose;
+    choose.name = "CHOOSE";
+    choose.array_routed = is_array_routed(choose.name);
+    choose.args.push_back(std::move(index.args[3]));
+    for (const Expr& a : areas->args) choose.args.push_back(a);
+    chosen = Expr{std::move(choose)};
+  }
+  index.args[0] = std::move(chosen);
+  index.args.resize(3);
 }
 
 std::optional<Node> Parser::parse_array() {

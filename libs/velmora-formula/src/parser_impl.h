@@ -17,6 +17,9 @@ struct Node {
   std::uint32_t depth;
 };
 
+// Whether `e` stands for a reference: written, joined by ':' or ' ', or a function giving one.
+bool gives_reference(const Expr& e);
+
 class Parser {
  public:
   explicit Parser(std::vector<lexer::Token> tokens) : tokens_(std::move(tokens)) {}
@@ -43,6 +46,7 @@ class Parser {
   std::optional<Node> parse_primary_atom();
 
   std::optional<Node> parse_array();
+  std::optional<Node> parse_union(Node first);
   // Arguments after an opening parenthesis up to and including ')'.
   std::optional<std::vector<Node>> parse_call_args(const std::string& name);
   std::optional<Node> parse_ref_with_sheet(std::optional<std::string> sheet);
@@ -50,6 +54,8 @@ class Parser {
   bool at_reference_call(std::size_t ahead) const;
   // `left` ':' reference, while `left` is one: the area enclosing both.
   std::optional<Node> parse_range_operands(std::optional<Node> left);
+  // `left` followed by further references: the cells they all cover.
+  std::optional<Node> parse_intersections(std::optional<Node> left);
   // `first:last!` (either name quoted or not) opening a reference across sheets.
   bool at_3d_ref() const;
   std::optional<Node> parse_3d_ref();

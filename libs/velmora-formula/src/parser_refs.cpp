@@ -24,14 +24,14 @@ bool is_reference_call_name(std::string_view name) {
          std::end(kReferenceCalls);
 }
 
+}  // namespace
+
 bool gives_reference(const Expr& e) {
   if (e.as<Expr::CellRef>() || e.as<Expr::Range>()) return true;
   if (const auto* call = e.as<Expr::Call>()) return is_reference_call_name(call->name);
   const auto* b = e.as<Expr::Binary>();
-  return b && b->op == BinaryOp::Range;
+  return b && (b->op == BinaryOp::Range || b->op == BinaryOp::Intersect);
 }
-
-}  // namespace
 
 std::optional<std::uint32_t> parse_col_only(std::string_view text) {
   std::string_view s = unicode::trim_white_space(text);
@@ -139,6 +139,21 @@ std::optional<Node> Parser::parse_range_operands(std::optional<Node> left) {
     if (!gives_reference(right->expr)) return fail("Expected a reference after ':'");
     const std::uint32_t d = std::max(left->depth, right->depth);
     left = make(Expr{Expr::Binary{BinaryOp::Range, std::move(left->expr), std::move(right->expr)}}, d);
+  }
+  return left;
+}
+
+// Nothing else may follow a reference without an operator between them, so a reference
+// that starts right after one was parted from it by white space: the intersection.
+std::optional<Node> Parser::parse_intersections(std::optional<Node> left) {
+  while (left && gives_reference(left->expr) &&
+         (next_is(TokenKind::Ident) || next_is(TokenKind::QuotedIdent) ||
+          (next_is(TokenKind::Number) && at_row_range()))) {
+    std::optional<Node> right = parse_range_operands(parse_primary_atom());
+    if (!right) return std::nullopt;
+    if (!gives_reference(right->expr)) return fail("Expected a reference after a space");
+    const std::uint32_t d = std::max(left->depth, right->depth);
+    left = make(Expr{Expr::Binary{BinaryOp::Intersect, std::move(left->expr), std::move(right->expr)}}, d);
   }
   return left;
 }

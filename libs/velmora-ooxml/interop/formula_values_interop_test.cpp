@@ -42,6 +42,7 @@ struct Family {
 // (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
 // (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
 // AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
+// A second sheet, Bob's, holds A1 7 and B2 8.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
 // a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2".
 const char* kFixture = R"PY(
@@ -69,6 +70,7 @@ for k, v in crit.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
+q = wb.create_sheet("Bob's"); q["A1"] = 7; q["B2"] = 8
 from openpyxl.workbook.defined_name import DefinedName
 wb.defined_names.append(DefinedName("Heights", attr_text="P!$S$2:$S$7"))
 wb.save(sys.argv[1])
@@ -570,6 +572,34 @@ const std::vector<Family>& families() {
        {{"PERCENTRANK({0,1},0.29,2)", "0.29"},
         {"_xlfn.PERCENTRANK.INC({0,1},0.29,2)", "0.29"},
         {"_xlfn.PERCENTRANK.EXC({0,1,2},0.16,2)", "0.29"}}},
+      // A space between references keeps the cells they share (where none, the other program
+      // answers #NULL!, LibreOffice #REF!); a comma inside parentheses lists several areas.
+      {"reference operators",
+       {{"SUM(S2:S7 R3:W3)", "12"},
+        {"S2:S7 R4:W4", "13"},
+        {"SUM(S:S 5:5)", "14"},
+        {"ROWS(R1:W7 S2:T3)", "2"},
+        {"SUM(S2:S3 U2:U3)", "#NULL!", "#REF!"},
+        {"SUM((S2:S4,U2:U4))", "76"},
+        {"COUNT((R2:R4,S2:S4))", "3"},
+        {"AREAS((S2:S4,U2:U4,W2))", "3"},
+        {"INDEX((S2:S4,U2:U4),2,1,2)", "10"},
+        {"SUM(INDEX((S2:S4,U2:U4),0,1,2))", "33"},
+        {"LARGE((S2:S4,U2:U4),2)", "14"},
+        {"RANK(13,(S2:S4,U2:U4))", "3"},
+        {"MEDIAN((S2:S4,U2:U4))", "12.5"}}},
+      // Empty cells of a whole column past the used rows take part in array arithmetic.
+      {"whole columns in arrays",
+       {{"SUMPRODUCT((R:R=\"\")*1)", "1048567"},
+        {"SUMPRODUCT(--(LEN(R:R)=0))", "1048567"},
+        {"SUMPRODUCT(ISBLANK(R:R)*1)", "1048567"},
+        {"SUMPRODUCT((R:R=\"\")*(S:S=\"\"))", "1048567"},
+        {"SUMPRODUCT(--(S:S<10))", "1048571"},
+        {"SUMPRODUCT((R:R=\"Apple\")*(S:S>10))", "2"}}},
+      {"quoted sheet names in reference texts",
+       {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
+        {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},
+        {"SUM(INDIRECT(\"'Bob''s'!A1:B2\"))", "15"}}},
   };
   return all;
 }

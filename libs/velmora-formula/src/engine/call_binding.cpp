@@ -282,6 +282,7 @@ EvalResult eval_call_binding(const Expr::Call& call, const CellKey& cur, EvalCon
     case SpecialForm::IsFormula:
     case SpecialForm::FormulaText:
     case SpecialForm::Indirect:
+    case SpecialForm::Union:
       return eval_reference_form(call, cur, ctx, env);
     case SpecialForm::ModeMult:
       return eval_mode_mult(call, cur, ctx, env);

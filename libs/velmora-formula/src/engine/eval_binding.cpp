@@ -60,7 +60,9 @@ std::variant<ArgValue, CellError> operand(const Expr& e, const CellKey& cur, Eva
   std::vector<CellValue> out;
   out.reserve(a.size());
   a.for_each([&](const CellValue& x) { out.push_back(eval_unary(u.op, x)); });
-  return LocalBinding(ArgValue::matrix(a.rows(), a.cols(), std::move(out)));
+  ArgValue result = ArgValue::matrix(a.rows(), a.cols(), std::move(out));
+  if (a.unread()) result.set_unread(a.unread(), eval_unary(u.op, a.unread_value()));
+  return LocalBinding(std::move(result));
 }
 
 [[gnu::noinline]] EvalResult eval_array(const Expr::Array& arr, const CellKey& cur, EvalContext& ctx,
@@ -151,7 +153,7 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
 
 [[gnu::noinline]] EvalResult eval_binary_node(const Expr::Binary& b, const CellKey& cur,
                                               EvalContext& ctx, const Env& env) {
-  if (b.op == parser::BinaryOp::Range) return eval_range_operator(b, cur, ctx, env);
+  if (b.op == parser::BinaryOp::Range || b.op == parser::BinaryOp::Intersect) return eval_range_operator(b, cur, ctx, env);
   if (is_plain_binary(b)) {
     // Each operand stops where eval_binding would on a deep stack.
     if (stack_exhausted(ctx)) return CellError::Num;
@@ -189,7 +191,8 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
 }  // namespace
 
 bool is_plain_binary(const Expr::Binary& b) {
-  return b.op != parser::BinaryOp::Range && is_plain_operand(*b.left) && is_plain_operand(*b.right);
+  return b.op != parser::BinaryOp::Range && b.op != parser::BinaryOp::Intersect && is_plain_operand(*b.left) &&
+         is_plain_operand(*b.right);
 }
 
 CellValue eval_plain_binary(const Expr::Binary& b, const CellKey& cur, EvalContext& ctx) {

@@ -109,7 +109,7 @@ CellValue finish(const CellKey& key, EvalResult result, EvalContext& ctx) {
 bool may_give_range(const Expr& e) {
   const Expr::Kind k = e.kind();
   if (k == Expr::Kind::Range || k == Expr::Kind::Range3D) return true;
-  if (const auto* b = e.as<Expr::Binary>()) return b->op == parser::BinaryOp::Range;
+  if (const auto* b = e.as<Expr::Binary>()) return b->op == parser::BinaryOp::Range || b->op == parser::BinaryOp::Intersect;
   const auto* call = e.as<Expr::Call>();
   if (!call) return false;
   if (call->form == parser::SpecialForm::Indirect || call->form == parser::SpecialForm::Offset || call->name == "INDEX") {

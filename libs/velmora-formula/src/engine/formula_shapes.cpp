@@ -129,7 +129,7 @@ bool place_refs(Expr& tree, const std::vector<RefAddress>& refs) {
 
 bool plain_formula(const Expr& tree, const std::vector<RefAddress>& refs, PlainFormula& plain) {
   const auto* b = tree.as<Expr::Binary>();
-  if (!b) return false;
+  if (!b || b->op == parser::BinaryOp::Range || b->op == parser::BinaryOp::Intersect) return false;
   // The references in text order, as place_refs would put them into a copy of the tree.
   std::size_t k = 0;
   const auto operand = [&](const Expr& e, bool& cell, PlainFormula::Operand& o) {

@@ -198,6 +198,13 @@ AreaResult enclosing_area(const Expr::Binary& range, const CellKey& cur, EvalCon
   const Area& l = sides[0];
   const Area& r = sides[1];
   if (*l.sheet != *r.sheet) return CellError::Value;
+  if (range.op == parser::BinaryOp::Intersect) {
+    // Open ends are the largest numbers, so they give way to a written end.
+    const Area both{l.sheet, std::max(l.r1, r.r1), std::max(l.c1, r.c1), std::min(l.r2, r.r2),
+                    std::min(l.c2, r.c2)};
+    if (both.r1 > both.r2 || both.c1 > both.c2) return CellError::Null;
+    return both;
+  }
   return Area{l.sheet, std::min(l.r1, r.r1), std::min(l.c1, r.c1), std::max(l.r2, r.r2),
               std::max(l.c2, r.c2)};
 }

@@ -159,7 +159,12 @@ std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& 
         if (!push_arithmetic(out, op, a, b)) out.push_back(eval_binary(op, a, b));
       }
     }
-    return ArgValue::matrix(m.rows(), m.cols(), std::move(out));
+    ArgValue result = ArgValue::matrix(m.rows(), m.cols(), std::move(out));
+    if (m.unread()) {
+      result.set_unread(m.unread(), l.is_scalar() ? eval_binary(op, l.scalar(), m.unread_value())
+                                                  : eval_binary(op, m.unread_value(), r.scalar()));
+    }
+    return result;
   }
   const std::uint32_t rows = std::max(l.rows(), r.rows());
   const std::uint32_t cols = std::max(l.cols(), r.cols());
@@ -172,7 +177,12 @@ std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& 
       if (!push_arithmetic(out, op, a, b)) out.push_back(eval_binary(op, a, b));
     }
   }
-  return ArgValue::matrix(rows, cols, std::move(out));
+  ArgValue result = ArgValue::matrix(rows, cols, std::move(out));
+  // Two whole columns (or rows) of one shape pair up past their values as well.
+  if (l.unread() && l.unread() == r.unread() && l.rows() == r.rows() && l.cols() == r.cols()) {
+    result.set_unread(l.unread(), eval_binary(op, l.unread_value(), r.unread_value()));
+  }
+  return result;
 }
 
 }  // namespace velmora_formula::engine

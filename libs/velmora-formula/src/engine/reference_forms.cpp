@@ -105,6 +105,21 @@ std::string_view trim_apostrophes(std::string_view s) {
   return s;
 }
 
+// The sheet a reference text names before its "!": a quoted name ('It''s') stands for the
+// name with its inner apostrophes single; stray apostrophes around a plain name are let pass.
+std::optional<std::uint32_t> sheet_named(const EvalContext& ctx, std::string_view written) {
+  if (written.size() >= 2 && written.front() == '\'' && written.back() == '\'') {
+    std::string name;
+    const std::string_view inner = written.substr(1, written.size() - 2);
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      name += inner[i];
+      if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+    }
+    if (auto s = find_sheet(ctx, name)) return s;
+  }
+  return find_sheet(ctx, trim_apostrophes(written));
+}
+
 // One part of an R1C1 address after its letter: digits (absolute, from 1),
 // [n] (relative to `base`, n may be signed) or nothing (base itself).
 std::optional<std::uint32_t> r1c1_part(std::string_view& text, std::uint32_t base) {
@@ -232,7 +247,7 @@ std::optional<Area> text_area(std::string_view text, bool a1, const CellKey& cur
   text = unicode::trim_white_space(text);
   std::uint32_t sheet = cur.sheet;
   if (const std::size_t bang = text.find('!'); bang != std::string_view::npos) {
-    auto s = find_sheet(ctx, trim_apostrophes(unicode::trim_white_space(text.substr(0, bang))));
+    auto s = sheet_named(ctx, unicode::trim_white_space(text.substr(0, bang)));
     if (!s) return std::nullopt;
     sheet = *s;
     text = unicode::trim_white_space(text.substr(bang + 1));
@@ -300,7 +315,24 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
       return rows_or_columns(call, true, cur, ctx, env);
     case SpecialForm::Columns:
       return rows_or_columns(call, false, cur, ctx, env);
+    case SpecialForm::Union: {
+      // The cells of every area, one after another: what the functions that take lists of
+      // numbers read from a list of references. Ranges keep their way of being read.
+      std::vector<CellValue> cells;
+      for (const Expr& part : call.args) {
+        auto v = eval_arg(part, cur, ctx, env);
+        if (const CellError* err = std::get_if<CellError>(&v)) return *err;
+        const ArgValue& values = std::get<ArgValue>(v);
+        if (cells.size() + values.size() > kMaxCells) return CellError::Num;
+        for (std::size_t i = 0; i < values.size(); ++i) cells.push_back(values.at(i));
+      }
+      const auto n = static_cast<std::uint32_t>(cells.size());
+      return LocalBinding(ArgValue::range_cells(ArgValue::matrix(n, 1, std::move(cells))));
+    }
     case SpecialForm::Areas: {
+      if (const auto* list = a ? a->as<Expr::Call>() : nullptr; list && list->form == SpecialForm::Union) {
+        return number(static_cast<double>(list->args.size()));
+      }
       auto area = a ? area_of(*a, cur, ctx, env) : std::nullopt;
       if (!area) return error_value(CellError::Value);
       if (const CellError* e = std::get_if<CellError>(&*area)) return error_value(*e);
@@ -337,7 +369,7 @@ std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext
                 std::min(r->start_col, r->end_col), std::max(r->start_row, r->end_row),
                 std::max(r->start_col, r->end_col)};
   }
-  if (const auto* b = e.as<Expr::Binary>(); b && b->op == parser::BinaryOp::Range) {
+  if (const auto* b = e.as<Expr::Binary>(); b && (b->op == parser::BinaryOp::Range || b->op == parser::BinaryOp::Intersect)) {
     return enclosing_area(*b, cur, ctx, env);
   }
   const auto* call = e.as<Expr::Call>();

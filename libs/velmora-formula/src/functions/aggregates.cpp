@@ -12,12 +12,24 @@ namespace {
 FnResult sum_like(std::string_view name, std::span<const ArgValue> args) {
   double sum = 0, count = 0;
   std::optional<CellError> failed;
+  // An array computed from whole columns holds, past its values, one number many times over.
+  const auto for_each_unread = [&](auto&& f) -> std::optional<CellError> {
+    for (const ArgValue& a : args) {
+      if (!a.unread()) continue;
+      const CellValue& v = a.unread_value();
+      if (v.is_error()) return v.error();
+      if (v.is_number()) f(v.number(), static_cast<double>(a.unread()));
+    }
+    return std::nullopt;
+  };
   if (name == "MIN" || name == "MAX") {
     const bool min = name == "MIN";
     double best = 0;
-    failed = for_each_number(args, [&](double x) {
+    const auto take = [&](double x) {
       if (count++ == 0 || (min ? x < best : best < x)) best = x;
-    });
+    };
+    failed = for_each_number(args, take);
+    if (!failed) failed = for_each_unread([&](double x, double) { take(x); });
     if (failed) return *failed;
     return number_result(best);
   }
@@ -25,6 +37,12 @@ FnResult sum_like(std::string_view name, std::span<const ArgValue> args) {
     sum += x;
     ++count;
   });
+  if (!failed) {
+    failed = for_each_unread([&](double x, double n) {
+      sum += x * n;
+      count += n;
+    });
+  }
   if (failed) return *failed;
   if (name == "AVERAGE") {
     if (count == 0) return CellError::Div0;

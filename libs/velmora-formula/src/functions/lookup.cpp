@@ -67,7 +67,10 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
   for (std::uint32_t i = 0; i < rn; ++i) {
     for (std::uint32_t j = 0; j < cn; ++j) values.push_back(array.at(r1 + i, c1 + j));
   }
-  return ArgValue::matrix(rn, cn, std::move(values));
+  ArgValue picked = ArgValue::matrix(rn, cn, std::move(values));
+  // The whole of an array computed from whole columns goes on past its values.
+  if (rn == array.rows() && cn == array.cols()) picked.set_unread(array.unread(), array.unread_value());
+  return picked;
 }
 
 // The lookup value of MATCH, LOOKUP, VLOOKUP and HLOOKUP: an error is the
@@ -135,7 +138,14 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
   }
   // A block of several rows and columns is no list to look along.
   if (list.rows() > 1 && list.cols() > 1) return CellError::Na;
-  if (type == 0) return position_result(find_exact(list, key, whole_list(list)));
+  if (type == 0) {
+    auto found = find_exact(list, key, whole_list(list));
+    // An array computed from a whole column goes on past its values with one value.
+    if (!found && !list.unread_value().is_empty() && lookup_exact_matches(list.unread_value(), key)) {
+      found = list.size();
+    }
+    return position_result(found);
+  }
   return position_result(last_not_past(list, whole_list(list), key, type < 0));
 }
 

@@ -114,22 +114,28 @@ FnResult sumproduct(std::string_view, std::span<const ArgValue> args) {
   for (const ArgValue& a : args) {
     if (a.rows() != args[0].rows() || a.cols() != args[0].cols()) return CellError::Value;
   }
+  // The number one element gives a term; an error ends the sum.
+  const auto factor = [](const CellValue& v) { return v.is_number() ? v.number() : v.is_bool() && v.boolean() ? 1.0 : 0.0; };
   double sum = 0;
   for (std::size_t i = 0; i < len; ++i) {
     double term = 1;
     for (std::size_t j = 0; j < args.size(); ++j) {
       const CellValue& v = args[j].at(i);
-      double x = 0;
-      if (v.is_number()) {
-        x = v.number();
-      } else if (v.is_bool()) {
-        x = v.boolean() ? 1 : 0;
-      } else if (v.is_error()) {
-        return v.error();
-      }
-      term = j == 0 ? x : term * x;
+      if (v.is_error()) return v.error();
+      term = j == 0 ? factor(v) : term * factor(v);
     }
     sum += term;
+  }
+  // Whole columns pair up past their values too: one more row of terms, counted that often.
+  const std::uint64_t unread = args[0].unread();
+  if (unread && std::all_of(args.begin(), args.end(), [&](const ArgValue& a) { return a.unread() == unread; })) {
+    double term = 1;
+    for (std::size_t j = 0; j < args.size(); ++j) {
+      const CellValue& v = args[j].unread_value();
+      if (v.is_error()) return v.error();
+      term = j == 0 ? factor(v) : term * factor(v);
+    }
+    sum += term * static_cast<double>(unread);
   }
   return number_result(sum);
 }

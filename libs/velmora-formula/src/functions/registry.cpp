@@ -221,7 +221,7 @@ struct LiftedCursor {
   }
 };
 
-FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+FnResult run_lifted_values(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   std::vector<std::size_t> lifted;
   std::uint32_t rows = 1, cols = 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -288,6 +288,31 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
     }
   }
   return ArgValue::matrix(rows, cols, std::move(out));
+}
+
+// Whole columns (or rows) of one shape lifted together: the cells past their values give
+// the one value the function gives for an empty cell, that many times over.
+FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+  FnResult result = run_lifted_values(row, args, as_written);
+  ArgValue* out = std::get_if<ArgValue>(&result);
+  if (!out) return result;
+  const ArgValue* tailed = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!lifted_at(row.params, args, i, as_written)) continue;
+    const ArgValue& a = args[i];
+    if (!a.unread() || a.rows() != out->rows() || a.cols() != out->cols()) return result;
+    if (tailed && tailed->unread() != a.unread()) return result;
+    tailed = &a;
+  }
+  if (!tailed) return result;
+  std::vector<ArgValue> call(args.begin(), args.end());
+  for (std::size_t i = 0; i < call.size(); ++i) {
+    if (lifted_at(row.params, args, i, as_written)) call[i] = ArgValue(args[i].unread_value());
+  }
+  FnResult one = run_once(row, call);
+  const CellError* err = std::get_if<CellError>(&one);
+  out->set_unread(tailed->unread(), err ? CellValue::from_error(*err) : std::get<ArgValue>(one).as_scalar());
+  return result;
 }
 
 }  // namespace

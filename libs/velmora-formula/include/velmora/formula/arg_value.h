@@ -102,8 +102,20 @@ class ArgValue {
   const RangeBlock* block() const { return block_.get(); }
   // A whole column or row is read only to the sheet's used extent: the cells it
   // covers past what was read, every one of them empty.
-  std::uint64_t unread_empty() const { return unread_empty_; }
-  void set_unread_empty(std::uint64_t n) { unread_empty_ = n; }
+  std::uint64_t unread_empty() const { return unread_value_ ? 0 : unread_; }
+  void set_unread_empty(std::uint64_t n) { set_unread(n, CellValue()); }
+  // An array computed element by element from such a row or column has as many elements
+  // past its values, each the one value an empty cell gives.
+  std::uint64_t unread() const { return unread_; }
+  const CellValue& unread_value() const {
+    static const CellValue kEmpty;
+    return unread_value_ ? *unread_value_ : kEmpty;
+  }
+  void set_unread(std::uint64_t n, CellValue v) {
+    unread_ = n;
+    // Held apart: arguments are copied often, and almost none of them has such elements.
+    unread_value_ = n && !v.is_empty() ? std::make_shared<const CellValue>(std::move(v)) : nullptr;
+  }
 
   // Top-left element (Empty for an empty matrix), or the scalar.
   CellValue as_scalar() const;
@@ -133,7 +145,8 @@ class ArgValue {
   bool referenced_ = false;
   CellValue scalar_;
   std::uint32_t rows_ = 0, cols_ = 0;
-  std::uint64_t unread_empty_ = 0;
+  std::uint64_t unread_ = 0;
+  std::shared_ptr<const CellValue> unread_value_;
   std::shared_ptr<const std::vector<CellValue>> owned_;
   std::shared_ptr<const RangeBlock> block_;
 };

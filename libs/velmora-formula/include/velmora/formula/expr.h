@@ -32,8 +32,9 @@ inline constexpr std::uint32_t kUnresolvedSheet = 0xFFFFFFFFu;
 enum class UnaryOp : std::uint8_t { Neg, Plus, Percent };
 
 // Range joins two references into the area enclosing both (A1:INDEX(A:A,5)); written
-// references alone parse as Range nodes.
-enum class BinaryOp : std::uint8_t { Add, Sub, Mul, Div, Pow, Concat, Eq, Neq, Lt, Lte, Gt, Gte, Range };
+// references alone parse as Range nodes. Intersect (a space between two references) keeps
+// the cells both cover.
+enum class BinaryOp : std::uint8_t { Add, Sub, Mul, Div, Pow, Concat, Eq, Neq, Lt, Lte, Gt, Gte, Range, Intersect };
 
 // Names the evaluator serves itself, receiving argument expressions unevaluated.
 enum class SpecialForm : std::uint8_t {
@@ -67,7 +68,12 @@ enum class SpecialForm : std::uint8_t {
   Indirect,
   Subtotal,
   Aggregate,
+  // References joined by commas inside parentheses, (A1:A3,C1:C3): served as one list of
+  // their cells; its call name is kUnionName.
+  Union,
 };
+
+inline constexpr std::string_view kUnionName = "(,)";
 
 struct Expr {
   struct Missing {
