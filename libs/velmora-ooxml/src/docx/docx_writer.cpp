@@ -68,10 +68,12 @@ constexpr std::string_view kListsBegin = "<!--velmora-lists-->";
 constexpr std::string_view kListsEnd = "<!--/velmora-lists-->";
 
 std::string list_level(unsigned level, const detail::LevelLabel& label) {
+  const std::int64_t hanging = label.hanging_twips.value_or(360);
+  const std::string hang = hanging >= 0 ? "w:hanging=\"" + std::to_string(hanging) + "\"" : "w:firstLine=\"" + std::to_string(-hanging) + "\"";
   return "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"" + std::to_string(label.start) +
          "\"/><w:numFmt w:val=\"" + xml_escape(label.format) + "\"/><w:lvlText w:val=\"" + xml_escape(label.text) +
-         "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(detail::list_text_indent(level)) +
-         "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+         "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
+         std::to_string(label.left_twips.value_or(detail::list_text_indent(level))) + "\" " + hang + "/></w:pPr></w:lvl>";
 }
 
 // Bullets at every level, each level indented one step further.
@@ -405,6 +407,10 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     writer.outline_num_id = writer.next_num_id++;
     writer.outline_levels = &outline_levels;
   }
+  const auto odf_lists = odf_styles_kept && !kept_part(doc.passthrough, "word/styles.xml")
+                              ? detail::odf_list_levels(*odf_styles_kept)
+                              : std::map<std::string, std::map<unsigned, detail::LevelLabel>, std::less<>>{};
+  writer.odf_lists = &odf_lists;
 
   const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
   for (std::size_t k = 0; k < doc.comments.size(); ++k) {
@@ -545,8 +551,14 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     // A document read from an OpenDocument file keeps its body font.
     const auto odf_styles = kept_part(doc.passthrough, "styles.xml");
     const auto normal = odf_styles ? detail::normal_from_odf_styles(*odf_styles) : std::nullopt;
-    for (std::string_view line : kStyles) {
-      if (normal && line == kStyles[0]) line = *normal;
+    // And its headings' space above and below.
+    const auto heading_spacing = odf_styles ? detail::odf_heading_spacing(*odf_styles) : std::map<unsigned, std::string>{};
+    for (std::size_t k = 0; k < std::size(kStyles); ++k) {
+      std::string line(kStyles[k]);
+      if (normal && k == 0) line = *normal;
+      if (auto it = heading_spacing.find(static_cast<unsigned>(k)); k >= 1 && k <= 6 && it != heading_spacing.end()) {
+        line.insert(line.find("<w:rPr>"), it->second);
+      }
       styles += "  ";
       styles += line;
       styles += "\n";
@@ -577,6 +589,16 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     nums += "<w:lvlOverride w:ilvl=\"" + std::to_string(num.level) + "\"><w:startOverride w:val=\"" +
             std::to_string(num.start) + "\"/></w:lvlOverride>";
     nums += "</w:num>";
+  }
+  for (const auto& [style, num_id] : writer.styled_bullet_nums) {
+    const auto& own = odf_lists.at(style);
+    std::string levels;
+    for (unsigned level = 0; level < 9; ++level) {
+      const auto it = own.find(level);
+      levels += list_level(level, it != own.end() ? it->second : detail::LevelLabel{"bullet", "\xE2\x80\xA2", 1});
+    }
+    nums += "<w:num w:numId=\"" + std::to_string(num_id) + "\"><w:abstractNumId w:val=\"" +
+            std::to_string(abstract_of(std::move(levels))) + "\"/></w:num>";
   }
   if (!outline.empty()) {
     const unsigned id = abstract_base + 1 + static_cast<unsigned>(abstract_ids.size());
