@@ -325,7 +325,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     place_indent = 480;
   } else if (o.list.num_id != 0 && o.list.continues) {
     // The text of an item at this level starts there (the numbering part's levels).
-    place_indent = list_text_indent(o.list.level);
+    place_indent = o.list.text_twips.value_or(list_text_indent(o.list.level));
   }
   out += indent_element(o.spacing && *o.spacing ? (*o.spacing).get() : nullptr, place_indent);
   if (o.align != TextAlign::left) {
@@ -697,6 +697,9 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
               auto [it, fresh] = styled_bullet_nums.try_emplace(*b.style_name, 0u);
               if (fresh) it->second = next_num_id++;
               inner_place.num_id = it->second;
+              if (auto own = own_levels->find(std::min(inner_place.level, 8u)); own != own_levels->end()) {
+                inner_place.text_twips = own->second.left_twips;
+              }
             }
           }
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
@@ -710,6 +713,7 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
               if (auto own = own_levels->find(level); own != own_levels->end()) {
                 label.left_twips = own->second.left_twips;
                 label.hanging_twips = own->second.hanging_twips;
+                inner_place.text_twips = own->second.left_twips;
               }
             }
             // A numbered list straight in a numbered one is a deeper level of its numbering, so

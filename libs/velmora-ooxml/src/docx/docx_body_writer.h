@@ -32,6 +32,9 @@ struct ListPlace {
   unsigned level = 0;
   bool ordered = false;
   bool continues = false;
+  // Where the list's own level puts an item's text, in twentieths of a point (absent: the
+  // writer's steps).
+  std::optional<std::int64_t> text_twips = std::nullopt;
 };
 
 // Where the text of a list item at a level starts, in twentieths of a point: each level half an

@@ -16,6 +16,10 @@ namespace {
 namespace xml = velmora_zipxml::xml;
 using velmora_zipxml::xml_utils::get_attr;
 
+// OpenDocument number formats as Word's; an empty one shows no number.
+const std::map<std::string, std::string, std::less<>> kFormats = {
+    {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}, {"", "none"}};
+
 std::string_view style_id_of(std::string_view line) {
   constexpr std::string_view kKey = "w:styleId=\"";
   const std::size_t at = line.find(kKey);
@@ -166,8 +170,6 @@ std::map<unsigned, std::string> odf_heading_spacing(std::string_view styles) {
 }
 
 std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numbered) {
-  static const std::map<std::string, std::string, std::less<>> kFormats = {
-      {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}};
   std::string out;
   bool in_outline = false;
   xml::XmlReader reader(styles);
@@ -180,7 +182,7 @@ std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numb
     if (!in_outline || (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) || name != "outline-level-style") continue;
     const auto level = parse_integer<unsigned>(get_attr(e.tag, "level").value_or(""));
     const auto format = kFormats.find(get_attr(e.tag, "num-format").value_or(""));
-    if (!level || *level < 1 || *level > 9 || format == kFormats.end()) continue;
+    if (!level || *level < 1 || *level > 9 || format == kFormats.end() || format->second == "none") continue;
     const unsigned shown = std::clamp<unsigned>(parse_integer<unsigned>(get_attr(e.tag, "display-levels").value_or("1")).value_or(1), 1, *level);
     std::string label = get_attr(e.tag, "num-prefix").value_or("");
     for (unsigned k = *level - shown + 1; k <= *level; ++k) label += "%" + std::to_string(k) + (k < *level ? "." : "");
@@ -196,8 +198,6 @@ std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numb
 }
 
 std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>> odf_list_levels(std::string_view styles) {
-  static const std::map<std::string, std::string, std::less<>> kFormats = {
-      {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}, {"", "none"}};
   using velmora_zipxml::xml_utils::parse_odf_length_pt;
   std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>> out;
   std::optional<std::string> style;
