@@ -243,10 +243,10 @@ std::string section_xml(const PageSetup& page, std::string_view header_rel, std:
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
-  std::string out =
-      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) +
-      "\"/><w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>" + std::string(other_refs) +
-      "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
+  std::string out = "<w:sectPr>";
+  if (!header_rel.empty()) out += "<w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) + "\"/>";
+  if (!footer_rel.empty()) out += "<w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>";
+  out += std::string(other_refs) + "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
   if (page.landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
@@ -460,7 +460,15 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     other_refs += std::string(ref.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + ref.type +
                   "\" r:id=\"" + id + "\"/>";
   }
-  document += section_xml(page, "rId3", "rId4", other_refs, section.title_page);
+  // A page without a header (footer) gets none: even an empty one takes room from a narrow margin.
+  auto blank = [](const velmora_model::writer::HeaderFooter& hf) {
+    return hf.left.empty() && hf.center.empty() && hf.right.empty() && !hf.show_page_number;
+  };
+  const bool watermark = doc.page_setup.watermark && !detail::trim_ascii(*doc.page_setup.watermark).empty();
+  const bool header_shown = kept_header || !blank(doc.header) || watermark || !section.refs.empty();
+  const bool footer_shown = kept_footer || !blank(doc.footer) || !section.refs.empty();
+  std::erase_if(rels, [&](const DocRel& rel) { return (rel.id == "rId3" && !header_shown) || (rel.id == "rId4" && !footer_shown); });
+  document += section_xml(page, header_shown ? "rId3" : "", footer_shown ? "rId4" : "", other_refs, section.title_page);
   document += "</w:body>\n</w:document>";
 
   std::optional<NotesPart> note_parts[2];
@@ -622,8 +630,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
-  if (!kept_header) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
-  if (!kept_footer) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
+  if (!kept_header && header_shown) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
+  if (!kept_footer && footer_shown) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
   std::vector<bool> anchored_quotes;
   for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));
