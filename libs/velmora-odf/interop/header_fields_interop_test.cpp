@@ -20,17 +20,6 @@ using namespace velmora_odf::interop;
 
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
 
-std::vector<std::string> pages(const fs::path& pdf) {
-  std::vector<std::string> out;
-  const std::string count = run("pdfinfo '" + pdf.string() + "' | awk '/^Pages:/{print $2}'");
-  const int n = count.empty() ? 0 : std::stoi(count);
-  for (int i = 1; i <= n; ++i) {
-    out.push_back(run("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" + pdf.string() +
-                      "' - | tr -s '\\n\\f' ' '"));
-  }
-  return out;
-}
-
 // The header and footer elements of LibreOffice's flat form of a file.
 std::string master_pages(const fs::path& fodt) {
   const std::string text = slurp(fodt);
