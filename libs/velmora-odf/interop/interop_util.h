@@ -60,6 +60,19 @@ inline std::string run(const std::string& command) {
   return out;
 }
 
+// The words LibreOffice prints on each page of a PDF it made, a page a line (needs pdfinfo and
+// pdftotext).
+inline std::vector<std::string> pages(const fs::path& pdf) {
+  std::vector<std::string> out;
+  const std::string count = run("pdfinfo '" + pdf.string() + "' | awk '/^Pages:/{print $2}'");
+  const int n = count.empty() ? 0 : std::stoi(count);
+  for (int i = 1; i <= n; ++i) {
+    out.push_back(run("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" + pdf.string() +
+                      "' - | tr -s '\\n\\f' ' '"));
+  }
+  return out;
+}
+
 // The texts that are missing from `text` or stand out of the given order.
 inline std::vector<std::string> missing_in_order(const std::string& text, const std::vector<std::string>& expected) {
   std::vector<std::string> missing;

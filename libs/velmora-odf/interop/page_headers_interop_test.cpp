@@ -15,18 +15,6 @@ using namespace velmora_odf::interop;
 
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
 
-// The words LibreOffice prints on each page, a page a line.
-std::vector<std::string> pages(const fs::path& pdf) {
-  std::vector<std::string> out;
-  const std::string count = run("pdfinfo '" + pdf.string() + "' | awk '/^Pages:/{print $2}'");
-  const int n = count.empty() ? 0 : std::stoi(count);
-  for (int i = 1; i <= n; ++i) {
-    out.push_back(run("pdftotext -f " + std::to_string(i) + " -l " + std::to_string(i) + " '" + pdf.string() +
-                      "' - | tr -s '\\n\\f' ' '"));
-  }
-  return out;
-}
-
 struct Case {
   const char* fixture;
   std::vector<std::string> shown;  // what LibreOffice prints of the original, page by page

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velmora/model/common/passthrough_part.h"
+#include "velmora/model/writer/writer_document.h"
 
 namespace velmora_odf::detail {
 
@@ -39,6 +40,18 @@ OdtMasters document_masters(std::string_view styles, std::string_view content);
 std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(std::string_view styles,
                                                                             std::string_view content,
                                                                             bool records_changes);
+
+// The body page style's own header and footer in the form a docx keeps them, for those that show
+// fields beyond the page number (date, time, title, author, file name, page count, chapter),
+// which the model's texts hold only as the words they showed: the writers write these back
+// while the document's header or footer still reads the same. Paths are free of `taken`'s.
+std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std::string_view styles, std::string_view content,
+                                                                          const std::vector<velmora_model::common::PassthroughPart>& taken);
+
+// The paragraphs, with their fields, of the first kept docx header (footer) part that still reads
+// as `hf`, as OpenDocument paragraphs; nothing when none does.
+std::optional<std::string> kept_header_footer_paragraphs(const std::vector<velmora_model::common::PassthroughPart>& parts,
+                                                         bool header, const velmora_model::writer::HeaderFooter& hf);
 
 // Elements for styles.xml: `styles` is a whole office:styles element, `fonts` an
 // office:font-face-decls one or empty, `namespaces` root declarations they need beyond ours.

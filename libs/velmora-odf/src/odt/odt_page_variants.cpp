@@ -5,6 +5,7 @@
 
 #include "odf_text.h"
 #include "odt/odt_named_styles.h"
+#include "velmora/odf/odt.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -26,18 +27,22 @@ struct FieldName {
   std::string_view odf;
   std::string_view docx;
 };
+// The chapter shows the text of the page's last first-level heading, as Word's STYLEREF of it.
 constexpr FieldName kFields[] = {
-    {"page-number", "PAGE"}, {"page-count", "NUMPAGES"},     {"date", "DATE"},         {"time", "TIME"},
-    {"title", "TITLE"},      {"subject", "SUBJECT"},         {"initial-creator", "AUTHOR"}, {"file-name", "FILENAME"},
+    {"page-number", "PAGE"},       {"page-count", "NUMPAGES"},     {"date", "DATE"},
+    {"time", "TIME"},              {"title", "TITLE"},             {"subject", "SUBJECT"},
+    {"initial-creator", "AUTHOR"}, {"author-name", "AUTHOR"},      {"file-name", "FILENAME"},
+    {"chapter", "STYLEREF \"Heading 1\""},
 };
+
+std::string_view first_word(std::string_view code) { return code.substr(0, code.find_first_of(" \t\\")); }
 
 // The OpenDocument element of a docx field code (" PAGE \\* MERGEFORMAT "), when it has one.
 std::optional<std::string_view> odf_field(std::string_view code) {
-  code = trim(code);
-  std::string word(code.substr(0, code.find_first_of(" \t\\")));
+  std::string word(first_word(trim(code)));
   for (char& c : word) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   for (const FieldName& f : kFields) {
-    if (f.docx == word) return f.odf;
+    if (first_word(f.docx) == word) return f.odf;
   }
   return std::nullopt;
 }
@@ -47,8 +52,8 @@ bool on(const Event& e) {
   return !v || (*v != "0" && *v != "false" && *v != "off");
 }
 
-// A header or footer part's paragraphs: their words, tabs and fields. A field's shown result is
-// left out where the field itself is written.
+// A header or footer part's paragraphs: their words, tabs and fields, each field holding the
+// result it showed.
 std::string paragraphs(std::string_view part) {
   std::string out;
   bool in_text = false;
@@ -56,8 +61,20 @@ std::string paragraphs(std::string_view part) {
   bool in_run = false;
   std::string instr;
   enum class Field { None, Code, Result } field = Field::None;
-  bool known_field = false;
-  auto element = [](std::string_view name) { return "<text:" + std::string(name) + "/>"; };
+  std::string_view open_field;  // the element a field's shown result goes into
+  bool after_space = true;
+  auto element = [](std::string_view name, bool empty) {
+    // A chapter shows the name of its first-level heading, as a style reference to it does; a
+    // file name shows without its folder, as Word's does.
+    std::string attrs;
+    if (name == "chapter") attrs = " text:display=\"name\" text:outline-level=\"1\"";
+    if (name == "file-name") attrs = " text:display=\"name-and-extension\"";
+    return "<text:" + std::string(name) + attrs + (empty ? "/>" : ">");
+  };
+  auto close_field = [&] {
+    if (!open_field.empty()) out += "</text:" + std::string(open_field) + ">";
+    open_field = {};
+  };
   XmlReader reader(part);
   for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
     const std::string_view name = e.tag.local_name();
@@ -65,24 +82,39 @@ std::string paragraphs(std::string_view part) {
     if (e.kind == EventKind::Text || e.kind == EventKind::GeneralRef) {
       const std::string text = e.kind == EventKind::Text ? decode_text(e.text) : decode_general_ref(e.text);
       if (in_instr) instr += text;
-      if (in_text && !(field == Field::Result && known_field) && field != Field::Code) out += xml_escape(text);
+      if (!in_text || field == Field::Code) continue;
+      // Spaces that OpenDocument would fold into one are written as space elements.
+      for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        out += space ? (after_space ? "<text:s/>" : " ") : xml_escape(std::string_view(&c, 1));
+        after_space = space;
+      }
       continue;
     }
-    if (name == "p" && e.kind == EventKind::Start) out += "<text:p>";
+    if (name == "p" && e.kind == EventKind::Start) {
+      out += "<text:p>";
+      after_space = true;
+    }
     if (name == "p" && e.kind == EventKind::Empty) out += "<text:p/>";
     if (name == "p" && e.kind == EventKind::End) out += "</text:p>";
     if (name == "t") in_text = e.kind == EventKind::Start;
     if (name == "instrText") in_instr = e.kind == EventKind::Start;
     if (name == "r") in_run = e.kind == EventKind::Start;
     // A tab in a run; those of the paragraph's properties are its tab stops.
-    if (opens && name == "tab" && in_run && !in_text) out += "<text:tab/>";
+    if (opens && name == "tab" && in_run && !in_text) {
+      out += "<text:tab/>";
+      after_space = false;
+    }
     if (opens && name == "fldSimple") {
       const auto odf = odf_field(get_attr(e.tag, "instr").value_or(""));
-      known_field = odf.has_value();
-      if (odf) out += element(*odf);
+      if (odf) out += element(*odf, e.kind == EventKind::Empty);
+      if (odf && e.kind == EventKind::Start) open_field = *odf;
       field = e.kind == EventKind::Empty ? Field::None : Field::Result;
     }
-    if (e.kind == EventKind::End && name == "fldSimple") field = Field::None;
+    if (e.kind == EventKind::End && name == "fldSimple") {
+      close_field();
+      field = Field::None;
+    }
     if (opens && name == "fldChar") {
       const std::string type = get_attr(e.tag, "fldCharType").value_or("");
       if (type == "begin") {
@@ -90,13 +122,14 @@ std::string paragraphs(std::string_view part) {
         instr.clear();
       } else if (type == "separate") {
         const auto odf = odf_field(instr);
-        known_field = odf.has_value();
-        if (odf) out += element(*odf);
+        if (odf) out += element(*odf, false);
+        if (odf) open_field = *odf;
         field = Field::Result;
       } else if (type == "end") {
         if (field == Field::Code) {
-          if (const auto odf = odf_field(instr)) out += element(*odf);
+          if (const auto odf = odf_field(instr)) out += element(*odf, true);
         }
+        close_field();
         field = Field::None;
       }
     }
@@ -239,7 +272,7 @@ std::string docx_part(std::string_view element, bool header) {
     if (field && e.kind == EventKind::End) {
       for (const FieldName& f : kFields) {
         if (f.odf != name || f.odf != *field) continue;
-        body += "<w:fldSimple w:instr=\" " + std::string(f.docx) + " \"><w:r><w:t xml:space=\"preserve\">" +
+        body += "<w:fldSimple w:instr=\" " + xml_escape(f.docx) + " \"><w:r><w:t xml:space=\"preserve\">" +
                 xml_escape(shown) + "</w:t></w:r></w:fldSimple>";
         field.reset();
       }
@@ -259,7 +292,7 @@ std::string docx_part(std::string_view element, bool header) {
         if (f.odf != name) continue;
         flush();
         if (e.kind == EventKind::Empty) {
-          body += "<w:fldSimple w:instr=\" " + std::string(f.docx) + " \"/>";
+          body += "<w:fldSimple w:instr=\" " + xml_escape(f.docx) + " \"/>";
         } else {
           field = f.odf;
           shown.clear();
@@ -378,6 +411,58 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(st
                                                (records_changes ? "<w:trackRevisions/>" : "") + "</w:settings>")});
   }
   return out;
+}
+
+std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std::string_view styles, std::string_view content,
+                                                                          const std::vector<velmora_model::common::PassthroughPart>& taken) {
+  const std::vector<MasterPage> masters = master_pages(styles);
+  const MasterPage* body = find_master(masters, document_masters(styles, content).body);
+  std::vector<velmora_model::common::PassthroughPart> out;
+  if (!body) return out;
+  for (const bool header : {true, false}) {
+    const auto it = body->parts.find(header ? "header" : "footer");
+    if (it == body->parts.end()) continue;
+    // Only a field beyond the page number says more than the model's texts.
+    bool fields = false;
+    XmlReader reader(it->second);
+    for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error && !fields; e = reader.next()) {
+      if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+      for (const FieldName& f : kFields) fields = fields || (f.odf != "page-number" && f.odf == e.tag.local_name());
+    }
+    if (!fields) continue;
+    const std::string stem = header ? "word/header" : "word/footer";
+    for (unsigned n = 1;; ++n) {
+      std::string path = stem + std::to_string(n) + ".xml";
+      const auto used = [&](const auto& parts) {
+        return std::any_of(parts.begin(), parts.end(), [&](const auto& p) { return p.path == path; });
+      };
+      if (used(taken) || used(out)) continue;
+      out.push_back({std::move(path), velmora_json::base64_encode(docx_part(it->second, header))});
+      break;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> kept_header_footer_paragraphs(const std::vector<velmora_model::common::PassthroughPart>& parts,
+                                                         bool header, const velmora_model::writer::HeaderFooter& hf) {
+  const std::string_view prefix = header ? "word/header" : "word/footer";
+  for (const auto& part : parts) {
+    const std::string_view path = part.path;
+    if (!path.starts_with(prefix) || !path.ends_with(".xml") || path.find('/', prefix.size()) != std::string_view::npos) continue;
+    const auto xml = kept(parts, path);
+    if (!xml) continue;
+    std::string odf = paragraphs(*xml);
+    const std::string element = header ? "header" : "footer";
+    const std::string sheet = "<office:document-styles><office:master-styles><style:master-page><style:" + element + ">" + odf +
+                              "</style:" + element + "></style:master-page></office:master-styles></office:document-styles>";
+    velmora_model::common::PageSetup page;
+    velmora_model::writer::HeaderFooter read_header;
+    velmora_model::writer::HeaderFooter read_footer;
+    odt::parse_odt_styles_xml(sheet, page, read_header, read_footer, "", "");
+    if ((header ? read_header : read_footer) == hf) return odf;
+  }
+  return std::nullopt;
 }
 
 PageVariants docx_page_variants(const std::vector<velmora_model::common::PassthroughPart>& parts) {

@@ -211,6 +211,9 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
       if (!taken) doc.passthrough.push_back(std::move(part));
     }
   }
+  if (has_styles) {
+    for (auto& part : detail::odf_page_fields_as_docx(**styles, *content, doc.passthrough)) doc.passthrough.push_back(std::move(part));
+  }
   if (velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false) tab_stops_from_indent(doc.blocks);
   if (doc.blocks.empty()) {
     doc.blocks.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, {InlineNode{InlineNode::Text{}}}}});

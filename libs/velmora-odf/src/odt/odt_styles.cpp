@@ -273,6 +273,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
   std::string captured;
   // Inside a page-number field: its text is the number shown when it was saved.
   bool in_page_number = false;
+  bool after_space = true;
   // Where the element stands: other page styles' layouts and headers are not the document's.
   bool ours_layout = true;
   bool ours_master = true;
@@ -285,7 +286,17 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
     if (ev.kind == EventKind::Text || ev.kind == EventKind::GeneralRef) {
       if (mode == Mode::none || in_page_number) continue;
       std::string text = ev.kind == EventKind::Text ? decode_text(ev.text) : decode_general_ref(ev.text);
-      (capturing ? captured : pending) += text;
+      if (capturing) {
+        captured += text;
+        continue;
+      }
+      // White space runs show as one space; text:s stands for the spaces kept as they are.
+      for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (space && after_space) continue;
+        pending += space ? ' ' : c;
+        after_space = space;
+      }
       continue;
     }
     const std::string_view name = ev.tag.local_name();
@@ -327,9 +338,18 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
         parts.emplace_back(trim(pending));
         pending.clear();
+        after_space = false;
+      } else if (empty && name == "s" && mode != Mode::none && !capturing && !in_page_number) {
+        const auto count = parse_u32(get_attr(ev.tag, "c").value_or("1")).value_or(1);
+        pending.append(std::min<std::uint32_t>(count, 1000), ' ');
+        after_space = true;
+      } else if (start && name == "p" && mode != Mode::none && !capturing) {
+        after_space = true;
       } else if (name == "page-number" && mode != Mode::none) {
         page_number = true;
         in_page_number = start;
+        // The number it shows ends a run of white space before it.
+        after_space = false;
       } else if (start && mode == Mode::header && !capturing && (name == "frame" || name == "custom-shape")) {
         if (auto n = get_attr(ev.tag, "name"); n && ascii_lower(*n).find("watermark") != std::string::npos) {
           capturing = true;

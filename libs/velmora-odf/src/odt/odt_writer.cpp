@@ -934,13 +934,18 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   // A docx's first page and even pages show headers and footers of their own.
   const detail::PageVariants variants = detail::docx_page_variants(doc.passthrough);
   const bool header_text = !h.left.empty() || !h.center.empty() || !h.right.empty() || h.show_page_number;
+  // A header or footer that still reads as the file's keeps its fields (date, title, file name...).
+  const auto own_header = header_text ? detail::kept_header_footer_paragraphs(doc.passthrough, true, h) : std::nullopt;
+  const bool footer_text = !f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number;
+  const auto own_footer = footer_text ? detail::kept_header_footer_paragraphs(doc.passthrough, false, f) : std::nullopt;
   if (header_text || !watermark.empty() || !variants.header.empty()) {
     header_footer += "<style:header>" + watermark +
-                     (header_text || watermark.empty() ? header_footer_paragraph(h, h.show_page_number) : "") +
+                     (header_text || watermark.empty() ? own_header.value_or(header_footer_paragraph(h, h.show_page_number)) : "") +
                      "</style:header>" + variants.header;
   }
-  if (!f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number || !variants.footer.empty()) {
-    header_footer += "<style:footer>" + header_footer_paragraph(f, f.show_page_number) + "</style:footer>" + variants.footer;
+  if (footer_text || !variants.footer.empty()) {
+    header_footer += "<style:footer>" + own_footer.value_or(header_footer_paragraph(f, f.show_page_number)) + "</style:footer>" +
+                     variants.footer;
   } else {
     // Said outright, as earlier versions read a page without a footer as one showing its number.
     header_footer += "<style:footer style:display=\"false\"></style:footer>";

@@ -526,3 +526,56 @@ TEST(OdtRoundTrip, TheFilesRecordingBeatsAKeptSetting) {
 
 }  // namespace
 }  // namespace velmora_odf::odt
+
+namespace velmora_odf::odt {
+namespace {
+
+// Header and footer fields beyond the page number stay fields through a save while the texts
+// still read as the file's; an edited header is written as the edit says. Spaces the file keeps
+// as space elements are part of the texts.
+TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
+  const std::string styles =
+      "<office:document-styles><office:master-styles><style:master-page style:name=\"Standard\">"
+      "<style:header><text:p><text:title>Plan</text:title><text:s/>/ <text:file-name>a.odt</text:file-name></text:p></style:header>"
+      "<style:footer><text:p><text:date>01/02/03</text:date><text:s text:c=\"2\"/><text:page-number>4</text:page-number> of "
+      "<text:page-count>9</text:page-count></text:p></style:footer>"
+      "</style:master-page></office:master-styles></office:document-styles>";
+  auto read = read_odt(testing::package({{"content.xml", testing::content_doc("", "<text:p>x</text:p>")}, {"styles.xml", styles}}));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->header.center, "Plan / a.odt");
+  EXPECT_EQ(read->footer.center, "01/02/03   of 9");
+  struct Case {
+    const char* name;
+    std::string header;  // the header's text at save time
+    std::vector<const char*> written;
+    std::vector<const char*> not_written;
+  };
+  const Case cases[] = {
+      {"untouched", "Plan / a.odt",
+       {"<style:header><text:p><text:title>Plan</text:title> / <text:file-name text:display=\"name-and-extension\">a.odt</text:file-name></text:p>",
+        "<text:date>01/02/03</text:date> <text:s/><text:page-number>4</text:page-number> of <text:page-count>9</text:page-count>"},
+       {}},
+      {"header edited", "New words",
+       {"<style:header><text:p>New words</text:p></style:header>", "<text:date>01/02/03</text:date>"},
+       {"<text:title>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterDocument d = *read;
+    d.header.center = c.header;
+    auto bytes = write_odt(d);
+    ASSERT_TRUE(bytes.ok());
+    auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, velmora_zipxml::ZipLimits{});
+    ASSERT_TRUE(archive.ok());
+    const std::string written = archive->get_utf8("styles.xml").value().value_or("");
+    for (const char* w : c.written) EXPECT_NE(written.find(w), std::string::npos) << w << "\n" << written;
+    for (const char* w : c.not_written) EXPECT_EQ(written.find(w), std::string::npos) << w << "\n" << written;
+    auto back = read_odt(*bytes);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->header, d.header);
+    EXPECT_EQ(back->footer, d.footer);
+  }
+}
+
+}  // namespace
+}  // namespace velmora_odf::odt

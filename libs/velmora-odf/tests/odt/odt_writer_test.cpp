@@ -140,8 +140,8 @@ TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
   const Case cases[] = {
       {"first page", first + "<w:titlePg/>", "",
        "<style:header><text:p>H</text:p></style:header><style:header-first><text:p>first</text:p></style:header-first>"
-       "<style:footer><text:p></text:p></style:footer><style:footer-first><text:p>page <text:page-number/> of"
-       "<text:page-count/></text:p></style:footer-first>"},
+       "<style:footer><text:p></text:p></style:footer><style:footer-first><text:p>page <text:page-number>7</text:page-number> of"
+       "<text:page-count>9</text:page-count></text:p></style:footer-first>"},
       {"first page turned off", first + "<w:titlePg w:val=\"0\"/>", "",
        "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
       {"even pages", even, even_on,
@@ -164,7 +164,7 @@ TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
                                   "</w:sectPr></w:body></w:document>");
     keep("word/_rels/document.xml.rels", rels);
     keep("word/header2.xml", part("hdr", words("first")));
-    // A complex page field: its shown result is not written beside the page number.
+    // A complex page field: its shown result stays inside the field, not beside it.
     keep("word/footer2.xml", part("ftr", "<w:p><w:r><w:t xml:space=\"preserve\">page </w:t></w:r><w:r><w:fldChar "
                                          "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r><w:r>"
                                          "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r><w:r><w:fldChar "

@@ -325,7 +325,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     place_indent = 480;
   } else if (o.list.num_id != 0 && o.list.continues) {
     // The text of an item at this level starts there (the numbering part's levels).
-    place_indent = list_text_indent(o.list.level);
+    place_indent = o.list.text_twips.value_or(list_text_indent(o.list.level));
   }
   out += indent_element(o.spacing && *o.spacing ? (*o.spacing).get() : nullptr, place_indent);
   if (o.align != TextAlign::left) {
@@ -687,6 +687,21 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
             return;
           }
           ListPlace inner_place{bullet_num_id, list.num_id == 0 ? 0 : list.level + 1, false};
+          // An odt's list style gives its levels' bullets and indents.
+          const std::map<unsigned, LevelLabel>* own_levels = nullptr;
+          if (b.style_name && odf_lists) {
+            if (auto it = odf_lists->find(*b.style_name); it != odf_lists->end()) own_levels = &it->second;
+          }
+          if constexpr (std::is_same_v<T, WriterBlock::BulletList>) {
+            if (own_levels) {
+              auto [it, fresh] = styled_bullet_nums.try_emplace(*b.style_name, 0u);
+              if (fresh) it->second = next_num_id++;
+              inner_place.num_id = it->second;
+              if (auto own = own_levels->find(std::min(inner_place.level, 8u)); own != own_levels->end()) {
+                inner_place.text_twips = own->second.left_twips;
+              }
+            }
+          }
           if constexpr (std::is_same_v<T, WriterBlock::OrderedList>) {
             inner_place.ordered = true;
             const unsigned level = std::min(inner_place.level, 8u);
@@ -694,6 +709,13 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
             if (b.format && !b.format->empty()) label.format = *b.format;
             label.text = b.level_text ? *b.level_text : "%" + std::to_string(level + 1) + ".";
             label.start = std::max<std::uint32_t>(b.start, 1);
+            if (own_levels) {
+              if (auto own = own_levels->find(level); own != own_levels->end()) {
+                label.left_twips = own->second.left_twips;
+                label.hanging_twips = own->second.hanging_twips;
+                inner_place.text_twips = own->second.left_twips;
+              }
+            }
             // A numbered list straight in a numbered one is a deeper level of its numbering, so
             // labels such as "1.1." count on from the item holding it.
             // Instances are made in increasing order.

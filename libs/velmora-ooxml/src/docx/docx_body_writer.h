@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,9 @@ struct ListPlace {
   unsigned level = 0;
   bool ordered = false;
   bool continues = false;
+  // Where the list's own level puts an item's text, in twentieths of a point (absent: the
+  // writer's steps).
+  std::optional<std::int64_t> text_twips = std::nullopt;
 };
 
 // Where the text of a list item at a level starts, in twentieths of a point: each level half an
@@ -42,6 +46,10 @@ struct LevelLabel {
   std::string format = "decimal";
   std::string text;
   std::uint32_t start = 1;
+  // Where the level's text starts and how far its label hangs out before it, in twentieths of a
+  // point; absent, each level is half an inch further in with a quarter-inch label.
+  std::optional<std::int64_t> left_twips = std::nullopt;
+  std::optional<std::int64_t> hanging_twips = std::nullopt;
   bool operator==(const LevelLabel&) const = default;
 };
 
@@ -80,6 +88,10 @@ struct BodyWriter {
   unsigned outline_num_id = 0;
   const std::set<unsigned>* outline_levels = nullptr;
   std::vector<OrderedNum> ordered_nums{};
+  // The levels of the OpenDocument list styles an odt's lists name (bullets or numbers and
+  // indents, by level from 0), and the numbering instance each bullet list style took.
+  const std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>>* odf_lists = nullptr;
+  std::map<std::string, unsigned, std::less<>> styled_bullet_nums{};
   // Comment range edges by paragraph (paragraphs and headings counted in reading order).
   std::map<std::size_t, std::vector<AnchorMark>> anchors{};
   std::size_t text_block = 0;

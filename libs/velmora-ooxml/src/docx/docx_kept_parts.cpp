@@ -16,6 +16,10 @@ namespace {
 namespace xml = velmora_zipxml::xml;
 using velmora_zipxml::xml_utils::get_attr;
 
+// OpenDocument number formats as Word's; an empty one shows no number.
+const std::map<std::string, std::string, std::less<>> kFormats = {
+    {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}, {"", "none"}};
+
 std::string_view style_id_of(std::string_view line) {
   constexpr std::string_view kKey = "w:styleId=\"";
   const std::size_t at = line.find(kKey);
@@ -109,9 +113,63 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
   return line;
 }
 
+std::map<unsigned, std::string> odf_heading_spacing(std::string_view styles) {
+  struct Style {
+    std::optional<std::string> parent;
+    std::optional<double> above;
+    std::optional<double> below;
+    unsigned outline = 0;
+  };
+  std::map<std::string, Style, std::less<>> named;
+  Style* current = nullptr;
+  int depth = 0;  // inside office:styles, where the named styles stand
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (name == "styles" && e.tag.name.starts_with("office:")) {
+      depth = e.kind == xml::EventKind::Start ? 1 : 0;
+      continue;
+    }
+    if (e.kind == xml::EventKind::End && name == "style") current = nullptr;
+    if (depth == 0 || (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty)) continue;
+    if (name == "style") {
+      current = nullptr;
+      auto style = get_attr(e.tag, "name");
+      if (!style || get_attr(e.tag, "family") != std::optional<std::string>("paragraph")) continue;
+      Style& s = named[*style];
+      s.parent = get_attr(e.tag, "parent-style-name");
+      s.outline = parse_integer<unsigned>(get_attr(e.tag, "default-outline-level").value_or("")).value_or(0);
+      if (e.kind == xml::EventKind::Start) current = &s;
+    } else if (current && name == "paragraph-properties") {
+      using velmora_zipxml::xml_utils::parse_odf_length_pt;
+      if (auto v = get_attr(e.tag, "margin-top")) current->above = parse_odf_length_pt(*v);
+      if (auto v = get_attr(e.tag, "margin-bottom")) current->below = parse_odf_length_pt(*v);
+    }
+  }
+  std::map<unsigned, std::string> out;
+  for (unsigned level = 1; level <= 6; ++level) {
+    auto it = named.find("Heading_20_" + std::to_string(level));
+    if (it == named.end()) {
+      it = std::find_if(named.begin(), named.end(), [&](const auto& s) { return s.second.outline == level; });
+    }
+    std::optional<double> above;
+    std::optional<double> below;
+    // A style sets what it says and takes the rest from the one it is based on.
+    for (int hops = 0; it != named.end() && hops < 16 && (!above || !below); ++hops) {
+      if (!above) above = it->second.above;
+      if (!below) below = it->second.below;
+      it = it->second.parent ? named.find(*it->second.parent) : named.end();
+    }
+    if (!above && !below) continue;
+    std::string spacing = "<w:pPr><w:spacing";
+    if (above) spacing += " w:before=\"" + std::to_string(std::max<std::int64_t>(0, round_units(*above, 20.0))) + "\"";
+    if (below) spacing += " w:after=\"" + std::to_string(std::max<std::int64_t>(0, round_units(*below, 20.0))) + "\"";
+    out.emplace(level, spacing + "/></w:pPr>");
+  }
+  return out;
+}
+
 std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numbered) {
-  static const std::map<std::string, std::string, std::less<>> kFormats = {
-      {"1", "decimal"}, {"a", "lowerLetter"}, {"A", "upperLetter"}, {"i", "lowerRoman"}, {"I", "upperRoman"}};
   std::string out;
   bool in_outline = false;
   xml::XmlReader reader(styles);
@@ -124,7 +182,7 @@ std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numb
     if (!in_outline || (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) || name != "outline-level-style") continue;
     const auto level = parse_integer<unsigned>(get_attr(e.tag, "level").value_or(""));
     const auto format = kFormats.find(get_attr(e.tag, "num-format").value_or(""));
-    if (!level || *level < 1 || *level > 9 || format == kFormats.end()) continue;
+    if (!level || *level < 1 || *level > 9 || format == kFormats.end() || format->second == "none") continue;
     const unsigned shown = std::clamp<unsigned>(parse_integer<unsigned>(get_attr(e.tag, "display-levels").value_or("1")).value_or(1), 1, *level);
     std::string label = get_attr(e.tag, "num-prefix").value_or("");
     for (unsigned k = *level - shown + 1; k <= *level; ++k) label += "%" + std::to_string(k) + (k < *level ? "." : "");
@@ -135,6 +193,71 @@ std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numb
            "\"/><w:numFmt w:val=\"" + format->second + "\"/><w:suff w:val=\"space\"/><w:lvlText w:val=\"" +
            xml_escape(label) + "\"/><w:lvlJc w:val=\"left\"/></w:lvl>";
     numbered->insert(*level - 1);
+  }
+  return out;
+}
+
+std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>> odf_list_levels(std::string_view styles) {
+  using velmora_zipxml::xml_utils::parse_odf_length_pt;
+  std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>> out;
+  std::optional<std::string> style;
+  LevelLabel* level = nullptr;
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "list-style") style.reset();
+      if (name.starts_with("list-level-style-")) level = nullptr;
+      continue;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    if (name == "list-style") {
+      if (e.kind == xml::EventKind::Start) style = get_attr(e.tag, "name");
+      continue;
+    }
+    if (!style) continue;
+    if (name.starts_with("list-level-style-")) {
+      const auto n = parse_integer<unsigned>(get_attr(e.tag, "level").value_or(""));
+      level = nullptr;
+      if (!n || *n < 1 || *n > 9) continue;
+      LevelLabel label{"bullet", "\xE2\x80\xA2", 1};
+      if (name == "list-level-style-bullet") {
+        if (auto bullet = get_attr(e.tag, "bullet-char"); bullet && !bullet->empty()) label.text = *bullet;
+      } else if (name == "list-level-style-number") {
+        const auto format = kFormats.find(get_attr(e.tag, "num-format").value_or(""));
+        label.format = format == kFormats.end() ? "decimal" : format->second;
+        const unsigned shown =
+            std::clamp<unsigned>(parse_integer<unsigned>(get_attr(e.tag, "display-levels").value_or("1")).value_or(1), 1, *n);
+        label.text = get_attr(e.tag, "num-prefix").value_or("");
+        if (label.format != "none") {
+          for (unsigned k = *n - shown + 1; k <= *n; ++k) label.text += "%" + std::to_string(k) + (k < *n ? "." : "");
+        }
+        label.text += get_attr(e.tag, "num-suffix").value_or("");
+        label.start = std::max(1u, parse_integer<unsigned>(get_attr(e.tag, "start-value").value_or("1")).value_or(1));
+      } else if (name != "list-level-style-image") {
+        continue;
+      }
+      level = &(out[*style][*n - 1] = std::move(label));
+      if (e.kind == xml::EventKind::Empty) level = nullptr;
+      continue;
+    }
+    if (!level) continue;
+    auto length = [&](std::string_view attr) -> std::optional<double> {
+      const auto v = get_attr(e.tag, attr);
+      return v ? parse_odf_length_pt(*v) : std::nullopt;
+    };
+    if (name == "list-level-label-alignment") {
+      // The text starts at the margin; the label hangs out by the first line's negative indent.
+      if (auto left = length("margin-left")) level->left_twips = round_units(*left, 20.0);
+      if (auto indent = length("text-indent")) level->hanging_twips = round_units(-*indent, 20.0);
+    } else if (name == "list-level-properties" &&
+               get_attr(e.tag, "list-level-position-and-space-mode") != std::optional<std::string>("label-alignment")) {
+      // The older placing: the label starts after its own space, the text after the label's width.
+      const double before = length("space-before").value_or(0);
+      const double width = length("min-label-width").value_or(0);
+      level->left_twips = round_units(before + width, 20.0);
+      level->hanging_twips = round_units(width, 20.0);
+    }
   }
   return out;
 }

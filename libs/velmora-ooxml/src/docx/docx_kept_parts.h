@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "velmora/model/common/passthrough_part.h"
+#include "docx/docx_body_writer.h"
 #include "velmora/model/writer/writer_document.h"
 
 namespace velmora_ooxml::docx::detail {
@@ -34,10 +35,19 @@ std::string styles_with(std::string styles, const std::vector<std::string_view>&
 // neither.
 std::optional<std::string> normal_from_odf_styles(std::string_view styles);
 
+// The space above and below the headings of each level (1 to 6) that a kept OpenDocument style
+// sheet's heading styles give, through the styles they are based on, as a docx paragraph
+// properties element; levels whose styles set neither are left out.
+std::map<unsigned, std::string> odf_heading_spacing(std::string_view styles);
+
 // The numbered levels (from 0) of a kept OpenDocument style sheet's heading outline, each as a
 // docx level of its own: format, label, start and the space after the label. Empty when its
 // headings carry no numbers.
 std::string odf_outline_levels(std::string_view styles, std::set<unsigned>* numbered);
+
+// The levels of every list style a kept OpenDocument style sheet defines, by style name: each
+// level's bullet, or number format and label, its start and its indents.
+std::map<std::string, std::map<unsigned, LevelLabel>, std::less<>> odf_list_levels(std::string_view styles);
 
 // The highest abstractNumId and numId a numbering part uses, when it uses any.
 struct NumberingIds {

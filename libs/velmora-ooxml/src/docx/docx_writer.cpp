@@ -68,10 +68,12 @@ constexpr std::string_view kListsBegin = "<!--velmora-lists-->";
 constexpr std::string_view kListsEnd = "<!--/velmora-lists-->";
 
 std::string list_level(unsigned level, const detail::LevelLabel& label) {
+  const std::int64_t hanging = label.hanging_twips.value_or(360);
+  const std::string hang = hanging >= 0 ? "w:hanging=\"" + std::to_string(hanging) + "\"" : "w:firstLine=\"" + std::to_string(-hanging) + "\"";
   return "<w:lvl w:ilvl=\"" + std::to_string(level) + "\"><w:start w:val=\"" + std::to_string(label.start) +
          "\"/><w:numFmt w:val=\"" + xml_escape(label.format) + "\"/><w:lvlText w:val=\"" + xml_escape(label.text) +
-         "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" + std::to_string(detail::list_text_indent(level)) +
-         "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+         "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
+         std::to_string(label.left_twips.value_or(detail::list_text_indent(level))) + "\" " + hang + "/></w:pPr></w:lvl>";
 }
 
 // Bullets at every level, each level indented one step further.
@@ -241,10 +243,10 @@ std::string section_xml(const PageSetup& page, std::string_view header_rel, std:
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
-  std::string out =
-      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) +
-      "\"/><w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>" + std::string(other_refs) +
-      "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
+  std::string out = "<w:sectPr>";
+  if (!header_rel.empty()) out += "<w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) + "\"/>";
+  if (!footer_rel.empty()) out += "<w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>";
+  out += std::string(other_refs) + "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
   if (page.landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
@@ -405,6 +407,10 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     writer.outline_num_id = writer.next_num_id++;
     writer.outline_levels = &outline_levels;
   }
+  const auto odf_lists = odf_styles_kept && !kept_part(doc.passthrough, "word/styles.xml")
+                              ? detail::odf_list_levels(*odf_styles_kept)
+                              : std::map<std::string, std::map<unsigned, detail::LevelLabel>, std::less<>>{};
+  writer.odf_lists = &odf_lists;
 
   const auto anchors = velmora_model::writer::locate_comment_anchors(doc);
   for (std::size_t k = 0; k < doc.comments.size(); ++k) {
@@ -454,7 +460,15 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     other_refs += std::string(ref.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + ref.type +
                   "\" r:id=\"" + id + "\"/>";
   }
-  document += section_xml(page, "rId3", "rId4", other_refs, section.title_page);
+  // A page without a header (footer) gets none: even an empty one takes room from a narrow margin.
+  auto blank = [](const velmora_model::writer::HeaderFooter& hf) {
+    return hf.left.empty() && hf.center.empty() && hf.right.empty() && !hf.show_page_number;
+  };
+  const bool watermark = doc.page_setup.watermark && !detail::trim_ascii(*doc.page_setup.watermark).empty();
+  const bool header_shown = kept_header || !blank(doc.header) || watermark || !section.refs.empty();
+  const bool footer_shown = kept_footer || !blank(doc.footer) || !section.refs.empty();
+  std::erase_if(rels, [&](const DocRel& rel) { return (rel.id == "rId3" && !header_shown) || (rel.id == "rId4" && !footer_shown); });
+  document += section_xml(page, header_shown ? "rId3" : "", footer_shown ? "rId4" : "", other_refs, section.title_page);
   document += "</w:body>\n</w:document>";
 
   std::optional<NotesPart> note_parts[2];
@@ -545,8 +559,14 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     // A document read from an OpenDocument file keeps its body font.
     const auto odf_styles = kept_part(doc.passthrough, "styles.xml");
     const auto normal = odf_styles ? detail::normal_from_odf_styles(*odf_styles) : std::nullopt;
-    for (std::string_view line : kStyles) {
-      if (normal && line == kStyles[0]) line = *normal;
+    // And its headings' space above and below.
+    const auto heading_spacing = odf_styles ? detail::odf_heading_spacing(*odf_styles) : std::map<unsigned, std::string>{};
+    for (std::size_t k = 0; k < std::size(kStyles); ++k) {
+      std::string line(kStyles[k]);
+      if (normal && k == 0) line = *normal;
+      if (auto it = heading_spacing.find(static_cast<unsigned>(k)); k >= 1 && k <= 6 && it != heading_spacing.end()) {
+        line.insert(line.find("<w:rPr>"), it->second);
+      }
       styles += "  ";
       styles += line;
       styles += "\n";
@@ -578,6 +598,16 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
             std::to_string(num.start) + "\"/></w:lvlOverride>";
     nums += "</w:num>";
   }
+  for (const auto& [style, num_id] : writer.styled_bullet_nums) {
+    const auto& own = odf_lists.at(style);
+    std::string levels;
+    for (unsigned level = 0; level < 9; ++level) {
+      const auto it = own.find(level);
+      levels += list_level(level, it != own.end() ? it->second : detail::LevelLabel{"bullet", "\xE2\x80\xA2", 1});
+    }
+    nums += "<w:num w:numId=\"" + std::to_string(num_id) + "\"><w:abstractNumId w:val=\"" +
+            std::to_string(abstract_of(std::move(levels))) + "\"/></w:num>";
+  }
   if (!outline.empty()) {
     const unsigned id = abstract_base + 1 + static_cast<unsigned>(abstract_ids.size());
     abstracts += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) + "\"><w:multiLevelType w:val=\"multilevel\"/>" +
@@ -600,8 +630,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
-  if (!kept_header) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
-  if (!kept_footer) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
+  if (!kept_header && header_shown) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
+  if (!kept_footer && footer_shown) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
   std::vector<bool> anchored_quotes;
   for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));

@@ -484,6 +484,60 @@ TEST(DocxWriter, HeadingsOfAnOdtOutline) {
   EXPECT_NE(numbering.find("<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num>"), std::string::npos) << numbering;
 }
 
+// An odt's lists keep its list styles' bullets and indents, in either way the style places its
+// labels; its headings keep the space their styles (or the styles they are based on) give them.
+TEST(DocxWriter, ListsAndHeadingsOfAnOdtKeepTheirLooks) {
+  const std::string sheet =
+      "<office:document-styles><office:styles>"
+      "<style:style style:name=\"Heading\" style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"12pt\" "
+      "fo:margin-bottom=\"6pt\"/></style:style>"
+      "<style:style style:name=\"Heading_20_1\" style:family=\"paragraph\" style:parent-style-name=\"Heading\">"
+      "<style:paragraph-properties fo:margin-top=\"1in\"/></style:style>"
+      "<text:list-style style:name=\"Dashes\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"–\">"
+      "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+      "<style:list-level-label-alignment fo:margin-left=\"1cm\" fo:text-indent=\"-0.5cm\"/></style:list-level-properties>"
+      "</text:list-level-style-bullet><text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"■\">"
+      "<style:list-level-properties text:space-before=\"2cm\" text:min-label-width=\"1cm\"/>"
+      "</text:list-level-style-bullet></text:list-style>"
+      "<text:list-style style:name=\"Steps\"><text:list-level-style-number text:level=\"1\" style:num-format=\"1\" "
+      "style:num-suffix=\")\"><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+      "<style:list-level-label-alignment fo:margin-left=\"3cm\" fo:text-indent=\"-1cm\"/></style:list-level-properties>"
+      "</text:list-level-style-number></text:list-style></office:styles></office:document-styles>";
+  auto item = [](const char* t) { return std::vector<WriterBlock>{para({text(t)})}; };
+  WriterBlock::BulletList inner{{item("square")}, std::string("Dashes")};
+  WriterBlock::BulletList dashes{{{para({text("dash")}), WriterBlock{inner}}}, std::string("Dashes")};
+  WriterBlock::OrderedList steps{1, {item("one")}};
+  steps.level_text = "%1)";
+  steps.style_name = std::string("Steps");
+  WriterBlock::BulletList unknown{{item("plain")}, std::string("Nowhere")};
+  WriterDocument doc;
+  doc.blocks = {WriterBlock{WriterBlock::Heading{1, TextAlign::left, {text("h")}}}, WriterBlock{dashes}, WriterBlock{steps},
+                WriterBlock{unknown}};
+  doc.passthrough.push_back({"styles.xml", velmora_json::base64_encode(sheet)});
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok());
+  const std::string numbering = part(*bytes, "word/numbering.xml");
+  const std::string body = part(*bytes, "word/document.xml");
+  struct Want {
+    const char* what;
+    const std::string* in;
+    std::string text;
+  };
+  const Want wants[] = {
+      {"dash level", &numbering, "<w:lvlText w:val=\"–\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"567\" w:hanging=\"283\"/>"},
+      {"older placing", &numbering, "<w:lvlText w:val=\"■\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"1701\" w:hanging=\"567\"/>"},
+      {"numbered indent", &numbering, "<w:lvlText w:val=\"%1)\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"1701\" w:hanging=\"567\"/>"},
+      {"nested item one level in", &body, "<w:ilvl w:val=\"1\"/><w:numId w:val=\"2\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">square"},
+      {"unknown style: the writer's bullets", &body, "<w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">plain"},
+  };
+  for (const Want& w : wants) EXPECT_NE(w.in->find(w.text), std::string::npos) << w.what << "\n" << *w.in;
+  const std::string styles = part(*bytes, "word/styles.xml");
+  EXPECT_NE(styles.find("<w:name w:val=\"heading 1\"/><w:pPr><w:spacing w:before=\"1440\" w:after=\"120\"/></w:pPr>"),
+            std::string::npos) << styles;
+  // A level without a heading style of its own takes nothing of the others'.
+  EXPECT_NE(styles.find("<w:name w:val=\"heading 2\"/><w:rPr>"), std::string::npos) << styles;
+}
+
 TEST(DocxWriter, HeaderFooterAndComments) {
   EXPECT_NE(build_hf_xml("hdr", {"", "c", "", false}, std::string("   ")).find(
                 "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">c</w:t></w:r></w:p>\n</w:hdr>"),

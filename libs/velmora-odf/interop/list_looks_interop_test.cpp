@@ -1,0 +1,73 @@
+// A LibreOffice document with its own bullets ("–", "➢", "■"), its own indent for each list level
+// and its own space above and below its headings: our docx save prints each bullet, each item and
+// each heading where LibreOffice prints them in the original (our odt save too). Needs soffice and
+// pdftotext (label interop).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_writer.h"
+
+namespace {
+
+using namespace velmora_odf::interop;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop";
+
+struct Place {
+  double x = 0;
+  double y = 0;
+};
+
+// Where LibreOffice prints each word of the first page (its first occurrence).
+std::map<std::string, Place> words(const fs::path& pdf) {
+  const std::string html = run("pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -");
+  std::map<std::string, Place> out;
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    out.try_emplace((*it)[3].str(), Place{std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+  }
+  return out;
+}
+
+TEST(ListLooksInterop, BulletsIndentsAndHeadingSpaceAsTheOriginal) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("list-looks");
+  const fs::path original = libreoffice_odt(dir, kHere / "list_looks.fodt", "original");
+  ASSERT_FALSE(original.empty());
+  auto doc = velmora_odf::odt::read_odt(slurp(original));
+  ASSERT_TRUE(doc.ok());
+  auto odt = velmora_odf::odt::write_odt(doc.value());
+  auto docx = velmora_ooxml::docx::write_docx(doc.value());
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  spit(dir / "saved.odt", odt.value());
+  spit(dir / "saved-docx.docx", docx.value());
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odt", "saved.odt", "saved-docx.docx"}));
+
+  const auto want = words(dir / "out/original.pdf");
+  // Across the page: the bullets and the items' text; down the page: each line's distance from
+  // the first heading, which the space around the headings decides.
+  const char* across[] = {"–", "dash", "➢", "arrow", "■", "square"};
+  const char* down[] = {"dash", "Budget", "Body", "Details"};
+  for (const char* saved : {"out/saved.pdf", "out/saved-docx.pdf"}) {
+    const auto got = words(dir / saved);
+    ASSERT_TRUE(got.contains("Goals")) << saved;
+    for (const char* w : across) {
+      ASSERT_TRUE(want.contains(w)) << w;
+      ASSERT_TRUE(got.contains(w)) << saved << ": no " << w;
+      EXPECT_NEAR(got.at(w).x, want.at(w).x, 1.5) << saved << ": " << w;
+    }
+    for (const char* w : down) {
+      ASSERT_TRUE(got.contains(w)) << saved << ": no " << w;
+      EXPECT_NEAR(got.at(w).y - got.at("Goals").y, want.at(w).y - want.at("Goals").y, 4.0) << saved << ": " << w;
+    }
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+}  // namespace
