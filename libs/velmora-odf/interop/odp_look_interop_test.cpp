@@ -303,8 +303,8 @@ std::pair<double, double> word_edges(const std::string& bbox, const std::string&
 // A LibreOffice deck whose words take their faces from a span's and a paragraph's style, a
 // table whose cells give its text's size, face and border, a line with an arrowhead, and
 // numbered and bulleted lines at large sizes: after our pptx and odp saves LibreOffice draws the
-// same faces, the table's words as large and ruled, the arrowhead, and every label clear of its
-// text.
+// same faces, the table's words as large and ruled, the arrowhead, every text where the original's
+// begins and every label clear of its text.
 TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml", "pdftotext"}));
   const fs::path dir = scratch("odp-faces");
@@ -339,17 +339,19 @@ TEST(OdpLookInterop, FacesTablesAndLabelsSurvivePptxAndOdpSaves) {
     const std::set<std::string> borders = cell_borders(flat);
     ASSERT_EQ(borders.size(), 1u) << ::testing::PrintToString(borders);
     EXPECT_NE(borders.begin()->find("#008000"), std::string::npos) << *borders.begin();
-    // A label ends well before its text begins: a fifth of the text's size at least.
+    // Each text begins where the original's does (the file's indents are kept) and its label ends
+    // clear of it, though at the text's size where LibreOffice draws the original's at 45%.
     const std::string page = bbox(pdf.c_str(), 3);
+    const std::string original = bbox("original.pdf", 3);
     const struct {
       const char* label;
       const char* word;
-      double size;
-    } labels[] = {{"1.", "Wide", 40}, {"2.", "Second", 40}, {"\xE2\x97\x8F", "Dotted", 60}};
+    } labels[] = {{"1.", "Wide"}, {"2.", "Second"}, {"\xE2\x97\x8F", "Dotted"}};
     for (const auto& l : labels) {
       const double label_end = word_edges(page, l.label).second, text_start = word_edges(page, l.word).first;
       ASSERT_GT(label_end, 0) << l.label << "\n" << page;
-      EXPECT_GT(text_start - label_end, l.size / 5) << l.label << "\n" << page;
+      EXPECT_NEAR(text_start, word_edges(original, l.word).first, 1.5) << l.word << "\n" << page << original;
+      EXPECT_GT(text_start - label_end, 2) << l.label << "\n" << page;
     }
   }
   fs::remove_all(dir);
