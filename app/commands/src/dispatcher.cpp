@@ -41,7 +41,20 @@ void post_task(const CommandSpec* spec, HeldArgs args, const ReplyFn& reply, Pay
   std::optional<CommandReply> refused;
   try {
     task_pool().post([spec, args = std::move(args), reply, payload]() mutable {
-      reply(guarded_run(*spec, args.text, payload, &args));
+      std::optional<CommandReply> answer;
+      std::exception_ptr error;
+      try {
+        answer = guarded_run(*spec, args.text, payload, &args);
+      } catch (...) {
+        // Out of memory even for the failure's message: the argument goes first, then the
+        // caller hears why, so that it never waits for an answer that does not come.
+        error = std::current_exception();
+      }
+      if (!answer) {
+        args = HeldArgs();
+        answer = failed_reply(spec->name, error);
+      }
+      reply(std::move(*answer));
     });
   } catch (...) {
     // No memory to queue the task: it is answered as if it had failed on the worker.
