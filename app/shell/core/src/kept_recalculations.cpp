@@ -586,15 +586,11 @@ bool KeptRecalculations::read(std::string_view sender, const InflatedText& args,
       const auto was = placed.find(id);
       if (was == placed.end()) {
         copies.emplace_back(&run, list.cells.data() + at);
-      } else if (was->second != at) {
-        in_order = in_order && was->second >= last_was;
-        last_was = was->second + run.cells.size();
-        shifts.push_back({list.cells.data() + was->second, list.cells.data() + at, run.cells.size(), &run});
-        // The same run again later in the list finds its old place taken.
-        placed.erase(was);
       } else {
         in_order = in_order && was->second >= last_was;
         last_was = was->second + run.cells.size();
+        if (was->second != at) shifts.push_back({list.cells.data() + was->second, list.cells.data() + at, run.cells.size(), &run});
+        // The same run again later in the list finds its old place taken.
         placed.erase(was);
       }
       list.ids[k] = id;

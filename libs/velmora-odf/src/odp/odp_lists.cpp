@@ -69,13 +69,14 @@ std::string list_style_xml(std::string_view name, const std::vector<SlideParagra
     const SlideParagraph* p = first[static_cast<std::size_t>(level)];
     // Each level indents one step further and the label takes the step before the text, unless
     // the level's lines keep the file's own indent.
-    std::string props = "<style:list-level-properties text:space-before=\"" + detail::fixed(step_cm * level, 2) +
-                        "cm\" text:min-label-width=\"" + detail::fixed(step_cm, 2) + "cm\"/>";
+    std::string before = detail::fixed(step_cm * level, 2) + "cm", label = detail::fixed(step_cm, 2) + "cm";
     if (p && p->indent_pt) {
-      const double label = std::max(p->hang_pt.value_or(0), 0.0);
-      props = "<style:list-level-properties text:space-before=\"" + detail::fixed(std::max(*p->indent_pt - label, 0.0), 2) +
-              "pt\" text:min-label-width=\"" + detail::fixed(label, 2) + "pt\"/>";
+      const double hang = std::max(p->hang_pt.value_or(0), 0.0);
+      before = detail::fixed(std::max(*p->indent_pt - hang, 0.0), 2) + "pt";
+      label = detail::fixed(hang, 2) + "pt";
     }
+    const std::string props =
+        "<style:list-level-properties text:space-before=\"" + before + "\" text:min-label-width=\"" + label + "\"/>";
     const std::string lvl = std::to_string(level + 1);
     if (p && p->numbering) {
       const NumberFormat f = number_format(*p->numbering);

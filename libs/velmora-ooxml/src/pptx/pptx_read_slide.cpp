@@ -639,9 +639,9 @@ class SlidePass {
   // An EMU length attribute in points.
   static std::optional<double> emu_points(const xml::Tag& tag, std::string_view attr) {
     const auto v = get_attr(tag, attr);
-    const auto n = v ? parse_float(*v) : std::nullopt;
-    if (!n || !std::isfinite(*n)) return std::nullopt;
-    return *n / 12700.0;
+    const auto n = v ? parse_int(*v) : std::nullopt;
+    if (!n) return std::nullopt;
+    return static_cast<double>(*n) / kEmuPerPoint;
   }
 
   std::optional<Bullet>* bullet_slot() {
