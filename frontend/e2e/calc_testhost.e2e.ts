@@ -79,6 +79,33 @@ testNeeding(missing)("a 2,500 × 60 CSV: Ctrl+End, an engine-computed SUM, TR na
   await page.close();
 }, 180_000);
 
+// Dates and grouped amounts of a CSV are numbers from the start: an edit elsewhere used to turn
+// the dates into bare serials (the save then wrote 46053 for 2026-01-31), "1,000" into 1 and
+// "2,500.5" stayed a text, so sums over them failed.
+testNeeding(missing)("a CSV's dates and grouped amounts count as numbers, and an edit elsewhere keeps the dates in the save", async () => {
+  const file = join(suite.home, "tarihler.csv");
+  writeFileSync(file, 'Item,Date,Amount\nA,2026-01-31,"1,000"\nB,2026-02-03,"2,500.5"\n');
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await goTo(page, "D2");
+  await page.keyboard.type("=C2+C3");
+  await page.keyboard.press("Enter");
+  await goTo(page, "D3");
+  await page.keyboard.type("=B3-B2");
+  await page.keyboard.press("Enter");
+  await goTo(page, "D2");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3500.5");
+  await goTo(page, "D3");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3");
+  await page.keyboard.press("Control+s");
+  await expect
+    .poll(() => readFileSync(file, "utf8"), { timeout: 20_000 })
+    .toBe("Item,Date,Amount,\nA,2026-01-31,1000,3500.5\nB,2026-02-03,2500.5,3\n");
+  expect(errors).toEqual([]);
+  await page.close();
+}, 120_000);
+
 testNeeding(missing)("a CSV saves numbers under a format as they are shown", async () => {
   const file = join(suite.home, "tutar.csv");
   writeFileSync(file, "Item,Amount,Share\nA,1234.5,0.25\n");

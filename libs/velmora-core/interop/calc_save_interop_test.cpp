@@ -134,6 +134,38 @@ TEST(CalcSaveInterop, FormattedNumbersAreSavedToCsvAsLibreOfficeSavesThem) {
   EXPECT_EQ(ours(dir, velmora_model::common::FileFormat::csv), theirs);
 }
 
+// LibreOffice's CSV of the workbook opens with its dates, grouped amounts and percentages as the
+// numbers openpyxl wrote (they stayed texts, and turned into bare numbers on the first edit), the
+// dates shown as dates. An untouched save writes what the grid shows: the amounts without their
+// grouping as LibreOffice writes them when it saves that CSV again, the dates as they came.
+TEST(CalcSaveInterop, ACsvLibreOfficeSavedOpensWithItsNumbersAndSavesBackUnchanged) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = made_book("csv-open", kMakeWorkbook);
+  libreoffice_converts(dir, "csv:'Text - txt - csv (StarCalc)':44,34,76");
+  const std::string theirs = read_file(dir / "lo" / "book.csv");
+  ASSERT_FALSE(theirs.empty());
+  auto opened = open_document((dir / "lo" / "book.csv").string());
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  const auto& workbook = std::get<velmora_model::calc::Workbook>(opened.value().document.payload);
+  std::map<std::string, std::pair<double, std::string>> numbers;  // A1 name -> value, format
+  for (const auto& cell : workbook.sheets.at(0).cells) {
+    if (!cell.value.is_number()) continue;
+    const std::string name = std::string(1, static_cast<char>('A' + cell.col)) + std::to_string(cell.row + 1);
+    numbers[name] = {cell.value.number(), cell.style && cell.style->format_code ? *cell.style->format_code : ""};
+  }
+  const std::map<std::string, std::pair<double, std::string>> expected = {
+      {"B2", {45301, "yyyy-mm-dd"}}, {"C2", {1234.5, ""}}, {"D2", {0.25, "0.00%"}}, {"E2", {45331, "m/d/yyyy"}},
+      {"F2", {0.5, ""}},           {"G2", {2469, ""}},   {"B3", {45291, "yyyy-mm-dd"}}, {"C3", {-87.13, ""}},
+      {"D3", {0.075, "0.00%"}},     {"E3", {45321, "m/d/yyyy"}}, {"F3", {12, ""}},
+  };
+  EXPECT_EQ(numbers, expected) << theirs;
+  auto saved = serialize_document(velmora_model::common::FileFormat::csv, opened.value().document);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(saved.value(),
+            "Invoice,Date,Amount,Share,Due,Ratio,\nA-1,2024-01-10,1234.5,25.0%,2/9/2024,0.5,2469\n"
+            "B-2,2023-12-31,-87.13,7.5%,1/30/2024,12,\n");
+}
+
 constexpr const char* kMakeDigitsAndMoney = R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()

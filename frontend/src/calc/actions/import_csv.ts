@@ -8,7 +8,7 @@ export const importCsv: CalcAction<{ name: string; text: string }> = {
   id: "import-csv",
   labelKey: "calc.importCsv",
   run(ctl, { name, text }) {
-    const { sheet, columns } = csvToSheet(text, name);
+    const { sheet, columns } = csvToSheet(text, name, Date.now(), ctl.workbook().formulaLocale ?? "en");
     const colWidths: Record<string, number> = {};
     fitColumnWidths(sheet, columns).forEach((w, c) => (colWidths[String(c)] = w));
     const next = appendSheet(ctl.workbook(), { ...sheet, colWidths });

@@ -1,8 +1,10 @@
 // A CSV or TSV text turned into a new sheet: one pass over the text, quoted fields with "" as a quote,
-// the delimiter read from the first line, numbers only where the engine would read them.
-import type { CellEntry, CellStyle, Sheet } from "../../model";
+// the delimiter read from the first line, values as the engine reads them.
+import type { CellEntry, CellStyle, FormulaLocale, Sheet } from "../../model";
 import { blankSheet } from "../../model";
-import { formulaOf } from "./literal";
+import { defaultCellStyle } from "./commit";
+import { formulaOf, readLiteral } from "./literal";
+import { rawInSyntax } from "./literal_syntax";
 
 const HEADER_STYLE: CellStyle = {
   bold: true,
@@ -18,8 +20,6 @@ const HEADER_STYLE: CellStyle = {
   borderAll: true,
   formatCode: null,
 };
-
-const NUMBER = /^-?\d+(?:[.,]\d+)?$/;
 
 /** Fields of one line; a doubled quote inside quotes is one quote, every field trimmed. */
 export function splitCsvLine(line: string, delimiter: string): string[] {
@@ -51,15 +51,24 @@ export function sheetNameOf(fileName: string): string {
 
 /**
  * The sheet for a CSV text. Fields beginning with "=" become formulas (the round trip evaluates
- * them); a number with more digits than a double can hold finitely stays text.
+ * them); a number with more digits than a double can hold finitely stays text. Below the header a
+ * field is read as typed in the file's syntax (a semicolon file's "12,5", a comma file's "1,000",
+ * dates, percentages), with the format that typing implies; every raw text is then written in the
+ * workbook's syntax `locale`, since each recalculation reads it again there.
  */
-export function csvToSheet(text: string, fileName: string, now = Date.now()): { sheet: Sheet; columns: number } {
+export function csvToSheet(
+  text: string,
+  fileName: string,
+  now = Date.now(),
+  locale: FormulaLocale = "en",
+): { sheet: Sheet; columns: number } {
   const lines = text
     .replace(/\r\n?/g, "\n")
     .split("\n")
     .filter((l) => l.trim() !== "");
   const first = lines[0] ?? "";
   const delimiter = first.includes("\t") ? "\t" : first.includes(";") ? ";" : ",";
+  const fileLocale: FormulaLocale = delimiter === ";" ? "tr" : "en";
   const cells: CellEntry[] = [];
   let columns = 0;
   lines.forEach((line, row) => {
@@ -68,12 +77,15 @@ export function csvToSheet(text: string, fileName: string, now = Date.now()): { 
     fields.forEach((raw, col) => {
       if (raw === "") return;
       const formula = formulaOf(raw);
-      let value: CellEntry["value"] = { type: "text", v: raw };
-      if (row > 0 && formula === null && NUMBER.test(raw)) {
-        const v = Number(raw.replace(",", "."));
-        if (Number.isFinite(v)) value = { type: "number", v };
+      if (formula !== null) {
+        cells.push({ row, col, raw, formula, value: { type: "text", v: raw }, style: row === 0 ? { ...HEADER_STYLE } : null });
+        return;
       }
-      cells.push({ row, col, raw, formula, value, style: row === 0 ? { ...HEADER_STYLE } : null });
+      const typed = row > 0 ? readLiteral(raw, fileLocale) : null;
+      const value: CellEntry["value"] = typed && typed.value.type !== "empty" ? typed.value : { type: "text", v: raw };
+      const style = row === 0 ? { ...HEADER_STYLE } : typed && typed.format !== "" ? { ...defaultCellStyle, formatCode: typed.format } : null;
+      const entry: CellEntry = { row, col, raw, formula, value, style };
+      cells.push({ ...entry, raw: rawInSyntax(entry, fileLocale, locale) });
     });
   });
   const sheet: Sheet = { ...blankSheet(`csv-${now}`, sheetNameOf(fileName)), cells, freezeRows: lines.length > 1 ? 1 : 0 };

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "csv_field.h"
 #include "utf8.h"
 #include "velmora/formula/literal_value.h"
+#include "velmora/formula/number_format.h"
 
 namespace velmora_core::csv_io {
 namespace {
@@ -104,6 +106,33 @@ class RecordSplitter {
 
 }  // namespace
 
+velmora_formula::engine::TypedLiteral read_csv_field(std::string_view field, FormulaLocale locale) {
+  velmora_model::calc::CellValue plain = velmora_formula::engine::parse_literal_value(field);
+  // A word reads as no number in any locale; skipping it spares most text fields a second reading.
+  const char lower = static_cast<char>(field.front() | 0x20);
+  if (!plain.is_text() || field.front() == '\'' || (lower >= 'a' && lower <= 'z')) return {std::move(plain), ""};
+  velmora_formula::engine::TypedLiteral typed = velmora_formula::engine::read_typed_literal(field, locale);
+  if (typed.value.is_number()) return typed;
+  return {std::move(plain), ""};
+}
+
+namespace {
+
+// The page shows a file in either formula syntax without reading it again, so a number's raw text
+// must read to its value in both: "1,000" and "31.01.2026" mean other things in the other one.
+bool reads_alike(std::string_view raw, const velmora_model::calc::CellValue& value) {
+  for (FormulaLocale l : {FormulaLocale::En, FormulaLocale::Tr}) {
+    if (!(velmora_formula::engine::literal_cell_value(raw, value, l) == value)) return false;
+  }
+  return true;
+}
+
+bool is_date_code(std::string_view code) {
+  return code == "yyyy-mm-dd" || code == "dd.mm.yyyy" || code == "dd/mm/yyyy" || code == "m/d/yyyy";
+}
+
+}  // namespace
+
 char detect_delimiter(std::string_view text, bool tab_forced) {
   if (tab_forced) return '\t';
   std::string_view line = text.substr(0, text.find('\n'));
@@ -147,12 +176,37 @@ CoreResult<CsvWorkbook> read_csv_workbook(std::string_view bytes, std::string_vi
   sheet.cells.reserve(bound);
 
   RecordSplitter splitter(text, delimiter);
-  splitter.run([&sheet](std::uint32_t row, std::uint32_t col, std::string_view field) {
+  const FormulaLocale locale = workbook.formula_locale;
+  velmora_formula::number_format::NumberFormatCache formats;
+  splitter.run([&sheet, locale, &formats](std::uint32_t row, std::uint32_t col, std::string_view field) {
     CellEntry& cell = sheet.cells.emplace_back();
     cell.row = row;
     cell.col = col;
-    cell.raw = std::string(field);
-    cell.value = velmora_formula::engine::parse_literal_value(field);
+    // Plain numbers, truth values and words, most fields, read alike everywhere as they stand. A
+    // word may start with a letter of U+00C0 to U+07FF (lead bytes C3 to DF): no money sign or
+    // space lies there.
+    velmora_model::calc::CellValue plain = velmora_formula::engine::parse_literal_value(field);
+    const auto first = static_cast<unsigned char>(field.front());
+    const unsigned char lower = first | 0x20;
+    if (!plain.is_text() || (lower >= 'a' && lower <= 'z') || (first >= 0xC3 && first <= 0xDF)) {
+      cell.raw = std::string(field);
+      cell.value = std::move(plain);
+      return;
+    }
+    auto read = read_csv_field(field, locale);
+    if (read.value.is_number() && !reads_alike(field, read.value)) {
+      const auto* iso = is_date_code(read.format_code) ? formats.get("yyyy-mm-dd") : nullptr;
+      cell.raw = iso ? iso->format(read.value.number(), locale).text : velmora_model::calc::raw_text_of(read.value);
+    } else if (auto kept = read.value.is_text() ? velmora_formula::engine::raw_keeping_text(field, locale) : std::nullopt) {
+      cell.raw = std::move(*kept);
+    } else {
+      cell.raw = std::string(field);
+    }
+    cell.value = std::move(read.value);
+    if (!read.format_code.empty()) {
+      cell.style.emplace();
+      cell.style->format_code = std::move(read.format_code);
+    }
   });
   workbook.sheets.push_back(std::move(sheet));
   return result;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "csv_field.h"
 #include "velmora/formula/literal_value.h"
 #include "velmora/formula/number_format.h"
 
@@ -29,14 +30,20 @@ void append_field(std::string& out, std::string_view field, char delimiter) {
   out.push_back('"');
 }
 
-// A number under a number format is written as the grid shows it (a date as its date, money with
-// its symbol), as the other spreadsheets save CSV. Otherwise a literal cell whose typed text still
-// reads to its value keeps that text, so "00123" or "3.10" survive an untouched open and save; any
-// other number (a formula's result, an edited value) in the shortest text that reads back to it,
-// so no digit is lost.
+// A literal cell whose text still reads as the field it came from (its value and the format that
+// reading implies) keeps that text, so "00123", "3.10", "1,000" or "2026-01-31" survive an untouched
+// open and save. Otherwise a number under a number format is written as the grid shows it (a date
+// as its date, money with its symbol), as the other spreadsheets save CSV; a literal cell whose
+// text reads as a plain literal to its value keeps that text; any other number (a formula's
+// result, an edited value) in the shortest text that reads back to it, so no digit is lost.
 std::string cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
                       velmora_model::calc::FormulaLocale locale) {
   if (cell.value.is_empty()) return cell.raw;
+  if (!cell.formula && !cell.raw.empty()) {
+    const auto read = read_csv_field(cell.raw, locale);
+    const std::string_view code = cell.style && cell.style->format_code ? *cell.style->format_code : "";
+    if (read.value == cell.value && read.format_code == code) return cell.raw;
+  }
   if (cell.value.is_number() && cell.style && cell.style->format_code) {
     if (const auto* format = formats.get(*cell.style->format_code)) return format->format(cell.value.number(), locale).text;
   }

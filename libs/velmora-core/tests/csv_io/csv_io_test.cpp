@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "velmora/formula/typed_literal.h"
+
 namespace velmora_core::csv_io {
 namespace {
 
@@ -125,7 +127,7 @@ TEST(ReadCsvWorkbook, ValuesAreLiteralsNotFormulas) {
   CsvWorkbook r = read("1,5;true;DO\xC4\x9ERU;=A1+1; 12 ");
   const auto& cells = r.workbook.sheets[0].cells;
   ASSERT_EQ(cells.size(), 5u);
-  EXPECT_EQ(cells[0].value, CellValue::from_text("1,5"));
+  EXPECT_EQ(cells[0].value, CellValue::from_number(1.5));  // a semicolon file's decimal comma
   EXPECT_EQ(cells[1].value, CellValue::from_bool(true));
   EXPECT_EQ(cells[2].value, CellValue::from_bool(true));
   EXPECT_EQ(cells[3].value, CellValue::from_text("=A1+1"));
@@ -181,6 +183,55 @@ TEST(WriteCsvBytes, WritesTheActiveSheetAsRecords) {
       {"later_cell_wins", workbook_of({text_cell(0, 0, "old"), text_cell(0, 0, "new")}), ',', "new\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(write(c.workbook, c.delimiter), c.expected) << c.name;
+}
+
+// A field reads as the recalculation will read its cell, so no value changes on the first edit,
+// with the format its typing implies; a number today stays that number. The raw text reads to the
+// value in both formula syntaxes, since the page shows a file in either without reading it again;
+// an untouched save writes what the grid shows.
+TEST(ReadCsvWorkbook, FieldsReadAsTheRecalculationReadsThem) {
+  const struct {
+    const char* field;
+    bool semicolon;
+    CellValue value;
+    const char* code;
+    const char* saved;  // by an untouched save (always comma-separated)
+  } cases[] = {
+      {"2026-01-31", false, CellValue::from_number(46053), "yyyy-mm-dd", "2026-01-31"},
+      {"2026-01-31", true, CellValue::from_number(46053), "yyyy-mm-dd", "2026-01-31"},
+      {"1/31/2026", false, CellValue::from_number(46053), "m/d/yyyy", "1/31/2026"},
+      {"31.01.2026", true, CellValue::from_number(46053), "dd.mm.yyyy", "31.01.2026"},
+      {"31.01.2026", false, CellValue::from_text("31.01.2026"), "", "31.01.2026"},
+      {"\"1,000\"", false, CellValue::from_number(1000), "", "1000"},
+      {"\"1,234.5\"", false, CellValue::from_number(1234.5), "", "1234.5"},
+      {"1.234,5", true, CellValue::from_number(1234.5), "", "1234.5"},
+      {"1,5", true, CellValue::from_number(1.5), "", "1.5"},
+      {"1.234", true, CellValue::from_number(1.234), "", "1.234"},  // a plain decimal stays what it reads today
+      {"50%", false, CellValue::from_number(0.5), "0%", "50%"},
+      {"12,5%", true, CellValue::from_number(0.125), "0.00%", "12.50%"},
+      {"$5", false, CellValue::from_number(5), "$#,##0", "$5"},
+      {"\u20BA5", true, CellValue::from_number(5), "\u20BA#,##0", "\u20BA5"},
+      {"\u00A0 7", false, CellValue::from_number(7), "", "\u00A0 7"},
+      {"\u0130zmir", false, CellValue::from_text("\u0130zmir"), "", "\u0130zmir"},
+      {"'2026-01-31", false, CellValue::from_text("'2026-01-31"), "", "'2026-01-31"},
+      {"\"1,5\"", false, CellValue::from_text("1,5"), "", "\"1,5\""},
+      {"=A1", false, CellValue::from_text("=A1"), "", "=A1"},
+      {"Jan 5", false, CellValue::from_text("Jan 5"), "", "Jan 5"},
+      {"12-34", false, CellValue::from_text("12-34"), "", "12-34"},
+      {"2026-02-30", false, CellValue::from_text("2026-02-30"), "", "2026-02-30"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = std::string(c.semicolon ? "x;y\n" : "x,y\n") + c.field + (c.semicolon ? ";z\n" : ",z\n");
+    CsvWorkbook r = read(bytes);
+    const CellEntry& cell = r.workbook.sheets[0].cells.at(2);
+    EXPECT_EQ(cell.value, c.value) << c.field;
+    EXPECT_EQ(cell.style && cell.style->format_code ? *cell.style->format_code : "", c.code) << c.field;
+    for (FormulaLocale shown : {FormulaLocale::En, FormulaLocale::Tr}) {
+      EXPECT_EQ(velmora_formula::engine::recalculated_literal(cell, shown), cell.value) << c.field << " raw " << cell.raw;
+      r.workbook.formula_locale = shown;
+      EXPECT_EQ(write(r.workbook, ','), std::string("x,y\n") + c.saved + ",z\n") << c.field;
+    }
+  }
 }
 
 // Literal cells keep the text they were read with as long as it still reads to their value; an
