@@ -502,6 +502,14 @@ const std::vector<Family>& families() {
         {"ISREF(INDIRECT({\"B2\",\"D2\"}))", "FALSE"},
         {"ISREF(OFFSET(B2,1,0))", "TRUE"},
         {"ROW(OFFSET(B2,{1,2},0))", "#VALUE!"}}},
+      // Regression on several variables, as many points as coefficients included.
+      {"LINEST, LOGEST and TREND on several variables",
+       {{"INDEX(LINEST({1;2},{1,2;4,5},FALSE),1,2)", "-0.333333333333333"},
+        {"INDEX(LINEST({1;2},{1,2;4,5},FALSE),1,3)", "0"},
+        {"INDEX(LINEST({3;5;8;9;14;15},{1,2;2,1;3,4;4,3;5,7;6,5},TRUE,TRUE),4,2)", "3"},
+        {"INDEX(LINEST({3;5;8;9;14;15},{1,2;2,1;3,4;4,3;5,7;6,5},FALSE,TRUE),2,3)", "#N/A"},
+        {"INDEX(LOGEST({3,5,8,9,14,15},{1,2,3,4,5,6;2,1,4,3,7,5}),1,1)", "1.04323704744594"},
+        {"INDEX(TREND({3;5;8;9;14;15},{1,2;2,1;3,4;4,3;5,7;6,5},{7,8}),1,1)", "18.4212253829322"}}},
       // Cells in the default style.
       {"CELL's questions about a cell",
        {{"CELL(\"protect\",B2)", "1"},
