@@ -510,6 +510,13 @@ const std::vector<Family>& families() {
         {"INDEX(LINEST({3;5;8;9;14;15},{1,2;2,1;3,4;4,3;5,7;6,5},FALSE,TRUE),2,3)", "#N/A"},
         {"INDEX(LOGEST({3,5,8,9,14,15},{1,2,3,4,5,6;2,1,4,3,7,5}),1,1)", "1.04323704744594"},
         {"INDEX(TREND({3;5;8;9;14;15},{1,2;2,1;3,4;4,3;5,7;6,5},{7,8}),1,1)", "18.4212253829322"}}},
+      // A range where these date functions want one value is refused even under SUMPRODUCT.
+      {"EDATE, EOMONTH, WORKDAY and YEARFRAC given a range",
+       {{"SUMPRODUCT(EDATE(AD1:AD2,1))", "#VALUE!"},
+        {"SUMPRODUCT(EOMONTH(AD1:AD2,0))", "#VALUE!"},
+        {"SUMPRODUCT(WORKDAY(AD1:AD2,1))", "#VALUE!"},
+        {"SUMPRODUCT(YEARFRAC(B2,AD1:AD2))", "#VALUE!"},
+        {"SUMPRODUCT(DATEDIF(AD1:AD2,100,\"d\"))", "197"}}},
       // Cells in the default style.
       {"CELL's questions about a cell",
        {{"CELL(\"protect\",B2)", "1"},
