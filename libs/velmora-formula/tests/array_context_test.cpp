@@ -85,6 +85,26 @@ TEST(ArrayContext, OneValueArgumentsOfArrayFunctionsMeetTheFormulasRow) {
   expect_shown(cases, data);
 }
 
+// EDATE, EOMONTH, WORKDAY and YEARFRAC run over an array element by element but refuse a range
+// of several cells even in an array context; outside one the range meets the formula's row.
+TEST(ArrayContext, DateFunctionsOfTheAnalysisKindRefuseRanges) {
+  const Case cases[] = {
+      {"G7", "=SUMPRODUCT(EDATE(E1:E3,1))", "#VALUE!"},
+      {"G7", "=SUMPRODUCT(EDATE(E1:E3*10000,1))", "60090"},
+      {"G7", "=SUMPRODUCT(EDATE(32,E1:E3))", "#VALUE!"},
+      {"G7", "=SUMPRODUCT(EOMONTH(E1:E3,0))", "#VALUE!"},
+      {"G7", "=SUMPRODUCT(EOMONTH(E1:E3*10000,0))", "60051"},
+      {"G7", "=SUMPRODUCT(WORKDAY(E1:E3,1))", "#VALUE!"},
+      {"G7", "=SUMPRODUCT(YEARFRAC(1,E1:E3))", "#VALUE!"},
+      {"G2", "=EDATE(E1:E3,1)", "33"},
+      {"G2", "=EDATE(E1:E1,1)", "32"},
+      // Other date functions run over a range.
+      {"G7", "=SUMPRODUCT(DATEDIF(E1:E3,100,\"d\"))", "294"},
+      {"G7", "=SUMPRODUCT(WEEKDAY(E1:E3))", "6"},
+  };
+  expect_shown(cases, data_cells());
+}
+
 struct BlockCase {
   const char* block;  // "C1:C3"
   const char* formula;

@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // A whole column or row measures the whole sheet.
                       Case{"=ROWS(Data!A:A)", {"1048576"}}, Case{"=COLUMNS(Data!1:1)", {"16384"}},
                       Case{"=COLUMNS(Data!A:B)", {"2"}}, Case{"=AREAS(A1:B2)", {"1"}},
+                      // So do the rows and columns ROW and COLUMN number there, however the
+                      // reference is built.
+                      Case{"=ROWS(ROW(Data!A:A))", {"1048576"}}, Case{"=COLUMNS(ROW(Data!A:B))", {"1"}},
+                      Case{"=COLUMNS(COLUMN(Data!2:2))", {"16384"}}, Case{"=ROWS(COLUMN(Data!1:1))", {"1"}},
+                      Case{"=ROWS(ROW(INDIRECT(\"Data!B:B\")))", {"1048576"}},
+                      Case{"=ROWS(ROW(OFFSET(Data!A:A,0,1)))", {"1048576"}},
+                      Case{"=ROWS(ROW(Data!A2:A4))", {"3"}},
                       Case{"=AREAS(Data:Archive!A1)", {"#VALUE!"}}));
 
 // ROW and COLUMN of a block answer every row or column of it, so sums and products over them
@@ -202,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=ISREF(INDIRECT(\"A1\"))", {"TRUE"}},
                       Case{"=ISREF(INDIRECT(\"x\"))", {"FALSE"}},
                       Case{"=ISREF(OFFSET(A1,1,1))", {"TRUE"}},
+                      // An array of distances, sizes or texts builds several references: values.
+                      Case{"=ISREF(OFFSET(A1,{0,1},0))", {"FALSE"}},
+                      Case{"=ISREF(OFFSET(A1,0,0,{1,2}))", {"FALSE"}},
+                      Case{"=ISREF(INDIRECT({\"A1\",\"B2\"}))", {"FALSE"}},
+                      Case{"=ROW(OFFSET(A1,{1,2},0))", {"#VALUE!"}},
+                      Case{"=COLUMNS(OFFSET(Data!A1,{0,1},0))", {"2"}},
                       Case{"=ROW(OFFSET(INDIRECT(\"AA23\"),12,56))", {"35"}},
                       Case{"=COLUMN(OFFSET(INDIRECT(\"AA23\"),12,56))", {"83"}},
                       Case{"=COLUMN(OFFSET(S8:X19,3.5,7.2,14.9,2.3))", {"26"}},
@@ -258,7 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=OFFSET(A1,4294967295,0)", {"0"}},
                       Case{"=OFFSET(A1,4294967295,0,2)", {"#REF!"}},
                       Case{"=OFFSET(A1,-1E300,0)", {"#REF!"}},
-                      Case{"=SUM(OFFSET(Data!A:A,0,0))", {"25"}}));
+                      Case{"=SUM(OFFSET(Data!A:A,0,0))", {"25"}},
+                      // A whole column stays whole; moved down it passes the sheet's last row.
+                      Case{"=ROWS(OFFSET(Data!A:A,0,1))", {"1048576"}},
+                      Case{"=COLUMNS(OFFSET(Data!2:2,0,0))", {"16384"}},
+                      Case{"=SUM(OFFSET(Data!A:A,1,0))", {"#REF!"}},
+                      Case{"=ROWS(OFFSET(Data!A:A,0,0,3))", {"3"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     CellAndInfo, Form,
@@ -268,10 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=CELL(\"type\",Z9)", {"\"b\""}}, Case{"=CELL(\"type\",B2)", {"\"l\""}},
                       Case{"=CELL(\"type\",A1)", {"\"v\""}}, Case{"=CELL(\"format\")", {"\"G\""}},
                       Case{"=CELL(\"contents\",B2)", {"\"b2\""}},
+                      Case{"=ISBLANK(CELL(\"contents\",Z9))", {"FALSE"}},
                       Case{"=CELL(\"filename\",A1)", {"\"[Velmora]Report\""}},
                       Case{"=CELL(\"filename\",Data!A1)", {"\"[Velmora]Data\""}},
                       Case{"=CELL(\"filename\",Missing!A1)", {"#REF!"}},
-                      Case{"=CELL(\"color\",A1)", {"#VALUE!"}}, Case{"=CELL(\"width\")", {"#VALUE!"}},
+                      // Every cell answers as one in the default style.
+                      Case{"=CELL(\"color\",A1)", {"0"}}, Case{"=CELL(\"parentheses\",A1)", {"0"}},
+                      Case{"=CELL(\"protect\",Z9)", {"1"}}, Case{"=CELL(\"prefix\",B2)", {"\"'\""}},
+                      Case{"=CELL(\"prefix\",A1)", {"\"\""}}, Case{"=CELL(\"width\")", {"#VALUE!"}},
                       Case{"=CELL(1)", {"#VALUE!"}}, Case{"=CELL(NA())", {"#N/A"}},
                       Case{"=CELL(\"row\",1)", {"#VALUE!"}}, Case{"=CELL()", {"#VALUE!"}},
                       Case{"=INFO(\"ReCalc\")", {"\"Automatic\""}}, Case{"=INFO(\"numfile\")", {"3"}},

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # formula_sweep.py CALLS XLSX LIST [FIRST COUNT]: from calls whose arguments are literals, one
-# argument at a time is omitted, written as another kind (a text, a truth value, a number by
-# the edge) or read from a cell holding it (column D; an array's items in F onwards). Writes the
-# cases to XLSX (formulas in column B) and, a line each, their kind and formula to LIST; FIRST
-# and COUNT write only that part of them.
+# argument at a time is omitted, written as another kind (a text, a truth value, an error, a
+# number by the edge or with a fraction, an array of two) or read from a cell holding it (column
+# D; an array's items in F onwards). Writes the cases to XLSX (formulas in column B) and, a line
+# each, their kind and formula to LIST; FIRST and COUNT write only that part of them.
 import sys, re, openpyxl
 
 XLFN = set("""ACOT ACOTH AGGREGATE ARABIC BASE BETA.DIST BETA.INV BINOM.DIST BINOM.DIST.RANGE BINOM.INV
@@ -64,7 +64,7 @@ def extreme(body):
 def variants(a):
     """(label, argument text, value for the D cell or None) for one literal argument."""
     a = a.strip()
-    out = [("omitted", "", None)]
+    out = [("omitted", "", None), ("error", "NA()", None)]
     n = number(a)
     if n is not None:
         cell = int(n) if n == int(n) and abs(n) < 1e15 else n
@@ -72,6 +72,9 @@ def variants(a):
                 ("true", "TRUE", None), ("reftrue", "D{r}", True), ("refempty", "D{r}", None)]
         if n != 0:
             out += [("neg", "-0.5" if n > 0 else "0.5", None), ("zero", "0", None)]
+        if n == int(n) and abs(n) < 1e15:
+            out += [("frac", repr(n + 0.5), None)]
+        out += [("array", "{%s,%s}" % (a, a), None)]
     elif a in ("TRUE", "FALSE"):
         out += [("num", "1" if a == "TRUE" else "0", None), ("text", '"%s"' % a, None),
                 ("ref", "D{r}", a == "TRUE"), ("refempty", "D{r}", None)]

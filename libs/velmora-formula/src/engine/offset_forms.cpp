@@ -80,6 +80,15 @@ AreaResult offset_from(const Area& a, const std::optional<CellValue> (&given)[4]
   }
   // Rows and columns are 32-bit: a block past them lies off the sheet.
   if (top + height - 1 > kLast || left + width - 1 > kLast) return CellError::Ref;
+  // A whole column (row) kept at its size stays whole; moved down (right) it passes the
+  // sheet's last row (column).
+  const bool whole_rows = !given[2] && a.r2 == parser::kOpenEnd, whole_cols = !given[3] && a.c2 == parser::kOpenEnd;
+  if ((whole_rows && rows != 0) || (whole_cols && cols != 0)) return CellError::Ref;
+  if (whole_rows || whole_cols) {
+    return Area{a.sheet, static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(left),
+                whole_rows ? parser::kOpenEnd : static_cast<std::uint32_t>(top + height - 1),
+                whole_cols ? parser::kOpenEnd : static_cast<std::uint32_t>(left + width - 1)};
+  }
   return Area{a.sheet, static_cast<std::uint32_t>(top), static_cast<std::uint32_t>(left),
               static_cast<std::uint32_t>(top + height - 1), static_cast<std::uint32_t>(left + width - 1)};
 }
@@ -361,7 +370,16 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
     const CellValue v = evaluate_key(cell, ctx);
     return text(v.is_empty() ? "b" : v.is_text() ? "l" : "v");
   }
-  if (t == "contents") return value_of(evaluate_key(cell, ctx));
+  if (t == "contents") {
+    CellValue v = evaluate_key(cell, ctx);
+    // An empty cell's contents read as 0, as a reference to it does.
+    return value_of(v.is_empty() ? CellValue::from_number(0) : std::move(v));
+  }
+  // Cells carry no style here: each answers as a cell in the default style does (locked, no
+  // colour or parentheses for negatives, text aligned left).
+  if (t == "color" || t == "parentheses") return number(0);
+  if (t == "protect") return number(1);
+  if (t == "prefix") return text(evaluate_key(cell, ctx).is_text() ? "'" : "");
   return CellError::Value;
 }
 

@@ -53,6 +53,20 @@ EvalResult rows_or_columns(const Expr::Call& call, bool rows, const CellKey& cur
     if (!rows && r.c2 == parser::kOpenEnd) return number(static_cast<double>(kSheetCols - std::min<std::uint64_t>(r.c1, kSheetCols)));
     return number(rows ? area_height(r, ctx) : area_width(r, ctx));
   }
+  // ROW and COLUMN of a whole column or row number every row (column) of the sheet, though
+  // their array stops at the used extent to pair with the cells read beside it.
+  if (const auto* inner = a->as<Expr::Call>();
+      inner && (inner->form == SpecialForm::Row || inner->form == SpecialForm::Column) &&
+      !(inner->local_slot != parser::kNoSlot && lookup(env, inner->local_slot))) {
+    const bool down = inner->form == SpecialForm::Row;
+    const Expr* of = first_arg(*inner);
+    if (auto area = of ? area_of(*of, cur, ctx, env) : std::nullopt; area && std::holds_alternative<Area>(*area)) {
+      const Area& r = std::get<Area>(*area);
+      if (rows != down) return number(1);
+      if (down && r.r2 == parser::kOpenEnd) return number(static_cast<double>(kSheetRows - std::min<std::uint64_t>(r.r1, kSheetRows)));
+      if (!down && r.c2 == parser::kOpenEnd) return number(static_cast<double>(kSheetCols - std::min<std::uint64_t>(r.c1, kSheetCols)));
+    }
+  }
   auto v = eval_arg(*a, cur, ctx, env);
   if (const CellError* e = std::get_if<CellError>(&v)) return error_value(*e);
   const ArgValue& av = std::get<ArgValue>(v);
@@ -397,8 +411,17 @@ std::optional<AreaResult> area_of(const Expr& e, const CellKey& cur, EvalContext
   const auto* call = e.as<Expr::Call>();
   // A LET or LAMBDA name that shadows the function is no reference.
   if (!call || (call->local_slot != parser::kNoSlot && lookup(env, call->local_slot))) return std::nullopt;
-  if (call->form == SpecialForm::Indirect) return indirect_area(*call, cur, ctx, env);
-  if (call->form == SpecialForm::Offset) return offset_area(*call, cur, ctx, env);
+  if (call->form == SpecialForm::Indirect || call->form == SpecialForm::Offset) {
+    // An array of texts, distances or sizes builds a reference for each element: values, not
+    // one reference.
+    const bool indirect = call->form == SpecialForm::Indirect;
+    for (std::size_t i = indirect ? 0 : 1; i < call->args.size() && i < (indirect ? 1 : 5); ++i) {
+      if (call->args[i].kind() != Expr::Kind::Missing && spread_arg(call->args[i], cur, ctx, env).is_matrix()) {
+        return std::nullopt;
+      }
+    }
+    return indirect ? indirect_area(*call, cur, ctx, env) : offset_area(*call, cur, ctx, env);
+  }
   if (call->form == SpecialForm::If || call->name == "CHOOSE") return chosen_area(*call, cur, ctx, env);
   if (call->name == "INDEX") return index_area(*call, cur, ctx, env);
   if (call->name == "XLOOKUP") return xlookup_area(*call, cur, ctx, env);

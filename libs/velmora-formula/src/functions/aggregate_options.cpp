@@ -83,6 +83,9 @@ FnResult aggregate(std::string_view, std::span<const ArgValue> args) {
   if (!(f >= 1 && f <= 19) || o < 0 || args.size() < 3 || !(o < 8)) return CellError::Value;
   const int fn = static_cast<int>(f), opt = static_cast<int>(o);
   const bool skip_errors = opt == 2 || opt == 3 || opt == 6 || opt == 7;
+  // Counting never fails on an error value: COUNT passes over it, COUNTA counts it unless
+  // errors are ignored.
+  const bool counting = fn == 2 || fn == 3;
   const std::size_t data_end = fn <= 13 ? args.size() : 3;
   std::vector<double> xs;
   std::size_t non_empty = 0;
@@ -91,7 +94,11 @@ FnResult aggregate(std::string_view, std::span<const ArgValue> args) {
     args[a].for_each([&](const CellValue& v) {
       if (failure || v.is_empty()) return;
       if (v.is_error()) {
-        if (!skip_errors) failure = v.error();
+        if (counting) {
+          if (!skip_errors) ++non_empty;
+        } else if (!skip_errors) {
+          failure = v.error();
+        }
         return;
       }
       ++non_empty;

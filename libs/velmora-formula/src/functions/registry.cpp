@@ -329,9 +329,22 @@ bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t
   return false;
 }
 
+// Date functions that the other spreadsheets run over an array element by element but refuse
+// a range of several cells for, even in an array formula (SUMPRODUCT(EDATE(A1:A3,1)) is #VALUE!,
+// SUMPRODUCT(EDATE(A1:A3+0,1)) is not).
+bool refuses_ranges(std::string_view name) {
+  return name == "EDATE" || name == "EOMONTH" || name == "WORKDAY" || name == "YEARFRAC";
+}
+
 FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   if (args.size() < row.min_args || args.size() > row.max_args) return CellError::Value;
   if (lifts(row, args, as_written)) {
+    if (refuses_ranges(row.name)) {
+      for (std::size_t i = 0; i < args.size(); ++i) {
+        const ArgValue& a = args[i];
+        if (lifted_at(row.params, args, i, as_written) && (a.is_referenced() || a.block())) return CellError::Value;
+      }
+    }
     if (row.name == "INDEX") {
       if (auto lines = index_lines(args)) return std::move(*lines);
     }

@@ -207,8 +207,6 @@ std::optional<std::variant<Table, CellError>> several_variables(std::span<const 
   } else {
     return std::nullopt;
   }
-  // Fewer points than coefficients to fit: the one-variable reading (and its #REF!) stands.
-  if (y.size() <= (by_rows ? x.rows() : x.cols())) return std::nullopt;
   Table t;
   t.by_rows = by_rows;
   for (std::size_t i = 0; i < y.size(); ++i) {
@@ -229,13 +227,14 @@ struct PlaneFit {
 };
 
 // Least squares by Householder reflections on the centred values (the raw ones without the
-// constant); the coefficients' variances come from the inverse of R.
+// constant); the coefficients' variances come from the inverse of R. A variable that those
+// before it (and the constant) already explain is left out of the fit with a slope and a
+// standard error of 0, and gives its degree of freedom back, as the other programs do.
 std::variant<PlaneFit, CellError> fit_plane(const std::vector<double>& ys,
                                             const std::vector<std::vector<double>>& xs,
                                             bool with_const) {
   const std::size_t n = ys.size(), k = xs.size();
-  const std::size_t params = k + (with_const ? 1 : 0);
-  if (n < params || n == 0) return CellError::Num;
+  if (n == 0) return CellError::Num;
   std::vector<double> mx(k, 0.0);
   double my = 0;
   if (with_const) {
@@ -254,45 +253,51 @@ std::variant<PlaneFit, CellError> fit_plane(const std::vector<double>& ys,
   }
   std::vector<double> scale(k, 0.0);
   for (std::size_t j = 0; j < k; ++j) {
-    for (double v : a[j]) scale[j] = std::max(scale[j], std::fabs(v));
+    for (double v : xs[j]) scale[j] = std::max(scale[j], std::fabs(v));
   }
+  std::vector<std::size_t> kept;  // the variables fitted; kept[p] owns row p of R
   for (std::size_t j = 0; j < k; ++j) {
+    const std::size_t p = kept.size();
     double norm = 0;
-    for (std::size_t i = j; i < n; ++i) norm += a[j][i] * a[j][i];
+    for (std::size_t i = p; i < n; ++i) norm += a[j][i] * a[j][i];
     norm = std::sqrt(norm);
-    // A variable that the others (or the constant) already explain leaves nothing to fit.
-    if (!(norm > 1e-12 * std::max(scale[j], 1e-300))) return CellError::Num;
-    const double alpha = a[j][j] > 0 ? -norm : norm;
-    std::vector<double> v(a[j].begin() + static_cast<std::ptrdiff_t>(j), a[j].end());
+    if (!(norm > 1e-12 * std::max(scale[j], 1e-300))) continue;
+    const double alpha = a[j][p] > 0 ? -norm : norm;
+    std::vector<double> v(a[j].begin() + static_cast<std::ptrdiff_t>(p), a[j].end());
     v[0] -= alpha;
     double vv = 0;
     for (double e : v) vv += e * e;
     const auto reflect = [&](std::vector<double>& col) {
       double d = 0;
-      for (std::size_t i = j; i < n; ++i) d += v[i - j] * col[i];
+      for (std::size_t i = p; i < n; ++i) d += v[i - p] * col[i];
       d = 2 * d / vv;
-      for (std::size_t i = j; i < n; ++i) col[i] -= d * v[i - j];
+      for (std::size_t i = p; i < n; ++i) col[i] -= d * v[i - p];
     };
     for (std::size_t c = j; c < k; ++c) reflect(a[c]);
     reflect(qy);
+    kept.push_back(j);
   }
-  // R is a[c][r] for r <= c. Solve R m = (Q'y) and invert R.
-  PlaneFit fit;
-  fit.m.assign(k, 0.0);
-  for (std::size_t r = k; r-- > 0;) {
-    double s = qy[r];
-    for (std::size_t c = r + 1; c < k; ++c) s -= a[c][r] * fit.m[c];
-    fit.m[r] = s / a[r][r];
+  // R[p][q] is a[kept[q]][p] for p <= q. Solve R m = (Q'y) and invert R.
+  const std::size_t r = kept.size();
+  const auto R = [&](std::size_t p, std::size_t q) { return a[kept[q]][p]; };
+  std::vector<double> slope(r, 0.0);
+  for (std::size_t p = r; p-- > 0;) {
+    double s = qy[p];
+    for (std::size_t q = p + 1; q < r; ++q) s -= R(p, q) * slope[q];
+    slope[p] = s / R(p, p);
   }
-  std::vector<std::vector<double>> rinv(k, std::vector<double>(k, 0.0));  // rinv[r][c]
-  for (std::size_t c = 0; c < k; ++c) {
-    rinv[c][c] = 1 / a[c][c];
-    for (std::size_t r = c; r-- > 0;) {
+  std::vector<std::vector<double>> rinv(r, std::vector<double>(r, 0.0));  // rinv[p][q]
+  for (std::size_t q = 0; q < r; ++q) {
+    rinv[q][q] = 1 / R(q, q);
+    for (std::size_t p = q; p-- > 0;) {
       double s = 0;
-      for (std::size_t t = r + 1; t <= c; ++t) s += a[t][r] * rinv[t][c];
-      rinv[r][c] = -s / a[r][r];
+      for (std::size_t t = p + 1; t <= q; ++t) s += R(p, t) * rinv[t][q];
+      rinv[p][q] = -s / R(p, p);
     }
   }
+  PlaneFit fit;
+  fit.m.assign(k, 0.0);
+  for (std::size_t q = 0; q < r; ++q) fit.m[kept[q]] = slope[q];
   if (with_const) {
     fit.b = my;
     for (std::size_t j = 0; j < k; ++j) fit.b -= fit.m[j] * mx[j];
@@ -301,32 +306,33 @@ std::variant<PlaneFit, CellError> fit_plane(const std::vector<double>& ys,
   for (std::size_t i = 0; i < n; ++i) {
     double predicted = fit.b;
     for (std::size_t j = 0; j < k; ++j) predicted += fit.m[j] * xs[j][i];
-    const double r = ys[i] - predicted;
-    fit.ssresid += r * r;
+    const double e = ys[i] - predicted;
+    fit.ssresid += e * e;
     sstot += with_const ? (ys[i] - my) * (ys[i] - my) : ys[i] * ys[i];
   }
   fit.ssreg = std::max(sstot - fit.ssresid, 0.0);
   fit.r2 = std::fabs(sstot) < 1e-18 ? 1 : std::clamp(fit.ssreg / sstot, 0.0, 1.0);
-  fit.df = static_cast<double>(n - params);
+  fit.df = static_cast<double>(n) - static_cast<double>(r + (with_const ? 1 : 0));
   fit.se_m.assign(k, NAN);
   if (fit.df > 0) {
     const double v = fit.ssresid / fit.df;
     fit.sey = std::sqrt(v);
-    for (std::size_t r = 0; r < k; ++r) {
-      double d = 0;  // row r of R^-1 times its transpose: the diagonal of (X'X)^-1
-      for (std::size_t c = r; c < k; ++c) d += rinv[r][c] * rinv[r][c];
-      fit.se_m[r] = std::sqrt(v * d);
+    fit.se_m.assign(k, 0.0);
+    for (std::size_t p = 0; p < r; ++p) {
+      double d = 0;  // row p of R^-1 times its transpose: the diagonal of (X'X)^-1
+      for (std::size_t q = p; q < r; ++q) d += rinv[p][q] * rinv[p][q];
+      fit.se_m[kept[p]] = std::sqrt(v * d);
     }
     if (with_const) {
-      double q = 0;  // mx' (X'X)^-1 mx = |R^-T mx|^2
-      for (std::size_t c = 0; c < k; ++c) {
+      double s = 0;  // mx' (X'X)^-1 mx = |R^-T mx|^2 over the fitted variables
+      for (std::size_t q = 0; q < r; ++q) {
         double z = 0;
-        for (std::size_t r = 0; r <= c; ++r) z += rinv[r][c] * mx[r];
-        q += z * z;
+        for (std::size_t p = 0; p <= q; ++p) z += rinv[p][q] * mx[kept[p]];
+        s += z * z;
       }
-      fit.se_b = std::sqrt(v * (1 / static_cast<double>(n) + q));
+      fit.se_b = std::sqrt(v * (1 / static_cast<double>(n) + s));
     }
-    fit.f = std::fabs(v) < 1e-18 ? NAN : fit.ssreg / static_cast<double>(k) / v;
+    fit.f = std::fabs(v) < 1e-18 || r == 0 ? NAN : fit.ssreg / static_cast<double>(r) / v;
   }
   return fit;
 }

@@ -64,7 +64,8 @@ TEST(RegressionFunctions, LinestAndLogest) {
       {kNone, "=LINEST({1,2,3},{5,5,5})", {{"Z1", "#DIV/0!"}}},
       {kNone, "=LINEST({4},{1})", {{"Z1", "#DIV/0!"}}},
       {kNone, "=LINEST({1,2,3},{1,2})", {{"Z1", "#REF!"}}},
-      {kNone, "=LINEST({1,2},{1,2;3,4})", {{"Z1", "#REF!"}}},
+      // Two points cannot fit two slopes and a constant: the second variable is left out.
+      {kNone, "=LINEST({1,2},{1,2;3,4})", {{"Z1", "0"}, {"AA1", "1"}, {"AB1", "0"}}},
       {kNone, "=LINEST({\"a\",\"b\"})", {{"Z1", "#VALUE!"}}},
       {kNone, "=LINEST({1,2},{1,2},\"maybe\")", {{"Z1", "#VALUE!"}}},
       {kNone, "=LOGEST({1,2,0},{0,1,2})", {{"Z1", "#NUM!"}}},
@@ -110,6 +111,12 @@ TEST(RegressionFunctions, SeveralVariables) {
       {"=GROWTH(" + ys + "," + xs + ",{2,3;4,5})", "Z2", 2.42134778038098},
       {"=TREND({1,2,3,5},{1,3,5,6;2,4,7,1},{2;3})", "Z1", 1.5172981878089},
       {"=TREND({1,2,3,5},{1,3,5,6;2,4,7,1})", "AC1", 4.99505766062603},
+      // The second column, twice the first plus one, is left out of the fit.
+      {"=TREND(" + ys + ",{1,3;2,5;3,7;4,9})", "Z1", 0.8},
+      {"=TREND(" + ys + ",{1,3;2,5;3,7;4,9})", "Z4", 4.7},
+      {"=LINEST({1;2},{1,2,3;4,5,6},FALSE)", "AB1", -1.0 / 3},
+      {"=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", "AA1", 1.3},
+      {"=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", "AB1", -0.5},
       // A polynomial fit through powers of one column.
       {"=LINEST({5;3;8;1;9;2;7;4},{1;3;5;7;9;11;13;15}^{1,2})", "Z1", -0.0104166666666667},
       {"=LINEST({5;3;8;1;9;2;7;4},{1;3;5;7;9;11;13;15}^{1,2})", "AA1", 0.18452380952381},
@@ -130,8 +137,12 @@ TEST(RegressionFunctions, SeveralVariables) {
       {kNone, "=TREND(" + ys + "," + xs + ",{1,2,3})", {{"Z1", "#REF!"}}},
       {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,\"a\";6,1})", {{"Z1", "#VALUE!"}}},
       {kNone, "=LINEST(" + ys + ",{1,2;3,4;5,NA();6,1})", {{"Z1", "#N/A"}}},
-      // One column is twice the other plus one: nothing is left to fit the second.
-      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7;4,9})", {{"Z1", "#NUM!"}}},
+      // One column is twice the other plus one: it is left out with a slope and a standard
+      // error of 0, and gives its degree of freedom back.
+      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7;4,9},TRUE,TRUE)",
+       {{"Z1", "0"}, {"Z2", "0"}, {"AA4", "2"}}},
+      {kNone, "=LINEST({1;2},{1,2,3;4,5,6},FALSE)", {{"Z1", "0"}, {"AC1", "0"}}},
+      {kNone, "=LINEST(" + ys + ",{1,3;2,5;3,7})", {{"Z1", "#REF!"}}},
       {kNone, "=LOGEST({1;2;0;5}," + xs + ")", {{"Z1", "#NUM!"}}},
   };
   for (const auto& c : shapes) expect_spill(c);
