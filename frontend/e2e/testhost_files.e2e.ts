@@ -14,7 +14,7 @@ const suite = testHostForFile("files", available);
 
 testNeeding(missing)("a CSV file opens from disk, saves back, and shows in the log and recent files", async () => {
   const file = join(suite.home, "tablo.csv");
-  writeFileSync(file, "Ad;Tutar\r\nKira;1200\r\nFatura;340\r\n");
+  writeFileSync(file, "Ad;Tutar\r\nKira;1200,50\r\nFatura;340\r\n");
   const { page, errors } = await openApp(suite.browser, suite.host.url);
 
   await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
@@ -33,10 +33,9 @@ testNeeding(missing)("a CSV file opens from disk, saves back, and shows in the l
   };
   await expect.poll(log, { timeout: 15_000 }).toMatch(/Saved tablo\.csv \(Csv, \d+ bytes\)/);
   expect(log()).toContain("Opened tablo.csv (Csv)");
-  // The saved file still holds the table (the writer may change the delimiter or line ends).
-  const after = readFileSync(file, "utf8");
-  for (const word of ["Ad", "Tutar", "Kira", "1200", "Fatura", "340"]) expect(after).toContain(word);
-  expect(after.length).toBeGreaterThan(before.length / 2);
+  // The saved file keeps its semicolons and decimal comma (line ends become line feeds).
+  expect(readFileSync(file, "utf8")).toBe("Ad;Tutar\nKira;1200,5\nFatura;340\n");
+  expect(before).toContain("1200,50");
 
   const settings = JSON.parse(readFileSync(join(appData, "settings.json"), "utf8"));
   expect(settings.recentFiles[0]).toMatchObject({ path: file, kind: "calc", format: "csv" });

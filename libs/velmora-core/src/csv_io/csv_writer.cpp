@@ -36,8 +36,8 @@ void append_field(std::string& out, std::string_view field, char delimiter) {
 // as its date, money with its symbol), as the other spreadsheets save CSV; a literal cell whose
 // text reads as a plain literal to its value keeps that text; any other number (a formula's
 // result, an edited value) in the shortest text that reads back to it, so no digit is lost.
-std::string cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
-                      velmora_model::calc::FormulaLocale locale) {
+std::string plain_cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
+                            velmora_model::calc::FormulaLocale locale) {
   if (cell.value.is_empty()) return cell.raw;
   if (!cell.formula && !cell.raw.empty()) {
     const auto read = read_csv_field(cell.raw, locale);
@@ -52,6 +52,17 @@ std::string cell_text(const CellEntry& cell, velmora_formula::number_format::Num
   }
   if (cell.value.is_number() && std::isfinite(cell.value.number())) return velmora_model::calc::raw_text_of(cell.value);
   return cell.value.as_display_string();
+}
+
+// A semicolon file is one of a locale that writes decimals with a comma, as the other spreadsheets
+// write it there; the reader takes "1,5" back in such a file.
+std::string cell_text(const CellEntry& cell, velmora_formula::number_format::NumberFormatCache& formats,
+                      velmora_model::calc::FormulaLocale locale, char delimiter) {
+  std::string text = plain_cell_text(cell, formats, locale);
+  if (delimiter == ';' && cell.value.is_number() && velmora_formula::engine::parse_literal_value(text).is_number()) {
+    std::replace(text.begin(), text.end(), '.', ',');
+  }
+  return text;
 }
 
 }  // namespace
@@ -83,7 +94,7 @@ CoreResult<std::string> write_csv_bytes(const Workbook& workbook, char delimiter
     for (std::string& f : fields) f.clear();
     while (next < order.size() && sheet.cells[order[next]].row == row) {
       const CellEntry& cell = sheet.cells[order[next]];
-      fields[cell.col] = cell_text(cell, formats, workbook.formula_locale);
+      fields[cell.col] = cell_text(cell, formats, workbook.formula_locale, delimiter);
       ++next;
     }
     if (fields.size() == 1 && fields[0].empty()) {

@@ -1,5 +1,7 @@
 #include "velmora/core/document_service.h"
 
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "documents/format_tables.h"
@@ -134,8 +136,28 @@ CoreResult<SaveDocumentResult> write_bytes(std::string_view path, FileFormat for
 
 }  // namespace
 
+namespace {
+
+// A CSV saved over a semicolon-separated file stays one, as the other spreadsheets keep it: such a
+// file comes from a locale whose decimal comma the comma delimiter would break.
+bool overwrites_semicolon_file(std::string_view path) {
+  std::ifstream in{std::filesystem::path(std::string(path)), std::ios::binary};
+  if (!in) return false;
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  if (head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
+  return csv_io::detect_delimiter(head, false) == ';';
+}
+
+}  // namespace
+
 CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
                                              const OfficeDocument& document) {
+  if (format == FileFormat::csv && document.kind() == DocumentKind::calc && overwrites_semicolon_file(path)) {
+    return write_bytes(path, format,
+                       csv_io::write_csv_bytes(std::get<model_calc::Workbook>(document.payload), ';'));
+  }
   return write_bytes(path, format, serialize_document(format, document));
 }
 

@@ -410,6 +410,31 @@ TEST_F(DocumentServiceTest, SaveWritesAtomicallyAndReports) {
   EXPECT_EQ(std::get<Workbook>(reopened.value().document.payload).sheets[0].cells[0].raw, "x,y");
 }
 
+// A semicolon file saved over keeps its semicolons and decimal commas (a comma file and a new file
+// take commas): its Turkish or German reader would see one column of "Kira,1200.5" otherwise.
+TEST_F(DocumentServiceTest, ACsvSavedOverASemicolonFileKeepsItsSeparators) {
+  const struct {
+    const char* original;
+    const char* saved;
+  } cases[] = {
+      {"Ad;Tutar;Tarih;Not\r\nKira;1200,50;31.01.2026;a;b\r\nFatura;-3,25;01.02.2026;x,y\r\n",
+       "Ad;Tutar;Tarih;Not;\nKira;1200,5;31.01.2026;a;b\nFatura;-3,25;01.02.2026;x,y;\n"},
+      {"\xEF\xBB\xBF" "Ad;Oran\nA;0.125\n", "Ad;Oran\nA;0,125\n"},
+      {"Name,Amount\nRent,1200.5\n", "Name,Amount\nRent,1200.5\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = file("kept.csv", c.original);
+    auto opened = open_document(path);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE(save_document(path, FileFormat::csv, opened.value().document).ok());
+    EXPECT_EQ(read_file(path), c.saved) << c.original;
+    const std::string copy = (dir_.path() / "copy.csv").string();
+    fs::remove(copy);
+    ASSERT_TRUE(save_document(copy, FileFormat::csv, opened.value().document).ok());
+    EXPECT_EQ(read_file(copy).find(';'), std::string::npos) << "a new file takes commas";
+  }
+}
+
 TEST_F(DocumentServiceTest, FailedSerialisationWritesNothing) {
   const std::string path = file("keep.md", "old");
   auto saved = save_document(path, FileFormat::xlsx, writer_doc({}));
