@@ -7,6 +7,7 @@
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
 
 namespace {
@@ -53,5 +54,79 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"first_page_style",
              {"Kapak başlığı sayfa 1 ", "Olağan başlık sayfa 2 Sayfa 2 ", "Olağan başlık sayfa 3 Sayfa 3 "}}),
     [](const auto& info) { return std::string(info.param.fixture); });
+
+// Where a header's texts stand: a python-docx header typed without tabs shows at the left margin
+// in LibreOffice and opens at the left (it opened in the middle); our odt and docx saves of a
+// header with a lone centre, left or right text, or all three, print them where our page shows
+// them (an odt's lone centre text printed at the left, and its three texts at LibreOffice's
+// default tab stops).
+TEST(HeaderPlacesInterop, HeaderTextsPrintWhereThePageShowsThem) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = scratch("header-places");
+  spit(dir / "make.py",
+       "import sys, docx\n"
+       "d = docx.Document()\n"
+       "d.sections[0].header.paragraphs[0].text = 'Acme'\n"
+       "d.add_paragraph('Body')\n"
+       "d.save(sys.argv[1])\n");
+  run(std::string(velmora_test::kPython) + " '" + (dir / "make.py").string() + "' '" + (dir / "lone.docx").string() + "'");
+  ASSERT_TRUE(convert(dir, "pdf", {"lone.docx"}));
+  auto lone = velmora_ooxml::docx::read_docx(slurp(dir / "lone.docx"));
+  ASSERT_TRUE(lone.ok());
+  EXPECT_EQ(lone->header.left, "Acme");
+  EXPECT_EQ(lone->header.center, "");
+  const double margin = lone->page_setup.margins.left_pt;
+  EXPECT_NEAR(words(dir / "out/lone.pdf").at("Acme").x, margin, 3);
+
+  struct Case {
+    const char* name;
+    velmora_model::writer::HeaderFooter header;
+  };
+  const Case cases[] = {
+      {"centre", {"", "Middle", "", false}},
+      {"left", {"Start", "", "", false}},
+      {"right", {"", "", "End", false}},
+      {"three", {"Start", "Middle", "End", false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    velmora_model::writer::WriterDocument doc = *lone;
+    doc.passthrough.clear();  // no kept header part: the saves write the model's
+    doc.header = c.header;
+    const auto odt = velmora_odf::odt::write_odt(doc);
+    const auto docx = velmora_ooxml::docx::write_docx(doc);
+    ASSERT_TRUE(odt.ok() && docx.ok());
+    const std::string stem = std::string("saved-") + c.name;
+    spit(dir / (stem + ".odt"), odt.value());
+    spit(dir / (stem + "-docx.docx"), docx.value());
+    ASSERT_TRUE(convert(dir, "pdf", {stem + ".odt", stem + "-docx.docx"}));
+    const double page = doc.page_setup.width_pt;
+    const double right = page - doc.page_setup.margins.right_pt;
+    const double middle = (margin + right) / 2;
+    for (const std::string pdf : {stem + ".pdf", stem + "-docx.pdf"}) {
+      SCOPED_TRACE(pdf);
+      const auto placed = words(dir / "out" / pdf);
+      if (!c.header.left.empty()) EXPECT_NEAR(placed.at(c.header.left).x, margin, 3);
+      if (!c.header.center.empty()) {
+        const Place& p = placed.at(c.header.center);
+        EXPECT_NEAR(p.x + p.width / 2, middle, 3);
+      }
+      if (!c.header.right.empty()) {
+        const Place& p = placed.at(c.header.right);
+        EXPECT_NEAR(p.x + p.width, right, 3);
+      }
+      if (pdf.ends_with("-docx.pdf")) {
+        auto back = velmora_ooxml::docx::read_docx(slurp(dir / (stem + "-docx.docx")));
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back->header, c.header);
+      } else {
+        auto back = velmora_odf::odt::read_odt(slurp(dir / (stem + ".odt")));
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back->header, c.header);
+      }
+    }
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(DocxTextInterop, TheSavedCopyHasTheOriginalsPages) {
   ASSERT_GT(original, 5);
   EXPECT_NEAR(pdf_pages(dir() / "saved_pdf" / "long.pdf"), original, 1);
   // The footer's own text and fields are written back as they were.
-  EXPECT_NE(docs_->at("long").footer.center.find("Page"), std::string::npos);
+  const auto& footer = docs_->at("long").footer;
+  EXPECT_NE((footer.left + footer.center + footer.right).find("Page"), std::string::npos);
   auto part = [&](const std::string& sub, const std::string& name) {
     return run("/usr/bin/python3 -c \"import sys,zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())\" '" +
                (dir() / sub / "long.docx").string() + "' " + name + " 2>/dev/null");

@@ -63,6 +63,13 @@ std::string paragraphs(std::string_view part) {
   enum class Field { None, Code, Result } field = Field::None;
   std::string_view open_field;  // the element a field's shown result goes into
   bool after_space = true;
+  // Each paragraph takes the writer's header style for where its words stand (see styles_xml): a
+  // paragraph of a word processor's header style that sets no alignment stands at the left; one
+  // converted from an OpenDocument header (no style, no alignment) keeps the reading it had.
+  std::size_t p_start = 0;
+  std::string align;
+  bool tabbed = false;
+  bool styled = false;
   auto element = [](std::string_view name, bool empty) {
     // A chapter shows the name of its first-level heading, as a style reference to it does; a
     // file name shows without its folder, as Word's does.
@@ -92,17 +99,32 @@ std::string paragraphs(std::string_view part) {
       continue;
     }
     if (name == "p" && e.kind == EventKind::Start) {
+      p_start = out.size();
       out += "<text:p>";
       after_space = true;
+      align.clear();
+      tabbed = false;
+      styled = false;
     }
+    if (name == "jc" && opens && align.empty()) align = get_attr(e.tag, "val").value_or("");
+    if (name == "pStyle" && opens) styled = true;
     if (name == "p" && e.kind == EventKind::Empty) out += "<text:p/>";
-    if (name == "p" && e.kind == EventKind::End) out += "</text:p>";
+    if (name == "p" && e.kind == EventKind::End) {
+      const char* style = tabbed                                 ? "VmHfTabs"
+                          : align == "center"                    ? "VmHfCentre"
+                          : align == "right" || align == "end"   ? "VmHfRight"
+                          : styled                               ? "VmHfLeft"
+                                                                 : nullptr;
+      if (style) out.insert(p_start + 7, std::string(" text:style-name=\"") + style + "\"");
+      out += "</text:p>";
+    }
     if (name == "t") in_text = e.kind == EventKind::Start;
     if (name == "instrText") in_instr = e.kind == EventKind::Start;
     if (name == "r") in_run = e.kind == EventKind::Start;
     // A tab in a run; those of the paragraph's properties are its tab stops.
     if (opens && name == "tab" && in_run && !in_text) {
       out += "<text:tab/>";
+      tabbed = true;
       after_space = false;
     }
     if (opens && name == "fldSimple") {
@@ -460,7 +482,7 @@ std::optional<std::string> kept_header_footer_paragraphs(const std::vector<velmo
     velmora_model::writer::HeaderFooter read_header;
     velmora_model::writer::HeaderFooter read_footer;
     odt::parse_odt_styles_xml(sheet, page, read_header, read_footer, "", "");
-    if ((header ? read_header : read_footer) == hf) return odf;
+    if (velmora_model::writer::same_words(header ? read_header : read_footer, hf)) return odf;
   }
   return std::nullopt;
 }

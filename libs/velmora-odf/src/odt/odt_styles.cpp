@@ -2,7 +2,9 @@
 // properties the content pass reads.
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "odf_text.h"
 #include "velmora/odf/odt.h"
@@ -55,11 +57,11 @@ void set_length(const Tag& tag, std::string_view name, double& field) {
   }
 }
 
-// Parts split at tabs: one part is the centre, two are left and right, more put the rest
-// on the right.
-void distribute(std::vector<std::string>& parts, HeaderFooter& hf) {
+// Parts split at tabs: one part stands where its paragraph aligns it, two are left and right,
+// more put the rest on the right.
+void distribute(std::vector<std::string>& parts, HeaderFooter& hf, TextAlign lone) {
   if (parts.size() == 1) {
-    hf.center = std::move(parts[0]);
+    (lone == TextAlign::center ? hf.center : lone == TextAlign::right ? hf.right : hf.left) = std::move(parts[0]);
   } else if (parts.size() == 2) {
     hf.left = std::move(parts[0]);
     hf.right = std::move(parts[1]);
@@ -262,8 +264,55 @@ TextAlign parse_odf_align(std::string_view value) {
   return TextAlign::left;
 }
 
+namespace {
+
+// The alignment of each paragraph style of a styles part, automatic or named, through its parents.
+class ParagraphAligns {
+ public:
+  explicit ParagraphAligns(std::string_view xml) {
+    std::optional<std::string> current;
+    XmlReader reader(xml);
+    for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
+      const std::string_view name = ev.tag.local_name();
+      if (ev.kind == EventKind::End && name == "style") current.reset();
+      if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+      if (name == "style") {
+        current.reset();
+        auto named = get_attr(ev.tag, "name");
+        if (!named || get_attr(ev.tag, "family") != std::optional<std::string>("paragraph")) continue;
+        styles_[*named].parent = get_attr(ev.tag, "parent-style-name").value_or(std::string());
+        if (ev.kind == EventKind::Start) current = std::move(named);
+      } else if (current && name == "paragraph-properties") {
+        if (auto a = get_attr(ev.tag, "text-align")) styles_[*current].align = parse_odf_align(*a);
+      }
+    }
+  }
+
+  TextAlign of(const std::string& style) const {
+    std::set<std::string> seen;
+    for (auto it = styles_.find(style); it != styles_.end() && seen.insert(it->first).second;
+         it = styles_.find(it->second.parent)) {
+      if (it->second.align) return *it->second.align;
+    }
+    return TextAlign::left;
+  }
+
+ private:
+  struct Style {
+    std::string parent;
+    std::optional<TextAlign> align;
+  };
+  std::unordered_map<std::string, Style> styles_;
+};
+
+}  // namespace
+
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer,
                           std::string_view master, std::string_view layout) {
+  const ParagraphAligns aligns(xml);
+  // A lone text's paragraph without a style is this program's older output, which meant the centre.
+  std::optional<std::string> lone_style;
+  bool first_paragraph = true;
   enum class Mode { none, header, footer };
   Mode mode = Mode::none;
   std::string pending;
@@ -330,11 +379,15 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         parts.clear();
         pending.clear();
         page_number = false;
+        lone_style.reset();
+        first_paragraph = true;
       } else if (start && name == "footer") {
         mode = Mode::footer;
         parts.clear();
         pending.clear();
         page_number = false;
+        lone_style.reset();
+        first_paragraph = true;
       } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
         parts.emplace_back(trim(pending));
         pending.clear();
@@ -345,6 +398,8 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         after_space = true;
       } else if (start && name == "p" && mode != Mode::none && !capturing) {
         after_space = true;
+        if (first_paragraph) lone_style = get_attr(ev.tag, "style-name");
+        first_paragraph = false;
       } else if (name == "page-number" && mode != Mode::none) {
         page_number = true;
         in_page_number = start;
@@ -365,11 +420,12 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       } else if ((name == "header" && mode == Mode::header) || (name == "footer" && mode == Mode::footer)) {
         parts.emplace_back(trim(pending));
         pending.clear();
+        const TextAlign lone = lone_style ? aligns.of(*lone_style) : TextAlign::center;
         if (mode == Mode::footer) {
-          distribute(parts, footer);
+          distribute(parts, footer, lone);
           footer.show_page_number = page_number;
         } else {
-          distribute(parts, header);
+          distribute(parts, header, lone);
           header.show_page_number = page_number;
         }
         parts.clear();

@@ -928,14 +928,22 @@ std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
   return out + "</text:tracked-changes>";
 }
 
+// The three places stand where other programs show them: a lone text in a paragraph aligned to
+// its place, several at tab stops in the middle and at the right edge (the automatic styles
+// VmHfLeft, VmHfCentre, VmHfRight and VmHfTabs of styles_xml).
 std::string header_footer_paragraph(const HeaderFooter& hf, bool page_number) {
-  std::string out = "<text:p>";
-  bool any = false;
-  if (!hf.left.empty() || !hf.right.empty()) {
-    out += xml_escape(hf.left) + "<text:tab/>" + xml_escape(hf.center) + "<text:tab/>" + xml_escape(hf.right);
-    any = true;
+  const int texts = !hf.left.empty() + !hf.center.empty() + !hf.right.empty();
+  std::string out;
+  bool any = true;
+  if (texts >= 2) {
+    out = "<text:p text:style-name=\"VmHfTabs\">" + xml_escape(hf.left) + "<text:tab/>" + xml_escape(hf.center) +
+          "<text:tab/>" + xml_escape(hf.right);
+  } else if (!hf.left.empty()) {
+    out = "<text:p text:style-name=\"VmHfLeft\">" + xml_escape(hf.left);
+  } else if (!hf.right.empty()) {
+    out = "<text:p text:style-name=\"VmHfRight\">" + xml_escape(hf.right);
   } else {
-    out += xml_escape(hf.center);
+    out = "<text:p text:style-name=\"VmHfCentre\">" + xml_escape(hf.center);
     any = !hf.center.empty();
   }
   if (page_number) out += std::string(any ? " " : "") + "<text:page-number/>";
@@ -997,8 +1005,23 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
       "\" fo:margin-bottom=\"" + pt_to_cm(p.margins.bottom_pt) + "\" fo:margin-left=\"" + pt_to_cm(p.margins.left_pt) +
       "\" fo:margin-right=\"" + pt_to_cm(p.margins.right_pt) + "\"";
   out += columns.empty() ? "/>\n" : ">" + columns + "</style:page-layout-properties>\n";
+  // From the page's lengths as written (to the hundredth of a centimetre), so a save of the save
+  // puts the stops where the first one did.
+  auto written_pt = [](double pt) { return std::stod(pt_to_cm(pt)) * 72.0 / 2.54; };
+  const double text_width =
+      std::max(0.0, written_pt(width) - written_pt(p.margins.left_pt) - written_pt(p.margins.right_pt));
   out +=
       "    </style:page-layout>\n"
+      "    <style:style style:name=\"VmHfLeft\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:text-align=\"start\"/></style:style>\n"
+      "    <style:style style:name=\"VmHfCentre\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:text-align=\"center\"/></style:style>\n"
+      "    <style:style style:name=\"VmHfRight\" style:family=\"paragraph\"><style:paragraph-properties "
+      "fo:text-align=\"end\"/></style:style>\n"
+      "    <style:style style:name=\"VmHfTabs\" style:family=\"paragraph\"><style:paragraph-properties><style:tab-stops>"
+      "<style:tab-stop style:position=\"" +
+      pt_to_cm(text_width / 2) + "\" style:type=\"center\"/><style:tab-stop style:position=\"" + pt_to_cm(text_width) +
+      "\" style:type=\"right\"/></style:tab-stops></style:paragraph-properties></style:style>\n"
       "  </office:automatic-styles>\n"
       "  <office:master-styles>\n"
       "    <style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"";

@@ -62,8 +62,8 @@ TEST(OdtLibreOfficeFixture, OpensWithTextInOrder) {
   EXPECT_NEAR(doc->page_setup.width_pt, 595.3, 0.1);
   EXPECT_NEAR(doc->page_setup.height_pt, 841.9, 0.1);
   EXPECT_NEAR(doc->page_setup.margins.top_pt, 56.7, 0.1);
-  EXPECT_EQ(doc->header.center, "Fixture header");
-  EXPECT_EQ(doc->footer.center, "Fixture footer");
+  EXPECT_EQ(doc->header.left, "Fixture header");  // its style sets no alignment: LibreOffice shows it at the left
+  EXPECT_EQ(doc->footer.left, "Fixture footer");
   EXPECT_FALSE(doc->footer.show_page_number);
   EXPECT_FALSE(doc->passthrough.empty());
 }

@@ -556,7 +556,7 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
         "<text:date>01/02/03</text:date> <text:s/><text:page-number>4</text:page-number> of <text:page-count>9</text:page-count>"},
        {}},
       {"header edited", "New words",
-       {"<style:header><text:p>New words</text:p></style:header>", "<text:date>01/02/03</text:date>"},
+       {"<style:header><text:p text:style-name=\"VmHfCentre\">New words</text:p></style:header>", "<text:date>01/02/03</text:date>"},
        {"<text:title>"}},
   };
   for (const Case& c : cases) {

@@ -99,12 +99,12 @@ TEST(OdtWriter, HeaderAndFooterParagraphs) {
     const char* expected;
   };
   const Case cases[] = {
-      {{"", "Mid", "", false}, {}, "<style:header><text:p>Mid</text:p></style:header>"},
-      {{"", "", "R", false}, {}, "<style:header><text:p><text:tab/><text:tab/>R</text:p></style:header>"},
-      {{}, {"", "", "", true}, "<style:footer><text:p><text:page-number/></text:p></style:footer>"},
-      {{}, {"", "Page", "", true}, "<style:footer><text:p>Page <text:page-number/></text:p></style:footer>"},
-      {{"a&b", "", "", true}, {}, "<style:header><text:p>a&amp;b<text:tab/><text:tab/> <text:page-number/></text:p></style:header>"},
-      {{"", "", "", true}, {}, "<style:header><text:p><text:page-number/></text:p></style:header>"},
+      {{"", "Mid", "", false}, {}, "<style:header><text:p text:style-name=\"VmHfCentre\">Mid</text:p></style:header>"},
+      {{"", "", "R", false}, {}, "<style:header><text:p text:style-name=\"VmHfRight\">R</text:p></style:header>"},
+      {{}, {"", "", "", true}, "<style:footer><text:p text:style-name=\"VmHfCentre\"><text:page-number/></text:p></style:footer>"},
+      {{}, {"", "Page", "", true}, "<style:footer><text:p text:style-name=\"VmHfCentre\">Page <text:page-number/></text:p></style:footer>"},
+      {{"a&b", "", "", true}, {}, "<style:header><text:p text:style-name=\"VmHfLeft\">a&amp;b <text:page-number/></text:p></style:header>"},
+      {{"", "", "", true}, {}, "<style:header><text:p text:style-name=\"VmHfCentre\"><text:page-number/></text:p></style:header>"},
   };
   for (const Case& c : cases) {
     WriterDocument d;
@@ -139,19 +139,19 @@ TEST(OdtWriter, FirstAndEvenPageHeadersOfADocx) {
   };
   const Case cases[] = {
       {"first page", first + "<w:titlePg/>", "",
-       "<style:header><text:p>H</text:p></style:header><style:header-first><text:p>first</text:p></style:header-first>"
-       "<style:footer><text:p></text:p></style:footer><style:footer-first><text:p>page <text:page-number>7</text:page-number> of"
+       "<style:header><text:p text:style-name=\"VmHfCentre\">H</text:p></style:header><style:header-first><text:p>first</text:p></style:header-first>"
+       "<style:footer><text:p text:style-name=\"VmHfCentre\"></text:p></style:footer><style:footer-first><text:p>page <text:page-number>7</text:page-number> of"
        "<text:page-count>9</text:page-count></text:p></style:footer-first>"},
       {"first page turned off", first + "<w:titlePg w:val=\"0\"/>", "",
-       "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
+       "<style:header><text:p text:style-name=\"VmHfCentre\">H</text:p></style:header><style:footer style:display=\"false\">"},
       {"even pages", even, even_on,
-       "<style:header><text:p>H</text:p></style:header><style:header-left><text:p>even<text:tab/>right</text:p>"
-       "<text:p/></style:header-left><style:footer><text:p></text:p></style:footer><style:footer-left><text:p/>"
+       "<style:header><text:p text:style-name=\"VmHfCentre\">H</text:p></style:header><style:header-left><text:p text:style-name=\"VmHfTabs\">even<text:tab/>right</text:p>"
+       "<text:p/></style:header-left><style:footer><text:p text:style-name=\"VmHfCentre\"></text:p></style:footer><style:footer-left><text:p/>"
        "</style:footer-left>"},
       {"even pages not shown", even, "<w:settings xmlns:w=\"w\"><w:evenAndOddHeaders w:val=\"false\"/></w:settings>",
-       "<style:header><text:p>H</text:p></style:header><style:footer style:display=\"false\">"},
+       "<style:header><text:p text:style-name=\"VmHfCentre\">H</text:p></style:header><style:footer style:display=\"false\">"},
       {"a first page without its own", "<w:titlePg/>", "",
-       "<style:header><text:p>H</text:p></style:header><style:header-first><text:p/></style:header-first>"},
+       "<style:header><text:p text:style-name=\"VmHfCentre\">H</text:p></style:header><style:header-first><text:p/></style:header-first>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

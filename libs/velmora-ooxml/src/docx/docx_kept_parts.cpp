@@ -376,7 +376,7 @@ std::optional<std::string> reusable_header_footer(const std::vector<PassthroughP
     const std::optional<std::string> wanted =
         header && watermark && !trim_ascii(*watermark).empty() ? std::optional<std::string>(std::string(trim_ascii(*watermark)))
                                                               : std::nullopt;
-    if (read == hf && mark == wanted) return std::string(path);
+    if (velmora_model::writer::same_words(read, hf) && mark == wanted) return std::string(path);
   }
   return std::nullopt;
 }

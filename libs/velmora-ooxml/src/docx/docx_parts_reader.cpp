@@ -48,6 +48,8 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
   };
   enum class Field { None, Code, Result } field = Field::None;
   bool page_field = false, in_instr = false;
+  // The alignment of the paragraph holding the text: a lone text stands where it aligns.
+  std::string align;
   std::string instr;
   each_event(text, [&](const xml::Event& e) {
     const bool opens = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
@@ -64,6 +66,9 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
     }
     if (e.kind == xml::EventKind::Empty && name == "tab" && in_run && segments.size() <= 2) {
       segments.emplace_back();
+    }
+    if (opens && name == "jc" && align.empty() && segments.size() == 1 && segments[0].empty()) {
+      align = get_attr(e.tag, "val").value_or(std::string());
     }
     if (opens && name == "textpath") {
       const std::string s(trim_ascii(get_attr(e.tag, "string").value_or(std::string())));
@@ -90,7 +95,7 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
   for (auto& s : segments) s = std::string(trim_ascii(s));
   HeaderFooter hf;
   if (segments.size() == 1) {
-    hf.center = std::move(segments[0]);
+    (align == "center" ? hf.center : align == "right" || align == "end" ? hf.right : hf.left) = std::move(segments[0]);
   } else {
     hf.left = std::move(segments[0]);
     hf.center = std::move(segments[1]);

@@ -277,7 +277,8 @@ std::string comment_file_id(const WriterComment& c, std::size_t k) {
 
 }  // namespace
 
-std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const std::optional<std::string>& watermark) {
+std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const std::optional<std::string>& watermark,
+                         double text_width_pt) {
   const std::string page = hf.show_page_number
                                ? "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\" PAGE \"/>"
                                : "";
@@ -287,7 +288,8 @@ std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const st
            "</w:t></w:r>" + page + "</w:p>";
   } else {
     para =
-        "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4513\"/><w:tab w:val=\"right\" w:pos=\"9026\"/></w:tabs>"
+        "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"" + twips(text_width_pt / 2) +
+        "\"/><w:tab w:val=\"right\" w:pos=\"" + twips(text_width_pt) + "\"/></w:tabs>"
         "</w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.left) +
         "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
         "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.right) + "</w:t></w:r>" +
@@ -645,8 +647,13 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
-  if (!kept_header && header_shown) VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark)));
-  if (!kept_footer && footer_shown) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt)));
+  const PageSetup& sheet = doc.page_setup;
+  const double text_width = std::max(0.0, (sheet.landscape ? sheet.height_pt : sheet.width_pt) - sheet.margins.left_pt -
+                                              sheet.margins.right_pt);
+  if (!kept_header && header_shown) {
+    VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark, text_width)));
+  }
+  if (!kept_footer && footer_shown) VZ_TRY(zip.add_utf8(footer_path, build_hf_xml("ftr", doc.footer, std::nullopt, text_width)));
   std::vector<bool> anchored_quotes;
   for (const auto& a : anchors) anchored_quotes.push_back(a.has_value());
   if (has_comments) VZ_TRY(zip.add_utf8("word/comments.xml", build_comments_xml(doc.comments, anchored_quotes)));

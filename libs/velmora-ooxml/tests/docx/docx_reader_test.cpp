@@ -414,7 +414,7 @@ TEST(DocxReader, HeaderFooterParts) {
       "<w:ftr><w:p><w:r><w:t> Page </w:t></w:r><w:fldSimple w:instr=\" page \"><w:r><w:t>3</w:t></w:r>"
       "</w:fldSimple></w:p></w:ftr>");
   // The number Word left in the field is not footer text: the page field shows it.
-  EXPECT_EQ(footer.center, "Page");
+  EXPECT_EQ(footer.left, "Page");
   EXPECT_TRUE(footer.show_page_number);
   EXPECT_FALSE(none);
   auto [header, watermark] = parse_simple_hf(
@@ -428,6 +428,31 @@ TEST(DocxReader, HeaderFooterParts) {
   auto [two, _] = parse_simple_hf("<w:hdr><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:hdr>");
   EXPECT_EQ(two.left, "a");
   EXPECT_EQ(two.center, "b");
+}
+
+// A lone text stands where its paragraph aligns it, as both other word processors show it: a
+// header typed without tabs is at the left margin, not in the middle.
+TEST(DocxReader, ALoneHeaderTextStandsWhereItsParagraphAligns) {
+  const struct {
+    const char* ppr;
+    const char* left;
+    const char* center;
+    const char* right;
+  } cases[] = {
+      {"", "Acme", "", ""},
+      {"<w:pPr><w:pStyle w:val=\"Header\"/></w:pPr>", "Acme", "", ""},
+      {"<w:pPr><w:jc w:val=\"left\"/></w:pPr>", "Acme", "", ""},
+      {"<w:pPr><w:jc w:val=\"both\"/></w:pPr>", "Acme", "", ""},
+      {"<w:pPr><w:jc w:val=\"center\"/></w:pPr>", "", "Acme", ""},
+      {"<w:pPr><w:jc w:val=\"right\"/></w:pPr>", "", "", "Acme"},
+      {"<w:pPr><w:jc w:val=\"end\"/></w:pPr>", "", "", "Acme"},
+  };
+  for (const auto& c : cases) {
+    auto [hf, mark] = parse_simple_hf(std::string("<w:hdr><w:p>") + c.ppr + "<w:r><w:t>Acme</w:t></w:r></w:p></w:hdr>");
+    EXPECT_EQ(hf.left, c.left) << c.ppr;
+    EXPECT_EQ(hf.center, c.center) << c.ppr;
+    EXPECT_EQ(hf.right, c.right) << c.ppr;
+  }
 }
 
 // Only a page number is the page field; other fields keep the words they show, as the header
@@ -451,7 +476,7 @@ TEST(DocxReader, HeaderFieldsOtherThanThePageNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runs);
-    auto [hf, mark] = parse_simple_hf("<w:ftr><w:p>" + c.runs + "</w:p></w:ftr>");
+    auto [hf, mark] = parse_simple_hf("<w:ftr><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + c.runs + "</w:p></w:ftr>");
     EXPECT_EQ(hf.center, c.center);
     EXPECT_EQ(hf.show_page_number, c.page);
   }
@@ -522,7 +547,7 @@ TEST(DocxReader, Package) {
   EXPECT_EQ(doc.blocks[3], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::left}}));
   EXPECT_EQ(doc.blocks[4], para({text("beside")}));
   EXPECT_EQ(doc.blocks[5], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::right}}));
-  EXPECT_EQ(doc.header.center, "default");
+  EXPECT_EQ(doc.header.left, "default");
   // The picture is in its block; the rest travels on, the default header first, and last what
   // refers to the first page's header.
   std::vector<std::string> kept;

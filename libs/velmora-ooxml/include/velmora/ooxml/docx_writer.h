@@ -18,8 +18,9 @@ using velmora_model::writer::WriterDocument;
 OoxmlResult<std::string> write_docx(const WriterDocument& document);
 
 // The parts of the package that stand on their own, exposed for tests.
+// `text_width_pt`: the width between the page's margins, where the middle and right tab stops go.
 std::string build_hf_xml(std::string_view root, const velmora_model::writer::HeaderFooter& hf,
-                         const std::optional<std::string>& watermark);
+                         const std::optional<std::string>& watermark, double text_width_pt = 451.3);
 // anchored_quotes[k]: the k-th comment's quote stands in the text, so its range carries it and
 // the part holds no copy.
 std::string build_comments_xml(const std::vector<velmora_model::writer::WriterComment>& comments,

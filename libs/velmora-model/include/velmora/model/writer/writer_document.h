@@ -21,6 +21,21 @@ struct HeaderFooter {
   bool operator==(const HeaderFooter&) const = default;
 };
 
+// Whether a kept header or footer part still says what the model does: equal, or one lone text
+// each, the same, wherever it stands (a part converted between formats loses its paragraph's
+// alignment, which alone places a lone text).
+inline bool same_words(const HeaderFooter& a, const HeaderFooter& b) {
+  if (a == b) return true;
+  auto lone = [](const HeaderFooter& h) -> const std::string* {
+    const int texts = !h.left.empty() + !h.center.empty() + !h.right.empty();
+    if (texts != 1) return nullptr;
+    return !h.left.empty() ? &h.left : !h.center.empty() ? &h.center : &h.right;
+  };
+  const std::string* x = lone(a);
+  const std::string* y = lone(b);
+  return x && y && *x == *y && a.show_page_number == b.show_page_number;
+}
+
 // A comment on the document. The quoted passage anchors it to the body: at the occurrence of
 // the quote it names, counted from 0 in reading order, or at the first when there are fewer.
 struct WriterComment {
