@@ -618,6 +618,20 @@ const std::vector<Family>& families() {
         {"IFERROR(INDEX(S2:S7,MATCH(99,S2:S7,0)),\"none\")", "none"},
         {"ISERROR(INDEX(S2:S7,9))", "TRUE"},
         {"COUNT(INDEX(S2:S7,9),1)", "1"}}},
+      // A negative fraction is no operand of the bit functions or LCM; a lone cell's text or
+      // truth value is no number to SUBTOTAL.
+      {"operands and lone cells",
+       {{"_xlfn.BITAND(-0.5,1)", "#NUM!"},
+        {"_xlfn.BITXOR(5,-0.5)", "#NUM!"},
+        {"_xlfn.BITLSHIFT(-0.1,1)", "#NUM!"},
+        {"LCM(0,-1)", "#NUM!"},
+        {"LCM(0,-0.5)", "#NUM!"},
+        {"_xlfn.NUMBERVALUE(\"   \")", "0"},
+        {"SUBTOTAL(9,E2,D2)", "3"},
+        {"SUBTOTAL(2,E2,I2)", "0"},
+        {"SUBTOTAL(3,E2,F2)", "2"},
+        // LibreOffice counts a cell's truth value as a number; the other program does not.
+        {"SUBTOTAL(9,F2,D2)", "3", "4"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},
