@@ -632,6 +632,12 @@ const std::vector<Family>& families() {
         {"SUBTOTAL(3,E2,F2)", "2"},
         // LibreOffice counts a cell's truth value as a number; the other program does not.
         {"SUBTOTAL(9,F2,D2)", "3", "4"}}},
+      {"complex parts past the largest number",
+       {{"IMSUM(\"1E+308\",\"1E+308\")", "#NUM!"},
+        {"IMPRODUCT(\"1E+200\",\"1E+200i\")", "#NUM!"},
+        {"IMPOWER(\"1E+200\",2)", "#NUM!"},
+        {"IMREAL(\"1+1E+400i\")", "#NUM!"},
+        {"IMABS(\"inf\")", "#NUM!"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},
