@@ -310,6 +310,35 @@ TEST(LookupIndex, AgreesWithScan) {
   }
 }
 
+// Sorted numbers among texts and truth values: a long range is searched among the keys of
+// the lookup value's kind, as a short list is, whatever the others are where the halves fall.
+TEST(LookupIndex, NearestAmongOtherKinds) {
+  std::vector<CellText> cells;
+  for (int r = 1; r <= 100; ++r) {
+    const std::string row = std::to_string(r);
+    const std::string a = r % 10 == 3   ? "=\"" + row + "\""
+                          : r % 17 == 0 ? "=TRUE()"
+                          : r % 29 == 0 ? "t" + row
+                                        : row;
+    if (r % 23 != 0 || r % 10 == 3) cells.push_back({"A" + row, a});
+    cells.push_back({"B" + row, "r" + row});
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=VLOOKUP(101,A1:B100,2)", "\"r100\""},
+      {"=MATCH(101,A1:A100)", "100"},
+      {"=LOOKUP(1E9,A1:A100,B1:B100)", "\"r100\""},
+      {"=HLOOKUP(101,TRANSPOSE(A1:B100),2)", "\"r100\""},
+      {"=MATCH(34,A1:A100,1)", "32"},
+      {"=MATCH(50.5,A1:A100)", "50"},
+      {"=MATCH(0,A1:A100)", "#N/A"},
+      {"=MATCH(TRUE,A1:A100,1)", "85"},
+      {"=MATCH(\"zz\",A1:A100,1)", "93"},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+  }
+}
+
 // Nearest matches on a range of numbers only go through the index; the same
 // values as a computed array (A1:A100+0) are scanned. Both must agree,
 // duplicates, near-equal keys and both ends included.
