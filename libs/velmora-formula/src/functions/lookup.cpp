@@ -52,6 +52,12 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;
     col = std::get<std::uint64_t>(c);
   }
+  // An array is one area: any other area number is no area of it, as for a reference.
+  if (args.size() >= 4 && !args[3].is_omitted()) {
+    auto area = arg_int(args[3]);
+    if (const CellError* e = std::get_if<CellError>(&area)) return *e;
+    if (std::get<std::int64_t>(area) != 1) return CellError::Ref;
+  }
   std::uint64_t r = std::get<std::uint64_t>(row);
   // One index into a single row picks a column.
   if (args.size() < 3 && array.rows() == 1) std::swap(r, col);

@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=INDEX({1,2,3},1,3)", 1, 1, "3"},
                       BlockCase{"=INDEX({1,2,3},2,1)", 1, 1, "#REF!"},
                       BlockCase{"=INDEX(A1:C1,2)", 1, 1, "2"},
-                      BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"}));
+                      BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"},
+                      // An array is one area, as a single reference is.
+                      BlockCase{"=INDEX({1,2;3,4},2,2,1)", 1, 1, "4"},
+                      BlockCase{"=INDEX({1,2;3,4},1,1,2)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3*1,1,1,0)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX({1,2;3,4},1,1,\"x\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=INDEX(A1:C3,1,1,2)", 1, 1, "#REF!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LookupVector, Lookup,
