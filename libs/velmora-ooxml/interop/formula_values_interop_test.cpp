@@ -649,10 +649,11 @@ const std::vector<Family>& families() {
         {"FIXED(2^70,-5)", "1,180,591,620,717,410,000,000"},
         {"FIXED(123456789.123456789,12)", "123,456,789.123457000000"},
         {"DOLLAR(2^60,0)", "$1,152,921,504,606,850,000"}}},
-      {"INDEX of an array by area",
+      {"INDEX of an array by area, MATCH of an error",
        {{"INDEX({1,2;3,4},2,2,1)", "4"},
         {"INDEX({1,2;3,4},1,1,2)", "#REF!"},
-        {"INDEX({1,2;3,4},1,1,\"x\")", "#VALUE!"}}},
+        {"INDEX({1,2;3,4},1,1,\"x\")", "#VALUE!"},
+        {"MATCH(1,NA(),1/0)", "#N/A"}}},
       // A long range is searched among the keys of the lookup value's kind, as a short one is.
       {"sorted numbers among other kinds",
        {{"VLOOKUP(101,X2:Z101,3)", "r100"},

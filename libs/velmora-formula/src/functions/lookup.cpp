@@ -176,6 +176,8 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
   const CellValue& key = std::get<CellValue>(looked);
   const ArgValue& list = args[1];
+  // The arguments' errors in their order: a list that is an error comes before the type's.
+  if (list.is_scalar() && list.scalar().is_error()) return list.scalar().error();
   double type = 1;  // only its sign counts: 0.5 is 1, -0.5 is -1
   if (args.size() >= 3) {
     auto t = arg_as_number(args[2]);

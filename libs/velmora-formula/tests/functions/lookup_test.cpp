@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=MATCH(5,A1:C3)", 1, 1, "#N/A"},  // a block is no list
                       // Past every text, signs included: the last text.
                       BlockCase{"=MATCH(\"zzz\",{\"b\",\"~a\",\"c\",\"{\",\"d\"})", 1, 1, "5"},
-                      BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"}));
+                      BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"},
+                      // Errors in the order of the arguments.
+                      BlockCase{"=MATCH(1,NA(),1/0)", 1, 1, "#N/A"},
+                      BlockCase{"=MATCH(1,{1,2},1/0)", 1, 1, "#DIV/0!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Index, Lookup,
