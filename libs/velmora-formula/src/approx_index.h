@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "velmora/formula/arg_value.h"
@@ -19,6 +20,8 @@ using LaneKey = std::tuple<std::size_t, std::size_t, std::size_t>;  // begin, en
 
 struct ApproxIndex {
   std::map<LaneKey, std::vector<std::uint32_t>> ordered;
+  // The same per kind of value (0 numbers, 1 texts, 2 logicals).
+  std::map<std::pair<LaneKey, int>, std::vector<std::uint32_t>> of_kind;
 };
 
 // Whether a value has a place in the order of the sorted-key searches:
@@ -29,5 +32,13 @@ inline bool takes_lookup_order(const CellValue& v) {
 
 // Lane steps (0, 1, ... along the lane) whose cells take the lookup order.
 const std::vector<std::uint32_t>& ordered_steps(const RangeBlock& block, const LaneKey& lane);
+
+// The kind a value takes in the lookup order: 0 numbers, 1 texts, 2 logicals, -1 none.
+inline int lookup_kind(const CellValue& v) {
+  return v.is_number() ? 0 : v.is_text() ? 1 : v.is_bool() ? 2 : -1;
+}
+
+// Lane steps whose cells are of one lookup kind.
+const std::vector<std::uint32_t>& kind_steps(const RangeBlock& block, const LaneKey& lane, int kind);
 
 }  // namespace velmora_formula::functions

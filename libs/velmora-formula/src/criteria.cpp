@@ -137,18 +137,21 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
     case CellValue::Kind::Text:
       break;
   }
-  std::string_view t = unicode::trim_white_space(criterion.text());
+  // The operator leads the text; the operand is as written after it: spaces around a number or
+  // truth value do not count, but they are part of a text ("apple " does not find apple).
+  std::string_view written = criterion.text();
   static constexpr std::pair<std::string_view, Op> kOps[] = {
       {">=", Op::Ge}, {"<=", Op::Le}, {"<>", Op::Ne}, {">", Op::Gt}, {"<", Op::Lt}, {"=", Op::Eq}};
   bool prefixed = false;
   for (const auto& [text, op] : kOps) {
-    if (t.substr(0, text.size()) != text) continue;
+    if (written.substr(0, text.size()) != text) continue;
     op_ = op;
-    t = unicode::trim_white_space(t.substr(text.size()));
+    written.remove_prefix(text.size());
     prefixed = true;
     break;
   }
-  if (t.empty()) {
+  const std::string_view t = unicode::trim_white_space(written);
+  if (written.empty()) {
     if (!prefixed) {
       kind_ = Kind::BlankOrEmptyText;
     } else {
@@ -181,8 +184,8 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
     return;
   }
   kind_ = Kind::Text;
-  lowered_ = detail::lower_text(t);
-  if ((op_ == Op::Eq || op_ == Op::Ne) && has_wild(t)) {
+  lowered_ = detail::lower_text(written);
+  if ((op_ == Op::Eq || op_ == Op::Ne) && has_wild(written)) {
     wild_ = true;
     tokens_ = compile_pattern(lowered_);
   } else if (op_ == Op::Eq) {

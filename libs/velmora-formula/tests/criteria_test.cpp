@@ -29,10 +29,15 @@ TEST(MatchesCriteria, Table) {
       {T("5-Jan-2024"), T("5-JAN-2024"), true}, {T("5-Jan-2024"), N(45296), true},
       // Ordering compares numbers with numbers, texts with texts.
       {T("<3"), N(2), true},         {T("<3"), CellValue(), false}, {T("<3"), B(false), false},
-      {T("<3"), T("2"), false},      {T(">1.5"), N(2), true},       {T("  >=10  "), N(10), true},
+      {T("<3"), T("2"), false},      {T(">1.5"), N(2), true},       {T("  >=10  "), N(10), false},  // an operator leads
       {T(">1,5"), N(2), false},      {T(">=apple"), T("banana"), true}, {T(">=apple"), T("Apple"), true},
       {T(">=apple"), N(5), false},   {T("<b"), T("Apple"), true},   {T("<b"), CellValue(), false},
       {T(">=TRUE"), B(true), true},  {T(">=TRUE"), N(1), false},
+      // Spaces around a number do not count; around a text they are part of it.
+      {T("= 2 "), N(2), true},       {T(" 2"), T("2"), true},       {T("apple "), T("apple"), false},
+      {T(" apple"), T("Apple"), false}, {T("=apple "), T("apple "), true}, {T("<>apple "), T("apple"), true},
+      {T(" a*"), T("apple"), false}, {T(" "), CellValue(), false},  {T(" "), T(" "), true},
+      {T("= "), CellValue(), false},
       // Signs sort before letters, { | } ~ too.
       {T(">abc"), T("~x"), false},   {T("<b"), T("{a"), true},      {T("<a"), T("|"), true},
       // Booleans and blanks.

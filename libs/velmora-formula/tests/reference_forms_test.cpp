@@ -169,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=SUBTOTAL(9,Data!A:A)", {"6"}}, Case{"=SUBTOTAL(9,Nope!A1:A3)", {"#REF!"}},
                       Case{"=SUBTOTAL(9)", {"#VALUE!"}}, Case{"=SUBTOTAL(1E300,1)", {"#VALUE!"}},
                       Case{"=SUBTOTAL(109,Data:Data!A1:A3)", {"6"}},
-                      Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}}));
+                      Case{"=SUBTOTAL(1/0,1)", {"#DIV/0!"}},
+                      // A cell's text or truth value is no number, whether the cell stands alone.
+                      Case{"=SUBTOTAL(9,F1,F2,Data!A3)", {"3"}}, Case{"=SUBTOTAL(2,F1,F2:F1)", {"0"}},
+                      Case{"=SUBTOTAL(3,F1,F2)", {"2"}}));
 
 // Row 2 of Data is hidden; A4 and A5 hold subtotals, C3 an AGGREGATE. The values are
 // LibreOffice's for the same workbook.

@@ -44,7 +44,8 @@ struct Family {
 // AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
 // A second sheet, Bob's, holds A1 7 and B2 8.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
-// a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2".
+// a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2". X2:X101 the
+// numbers 1 to 100 with texts, truth values and empty cells among them, Z2:Z101 r1 to r100.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -70,6 +71,11 @@ for k, v in crit.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
+for r in range(1, 101):
+    v = str(r) if r % 10 == 3 else True if r % 17 == 0 else "t%d" % r if r % 29 == 0 else None if r % 23 == 0 else r
+    if v is not None:
+        ws.cell(row=r + 1, column=24, value=v)
+    ws.cell(row=r + 1, column=26, value="r%d" % r)
 q = wb.create_sheet("Bob's"); q["A1"] = 7; q["B2"] = 8
 from openpyxl.workbook.defined_name import DefinedName
 wb.defined_names.append(DefinedName("Heights", attr_text="P!$S$2:$S$7"))
@@ -463,6 +469,16 @@ const std::vector<Family>& families() {
         {"COUNTIF(AG9:AG11,\"=1 1/2\")", "1"},
         {"SUMPRODUCT(COUNTIF(AG9:AG11,AG9:AG11))", "3"},
         {"COUNTIFS(AG9:AG11,\"(5)\",AG9:AG11,\"<>x\")", "1"}}},
+      // Spaces around a number in a criterion do not count; around a text they are part of it,
+      // and before an operator they make it a text.
+      {"spaces in criteria",
+       {{"COUNTIF(R2:R7,\"Apple \")", "0"},
+        {"COUNTIF(R2:R7,\" Apple\")", "0"},
+        {"SUMIF(R2:R7,\"=Pear \",V2:V7)", "0"},
+        {"COUNTIF(R2:R7,\"<>Pear \")", "6"},
+        {"COUNTIF(S2:S7,\"> 10 \")", "4"},
+        {"COUNTIF(S2:S7,\" >10\")", "0"},
+        {"COUNTIFS(R2:R7,\"Apple\",S2:S7,\" 14\")", "1"}}},
       {"sum range of SUMIF",
        {{"SUMIF(R2:R7,\"Apple\",V2)", "225"},
         {"SUMIF(R2:R7,\"Pear\",V2:V3)", "172.8"},
@@ -661,6 +677,43 @@ const std::vector<Family>& families() {
         {"IFERROR(INDEX(S2:S7,MATCH(99,S2:S7,0)),\"none\")", "none"},
         {"ISERROR(INDEX(S2:S7,9))", "TRUE"},
         {"COUNT(INDEX(S2:S7,9),1)", "1"}}},
+      // A negative fraction is no operand of the bit functions or LCM; a lone cell's text or
+      // truth value is no number to SUBTOTAL.
+      {"operands and lone cells",
+       {{"_xlfn.BITAND(-0.5,1)", "#NUM!"},
+        {"_xlfn.BITXOR(5,-0.5)", "#NUM!"},
+        {"_xlfn.BITLSHIFT(-0.1,1)", "#NUM!"},
+        {"LCM(0,-1)", "#NUM!"},
+        {"LCM(0,-0.5)", "#NUM!"},
+        {"_xlfn.NUMBERVALUE(\"   \")", "0"},
+        {"SUBTOTAL(9,E2,D2)", "3"},
+        {"SUBTOTAL(2,E2,I2)", "0"},
+        {"SUBTOTAL(3,E2,F2)", "2"},
+        // LibreOffice counts a cell's truth value as a number; the other program does not.
+        {"SUBTOTAL(9,F2,D2)", "3", "4"}}},
+      {"complex parts past the largest number",
+       {{"IMSUM(\"1E+308\",\"1E+308\")", "#NUM!"},
+        {"IMPRODUCT(\"1E+200\",\"1E+200i\")", "#NUM!"},
+        {"IMPOWER(\"1E+200\",2)", "#NUM!"},
+        {"IMREAL(\"1+1E+400i\")", "#NUM!"},
+        {"IMABS(\"inf\")", "#NUM!"}}},
+      {"FIXED and DOLLAR past fifteen digits",
+       {{"FIXED(2^60)", "1,152,921,504,606,850,000.00"},
+        {"FIXED(2^70,-5)", "1,180,591,620,717,410,000,000"},
+        {"FIXED(123456789.123456789,12)", "123,456,789.123457000000"},
+        {"DOLLAR(2^60,0)", "$1,152,921,504,606,850,000"}}},
+      {"INDEX of an array by area, MATCH of an error",
+       {{"INDEX({1,2;3,4},2,2,1)", "4"},
+        {"INDEX({1,2;3,4},1,1,2)", "#REF!"},
+        {"INDEX({1,2;3,4},1,1,\"x\")", "#VALUE!"},
+        {"MATCH(1,NA(),1/0)", "#N/A"}}},
+      // A long range is searched among the keys of the lookup value's kind, as a short one is.
+      {"sorted numbers among other kinds",
+       {{"VLOOKUP(101,X2:Z101,3)", "r100"},
+        {"MATCH(101,X2:X101)", "100"},
+        {"LOOKUP(1E+9,X2:X101,Z2:Z101)", "r100"},
+        {"HLOOKUP(101,TRANSPOSE(X2:Z101),3)", "r100"},
+        {"VLOOKUP(50,X2:Z101,3,TRUE)", "r50"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},

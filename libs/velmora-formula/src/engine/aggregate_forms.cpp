@@ -114,7 +114,8 @@ std::variant<Walked, CellError> walk_reference(const Expr& a, const CellKey& cur
     const auto& h = ctx.grids[*sheet].hidden_rows;
     if (skip_hidden && std::find(h.begin(), h.end(), c->row) != h.end()) return Walked{true, {}};
     if (is_nested_subtotal(ctx, k, nested)) return Walked{true, {}};
-    return Walked{true, ArgValue(evaluate_key(k, ctx))};
+    // A cell's text or truth value is no number to the list functions, as in a range.
+    return Walked{true, ArgValue::referenced(evaluate_key(k, ctx))};
   }
   const auto* r = a.as<Expr::Range>();
   if (!r) return Walked{};
@@ -144,7 +145,7 @@ std::variant<Walked, CellError> walk_reference(const Expr& a, const CellKey& cur
   }
   if (kept.empty()) return Walked{true, {}};
   const auto n = static_cast<std::uint32_t>(kept.size());
-  return Walked{true, ArgValue::matrix(n, 1, std::move(kept))};
+  return Walked{true, ArgValue::range_cells(ArgValue::matrix(n, 1, std::move(kept)))};
 }
 
 }  // namespace

@@ -83,10 +83,12 @@ constexpr std::int64_t kBitOperandEnd = std::int64_t{1} << 48;
 template <BitOp Op>
 FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const std::int64_t a = whole(read(0));
-  const std::int64_t b = whole(read(1));
+  const double x = read(0), y = read(1);
   if (read.failed()) return read.error();
-  if (a < 0 || b < 0 || a >= kBitOperandEnd || b >= kBitOperandEnd) return CellError::Num;
+  // The sign is judged before truncation: -0.5 is negative, not 0.
+  if (x < 0 || y < 0) return CellError::Num;
+  const std::int64_t a = whole(x), b = whole(y);
+  if (a >= kBitOperandEnd || b >= kBitOperandEnd) return CellError::Num;
   const auto ua = static_cast<std::uint64_t>(a);
   const auto ub = static_cast<std::uint64_t>(b);
   std::uint64_t r;
@@ -103,10 +105,12 @@ FnResult bit_op(std::string_view, std::span<const ArgValue> args) {
 // BITLSHIFT and BITRSHIFT: a negative amount shifts the other way.
 FnResult bit_shift(std::string_view name, std::span<const ArgValue> args) {
   NumberArgs read(args);
-  const std::int64_t n = whole(read(0));
+  const double x = read(0);
   const double amount = read(1);
   if (read.failed()) return read.error();
-  if (n < 0 || n >= kBitOperandEnd) return CellError::Num;
+  if (x < 0) return CellError::Num;
+  const std::int64_t n = whole(x);
+  if (n >= kBitOperandEnd) return CellError::Num;
   std::int32_t s = saturate_i32(amount);
   if (s < -53 || s > 53) return CellError::Num;
   if (name == "BITRSHIFT") s = -s;

@@ -23,6 +23,8 @@ ComplexOr complex_at(std::span<const ArgValue> args, std::size_t i) {
   const Complex var = std::get<Complex>(var##_or)
 
 FnResult text_of(char suffix, double re, double im) {
+  // A part past the largest double (a sum or product that overflows) has no text.
+  if (!std::isfinite(re) || !std::isfinite(im)) return CellError::Num;
   return value_result(CellValue::from_text(format_complex(suffix, re, im)));
 }
 FnResult text_of(char suffix, const Complex& z) { return text_of(suffix, z.re, z.im); }

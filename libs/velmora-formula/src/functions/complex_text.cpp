@@ -15,7 +15,12 @@ namespace velmora_formula::functions {
 namespace {
 
 
-std::optional<double> part(std::string_view text) { return parse_number_text(text); }
+// A part past the largest double ("1E+400") is no number.
+std::optional<double> part(std::string_view text) {
+  auto v = parse_number_text(text);
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
 
 // A space anywhere, even around the number, makes the text no complex number, as both other
 // widely used spreadsheets read it.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 #include "decimal_scale.h"
 #include "families.h"
@@ -22,6 +23,40 @@ std::string non_finite_word(double x) {
   return x < 0 ? "-inf" : "inf";
 }
 
+// Digits past the fifteenth significant one are zeros, the fifteenth rounded half up, as the
+// other programs show numbers: 2^60 is 1152921504606850000, not 1152921504606846976.
+std::string keep_15_digits(std::string text) {
+  std::vector<std::size_t> digits;  // positions of the significant digits
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9' && (!digits.empty() || c != '0')) digits.push_back(i);
+  }
+  if (digits.size() <= 15) return text;
+  const bool up = text[digits[15]] >= '5';
+  for (std::size_t k = 15; k < digits.size(); ++k) text[digits[k]] = '0';
+  if (!up) return text;
+  for (std::size_t k = 15; k-- > 0;) {
+    char& d = text[digits[k]];
+    if (d != '9') {
+      ++d;
+      return text;
+    }
+    d = '0';
+  }
+  // Every kept digit was 9: the carry goes to the zero before them ("0.99" is "1.00") or
+  // makes one more integer digit.
+  for (std::size_t p = digits[0]; p > 0;) {
+    --p;
+    if (text[p] == '0') {
+      text[p] = '1';
+      return text;
+    }
+    if (text[p] != '.') break;
+  }
+  text.insert(digits[0], 1, '1');
+  return text;
+}
+
 // Fixed notation: `precision` decimals correctly rounded (an exact tie to the
 // even digit), or the shortest text that reads back when there is none.
 std::string fixed_text(double x, std::optional<int> precision) {
@@ -29,7 +64,7 @@ std::string fixed_text(double x, std::optional<int> precision) {
   char buf[512];  // 309 integer digits, a point and 12 decimals at most
   const auto res = precision ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, *precision)
                              : std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  return std::string(buf, res.ptr);
+  return keep_15_digits(std::string(buf, res.ptr));
 }
 
 // The number with `decimals` decimals, halves away from zero as ROUND takes them (2.5 is 3,

@@ -52,6 +52,12 @@ FnResult index_fn(std::string_view, std::span<const ArgValue> args) {
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;
     col = std::get<std::uint64_t>(c);
   }
+  // An array is one area: any other area number is no area of it, as for a reference.
+  if (args.size() >= 4 && !args[3].is_omitted()) {
+    auto area = arg_int(args[3]);
+    if (const CellError* e = std::get_if<CellError>(&area)) return *e;
+    if (std::get<std::int64_t>(area) != 1) return CellError::Ref;
+  }
   std::uint64_t r = std::get<std::uint64_t>(row);
   // One index into a single row picks a column.
   if (args.size() < 3 && array.rows() == 1) std::swap(r, col);
@@ -127,8 +133,8 @@ bool same_kind(const CellValue& v, const CellValue& key) {
 // The last position of keys sorted ascending (or, `descending`, descending) that does not
 // pass `key`, among the keys of the lookup value's own kind only: a text looked up among
 // numbers is #N/A, and LOOKUP(REPT("z",255),A:A) finds the last text past any numbers, as
-// the other spreadsheets answer. Long lists are searched through their index first and
-// filtered only when that lands on a key of another kind.
+// the other spreadsheets answer. A long range keeps the steps of each kind in its index, so
+// its answer is the one a short list gets.
 std::optional<std::size_t> last_not_past(const ArgValue& list, Lane lane, const CellValue& key,
                                          bool descending = false) {
   const auto before = [&](const CellValue& v) {
@@ -136,26 +142,28 @@ std::optional<std::size_t> last_not_past(const ArgValue& list, Lane lane, const 
     return descending ? c >= 0 : c <= 0;
   };
   const std::size_t n = lane.end > lane.begin ? (lane.end - lane.begin + lane.stride - 1) / lane.stride : 0;
-  if (n >= 64) {
-    const auto found = binary_split(list, lane, false, before).last_before;
-    if (!found || same_kind(list.at(*found), key)) return found;
+  // Lane steps of the key's kind: a long range's from its index, a short list's gathered here.
+  std::vector<std::uint32_t> gathered;
+  const std::vector<std::uint32_t>* steps = &gathered;
+  if (const RangeBlock* block = list.block(); block && n >= 64) {
+    steps = &kind_steps(*block, {lane.begin, lane.end, lane.stride}, lookup_kind(key));
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (same_kind(list.at(lane.begin + k * lane.stride), key)) gathered.push_back(static_cast<std::uint32_t>(k));
+    }
   }
-  std::vector<std::size_t> keys;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t p = lane.begin + k * lane.stride;
-    if (same_kind(list.at(p), key)) keys.push_back(p);
-  }
-  std::size_t lo = 0, hi = keys.size();
+  const auto position = [&](std::size_t i) { return lane.begin + std::size_t{(*steps)[i]} * lane.stride; };
+  std::size_t lo = 0, hi = steps->size();
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo - 1) / 2;  // the lower middle, as binary_split probes
-    if (before(list.at(keys[mid]))) {
+    if (before(list.at(position(mid)))) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
   if (lo == 0) return std::nullopt;
-  return keys[lo - 1];
+  return position(lo - 1);
 }
 
 FnResult position_result(std::optional<std::size_t> p) {
@@ -168,6 +176,8 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
   const CellValue& key = std::get<CellValue>(looked);
   const ArgValue& list = args[1];
+  // The arguments' errors in their order: a list that is an error comes before the type's.
+  if (list.is_scalar() && list.scalar().is_error()) return list.scalar().error();
   double type = 1;  // only its sign counts: 0.5 is 1, -0.5 is -1
   if (args.size() >= 3) {
     auto t = arg_as_number(args[2]);

@@ -139,11 +139,14 @@ FnResult gcd_lcm(std::string_view name, std::span<const ArgValue> args) {
   auto collected = collect_numbers(given);
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const bool lcm = name == "LCM";
+  const std::vector<double>& values = std::get<std::vector<double>>(collected);
+  // Every operand is judged before a 0 ends LCM: LCM(0,-1) is #NUM!, not 0.
+  for (double v : values) {
+    if (v < 0 || saturate_u64(v) >= kExact) return CellError::Num;
+  }
   std::uint64_t acc = lcm ? 1 : 0;
-  for (double v : std::get<std::vector<double>>(collected)) {
-    if (v < 0) return CellError::Num;
+  for (double v : values) {
     const std::uint64_t m = saturate_u64(v);
-    if (m >= kExact) return CellError::Num;
     if (!lcm) {
       if (m != 0) acc = std::gcd(acc, m);
       continue;

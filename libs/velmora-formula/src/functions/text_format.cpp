@@ -73,6 +73,8 @@ FnResult numbervalue(std::string_view, std::span<const ArgValue> args) {
   }
   std::string text(unicode::trim_white_space(raw));
   std::erase(text, ' ');
+  // Spaces are passed over wherever they stand, so a text of nothing else is 0.
+  if (text.empty() && !raw.empty()) return number_result(0);
   // One decimal separator at most, and no group separator after it.
   if (!decimal.empty()) {
     const std::size_t point = text.find(decimal);

@@ -61,6 +61,12 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=BITRSHIFT(13,2)", "3"},
       {"=BITLSHIFT(2^47,16)=2^63", "TRUE"},
       {"=BITLSHIFT(-1,1)", "#NUM!"},
+      // A negative fraction is negative, not truncated to 0.
+      {"=BITAND(-0.5,1)", "#NUM!"},
+      {"=BITXOR(5,-0.5)", "#NUM!"},
+      {"=BITLSHIFT(-0.1,1)", "#NUM!"},
+      {"=BITRSHIFT(-0.5,-2)", "#NUM!"},
+      {"=BITOR(0.9,2)", "2"},
       {"=BITLSHIFT(1,1E10)", "#NUM!"},
       // Equal only when exactly equal, as both widely used spreadsheet programs compare.
       {"=DELTA(1,1+1E-13)", "0"},

@@ -46,8 +46,10 @@ TEST(ComplexText, Parse) {
       {"", "#NUM!"},
       {"   ", "#NUM!"},
       {"3+4ii", "#NUM!"},
-      {"inf", "inf 0 i"},
-      {"1+infi", "1 inf i"},
+      {"inf", "#NUM!"},  // no number past the largest double
+      {"1+infi", "#NUM!"},
+      {"1E400", "#NUM!"},
+      {"1-1E400j", "#NUM!"},
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(parsed(CellValue::from_text(text)), want) << text;
   EXPECT_EQ(parsed(CellValue::from_number(7)), "7 0 i");

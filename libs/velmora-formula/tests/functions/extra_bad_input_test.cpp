@@ -55,7 +55,7 @@ TEST(ExtraBadInput, Table) {
       {"=CONVERT(\"nan\",\"C\",\"F\")", "#VALUE!"},
       {"=IMSUM(A:A)", "\"15\""},
       {"=IMABS(\"inf\")", "#NUM!"},
-      {"=IMPOWER(\"1+i\",1E999)", "\"NaN+NaNi\""},
+      {"=IMPOWER(\"1+i\",1E999)", "#NUM!"},
       {"=IMEXP(\"nan\")", "#NUM!"},
       {"=IMSIN(\"infi\")", "#NUM!"},
       {"=ARRAYTOTEXT(A:A)", "\"1, 2, 3, 4, 5\""},

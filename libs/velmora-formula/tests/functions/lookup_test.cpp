@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=MATCH(5,A1:C3)", 1, 1, "#N/A"},  // a block is no list
                       // Past every text, signs included: the last text.
                       BlockCase{"=MATCH(\"zzz\",{\"b\",\"~a\",\"c\",\"{\",\"d\"})", 1, 1, "5"},
-                      BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"}));
+                      BlockCase{"=MATCH(1)", 1, 1, "#VALUE!"},
+                      // Errors in the order of the arguments.
+                      BlockCase{"=MATCH(1,NA(),1/0)", 1, 1, "#N/A"},
+                      BlockCase{"=MATCH(1,{1,2},1/0)", 1, 1, "#DIV/0!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Index, Lookup,
@@ -75,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=INDEX({1,2,3},1,3)", 1, 1, "3"},
                       BlockCase{"=INDEX({1,2,3},2,1)", 1, 1, "#REF!"},
                       BlockCase{"=INDEX(A1:C1,2)", 1, 1, "2"},
-                      BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"}));
+                      BlockCase{"=INDEX(A1:C3,\"x\")", 1, 1, "#VALUE!"},
+                      // An array is one area, as a single reference is.
+                      BlockCase{"=INDEX({1,2;3,4},2,2,1)", 1, 1, "4"},
+                      BlockCase{"=INDEX({1,2;3,4},1,1,2)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX(A1:C3*1,1,1,0)", 1, 1, "#REF!"},
+                      BlockCase{"=INDEX({1,2;3,4},1,1,\"x\")", 1, 1, "#VALUE!"},
+                      BlockCase{"=INDEX(A1:C3,1,1,2)", 1, 1, "#REF!"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LookupVector, Lookup,
@@ -304,6 +313,35 @@ TEST(LookupIndex, AgreesWithScan) {
       {"=VLOOKUP(101,A1:C200,3,FALSE)", "#N/A"},
       {"=VLOOKUP(\"Key*\",B1:C200,2,FALSE)", "\"row3\""},
       {"=MATCH(TRUE,A1:A200,0)", "#N/A"},
+  };
+  for (const auto& [formula, expected] : cases) {
+    EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+  }
+}
+
+// Sorted numbers among texts and truth values: a long range is searched among the keys of
+// the lookup value's kind, as a short list is, whatever the others are where the halves fall.
+TEST(LookupIndex, NearestAmongOtherKinds) {
+  std::vector<CellText> cells;
+  for (int r = 1; r <= 100; ++r) {
+    const std::string row = std::to_string(r);
+    const std::string a = r % 10 == 3   ? "=\"" + row + "\""
+                          : r % 17 == 0 ? "=TRUE()"
+                          : r % 29 == 0 ? "t" + row
+                                        : row;
+    if (r % 23 != 0 || r % 10 == 3) cells.push_back({"A" + row, a});
+    cells.push_back({"B" + row, "r" + row});
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=VLOOKUP(101,A1:B100,2)", "\"r100\""},
+      {"=MATCH(101,A1:A100)", "100"},
+      {"=LOOKUP(1E9,A1:A100,B1:B100)", "\"r100\""},
+      {"=HLOOKUP(101,TRANSPOSE(A1:B100),2)", "\"r100\""},
+      {"=MATCH(34,A1:A100,1)", "32"},
+      {"=MATCH(50.5,A1:A100)", "50"},
+      {"=MATCH(0,A1:A100)", "#N/A"},
+      {"=MATCH(TRUE,A1:A100,1)", "85"},
+      {"=MATCH(\"zz\",A1:A100,1)", "93"},
   };
   for (const auto& [formula, expected] : cases) {
     EXPECT_EQ(eval_block(cells, formula), expected) << formula;

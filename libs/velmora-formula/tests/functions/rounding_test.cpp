@@ -103,7 +103,9 @@ TEST(RoundingFunctions, Table) {
       {"=GCD(-0.5)", "#NUM!"},
       {"=LCM(4,6)", "12"},
       {"=LCM()", "1"},
-      {"=LCM(0,-1)", "0"},
+      {"=LCM(0,-1)", "#NUM!"},  // a 0 does not hide a later bad operand
+      {"=LCM(0,-0.5)", "#NUM!"},
+      {"=LCM(0,2^53)", "#NUM!"},
       {"=LCM(-1,0)", "#NUM!"},
       {"=LCM(1E19,3,7)", "#NUM!"},
       {"=LCM(2^52,2)", "4503599627370496"},

@@ -181,6 +181,8 @@ TEST(TextFunctions, NumbersAsText) {
       {"=NUMBERVALUE(\"50%%\")", "0.005"},
       {"=NUMBERVALUE(\" 1 000 \")", "1000"},
       {"=NUMBERVALUE(\"\")", "#VALUE!"},
+      {"=NUMBERVALUE(\"   \")", "0"},  // spaces are passed over, leaving nothing
+      {"=NUMBERVALUE(\" \",\",\",\".\")", "0"},
       {"=NUMBERVALUE(\"1e999\")", "#NUM!"},
       {"=NUMBERVALUE(\"inf\")", "#NUM!"},
       {"=NUMBERVALUE(\"+5\")", "5"},
