@@ -194,10 +194,10 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
 bool CompiledCriterion::equal(const CellValue& v) const {
   switch (kind_) {
     case Kind::Number:
-      if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
+      if (v.is_number()) return numbers_equal(v.number(), number_);
       if (v.is_text()) {
         const auto n = typed_number(v.text());
-        if (n && std::fabs(*n - number_) < 1e-9) return true;
+        if (n && numbers_equal(*n, number_)) return true;
         return !lowered_.empty() && detail::lower_text(v.text()) == lowered_;
       }
       return false;
