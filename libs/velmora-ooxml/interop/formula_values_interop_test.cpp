@@ -41,7 +41,8 @@ struct Family {
 // L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
 // (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
 // (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
-// AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
+// AH1:AU3 and AH20:AM22 criteria ranges for the database R1:W7: rows are alternatives, columns
+// all hold.
 // A second sheet, Bob's, holds A1 7 and B2 8.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
 // a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2".
@@ -65,7 +66,9 @@ for i, (b, n) in enumerate([(True, 5), (1, 3), (2, 4)]):
 crit = {"AH1": "Tree", "AI1": "Height", "AH2": "Apple", "AI2": ">10", "AH3": "Pear",
         "AK1": "Height", "AL1": "Height", "AK2": ">8", "AL2": "<14", "AN1": "Tree", "AN2": "P*", "AP1": "Tree",
         "AQ1": "Tree", "AQ2": "<>Apple", "AS1": "Tree", "AS2": "?ear", "AT1": "Age", "AT2": ">=12", "AT3": "<9",
-        "AU1": "Tree", "AU2": "a", "AH18": "=S2>12", "AI17": "Tall", "AI18": "=S2>12"}
+        "AU1": "Tree", "AU2": "a", "AH18": "=S2>12", "AI17": "Tall", "AI18": "=S2>12",
+        "AH20": "Height", "AH21": "=9*2", "AI20": "Profit", "AI21": ">=96", "AI22": "<50", "AJ20": "tree",
+        "AJ21": "PEAR", "AK20": "Height", "AK21": "<>", "AL20": "Tree", "AL21": "<B", "AM20": "Tree", "AM21": "*e*"}
 for k, v in crit.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
@@ -317,7 +320,19 @@ const std::vector<Family>& families() {
         // A computed criterion: LibreOffice refuses the header that names no field, the other
         // program evaluates the formula record by record; ours matches no record.
         {"DSUM(R1:W7,\"Profit\",AH17:AH18)", "0", "#VALUE!"},
-        {"DCOUNT(R1:W7,\"Age\",AI17:AI18)", "0", "#VALUE!"}}},
+        {"DCOUNT(R1:W7,\"Age\",AI17:AI18)", "0", "#VALUE!"},
+        // Criteria computed by a formula, comparisons on several rows, a header and a text in
+        // other letter case, a non-empty test, wildcards inside, a fractional field number.
+        {"DSUM(R1:W7,\"Profit\",AH20:AH21)", "105"},
+        {"DSUM(R1:W7,\"Age\",AI20:AI22)", "55"},
+        {"DVAR(R1:W7,\"Profit\",AJ20:AJ21)", "184.32"},
+        {"DCOUNTA(R1:W7,\"Height\",AK20:AK21)", "6"},
+        {"DSUM(R1:W7,\"Profit\",AL20:AL21)", "225"},
+        {"DSTDEVP(R1:W7,\"Height\",AM20:AM21)", "3.29983164553722"},
+        {"DSUM(R1:W7,2.7,AH1:AI3)", "53"},
+        {"DSUM(R1:W7,\"profit\",AH1:AI3)", "352.8"},
+        // One record has no spread: the other program divides by zero.
+        {"DSTDEV(R1:W7,\"Profit\",AH20:AH21)", "#DIV/0!", "#NUM!"}}},
       // A count below 0 by any amount is refused before it is made whole.
       {"counts below zero",
        {{"_xlfn.POISSON.DIST(-0.000001,5,TRUE)", "#NUM!"},
