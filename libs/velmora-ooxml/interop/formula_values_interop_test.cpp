@@ -686,6 +686,7 @@ const std::vector<Family>& families() {
         {"RANK(1E-10,{1E-10,2E-10,3E-10})", "3"},
         {"_xlfn.RANK.AVG(2E-10,{1E-10,2E-10,3E-10})", "2"},
         {"MATCH(2E-10,{1E-10,2E-10,3E-10},0)", "2"},
+        {"_xlfn.PERCENTRANK.EXC({1E-13,2E-13,3E-13},2E-13)", "0.5"},
         {"MODE(1E-10,2E-10,2E-10)", "2E-10"},
         {"MODE(1,1.0000000001)", "#N/A", "#VALUE!"},
         {"SUMIF(S2:S7,S2*(1+1E-10))", "0"}}},

@@ -106,6 +106,7 @@ TEST(EverydayRules, NumbersEqualUpToASumsRounding) {
       {"=RANK(1E-10,{1E-10,2E-10,3E-10})", "3"},
       {"=RANK.AVG(2E-10,{1E-10,2E-10,3E-10},1)", "2"},
       {"=PERCENTRANK({1E-10,2E-10,3E-10},2E-10)", "0.5"},
+      {"=PERCENTRANK.EXC({1E-13,2E-13,3E-13},2E-13)", "0.5"},
       {"=MATCH(2E-10,{1E-10,2E-10,3E-10},0)", "2"},
       {"=XMATCH(2E-10,{1E-10,2E-10,3E-10})", "2"},
   });
