@@ -228,7 +228,7 @@ bool CompiledCriterion::matches(const CellValue& v) const {
   if (op_ == Op::Ne) return kind_ == Kind::Number && !v.is_number() ? true : !equal(v);
   int cmp;  // v against the operand; only like kinds are ordered
   if (kind_ == Kind::Number && v.is_number()) {
-    cmp = v.number() < number_ ? -1 : (v.number() > number_ ? 1 : 0);
+    cmp = numbers_equal(v.number(), number_) ? 0 : (v.number() < number_ ? -1 : 1);
   } else if (kind_ == Kind::Bool && v.is_bool()) {
     cmp = static_cast<int>(v.boolean()) - static_cast<int>(boolean_);
   } else if (kind_ == Kind::Text && v.is_text()) {

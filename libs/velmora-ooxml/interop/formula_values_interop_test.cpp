@@ -45,13 +45,14 @@ struct Family {
 // all hold.
 // A second sheet, Bob's, holds A1 7 and B2 8.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
-// a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2".
+// a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2". AJ9 0.1+0.2 and
+// AJ10 1-0.9, each a bit away from 0.3 and 0.1.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
 for k, v in {"B2": 1, "C2": "n/a", "D2": 3, "E2": "3", "F2": True, "H2": "=1/0", "I2": "TRUE",
              "J2": "1,234", "K2": "2024-03-15", "M2": "1,5", "Y1": "Profit", "Y2": 3,
-             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2"}.items():
+             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2", "AJ9": "=0.1+0.2", "AJ10": "=1-0.9"}.items():
     ws[k] = v
 rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20, 14, 105, "x"],
         ["Pear", 12, 12, 10, 96, "y"], ["Cherry", 13, 14, 9, 105, "z"], ["Apple", 14, 15, 10, 75, "w"],
@@ -689,7 +690,14 @@ const std::vector<Family>& families() {
         {"_xlfn.PERCENTRANK.EXC({1E-13,2E-13,3E-13},2E-13)", "0.5"},
         {"MODE(1E-10,2E-10,2E-10)", "2E-10"},
         {"MODE(1,1.0000000001)", "#N/A", "#VALUE!"},
-        {"SUMIF(S2:S7,S2*(1+1E-10))", "0"}}},
+        {"SUMIF(S2:S7,S2*(1+1E-10))", "0"},
+        {"AJ9<=0.3", "TRUE"},
+        {"AJ9>0.3", "FALSE"},
+        {"AJ10<0.1", "FALSE"},
+        {"COUNTIF(AJ9,\"<=0.3\")", "1"},
+        {"COUNTIF(AJ9,\">0.3\")", "0"},
+        {"COUNTIF(AJ10,\">=0.1\")", "1"},
+        {"_xlfn.MAXIFS(AJ9:AJ10,AJ9:AJ10,\"<0.3\")", "0.1"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},

@@ -93,12 +93,17 @@ TEST(EverydayRules, ComparisonsOrderLettersAndReadEmptyCells) {
   });
 }
 
-// Numbers apart only by a sum's rounding are equal; any more apart are not, however small.
+// Numbers apart only by a sum's rounding are equal, in order tests too; any more apart are
+// not, however small.
 TEST(EverydayRules, NumbersEqualUpToASumsRounding) {
   expect_all({
       {"=1E-10=2E-10", "FALSE"},
       {"=1E-12<>0", "TRUE"},
       {"=0.1+0.2=0.3", "TRUE"},
+      {"=0.1+0.2<=0.3", "TRUE"},
+      {"=0.1+0.2>0.3", "FALSE"},
+      {"=1-0.9<0.1", "FALSE"},
+      {"=1E-10<2E-10", "TRUE"},
       {"=B2/3*3=B2", "TRUE"},
       {"=COUNTIF(B2:B7,B2*(1+1E-10))", "0"},
       {"=COUNTIF(B2:B7,B2/7*7)", "1"},
