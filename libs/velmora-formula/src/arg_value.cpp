@@ -1,5 +1,6 @@
 #include "velmora/formula/arg_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -215,13 +216,20 @@ std::variant<bool, CellError> to_bool(const CellValue& v) {
   return CellError::Value;
 }
 
+bool numbers_equal(double a, double b) {
+  if (a == b) return true;
+  // Apart by less than 2^-48 of the smaller: a sum's rounding, not a second number.
+  constexpr double kBits = 1.0 / 281474976710656.0;
+  return std::fabs(a - b) < std::min(std::fabs(a), std::fabs(b)) * kBits;
+}
+
 bool values_equal(const CellValue& a, const CellValue& b) {
   using K = CellValue::Kind;
   const K ka = a.kind(), kb = b.kind();
   if (ka == K::Error || kb == K::Error) return false;
   if (ka == K::Empty) {
     if (kb == K::Empty) return true;
-    if (kb == K::Number) return std::fabs(b.number()) < 1e-9;
+    if (kb == K::Number) return b.number() == 0;
     if (kb == K::Text) return b.text().empty();
     return false;
   }
@@ -229,7 +237,7 @@ bool values_equal(const CellValue& a, const CellValue& b) {
   if (ka != kb) return false;
   switch (ka) {
     case K::Number:
-      return std::fabs(a.number() - b.number()) < 1e-9;
+      return numbers_equal(a.number(), b.number());
     case K::Bool:
       return a.boolean() == b.boolean();
     case K::Text:

@@ -197,10 +197,10 @@ CompiledCriterion::CompiledCriterion(const CellValue& criterion) {
 bool CompiledCriterion::equal(const CellValue& v) const {
   switch (kind_) {
     case Kind::Number:
-      if (v.is_number()) return std::fabs(v.number() - number_) < 1e-9;
+      if (v.is_number()) return numbers_equal(v.number(), number_);
       if (v.is_text()) {
         const auto n = typed_number(v.text());
-        if (n && std::fabs(*n - number_) < 1e-9) return true;
+        if (n && numbers_equal(*n, number_)) return true;
         return !lowered_.empty() && detail::lower_text(v.text()) == lowered_;
       }
       return false;
@@ -231,7 +231,7 @@ bool CompiledCriterion::matches(const CellValue& v) const {
   if (op_ == Op::Ne) return kind_ == Kind::Number && !v.is_number() ? true : !equal(v);
   int cmp;  // v against the operand; only like kinds are ordered
   if (kind_ == Kind::Number && v.is_number()) {
-    cmp = v.number() < number_ ? -1 : (v.number() > number_ ? 1 : 0);
+    cmp = numbers_equal(v.number(), number_) ? 0 : (v.number() < number_ ? -1 : 1);
   } else if (kind_ == Kind::Bool && v.is_bool()) {
     cmp = static_cast<int>(v.boolean()) - static_cast<int>(boolean_);
   } else if (kind_ == Kind::Text && v.is_text()) {

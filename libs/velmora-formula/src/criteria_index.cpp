@@ -20,9 +20,11 @@ void for_each_in_lane(const RangeBlock& block, const IndexLane& lane, Visit&& vi
 }
 
 void append_equal(const CriteriaIndex::Numbers& sorted, double x, std::vector<std::uint32_t>& out) {
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - 1e-9, 0));
-  for (; it != sorted.end() && it->first <= x + 1e-9; ++it) {
-    if (std::abs(it->first - x) < 1e-9) out.push_back(it->second);
+  // Every number equal to x lies well within this window.
+  const double slack = std::abs(x) * 1e-14;
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<double, std::uint32_t>(x - slack, 0));
+  for (; it != sorted.end() && it->first <= x + slack; ++it) {
+    if (numbers_equal(it->first, x)) out.push_back(it->second);
   }
 }
 

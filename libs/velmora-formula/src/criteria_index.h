@@ -51,7 +51,7 @@ const CriteriaIndex& criteria_index(const RangeBlock& block, const IndexLane& la
 // The index of the whole block.
 const CriteriaIndex& criteria_index(const RangeBlock& block);
 
-// Row-major positions whose number equals `x` within 1e-9, ascending.
+// Row-major positions whose number equals `x` (numbers_equal), ascending.
 std::vector<std::uint32_t> positions_equal_to(const CriteriaIndex& index, double x);
 // The same, counting also the texts that read as `x`.
 std::vector<std::uint32_t> positions_reading_as(const CriteriaIndex& index, double x);

@@ -18,8 +18,9 @@ TEST(MatchesCriteria, Table) {
     bool match;
   } cases[] = {
       // A number matches numbers and the texts that read as it, never booleans or blanks.
-      {N(5), N(5), true},            {N(5), N(5.0000000001), true}, {N(5), T("5"), true},
+      {N(5), N(5), true},            {N(5), N(5.0000000001), false}, {N(5), T("5"), true},
       {N(5), B(true), false},        {N(1), B(true), false},        {N(0), CellValue(), false},
+      {N(0.3), N(0.1 + 0.2), true},  {T("<=0.3"), N(0.1 + 0.2), true}, {T(">0.3"), N(0.1 + 0.2), false},  {N(1e-10), N(2e-10), false},   {N(0), N(1e-12), false},
       {T("5"), N(5), true},          {T("5"), T("5"), true},        {T("5"), T(" 5"), true},
       {T("=5"), N(5), true},         {T("=5"), T("5"), true},       {T("=5"), T("abc"), false},
       {T("<>23"), N(23), false},     {T("<>23"), T("23"), true},    {T("<>23"), CellValue(), true},

@@ -41,17 +41,19 @@ struct Family {
 // L2 and N2 empty. R1:W7 a small database (a second "Height" column), R14:R15 its criteria
 // (Tree = Apple), Y1 "Profit", Y2 3. AA1:AB6 pairs with a text or an empty cell on one side
 // (1 2; 2 4.5; 3 -; "t" 7; 5 9; 6 "9"), AD1:AD6 1 2 #DIV/0! 4 5 6, AE1:AF3 pairs behind a TRUE.
-// AH1:AU3 criteria ranges for the database R1:W7: rows are alternatives, columns all hold.
+// AH1:AU3 and AH20:AM22 criteria ranges for the database R1:W7: rows are alternatives, columns
+// all hold.
 // A second sheet, Bob's, holds A1 7 and B2 8.
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
 // a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2". X2:X101 the
-// numbers 1 to 100 with texts, truth values and empty cells among them, Z2:Z101 r1 to r100.
+// numbers 1 to 100 with texts, truth values and empty cells among them, Z2:Z101 r1 to r100. AJ9
+// 0.1+0.2 and AJ10 1-0.9, each a bit away from 0.3 and 0.1.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
 for k, v in {"B2": 1, "C2": "n/a", "D2": 3, "E2": "3", "F2": True, "H2": "=1/0", "I2": "TRUE",
              "J2": "1,234", "K2": "2024-03-15", "M2": "1,5", "Y1": "Profit", "Y2": 3,
-             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2"}.items():
+             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2", "AJ9": "=0.1+0.2", "AJ10": "=1-0.9"}.items():
     ws[k] = v
 rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20, 14, 105, "x"],
         ["Pear", 12, 12, 10, 96, "y"], ["Cherry", 13, 14, 9, 105, "z"], ["Apple", 14, 15, 10, 75, "w"],
@@ -66,7 +68,9 @@ for i, (b, n) in enumerate([(True, 5), (1, 3), (2, 4)]):
 crit = {"AH1": "Tree", "AI1": "Height", "AH2": "Apple", "AI2": ">10", "AH3": "Pear",
         "AK1": "Height", "AL1": "Height", "AK2": ">8", "AL2": "<14", "AN1": "Tree", "AN2": "P*", "AP1": "Tree",
         "AQ1": "Tree", "AQ2": "<>Apple", "AS1": "Tree", "AS2": "?ear", "AT1": "Age", "AT2": ">=12", "AT3": "<9",
-        "AU1": "Tree", "AU2": "a", "AH18": "=S2>12", "AI17": "Tall", "AI18": "=S2>12"}
+        "AU1": "Tree", "AU2": "a", "AH18": "=S2>12", "AI17": "Tall", "AI18": "=S2>12",
+        "AH20": "Height", "AH21": "=9*2", "AI20": "Profit", "AI21": ">=96", "AI22": "<50", "AJ20": "tree",
+        "AJ21": "PEAR", "AK20": "Height", "AK21": "<>", "AL20": "Tree", "AL21": "<B", "AM20": "Tree", "AM21": "*e*"}
 for k, v in crit.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
@@ -323,7 +327,19 @@ const std::vector<Family>& families() {
         // A computed criterion: LibreOffice refuses the header that names no field, the other
         // program evaluates the formula record by record; ours matches no record.
         {"DSUM(R1:W7,\"Profit\",AH17:AH18)", "0", "#VALUE!"},
-        {"DCOUNT(R1:W7,\"Age\",AI17:AI18)", "0", "#VALUE!"}}},
+        {"DCOUNT(R1:W7,\"Age\",AI17:AI18)", "0", "#VALUE!"},
+        // Criteria computed by a formula, comparisons on several rows, a header and a text in
+        // other letter case, a non-empty test, wildcards inside, a fractional field number.
+        {"DSUM(R1:W7,\"Profit\",AH20:AH21)", "105"},
+        {"DSUM(R1:W7,\"Age\",AI20:AI22)", "55"},
+        {"DVAR(R1:W7,\"Profit\",AJ20:AJ21)", "184.32"},
+        {"DCOUNTA(R1:W7,\"Height\",AK20:AK21)", "6"},
+        {"DSUM(R1:W7,\"Profit\",AL20:AL21)", "225"},
+        {"DSTDEVP(R1:W7,\"Height\",AM20:AM21)", "3.29983164553722"},
+        {"DSUM(R1:W7,2.7,AH1:AI3)", "53"},
+        {"DSUM(R1:W7,\"profit\",AH1:AI3)", "352.8"},
+        // One record has no spread: the other program divides by zero.
+        {"DSTDEV(R1:W7,\"Profit\",AH20:AH21)", "#DIV/0!", "#NUM!"}}},
       // A count below 0 by any amount is refused before it is made whole.
       {"counts below zero",
        {{"_xlfn.POISSON.DIST(-0.000001,5,TRUE)", "#NUM!"},
@@ -714,6 +730,27 @@ const std::vector<Family>& families() {
         {"LOOKUP(1E+9,X2:X101,Z2:Z101)", "r100"},
         {"HLOOKUP(101,TRANSPOSE(X2:Z101),3)", "r100"},
         {"VLOOKUP(50,X2:Z101,3,TRUE)", "r50"}}},
+      // Numbers are equal when apart only by a sum's rounding, however small both are.
+      {"equal numbers",
+       {{"1E-10=2E-10", "FALSE"},
+        {"1E-12=0", "FALSE"},
+        {"0.1+0.2=0.3", "TRUE"},
+        {"COUNTIF(S2:S7,\"<>\"&S2*(1+1E-10))", "6"},
+        {"COUNTIF({1E-10,2E-10,3E-10},1E-10)", "1"},
+        {"RANK(1E-10,{1E-10,2E-10,3E-10})", "3"},
+        {"_xlfn.RANK.AVG(2E-10,{1E-10,2E-10,3E-10})", "2"},
+        {"MATCH(2E-10,{1E-10,2E-10,3E-10},0)", "2"},
+        {"_xlfn.PERCENTRANK.EXC({1E-13,2E-13,3E-13},2E-13)", "0.5"},
+        {"MODE(1E-10,2E-10,2E-10)", "2E-10"},
+        {"MODE(1,1.0000000001)", "#N/A", "#VALUE!"},
+        {"SUMIF(S2:S7,S2*(1+1E-10))", "0"},
+        {"AJ9<=0.3", "TRUE"},
+        {"AJ9>0.3", "FALSE"},
+        {"AJ10<0.1", "FALSE"},
+        {"COUNTIF(AJ9,\"<=0.3\")", "1"},
+        {"COUNTIF(AJ9,\">0.3\")", "0"},
+        {"COUNTIF(AJ10,\">=0.1\")", "1"},
+        {"_xlfn.MAXIFS(AJ9:AJ10,AJ9:AJ10,\"<0.3\")", "0.1"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},

@@ -41,7 +41,8 @@ int compare_values(const CellValue& a, const CellValue& b) {
   if (ka == K::Number) {
     const double p = a.is_empty() ? 0 : a.number(), q = b.is_empty() ? 0 : b.number();
     if (std::isnan(p) || std::isnan(q)) return 2;
-    return p < q ? -1 : (p > q ? 1 : 0);
+    if (functions::numbers_equal(p, q)) return 0;  // 0.1+0.2 is not above 0.3
+    return p < q ? -1 : 1;
   }
   if (ka == K::Bool) {
     const int p = !a.is_empty() && a.boolean(), q = !b.is_empty() && b.boolean();

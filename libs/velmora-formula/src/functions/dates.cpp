@@ -187,9 +187,9 @@ FnResult edate_eomonth(std::string_view name, std::span<const ArgValue> args) {
 FnResult datedif(std::string_view, std::span<const ArgValue> args) {
   FN_TRY(start, date_at(args, 0));
   FN_TRY(end, date_at(args, 1));
-  if (day_of(end) < day_of(start)) return CellError::Num;
   const CellValue unit_value = args[2].as_scalar();
   if (unit_value.is_error()) return unit_value.error();
+  if (day_of(end) < day_of(start)) return CellError::Num;
   const std::string unit =
       unicode::ascii_upper(unicode::trim_white_space(unit_value.as_display_string()));
   const std::int64_t years = std::int64_t{end.year} - start.year;

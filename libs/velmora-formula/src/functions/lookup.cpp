@@ -275,7 +275,7 @@ int nearer_order(const CellValue& a, const CellValue& b) {
 std::optional<std::size_t> nearest(const ArgValue& keys, const CellValue& key, bool above,
                                    bool backward) {
   if (key.is_number() && !backward) {
-    if (auto indexed = nearest_indexed(keys, key.number(), above, 1e-9, false)) return *indexed;
+    if (auto indexed = nearest_indexed(keys, key.number(), above, true, false)) return *indexed;
   }
   std::optional<std::size_t> best;
   const std::size_t n = keys.size();

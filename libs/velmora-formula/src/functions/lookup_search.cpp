@@ -102,7 +102,7 @@ std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string&
 }
 
 std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
-                                                          bool above, double tolerance,
+                                                          bool above, bool equal_first,
                                                           bool inclusive) {
   const RangeBlock* block = list.block();
   if (!block || list.size() < kMinIndexed) return std::nullopt;
@@ -113,11 +113,12 @@ std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, 
   const auto first_of = [&](double v) -> std::optional<std::size_t> {
     return std::lower_bound(nums.begin(), nums.end(), v, by_value)->second;
   };
-  if (tolerance > 0) {
+  if (equal_first) {
     std::optional<std::size_t> best;
-    for (auto it = std::lower_bound(nums.begin(), nums.end(), x - tolerance, by_value);
-         it != nums.end() && it->first <= x + tolerance; ++it) {
-      if (std::fabs(it->first - x) < tolerance && (!best || it->second < *best)) best = it->second;
+    const double window = std::fabs(x) * 1e-14;  // holds every number equal to x
+    for (auto it = std::lower_bound(nums.begin(), nums.end(), x - window, by_value);
+         it != nums.end() && it->first <= x + window; ++it) {
+      if (numbers_equal(it->first, x) && (!best || it->second < *best)) best = it->second;
     }
     if (best) return best;
   }
@@ -141,7 +142,7 @@ int lookup_order(const CellValue& a, const CellValue& b) {
   const int ra = rank(a), rb = rank(b);
   if (ra != rb) return ra < rb ? -1 : 1;
   if (ra == 0) {
-    if (std::fabs(a.number() - b.number()) < 1e-9) return 0;
+    if (numbers_equal(a.number(), b.number())) return 0;
     return a.number() < b.number() ? -1 : 1;
   }
   if (ra == 2) return static_cast<int>(a.boolean()) - static_cast<int>(b.boolean());

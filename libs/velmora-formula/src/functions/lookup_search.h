@@ -47,16 +47,16 @@ std::optional<std::size_t> find_pattern(const ArgValue& list, const std::string&
 
 // The nearest-key search of XLOOKUP and XMATCH's linear modes through the
 // lookup index, when `list` is a large range holding numbers only (so every
-// candidate reads as a number): with tolerance > 0 a key within it of x is
-// taken first; then the smallest key above x (`above`) or the largest below
+// candidate reads as a number): with equal_first a key equal to x
+// (numbers_equal) is taken first; then the smallest key above x (`above`) or the largest below
 // it, x itself qualifying when `inclusive`; the first position among equal
 // keys. Nothing when the index cannot answer, and the caller scans.
 std::optional<std::optional<std::size_t>> nearest_indexed(const ArgValue& list, double x,
-                                                          bool above, double tolerance,
+                                                          bool above, bool equal_first,
                                                           bool inclusive);
 
 // The order the sorted-key searches assume: numbers, then texts without regard
-// to case, then logicals (FALSE before TRUE); numbers within 1e-9 are equal.
+// to case, then logicals (FALSE before TRUE); numbers_equal numbers are equal.
 // Both values must take that order (no empty cell, no error): <0, 0 or >0.
 int lookup_order(const CellValue& a, const CellValue& b);
 

@@ -121,7 +121,7 @@ FnResult percentrank_exc(std::string_view, std::span<const ArgValue> args) {
   if (!(x >= xs.front() && x <= xs.back())) return CellError::Na;
   const std::size_t n = xs.size();
   double rank = 0;
-  auto eq = std::find_if(xs.begin(), xs.end(), [x](double y) { return std::fabs(y - x) < 1e-12; });
+  auto eq = std::find_if(xs.begin(), xs.end(), [x](double y) { return numbers_equal(y, x); });
   if (eq != xs.end()) {
     rank = static_cast<double>(eq - xs.begin() + 1);
   } else {

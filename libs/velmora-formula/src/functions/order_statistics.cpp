@@ -68,9 +68,13 @@ FnResult rank(std::string_view, std::span<const ArgValue> args) {
   bool found = false;
   double above = 0, below = 0;
   for (double y : xs) {
-    if (std::fabs(y - x) < 1e-9) found = true;
-    if (y > x + 1e-9) ++above;
-    if (y < x - 1e-9) ++below;
+    if (numbers_equal(y, x)) {
+      found = true;
+    } else if (y > x) {
+      ++above;
+    } else if (y < x) {
+      ++below;
+    }
   }
   if (!found) return CellError::Na;
   return number_result(1 + (order != 0 ? below : above));

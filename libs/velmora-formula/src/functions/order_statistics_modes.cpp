@@ -11,14 +11,14 @@ namespace velmora_formula::functions {
 
 namespace {
 
-// How many numbers of `sorted` lie within 1e-9 of x. |x - y| is monotone on
+// How many numbers of `sorted` equal x (numbers_equal). |x - y| is monotone on
 // each side of x, so two binary searches find the exact same set a full scan
 // with the same comparison would.
 std::size_t count_near(const std::vector<double>& sorted, double x) {
   auto lo = std::partition_point(sorted.begin(), sorted.end(),
-                                 [x](double y) { return !(std::fabs(x - y) < 1e-9) && y < x; });
+                                 [x](double y) { return !numbers_equal(x, y) && y < x; });
   auto hi = std::partition_point(lo, sorted.end(),
-                                 [x](double y) { return std::fabs(y - x) < 1e-9 || y < x; });
+                                 [x](double y) { return numbers_equal(y, x) || y < x; });
   return static_cast<std::size_t>(hi - lo);
 }
 
@@ -32,11 +32,11 @@ std::vector<double> most_frequent(std::span<const double> xs, bool first_only) {
   }
   std::sort(sorted.begin(), sorted.end(), total_less);
   std::vector<double> modes;
-  std::set<double> chosen;  // pairwise at least 1e-9 apart, so the neighbours of x decide
+  std::set<double> chosen;  // pairwise unequal, so the neighbours of x decide
   auto is_chosen = [&](double x) {
     auto it = chosen.lower_bound(x);
-    if (it != chosen.end() && std::fabs(*it - x) < 1e-9) return true;
-    return it != chosen.begin() && std::fabs(*std::prev(it) - x) < 1e-9;
+    if (it != chosen.end() && numbers_equal(*it, x)) return true;
+    return it != chosen.begin() && numbers_equal(*std::prev(it), x);
   };
   std::size_t best = 1;
   for (double x : xs) {

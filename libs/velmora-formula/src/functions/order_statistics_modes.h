@@ -9,7 +9,7 @@
 
 namespace velmora_formula::functions {
 
-// Every number whose count (numbers within 1e-9 of it, itself included) is
+// Every number whose count (numbers equal to it, itself included) is
 // the highest and at least 2, in order of first appearance, one per value
 // class; empty when no number occurs twice. O(n log n).
 std::vector<double> most_frequent(std::span<const double> xs, bool first_only);

@@ -24,9 +24,6 @@ std::variant<Numbers, CellError> list_at(std::span<const ArgValue> args, std::si
   if (const CellError* var##_err = std::get_if<CellError>(&var##_or)) return *var##_err; \
   Numbers var = std::move(std::get<Numbers>(var##_or))
 
-// Within this distance two numbers count as the same rank value.
-constexpr double kSameValue = 1e-12;
-
 // Read as SUM reads: a value written in the formula counts as its number.
 FnResult sumsq(std::string_view, std::span<const ArgValue> args) {
   double sum = 0;
@@ -84,7 +81,7 @@ FnResult rank_avg(std::string_view, std::span<const ArgValue> args) {
   if (order == 0) std::reverse(nums.begin(), nums.end());
   std::size_t first = 0, count = 0;
   for (std::size_t i = 0; i < nums.size(); ++i) {
-    if (std::fabs(nums[i] - number) <= kSameValue) {
+    if (numbers_equal(nums[i], number)) {
       if (count++ == 0) first = i + 1;
     }
   }
@@ -107,7 +104,7 @@ FnResult percentrank(std::string_view, std::span<const ArgValue> args) {
   const double last = static_cast<double>(n - 1);
   double rank = NAN;
   for (std::size_t i = 0; i < n; ++i) {
-    if (std::fabs(nums[i] - x) <= kSameValue) {
+    if (numbers_equal(nums[i], x)) {
       rank = static_cast<double>(i) / last;
       break;
     }

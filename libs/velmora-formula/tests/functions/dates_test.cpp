@@ -188,6 +188,8 @@ TEST(DateFunctions, DifferencesAndWorkingDays) {
       {"=DATEDIF(DATE(2020,2,29),DATE(2021,3,1),\"yd\")", "0"},
       {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,1),\"x\")", "#NUM!"},
       {"=DATEDIF(DATE(2020,3,1),DATE(2020,1,31),\"D\")", "#NUM!"},
+      // An error given for the unit wins over dates in the wrong order.
+      {"=DATEDIF(DATE(2020,3,1),DATE(2020,1,31),NA())", "#N/A"},
       {"=DATEDIF(NA(),1)", "#VALUE!"},
       {"=NETWORKDAYS(DATE(2024,2,5),DATE(2024,2,11))", "5"},
       {"=NETWORKDAYS(DATE(2024,2,11),DATE(2024,2,5))", "-5"},

@@ -93,6 +93,30 @@ TEST(EverydayRules, ComparisonsOrderLettersAndReadEmptyCells) {
   });
 }
 
+// Numbers apart only by a sum's rounding are equal, in order tests too; any more apart are
+// not, however small.
+TEST(EverydayRules, NumbersEqualUpToASumsRounding) {
+  expect_all({
+      {"=1E-10=2E-10", "FALSE"},
+      {"=1E-12<>0", "TRUE"},
+      {"=0.1+0.2=0.3", "TRUE"},
+      {"=0.1+0.2<=0.3", "TRUE"},
+      {"=0.1+0.2>0.3", "FALSE"},
+      {"=1-0.9<0.1", "FALSE"},
+      {"=1E-10<2E-10", "TRUE"},
+      {"=B2/3*3=B2", "TRUE"},
+      {"=COUNTIF(B2:B7,B2*(1+1E-10))", "0"},
+      {"=COUNTIF(B2:B7,B2/7*7)", "1"},
+      {"=COUNTIF({1E-10,2E-10,3E-10},1E-10)", "1"},
+      {"=RANK(1E-10,{1E-10,2E-10,3E-10})", "3"},
+      {"=RANK.AVG(2E-10,{1E-10,2E-10,3E-10},1)", "2"},
+      {"=PERCENTRANK({1E-10,2E-10,3E-10},2E-10)", "0.5"},
+      {"=PERCENTRANK.EXC({1E-13,2E-13,3E-13},2E-13)", "0.5"},
+      {"=MATCH(2E-10,{1E-10,2E-10,3E-10},0)", "2"},
+      {"=XMATCH(2E-10,{1E-10,2E-10,3E-10})", "2"},
+  });
+}
+
 // CHOOSE over an array of indexes builds the block of the values it names, side by side.
 TEST(EverydayRules, ChooseOverIndexesBuildsABlock) {
   expect_all({

@@ -301,7 +301,8 @@ TEST(LookupIndex, AgreesWithScan) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"=MATCH(7,A1:A200,0)", "7"},
       {"=XMATCH(7,A1:A200,0,-1)", "157"},
-      {"=XMATCH(7.0000000001,A1:A200)", "7"},
+      {"=XMATCH(7.0000000001,A1:A200)", "#N/A"},
+      {"=XMATCH(7.000000000000001,A1:A200)", "7"},
       {"=XMATCH(0,A1:A200)", "50"},
       {"=XMATCH(\"\",A1:A200)", "150"},
       {"=XLOOKUP(\"key3\",B1:B200,C1:C200)", "\"row3\""},

@@ -24,7 +24,10 @@ TEST(OrderStatistics, Table) {
       {"=MODE(1,2,2,3,3)", "2"},
       {"=MODE(3,3,1,2,2)", "3"},
       {"=MODE(1,2,3)", "#N/A"},
-      {"=MODE(1,1.0000000001)", "1"},
+      // A sum's rounding keeps a number equal; a tenth digit apart does not, however small.
+      {"=MODE(0.3,0.1+0.2)", "0.3"},
+      {"=MODE(1,1.0000000001)", "#N/A"},
+      {"=MODE(1E-10,2E-10,2E-10,3E-10)", "2e-10"},
       {"=MODE.SNGL(5,1,5)", "5"},
       {"=MODE()", "#N/A"},
       {"=LARGE({5,1,3},1)", "5"},
@@ -118,7 +121,8 @@ TEST(OrderStatistics, ModeMultKernel) {
   EXPECT_EQ(modes_of({n(1), n(2), n(2), n(3), n(3), n(4)}), "2x1:2;3");
   EXPECT_EQ(modes_of({n(5), n(5), n(1), n(1), n(1)}), "1x1:1");
   EXPECT_EQ(modes_of({matrix}), "2x1:1;2");
-  EXPECT_EQ(modes_of({n(1), n(1 + 1e-10), n(2)}), "1x1:1");
+  EXPECT_EQ(modes_of({n(0.3), n(0.1 + 0.2), n(2)}), "1x1:0.3");
+  EXPECT_EQ(modes_of({n(1), n(1 + 1e-10), n(2)}), "#N/A");
   EXPECT_EQ(modes_of({n(1), n(2), n(3)}), "#N/A");
   EXPECT_EQ(modes_of({}), "#N/A");
   // Values written in the formula count as their numbers, as SUM reads them.

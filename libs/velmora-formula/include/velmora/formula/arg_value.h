@@ -157,7 +157,10 @@ class ArgValue {
 std::variant<double, CellError> to_number(const CellValue& v);
 // The truth of a value: any number but 0 is TRUE, however small; TRUE/FALSE/DOĞRU/YANLIŞ texts.
 std::variant<bool, CellError> to_bool(const CellValue& v);
-// Formula equality: numbers within 1e-9, texts without regard to case, Empty
+// Two numbers equal in a formula: the same, or apart by no more than their last few bits
+// (0.1*3 equals 0.3), however small they are: 1E-10 is not 2E-10, nor 0.
+bool numbers_equal(double a, double b);
+// Formula equality: numbers_equal numbers, texts without regard to case, Empty
 // equal to 0 and to the empty text; an error equals nothing.
 bool values_equal(const CellValue& a, const CellValue& b);
 // Numbers of an argument list: a scalar written in the formula is coerced (a text
