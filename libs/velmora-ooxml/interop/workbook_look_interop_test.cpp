@@ -90,7 +90,8 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
                            {"align", true},  {"protect", true}, {"view", true},   {"band", true},
-                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}, {"filter", true}};
+                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}, {"filter", true},
+                           {"note", true},   {"lock", true},   {"place", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {

@@ -243,7 +243,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8_view(comments_path));
     if (comments_xml) {
       consumed.insert(comments_path);
-      sheet.comments = parse_comments_xml(*comments_xml);
+      sheet.comments = parse_comments_xml(*comments_xml, &sheet.comment_authors);
     }
     for (const std::string& drawing : drawings) {
       consumed.insert(drawing);

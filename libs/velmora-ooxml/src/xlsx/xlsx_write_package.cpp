@@ -195,6 +195,8 @@ Workbook recalculation_copy(const Workbook& model) {
     c.row_runs = s.row_runs;
     c.row_collapsed = s.row_collapsed;
     c.col_collapsed = s.col_collapsed;
+    c.comment_authors = s.comment_authors;
+    c.protection = s.protection;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

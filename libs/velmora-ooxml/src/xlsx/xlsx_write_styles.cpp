@@ -143,12 +143,18 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
       case CellHAlign::Left: align += " horizontal=\"left\""; break;
       case CellHAlign::Center: align += " horizontal=\"center\""; break;
       case CellHAlign::Right: align += " horizontal=\"right\""; break;
+      case CellHAlign::Justify: align += " horizontal=\"justify\""; break;
+      case CellHAlign::Fill: align += " horizontal=\"fill\""; break;
+      case CellHAlign::CenterAcross: align += " horizontal=\"centerContinuous\""; break;
+      case CellHAlign::Distributed: align += " horizontal=\"distributed\""; break;
     }
     if (s.v_align) {
       switch (*s.v_align) {
         case CellVAlign::Top: align += " vertical=\"top\""; break;
         case CellVAlign::Middle: align += " vertical=\"center\""; break;
         case CellVAlign::Bottom: align += " vertical=\"bottom\""; break;
+        case CellVAlign::Justify: align += " vertical=\"justify\""; break;
+        case CellVAlign::Distributed: align += " vertical=\"distributed\""; break;
       }
     }
     if (s.wrap_text) align += " wrapText=\"1\"";

@@ -12,6 +12,7 @@
 
 #include "velmora/zipxml/xml_utils.h"
 #include "xlsx/xlsx_column_width.h"
+#include "xlsx/xlsx_read_text.h"
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_page.h"
 #include "xlsx/xlsx_write_scales.h"
@@ -100,8 +101,39 @@ class WorksheetWriter {
     columns();
   }
 
+  // The password's hash and what stays allowed as the file gave them; a sheet protected here
+  // bars what other programs bar by default, and its objects and scenarios.
+  void protection() {
+    const auto& p = sheet_.protection;
+    if (!p) {
+      out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+      return;
+    }
+    out_ += "<sheetProtection";
+    const auto attr = [&](std::string_view name, const std::optional<std::string>& value) {
+      if (!value) return;
+      out_ += " ";
+      out_ += name;
+      out_ += "=\"" + xml_escape(*value) + "\"";
+    };
+    attr("password", p->password);
+    attr("algorithmName", p->algorithm);
+    attr("hashValue", p->hash);
+    attr("saltValue", p->salt);
+    if (p->spin_count) out_ += " spinCount=\"" + std::to_string(*p->spin_count) + "\"";
+    out_ += " sheet=\"1\"";
+    for (const auto& action : kProtectionActions) {
+      const bool barred = std::find(p->allowed.begin(), p->allowed.end(), action.name) == p->allowed.end();
+      if (barred == action.barred_by_default) continue;
+      out_ += " ";
+      out_ += action.name;
+      out_ += barred ? "=\"1\"" : "=\"0\"";
+    }
+    out_ += "/>";
+  }
+
   void tail() {
-    if (sheet_.is_protected) out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+    if (sheet_.is_protected) protection();
     if (sheet_.auto_filter) {
       out_ += "<autoFilter ref=\"";
       append_range_ref(out_, *sheet_.auto_filter);

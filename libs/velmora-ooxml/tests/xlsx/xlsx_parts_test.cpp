@@ -498,7 +498,7 @@ TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
   EXPECT_FALSE(s2.fill_color);
   EXPECT_FALSE(s2.border_all);  // a border the style sheet does not hold draws nothing
   EXPECT_EQ(s2.format_code, "#,##0");
-  EXPECT_EQ(s2.h_align, CellHAlign::General);
+  EXPECT_EQ(s2.h_align, CellHAlign::CenterAcross);
   EXPECT_EQ(s2.v_align, CellVAlign::Middle);
   EXPECT_TRUE(s2.wrap_text);
   const CellStyle& s3 = st.cell_xfs[3];
@@ -628,6 +628,21 @@ TEST(XlsxComments, KeysAndTexts) {
                                                                           {"1:1", "  plain, spaced "},
                                                                           {"2:1", "Ayşe:\n run text"},
                                                                           {"4:2", "first second"}}));
+}
+
+// Each comment names its author by place in the list; a place past the list, or a blank name,
+// names nobody.
+TEST(XlsxComments, Authors) {
+  const std::string xml =
+      "<comments><authors><author>Ayşe &amp; co</author><author/><author> Bob </author></authors><commentList>"
+      "<comment ref=\"A1\" authorId=\"0\"><text><t>a</t></text></comment>"
+      "<comment ref=\"A2\" authorId=\"1\"><text><t>b</t></text></comment>"
+      "<comment ref=\"A3\" authorId=\"2\"><text><t>c</t></text></comment>"
+      "<comment ref=\"A4\" authorId=\"7\"><text><t>d</t></text></comment>"
+      "<comment ref=\"A5\"><text><t>e</t></text></comment></commentList></comments>";
+  std::map<std::string, std::string> authors;
+  EXPECT_EQ(parse_comments_xml(xml, &authors).size(), 5u);
+  EXPECT_EQ(authors, (std::map<std::string, std::string>{{"0:0", "Ayşe & co"}, {"2:0", "Bob"}}));
 }
 
 TEST(XlsxCharts, KindRangeAndTitle) {

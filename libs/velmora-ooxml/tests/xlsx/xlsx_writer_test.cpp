@@ -27,6 +27,7 @@ using velmora_model::calc::ChartKind;
 using velmora_model::calc::ConditionalRule;
 using velmora_model::calc::DataValidationRule;
 using velmora_model::calc::FormulaLocale;
+using velmora_model::calc::SheetProtection;
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 const std::string kWorksheetOpen =
@@ -397,6 +398,44 @@ TEST(XlsxWriter, ClosedGroupsKeepTheirMarks) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->sheets[0].row_collapsed, s.row_collapsed);
   EXPECT_EQ(read->sheets[0].col_collapsed, s.col_collapsed);
+}
+
+// A protected sheet keeps what it still allows and its password's hash through a save; comments
+// keep their authors, one written for a comment without one.
+TEST(XlsxWriter, ProtectionAndCommentAuthorsComeBack) {
+  SheetProtection legacy;
+  legacy.allowed = {"formatCells", "insertRows", "sort", "selectUnlockedCells"};
+  legacy.password = "DAA7";
+  SheetProtection salted;
+  salted.allowed = {"objects", "scenarios", "selectLockedCells", "autoFilter", "selectUnlockedCells"};
+  salted.algorithm = "SHA-512";
+  salted.hash = "q3W+/A==";
+  salted.salt = "c2FsdA==";
+  salted.spin_count = 100000;
+  const struct {
+    SheetProtection protection;
+    const char* element;
+  } cases[] = {
+      {legacy, "<sheetProtection password=\"DAA7\" sheet=\"1\" objects=\"1\" scenarios=\"1\" formatCells=\"0\" insertRows=\"0\" "
+              "selectLockedCells=\"1\" sort=\"0\"/>"},
+      {salted, "<sheetProtection algorithmName=\"SHA-512\" hashValue=\"q3W+/A==\" saltValue=\"c2FsdA==\" spinCount=\"100000\" "
+               "sheet=\"1\" autoFilter=\"0\"/>"},
+  };
+  for (const auto& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.is_protected = true;
+    s.protection = c.protection;
+    s.comments = {{"0:0", "a"}, {"1:0", "b"}, {"2:0", "c"}};
+    s.comment_authors = {{"0:0", "Ayşe"}, {"2:0", "Bob & Co"}};
+    EXPECT_NE(sheet_xml(s).find(c.element), std::string::npos) << sheet_xml(s);
+    const std::string bytes = write(one_sheet(s));
+    EXPECT_NE(part(bytes, "xl/comments1.xml").find("<authors><author>Ayşe</author><author>Velmora</author><author>Bob &amp; Co</author></authors>"),
+              std::string::npos);
+    const auto read = read_xlsx(bytes);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->sheets[0].protection, c.protection);
+    EXPECT_EQ(read->sheets[0].comment_authors, (std::map<std::string, std::string>{{"0:0", "Ayşe"}, {"1:0", "Velmora"}, {"2:0", "Bob & Co"}}));
+  }
 }
 
 // A column entry over a run keeps its reach and its own style through a save: read whole,
@@ -1067,6 +1106,36 @@ TEST(XlsxWriter, LookOfAnotherProgramsFileComesBack) {
   EXPECT_EQ(sheet_xml(plain), kWorksheetOpen + "<sheetData></sheetData>"
                                               "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                                               "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+}
+
+// Every horizontal and vertical alignment is written under its own name and read back as it was.
+TEST(XlsxWriter, EveryAlignmentComesBack) {
+  const struct {
+    CellHAlign h;
+    std::optional<CellVAlign> v;
+    const char* written;
+  } cases[] = {
+      {CellHAlign::Justify, std::nullopt, "horizontal=\"justify\""},
+      {CellHAlign::Fill, std::nullopt, "horizontal=\"fill\""},
+      {CellHAlign::CenterAcross, std::nullopt, "horizontal=\"centerContinuous\""},
+      {CellHAlign::Distributed, std::nullopt, "horizontal=\"distributed\""},
+      {CellHAlign::General, CellVAlign::Justify, "vertical=\"justify\""},
+      {CellHAlign::Right, CellVAlign::Distributed, "horizontal=\"right\" vertical=\"distributed\""},
+  };
+  for (const auto& c : cases) {
+    CellStyle style;
+    style.h_align = c.h;
+    style.v_align = c.v;
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = {styled(0, 0, style)};
+    const std::string bytes = write(one_sheet(s));
+    EXPECT_NE(part(bytes, "xl/styles.xml").find(c.written), std::string::npos) << c.written;
+    const auto read = read_xlsx(bytes);
+    ASSERT_TRUE(read.ok());
+    ASSERT_TRUE(read->sheets[0].cells.at(0).style) << c.written;
+    EXPECT_EQ(read->sheets[0].cells.at(0).style->h_align, c.h) << c.written;
+    EXPECT_EQ(read->sheets[0].cells.at(0).style->v_align, c.v) << c.written;
+  }
 }
 
 }  // namespace look
