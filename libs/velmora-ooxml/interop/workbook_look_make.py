@@ -5,7 +5,7 @@
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
 # rules that set only the text colour or it beside a fill, filter buttons, rules that set the font's weight and
 # slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers;
-# notes with their authors, a sheet's protection with what it still allows and every alignment.
+# notes with their authors, a sheet's protection with what it still allows, every alignment and the short date forms.
 import sys, openpyxl
 from openpyxl.comments import Comment
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
@@ -165,6 +165,9 @@ lock.selectLockedCells = True
 for row, (h, v) in enumerate([("justify", None), ("fill", None), ("centerContinuous", None), ("distributed", None),
                               (None, "justify"), (None, "distributed"), ("center", "top")], start=5):
     kept.cell(row, 1, "aligned %s %s" % (h, v)).alignment = Alignment(horizontal=h, vertical=v, wrap_text=v is not None)
+# Dates in the short forms each reader shows in its own way.
+kept["D1"], kept["D2"] = 46000, 46000.5
+kept["D1"].number_format, kept["D2"].number_format = "mm-dd-yy", "m/d/yy h:mm"
 # Centred across the two empty cells beside it.
 for col in (2, 3):
     kept.cell(7, col).alignment = Alignment(horizontal="centerContinuous")
