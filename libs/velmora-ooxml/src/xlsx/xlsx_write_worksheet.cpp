@@ -408,8 +408,8 @@ class WorksheetWriter {
     }
     // Worth it when it spells out fewer rows, and where no column's own style would be lost
     // above it.
-    background_ = !out.empty() && out.back().last == kMaxRows - 1 && out.back().first < styled &&
-                  (out.back().first == 0 || !styled_columns);
+    background_ = !out.empty() && out.back().last == kMaxRows - 1 && (out.back().first == 0 || !styled_columns) &&
+                  (out.back().first < styled || spelled_anyway_cheaper(out.back().first, styled));
     if (!background_ || out.back().first == 0) return out;
     std::vector<StyledRows> above;
     above.swap(out);
@@ -420,6 +420,27 @@ class WorksheetWriter {
       next = std::uint64_t{s.last} + 1;
     }
     return out;
+  }
+
+  // Whether the rows above `first` cost fewer rows spelled out than the `styled` ones: rows that
+  // are written anyway (for their cells, height, hidden or group marks) take the plain style
+  // for nothing, as a sheet of data with its empty rest styled has them.
+  bool spelled_anyway_cheaper(std::uint32_t first, std::uint64_t styled) const {
+    std::vector<std::uint32_t> rows;
+    rows.reserve(sheet_.cells.size() + sheet_.hidden_rows.size());
+    for (const CellEntry& c : sheet_.cells) rows.push_back(c.row);
+    rows.insert(rows.end(), sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
+    rows.insert(rows.end(), sheet_.row_collapsed.begin(), sheet_.row_collapsed.end());
+    for (const auto& [r, h] : sheet_.row_heights) {
+      if (std::isfinite(h)) rows.push_back(r);
+    }
+    for (const auto& [r, level] : sheet_.row_outline) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::lower_bound(rows.begin(), rows.end(), kMaxRows), rows.end());
+    const auto above = static_cast<std::uint64_t>(std::lower_bound(rows.begin(), rows.end(), first) - rows.begin());
+    const std::uint64_t below = rows.size() - above;
+    return first - above < styled - std::min(styled, below);
   }
 
   // The first stretch that reaches row `from` or lies after it.

@@ -569,6 +569,7 @@ TEST(XlsxRows, RowsStyledToTheEndAreWrittenAsColumns) {
     std::vector<ColumnRun> cols;
     std::size_t rows_written;
     bool as_columns;
+    std::uint32_t data_rows = 0;  // rows holding a cell each from the first on
   };
   const Case cases[] = {
       {"the whole sheet", {{0, 1'048'575, red}}, {}, 2, true},
@@ -579,10 +580,16 @@ TEST(XlsxRows, RowsStyledToTheEndAreWrittenAsColumns) {
       {"from the sixth row on, over a styled column", {{5, 1'048'575, red}}, {{2, 2, pct}}, 2 + 1'048'571, false},
       {"plain rows over every column styled, as LibreOffice saves rows styled from the fourth on", {{0, 2, CellStyle{}}},
        {{0, 16'383, red}}, 4, true},
+      // Rows of data are written anyway: the plain style they take costs no row.
+      {"in the lower half, under a sheet of data", {{600'000, 1'048'575, red}}, {}, 600'000, true, 600'000},
+      {"in the lower half, under a little data", {{600'000, 1'048'575, red}}, {}, 1'000 + 448'576, false, 1'000},
   };
   for (const Case& c : cases) {
     Sheet s = Sheet::blank("s", "S");
     s.cells = {cell(0, 0, CellValue::from_number(1)), cell(3, 2, CellValue::from_number(2))};
+    for (std::uint32_t r = 1; r < c.data_rows; ++r) {
+      if (r != 3) s.cells.push_back(cell(r, 0, CellValue::from_number(r)));
+    }
     s.row_runs = c.rows;
     s.col_runs = c.cols;
     const std::string bytes = write(one_sheet(s));
