@@ -312,6 +312,8 @@ export interface Workbook {
   defaultFontPt?: number;
   /** The family of the default cell style's font, kept for the next save. */
   defaultFontName?: string;
+  /** Workbook names kept out of the lists users pick names from, ascending; kept for the next save. */
+  hiddenNames?: string[];
 }
 
 /** A sheet with nothing in it. */

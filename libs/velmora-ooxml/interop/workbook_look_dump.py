@@ -1,6 +1,6 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation, align, place, protect, lock, note, view, band, colstyle, rowstyle, outline, closed, filter. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, place, protect, lock, note, name, view, band, colstyle, rowstyle, outline, closed, filter. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
 from openpyxl.formula.translate import Translator
@@ -24,6 +24,9 @@ def number(v):
     return None if v is None else "%g" % v
 
 wb = openpyxl.load_workbook(sys.argv[1])
+for d in sorted(wb.defined_names.definedName, key=lambda d: d.name):
+    if d.localSheetId is None and not d.name.startswith("_xlnm."):
+        print("name", d.name, d.attr_text.replace("$", ""), "hidden", bool(d.hidden))
 for ws in wb.worksheets:
     t = ws.title
     print("freeze", t, ws.freeze_panes)

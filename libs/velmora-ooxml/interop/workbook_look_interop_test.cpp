@@ -91,7 +91,7 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
                            {"align", true},  {"protect", true}, {"view", true},   {"band", true},
                            {"dxf", true},    {"colstyle", true}, {"rowstyle", true}, {"filter", true},
-                           {"note", true},   {"lock", true},   {"place", true}};
+                           {"note", true},   {"lock", true},   {"place", true},   {"name", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {

@@ -5,7 +5,7 @@
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
 # rules that set only the text colour or it beside a fill, filter buttons, rules that set the font's weight and
 # slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers;
-# notes with their authors, a sheet's protection with what it still allows, every alignment and the short date forms.
+# notes with their authors, a sheet's protection with what it still allows, every alignment, the short date forms and a hidden name.
 import sys, openpyxl
 from openpyxl.comments import Comment
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
@@ -168,6 +168,10 @@ for row, (h, v) in enumerate([("justify", None), ("fill", None), ("centerContinu
 # Dates in the short forms each reader shows in its own way.
 kept["D1"], kept["D2"] = 46000, 46000.5
 kept["D1"].number_format, kept["D2"].number_format = "mm-dd-yy", "m/d/yy h:mm"
+# A name users pick from and one kept out of their lists.
+from openpyxl.workbook.defined_name import DefinedName
+wb.defined_names.append(DefinedName("Shown", attr_text="Kept!$D$1"))
+wb.defined_names.append(DefinedName("Tucked", attr_text="Kept!$D$2", hidden=True))
 # Centred across the two empty cells beside it.
 for col in (2, 3):
     kept.cell(7, col).alignment = Alignment(horizontal="centerContinuous")

@@ -177,6 +177,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   const auto sheet_states = parse_sheet_states(*workbook_xml);
   ScopedNames names = parse_scoped_names(*workbook_xml);
   wb.defined_names = std::move(names.workbook);
+  wb.hidden_names = std::move(names.hidden);
   // A scope past the sheet list names no sheet: the name serves the workbook unless it has one.
   for (auto& [index, own] : names.sheets) {
     if (index < sheet_list.size()) continue;

@@ -160,6 +160,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.passthrough = velmora_model::common::ooxml_passthrough(model.passthrough);
   wb.default_font_pt = model.default_font_pt;
   wb.default_font_name = model.default_font_name;
+  wb.hidden_names = model.hidden_names;
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
@@ -440,7 +441,9 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   if (!wb.defined_names.empty() || !filter_names.empty() || !sheet_names.empty()) {
     book += "\n  <definedNames>" + filter_names;
     for (const auto& [name, value] : wb.defined_names) {
-      book += "<definedName name=\"" + xml_escape(name) + "\">" + xml_escape(formula_body(value)) + "</definedName>";
+      const bool hidden = std::binary_search(wb.hidden_names.begin(), wb.hidden_names.end(), name);
+      book += "<definedName name=\"" + xml_escape(name) + (hidden ? "\" hidden=\"1\">" : "\">") +
+              xml_escape(formula_body(value)) + "</definedName>";
     }
     book += sheet_names + "</definedNames>";
   }

@@ -41,7 +41,7 @@ TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
       "<sheet sheetId=\"1\"/><sheet r:id=\"rId7\" state=\"hidden\"></sheet></sheets>"
       "<definedNames><definedName name=\"_xlnm.Print_Area\">S!$A$1</definedName>"
       "<definedName name=\"Blank\"> \n </definedName><definedName name=\"Rate\"> S!$B$2 </definedName>"
-      "<definedName name=\"Fn\">_xlfn.XLOOKUP(1,A:A,B:B)&amp;\"_xlfn.\"</definedName>"
+      "<definedName name=\"Fn\" hidden=\"1\">_xlfn.XLOOKUP(1,A:A,B:B)&amp;\"_xlfn.\"</definedName>"
       "<definedName name=\"Self\"/><definedName name=\"Rate\" localSheetId=\"2\">0.2</definedName>"
       "</definedNames></workbook>";
   const auto sheets = parse_workbook_sheets(xml);
@@ -55,6 +55,8 @@ TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
   // A name of one sheet's own stays apart from the workbook's of the same name.
   const auto scoped = parse_scoped_names(xml);
   EXPECT_EQ(scoped.sheets, (std::map<std::size_t, std::map<std::string, std::string>>{{2, {{"Rate", "0.2"}}}}));
+  // A hidden name stays out of the lists users pick from.
+  EXPECT_EQ(scoped.hidden, std::vector<std::string>{"Fn"});
 }
 
 TEST(XlsxSharedStrings, ItemsRunsEscapesAndCuts) {

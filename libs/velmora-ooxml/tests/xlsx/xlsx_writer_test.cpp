@@ -400,6 +400,19 @@ TEST(XlsxWriter, ClosedGroupsKeepTheirMarks) {
   EXPECT_EQ(read->sheets[0].col_collapsed, s.col_collapsed);
 }
 
+// A hidden workbook name stays hidden through a save; the others stay shown.
+TEST(XlsxWriter, HiddenNamesStayHidden) {
+  Workbook wb = one_sheet(Sheet::blank("s", "S"));
+  wb.defined_names = {{"Shown", "S!$A$1"}, {"Tucked", "S!$B$2"}};
+  wb.hidden_names = {"Tucked"};
+  const std::string bytes = write(wb);
+  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Tucked\" hidden=\"1\">S!$B$2</definedName>"), std::string::npos);
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->defined_names, wb.defined_names);
+  EXPECT_EQ(read->hidden_names, wb.hidden_names);
+}
+
 // A protected sheet keeps what it still allows and its password's hash through a save; comments
 // keep their authors, one written for a comment without one.
 TEST(XlsxWriter, ProtectionAndCommentAuthorsComeBack) {

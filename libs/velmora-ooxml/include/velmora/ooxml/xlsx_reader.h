@@ -98,6 +98,8 @@ struct ScopedNames {
   // By sheet: the definitions of its print area and print titles ("_xlnm.Print_Area",
   // "_xlnm.Print_Titles"), which are no names a formula uses.
   std::map<std::size_t, std::pair<std::string, std::string>> print;
+  // The workbook's names marked hidden, ascending.
+  std::vector<std::string> hidden;
 };
 ScopedNames parse_scoped_names(std::string_view xml);
 // The workbook's names alone.
