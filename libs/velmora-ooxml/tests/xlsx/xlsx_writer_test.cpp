@@ -789,16 +789,19 @@ TEST(XlsxWriter, TurkishFormulasNewerFunctionsAndLetNames) {
              cell(0, 2, CellValue(), "=XLOOKUP(1;A1:A2;A1:A2)"),
              cell(0, 3, CellValue(), "=LET(x;2;y;x*3;y+x)"),
              cell(0, 4, CellValue(), "=LAMBDA(a;a*2)(3)"),
-             cell(0, 5, CellValue(), "=FILTER(A1:A2;A1:A2>0;\"STDEV.S(\")")};
+             cell(0, 5, CellValue(), "=FILTER(A1:A2;A1:A2>0;\"STDEV.S(\")"),
+             cell(0, 6, CellValue(), "=Z.TEST(A1:A2;1)+ROWS(TRIMRANGE(A1:A2))&ENCODEURL(\"a\")")};
   Workbook wb = one_sheet(s);
   wb.formula_locale = FormulaLocale::Tr;
   wb.defined_names = {{"Toplam", "=TOPLA(S!$A$1;1)"}};
   const std::string bytes = write(wb);
-  EXPECT_EQ(between(part(bytes, "xl/worksheets/sheet1.xml"), "<c r=\"B1\"", "</row>"),
+  EXPECT_EQ(between(part(bytes, "xl/worksheets/sheet1.xml"), "<c r=\"B1\"", "<c r=\"G1\""),
             "<c r=\"B1\"><f>SUM(A1,2)</f><v>3</v></c><c r=\"C1\"><f>_xlfn.XLOOKUP(1,A1:A2,A1:A2)</f><v>1</v></c>"
             "<c r=\"D1\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.y,_xlpm.x*3,_xlpm.y+_xlpm.x)</f><v>8</v></c>"
             "<c r=\"E1\"><f>_xlfn.LAMBDA(_xlpm.a,_xlpm.a*2)(3)</f><v>6</v></c>"
-            "<c r=\"F1\"><f>_xlfn._xlws.FILTER(A1:A2,A1:A2&gt;0,&quot;STDEV.S(&quot;)</f><v>1</v></c></row>");
+            "<c r=\"F1\"><f>_xlfn._xlws.FILTER(A1:A2,A1:A2&gt;0,&quot;STDEV.S(&quot;)</f><v>1</v></c><c r=\"G1\"");
+  EXPECT_NE(part(bytes, "xl/worksheets/sheet1.xml").find("<f>_xlfn.Z.TEST(A1:A2,1)+ROWS(_xlfn.TRIMRANGE(A1:A2))&amp;_xlfn.ENCODEURL(&quot;a&quot;)</f>"),
+            std::string::npos);
   EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Toplam\">SUM(S!$A$1,1)</definedName>"),
             std::string::npos);
   // The reader drops the prefixes again and computes the same values.
