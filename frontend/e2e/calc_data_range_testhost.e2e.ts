@@ -2,8 +2,8 @@
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
 // alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save, cells' formatting runs are drawn on the grid, and text centred
-// across empty cells or aligned to fill is drawn so.
+// kept through an inserted row and a save, cells' formatting runs are drawn on the grid, text centred
+// across empty cells or aligned to fill is drawn so, and a sheet's lock and password survive a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -471,6 +471,46 @@ print(" ".join("%s:%s" % (ref, ws[ref].alignment.horizontal) for ref in ("A1", "
     file,
   ).trim();
   expect(back).toBe("A1:centerContinuous B1:centerContinuous C1:centerContinuous B2:center A3:fill");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an xlsx sheet locked with a password keeps its lock through a save, and unlocked then locked again here asks for no password", async () => {
+  const file = join(suite.home, "locked.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = "locked"
+ws.protection.sheet = True
+ws.protection.password = "secret"
+ws.protection.formatCells = False
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const lock = () =>
+    python(
+      `
+import sys, openpyxl
+p = openpyxl.load_workbook(sys.argv[1]).active.protection
+print(bool(p.sheet), bool(p.password), p.formatCells)
+`,
+      file,
+    ).trim();
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await page.waitForSelector('[data-testid="calc-protected-banner"]');
+  await saveAndWait(page, file, "locked.xlsx");
+  expect(lock()).toBe("True True False");
+
+  await page.click('[data-testid="calc-unprotect-btn"]');
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="calc-protect-btn"]');
+  await page.waitForSelector('[data-testid="calc-protected-banner"]');
+  await saveAndWait(page, file, "locked.xlsx");
+  expect(lock()).toBe("True False True");
   expect(errors).toEqual([]);
   await page.close();
 });
