@@ -2,7 +2,8 @@
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
 // alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save, and cells' formatting runs are drawn on the grid.
+// kept through an inserted row and a save, cells' formatting runs are drawn on the grid, text centred
+// across empty cells or aligned to fill is drawn so, and a sheet's lock and password survive a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -415,6 +416,101 @@ print([wb["S1"]["A1"].value, wb["S2"]["A1"].value, wb["S2"]["B1"].value])
     join(dir, "rates.xlsx"),
   ).trim();
   expect(values).toBe("[1, 5, 50]");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an xlsx's text centred across empty cells and text aligned to fill show so on the grid and stay so through a save", async () => {
+  const file = join(suite.home, "aligned.xlsx");
+  python(
+    `
+import sys, openpyxl
+from openpyxl.styles import Alignment
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = "across"
+for ref in ("A1", "B1", "C1"):
+    ws[ref].alignment = Alignment(horizontal="centerContinuous")
+ws["B2"] = "middle"
+ws["B2"].alignment = Alignment(horizontal="center")
+ws["A3"] = "xy"
+ws["A3"].alignment = Alignment(horizontal="fill")
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await page.evaluate(() => {
+    const w = window as unknown as { drawn: [string, number, string][] };
+    w.drawn = [];
+    const fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, max?: number) {
+      if (x > 48 && y > 26) w.drawn.push([text, x, this.textAlign]);
+      return max === undefined ? fill.call(this, text, x, y) : fill.call(this, text, x, y, max);
+    };
+  });
+  await openAndWait(page, file);
+  const drawn = async (match: (text: string) => boolean) =>
+    (await page.evaluate(() => (window as unknown as { drawn: [string, number, string][] }).drawn)).filter(([t]) => match(t)).at(-1);
+  await expect.poll(() => drawn((t) => t === "across"), { timeout: 10_000 }).toBeDefined();
+  // Centred over A to C, where B's own centred text stands (the columns are alike).
+  const [across, middle] = [(await drawn((t) => t === "across"))!, (await drawn((t) => t === "middle"))!];
+  expect(across[2]).toBe("center");
+  expect(across[1]).toBeCloseTo(middle[1], 0);
+  const filled = (await drawn((t) => /^(xy)+$/.test(t)))!;
+  expect(filled[0].length).toBeGreaterThanOrEqual(8);
+
+  await clickCell(page, "E5");
+  await saveAndWait(page, file, "aligned.xlsx");
+  const back = python(
+    `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(" ".join("%s:%s" % (ref, ws[ref].alignment.horizontal) for ref in ("A1", "B1", "C1", "B2", "A3")))
+`,
+    file,
+  ).trim();
+  expect(back).toBe("A1:centerContinuous B1:centerContinuous C1:centerContinuous B2:center A3:fill");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an xlsx sheet locked with a password keeps its lock through a save, and unlocked then locked again here asks for no password", async () => {
+  const file = join(suite.home, "locked.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = "locked"
+ws.protection.sheet = True
+ws.protection.password = "secret"
+ws.protection.formatCells = False
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const lock = () =>
+    python(
+      `
+import sys, openpyxl
+p = openpyxl.load_workbook(sys.argv[1]).active.protection
+print(bool(p.sheet), bool(p.password), p.formatCells)
+`,
+      file,
+    ).trim();
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await page.waitForSelector('[data-testid="calc-protected-banner"]');
+  await saveAndWait(page, file, "locked.xlsx");
+  expect(lock()).toBe("True True False");
+
+  await page.click('[data-testid="calc-unprotect-btn"]');
+  await page.click('[data-testid="ribbon-tab-view"]');
+  await page.click('[data-testid="calc-protect-btn"]');
+  await page.waitForSelector('[data-testid="calc-protected-banner"]');
+  await saveAndWait(page, file, "locked.xlsx");
+  expect(lock()).toBe("True False True");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -29,6 +29,7 @@ import { AnalysisDialogs } from "./view/analysis/AnalysisDialogs";
 import { ChartPanel } from "./view/analysis/ChartPanel";
 import { sendChartToSlides } from "./actions/chart_tools";
 import { warmEditSoon } from "./warm_edit";
+import { unprotected } from "./actions/toggle_protect";
 
 export interface CalcEditorProps {
   tabId: string;
@@ -133,7 +134,7 @@ function ProtectedBanner({ ctl }: { ctl: Controller }) {
         className="vm-btn"
         data-testid="calc-unprotect-btn"
         onClick={() => {
-          ctl.changeSheet({ ...ctl.sheet(), protected: false });
+          ctl.changeSheet(unprotected(ctl.sheet()));
           ctl.toast("info", "calc.unprotectedToast");
         }}
       >

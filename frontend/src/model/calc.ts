@@ -12,8 +12,10 @@ export type CellValue =
   | { type: "bool"; v: boolean }
   | { type: "error"; code: CellErrorCode };
 
-export type CellHAlign = "general" | "left" | "center" | "right";
-export type CellVAlign = "top" | "middle" | "bottom";
+/** Past "right", as files give them: spread to both edges, repeated to fill the cell, centred over the empty cells to its right aligned alike, spread on every line. */
+export type CellHAlign = "general" | "left" | "center" | "right" | "justify" | "fill" | "centerAcross" | "distributed";
+/** Past "bottom": lines spread from top to bottom. */
+export type CellVAlign = "top" | "middle" | "bottom" | "justify" | "distributed";
 
 /** A side's line as its file named it ("thin", "medium", "double", "dashed", ...) and its colour (#RRGGBB, null: automatic). */
 export interface BorderLine {
@@ -264,6 +266,23 @@ export interface Sheet {
   colRuns?: ColumnRun[];
   /** Rows styled as a whole: the style of their empty cells, over a column's; present only when read from a file. */
   rowRuns?: RowRun[];
+  /** Keyed "row:col": who wrote the cell's comment; present only when a file named them. */
+  commentAuthors?: Record<string, string>;
+  /** How the protected sheet is locked, as its file held it (kept for the save). */
+  protection?: SheetProtection | null;
+}
+
+/** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */
+export interface SheetProtection {
+  allowed?: string[];
+  password?: string | null;
+  algorithm?: string | null;
+  hash?: string | null;
+  salt?: string | null;
+  spinCount?: number | null;
+  key?: string | null;
+  keyDigest?: string | null;
+  keyDigest2?: string | null;
 }
 
 /** A run of rows styled as a whole. */
@@ -293,6 +312,8 @@ export interface Workbook {
   defaultFontPt?: number;
   /** The family of the default cell style's font, kept for the next save. */
   defaultFontName?: string;
+  /** Workbook names kept out of the lists users pick names from, ascending; kept for the next save. */
+  hiddenNames?: string[];
 }
 
 /** A sheet with nothing in it. */

@@ -1,6 +1,6 @@
 # What openpyxl reads of a workbook's look, one fact a line, each starting with its kind:
 # border, row, col, freeze, tab, page, margins, print, link, scale, rule, format, font, fill,
-# merge, validation, align, protect, view, band, colstyle, rowstyle, outline, closed, filter. Colours without their alpha and references without dollars, which neither program
+# merge, validation, align, place, protect, lock, note, name, view, band, colstyle, rowstyle, outline, closed, filter. Colours without their alpha and references without dollars, which neither program
 # tells apart.
 import sys, openpyxl
 from openpyxl.formula.translate import Translator
@@ -24,6 +24,9 @@ def number(v):
     return None if v is None else "%g" % v
 
 wb = openpyxl.load_workbook(sys.argv[1])
+for d in sorted(wb.defined_names.definedName, key=lambda d: d.name):
+    if d.localSheetId is None and not d.name.startswith("_xlnm."):
+        print("name", d.name, d.attr_text.replace("$", ""), "hidden", bool(d.hidden))
 for ws in wb.worksheets:
     t = ws.title
     print("freeze", t, ws.freeze_panes)
@@ -31,6 +34,13 @@ for ws in wb.worksheets:
     print("tab", t, colour(ws.sheet_properties.tabColor))
     v = ws.sheet_view
     print("view", t, "zoom", v.zoomScale or 100, "grid", v.showGridLines is not False)
+    lock = ws.protection
+    if lock.sheet:
+        # What the protected sheet still allows, and whether a password guards it.
+        allowed = [k for k in ("objects", "scenarios", "formatCells", "formatColumns", "formatRows", "insertColumns",
+                               "insertRows", "insertHyperlinks", "deleteColumns", "deleteRows", "selectLockedCells",
+                               "sort", "autoFilter", "pivotTables", "selectUnlockedCells") if not getattr(lock, k)]
+        print("lock", t, ",".join(allowed), "password", bool(lock.password or lock.hashValue))
     hf = ws.HeaderFooter
     print("band", t, "even", bool(hf.differentOddEven), "first", bool(hf.differentFirst))
     for band, hf in (("header", ws.oddHeader), ("footer", ws.oddFooter), ("even header", ws.evenHeader),
@@ -53,6 +63,10 @@ for ws in wb.worksheets:
             p = c.protection
             if c.value is not None and (p.locked is False or p.hidden):
                 print("protect", t, c.coordinate, "locked", p.locked is not False, "hidden", bool(p.hidden))
+            if c.comment is not None:
+                print("note", t, c.coordinate, c.comment.author, repr(c.comment.text.strip()))
+            if c.value is not None and (a.horizontal or a.vertical):
+                print("place", t, c.coordinate, a.horizontal, a.vertical)
             if c.hyperlink is not None:
                 print("link", t, c.coordinate, c.hyperlink.target, c.hyperlink.location)
             if c.value is not None and c.number_format != "General":

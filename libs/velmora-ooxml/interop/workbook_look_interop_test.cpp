@@ -90,7 +90,8 @@ constexpr Kind kKinds[] = {{"border", true}, {"row", false},   {"col", false},  
                            {"link", true},   {"scale", true},  {"rule", true},    {"format", true},
                            {"font", true},   {"fill", true},   {"merge", true},   {"validation", true},
                            {"align", true},  {"protect", true}, {"view", true},   {"band", true},
-                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}, {"filter", true}};
+                           {"dxf", true},    {"colstyle", true}, {"rowstyle", true}, {"filter", true},
+                           {"note", true},   {"lock", true},   {"place", true},   {"name", true}};
 
 void expect_same(const std::string& ours, const std::string& expected, bool through_ods) {
   for (const Kind& kind : kKinds) {
@@ -366,6 +367,32 @@ TEST_F(WorkbookLook, ChartsKeepTheirLooks) {
   save_untouched(made, ods, "ods");
   EXPECT_EQ(python("chart_look_dump.py", libreoffice(ods, "xlsx", "ours-ods")),
             python("chart_look_dump.py", libreoffice(made, "xlsx", "made-ods")));
+}
+
+// Workbooks of the corpus that call newer functions (each stored with its prefix): openpyxl reads
+// the same formulas from our untouched xlsx as from the original, so the programs that wrote them
+// find the functions again instead of an unknown name.
+TEST(WorkbookFormulas, NewerFunctionsKeepTheirPrefixes) {
+  ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
+  ASSERT_TRUE(fs::exists(kCli)) << kCli;
+  const fs::path corpus = velmora_test::corpus_dir() / "excel-cached";
+  const struct {
+    const char* file;
+    const char* prefixed;
+  } cases[] = {
+      {"STATISTICAL/Z_TEST.xlsx", "_xlfn.Z.TEST("},
+      {"LOOKUP_AND_REFERENCE/TRIMRANGE.xlsx", "_xlfn.TRIMRANGE("},
+  };
+  for (const auto& c : cases) {
+    const fs::path original = corpus / c.file;
+    ASSERT_TRUE(fs::exists(original)) << original;
+    const std::string expected = python("workbook_formulas_dump.py", original);
+    ASSERT_NE(expected.find(c.prefixed), std::string::npos) << expected;
+    const fs::path ours = scratch(std::string("Formulas-") + fs::path(c.file).stem().string()) / "ours" / fs::path(c.file).filename();
+    fs::create_directories(ours.parent_path());
+    save_untouched(original, ours, "xlsx");
+    EXPECT_EQ(python("workbook_formulas_dump.py", ours), expected) << c.file;
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 # several ranges), the rows and columns printed on every page, the tab colour, diagonal lines,
 # turned, stacked, indented and shrunk text, pattern fills, cell protection, a rule by formula,
 # rules that set only the text colour or it beside a fill, filter buttons, rules that set the font's weight and
-# slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers.
+# slant, a number format or borders, a rule that switches them off, rules that rank values, the zoom, hidden grid lines and page headers and footers;
+# notes with their authors, a sheet's protection with what it still allows, every alignment, the short date forms and a hidden name.
 import sys, openpyxl
+from openpyxl.comments import Comment
 from openpyxl.formatting.rule import ColorScaleRule, DataBarRule, FormulaRule, IconSetRule, Rule
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Protection, Side
 from openpyxl.styles.numbers import NumberFormat
@@ -148,6 +150,31 @@ ws.HeaderFooter.differentFirst = True
 ws.firstFooter.right.text = "First page"
 other = wb.create_sheet("Other")
 other["B3"] = "target"
+# Notes by two authors, a sheet locked with a password that leaves some actions allowed, and
+# text aligned every other way.
+kept = wb.create_sheet("Kept")
+kept["A1"] = "noted"
+kept["A1"].comment = Comment("First note", "Ayşe Yılmaz")
+kept["B2"].comment = Comment("Second note", "Bob")
+kept["C3"].comment = Comment("Third note", "Ayşe Yılmaz")
+lock = kept.protection
+lock.sheet = True
+lock.password = "secret"
+lock.formatCells = lock.insertRows = lock.deleteColumns = lock.sort = lock.autoFilter = False
+lock.selectLockedCells = True
+for row, (h, v) in enumerate([("justify", None), ("fill", None), ("centerContinuous", None), ("distributed", None),
+                              (None, "justify"), (None, "distributed"), ("center", "top")], start=5):
+    kept.cell(row, 1, "aligned %s %s" % (h, v)).alignment = Alignment(horizontal=h, vertical=v, wrap_text=v is not None)
+# Dates in the short forms each reader shows in its own way.
+kept["D1"], kept["D2"] = 46000, 46000.5
+kept["D1"].number_format, kept["D2"].number_format = "mm-dd-yy", "m/d/yy h:mm"
+# A name users pick from and one kept out of their lists.
+from openpyxl.workbook.defined_name import DefinedName
+wb.defined_names.append(DefinedName("Shown", attr_text="Kept!$D$1"))
+wb.defined_names.append(DefinedName("Tucked", attr_text="Kept!$D$2", hidden=True))
+# Centred across the two empty cells beside it.
+for col in (2, 3):
+    kept.cell(7, col).alignment = Alignment(horizontal="centerContinuous")
 wb.save(sys.argv[1])
 
 import os, zipfile

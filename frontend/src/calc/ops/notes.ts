@@ -8,5 +8,11 @@ export function withNote(sheet: Sheet, row: number, col: number, text: string): 
   const value = text.trim();
   if (value === "") delete comments[key];
   else comments[key] = value;
+  // A note taken away takes its author along; one written anew is the user's.
+  if (sheet.commentAuthors?.[key] !== undefined && (value === "" || sheet.comments?.[key] === undefined)) {
+    const commentAuthors = { ...sheet.commentAuthors };
+    delete commentAuthors[key];
+    return { ...sheet, comments, commentAuthors };
+  }
   return { ...sheet, comments };
 }

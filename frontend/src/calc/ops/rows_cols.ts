@@ -125,6 +125,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(rowAxis && sheet.rowCollapsed !== undefined ? { rowCollapsed: moveList(sheet.rowCollapsed, s) } : {}),
       ...(!rowAxis && sheet.colCollapsed !== undefined ? { colCollapsed: moveList(sheet.colCollapsed, s) } : {}),
       ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
+      ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
     };
   });
   // A workbook name reads an unqualified reference as on the active sheet.

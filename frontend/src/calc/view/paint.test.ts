@@ -188,6 +188,26 @@ describe("text running on over empty neighbours", () => {
     expect(clips([cell])).toBe(clips([]));
   });
 
+  // A text centred across is centred over the empty cells to its right aligned alike; one aligned
+  // to fill is repeated as often as it fits whole (104 px inside B's padding) and never runs on.
+  const across = (a1: string, raw = "") => styled(a1, raw, { hAlign: "centerAcross" });
+  it.each([
+    ["centred across two empty cells", [across("A1", "ab"), across("B1"), across("C1")], "ab", 222],
+    ["centred across up to a filled cell", [across("A1", "ab"), across("B1"), styled("C1", "x", { hAlign: "centerAcross" })], "ab", 164],
+    ["centred across up to a cell aligned otherwise", [across("A1", "ab"), styled("B1", "", { hAlign: "center" }), across("C1")], "ab", 106],
+    ["centred across, alone", [across("B1", "ab")], "ab", 222],
+    ["filled", [styled("B1", "ab", { hAlign: "fill" })], "ab".repeat(8), 170],
+    ["filled, too long to repeat: drawn once, in its cell", [styled("B1", long, { hAlign: "fill" }), entry("E1", "y")], long, 170],
+  ] as const)("%s", (_, cells, text, x) => {
+    const drawn: unknown[] = [];
+    paintWith(sheet("S", {}, { cells: [...cells] }), LIGHT, 0, { fillText: () => (t: string, at: number) => drawn.push([t, at]) });
+    expect(drawn).toContainEqual([text, x]);
+  });
+
+  it("a filled text is clipped to its own cell", () => {
+    expect(drawnStretches([styled("B1", long, { hAlign: "fill" })]).get(long)).toEqual({ from: 168, to: 276 });
+  });
+
   it.each([
     ["alone", [entry("A1", long)], 150],
     ["past a styled blank cell also out of view", [entry("A1", long), styled("B1", "", { bold: true })], 250],
@@ -205,6 +225,8 @@ describe("vertical alignment", () => {
     ["bottom", styled("A1", "x", { vAlign: "bottom" }), 100, 116],
     ["top", styled("A1", "x", { vAlign: "top" }), 100, 37],
     ["middle", styled("A1", "x", { vAlign: "middle" }), 100, 76.5],
+    ["justified: from the top", styled("A1", "x", { vAlign: "justify" }), 100, 37],
+    ["distributed: from the top", styled("A1", "x", { vAlign: "distributed" }), 100, 37],
     ["underlined (drawn under a clip): bottom", styled("A1", "x", { underline: true }), 100, 116],
     ["underlined, top", styled("A1", "x", { underline: true, vAlign: "top" }), 100, 37],
     ["a row lower than the text: bottom stays at its middle", entry("A1", "x"), 12, 32.5],

@@ -212,7 +212,7 @@ function cellText(p: PaintInput, entry: CellEntry): CellText {
   const shown = showFormula ? { text: entry.formula as string, color: "" } : cellDisplay(entry, p.locale ?? "en");
   const align: TextAlign = showFormula
     ? "left"
-    : style?.hAlign === "center"
+    : style?.hAlign === "center" || style?.hAlign === "centerAcross"
       ? "center"
       : style?.hAlign === "right" || (entry.value.type === "number" && style?.hAlign !== "left")
         ? "right"
@@ -299,6 +299,11 @@ function textColour(p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText
   return cond?.textColor ?? (shown.color || (style?.textColor ?? (fill ? readableTextOn(fill, p.palette.text) : p.palette.text)));
 }
 
+/** Lines spread from top to bottom start at the top, as one line does. */
+function fromTop(style: CellEntry["style"]): boolean {
+  return style?.vAlign === "top" || style?.vAlign === "justify" || style?.vAlign === "distributed";
+}
+
 /**
  * Where the middle of a one-line text stands: at the top, the middle or, as both file formats
  * default to, the bottom of the cell, never past its middle when the row is shorter than the text.
@@ -306,7 +311,7 @@ function textColour(p: PaintInput, entry: CellEntry, cond: Rule, shown: CellText
 function textMiddle(style: CellEntry["style"], y: number, h: number, fontPx: number, zoom: number): number {
   const room = 4 * zoom + fontPx / 2;
   const middle = y + h / 2;
-  const at = style?.vAlign === "middle" ? middle : style?.vAlign === "top" ? Math.min(middle, y + room) : Math.max(middle, y + h - room);
+  const at = style?.vAlign === "middle" ? middle : fromTop(style) ? Math.min(middle, y + room) : Math.max(middle, y + h - room);
   return at + 0.5;
 }
 
@@ -316,6 +321,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
   const { showFormula, align } = shown;
   let text = shown.text;
   const fontPx = Math.max(8, Math.round((style?.fontSizePt ?? 11) * 1.14 * p.zoom));
+  if (style?.hAlign === "fill" && !showFormula && shown.runs === null) text = filledText(ctx, p, entry, text, w - 12);
   const tx = align === "center" ? x + w / 2 : align === "right" ? x + w - 6 : x + 6;
   // Most cells hold a short text that surely fits inside its own padding (no glyph is wider than
   // 1.2em): drawn without a clip, whose save and restore cost more than the text itself.
@@ -356,7 +362,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     const all: (string | DrawnRun[])[] = runs !== null ? wrapRuns(runs, w - 12, measure) : wrapLines(ctx, text, w - 12);
     const lines = all.slice(0, Math.max(1, Math.floor(h / lineHeight)));
     const spare = h - lines.length * lineHeight;
-    const before = style.vAlign === "middle" ? spare / 2 : style.vAlign === "top" ? Math.min(spare / 2, 2) : Math.max(spare / 2, spare - 2);
+    const before = style.vAlign === "middle" ? spare / 2 : fromTop(style) ? Math.min(spare / 2, 2) : Math.max(spare / 2, spare - 2);
     let by = y + Math.max(8, before + lineHeight / 2);
     const colour = runs !== null ? textColour(p, entry, cond, shown) : "";
     for (const line of lines) {
@@ -387,6 +393,13 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     }
   }
   ctx.restore();
+}
+
+/** A text aligned to fill its cell: repeated as often as it fits whole, at least once. */
+function filledText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntry, text: string, room: number): string {
+  setTextFont(ctx, p, entry, false);
+  const one = ctx.measureText(text).width;
+  return one > 0 ? text.repeat(Math.max(1, Math.min(500, Math.floor(room / one)))) : text;
 }
 
 /** A merged block's cell: its back and its text, inside its own rectangle. */
@@ -442,8 +455,19 @@ export function paintGrid(ctx: CanvasRenderingContext2D, p: PaintInput): void {
       const entry = withRuleLook(own, cond);
       const shown = cellText(p, entry);
       let spill = NO_SPILL;
+      const hAlign = entry.style?.hAlign;
+      if (hAlign === "centerAcross" && !shown.showFormula && !pinned) {
+        // Centred over the empty cells to its right that are aligned alike.
+        let across = 0;
+        for (let k = col + 1; k <= lastCol && free(k) && cells?.get(k)?.style?.hAlign === "centerAcross"; k++) across += sizeOf(layout.cols, k);
+        if (across > 0) {
+          if (p.showGridlines) eraseLines(col, x, w, { left: 0, right: across }, cond);
+          paintCellText(ctx, p, entry, cond, shown, x, y, w + across, h, NO_SPILL);
+          return;
+        }
+      }
       const toward = shown.align === "left" ? free(col + 1) : shown.align === "right" ? free(col - 1) : free(col - 1) || free(col + 1);
-      if (!pinned && toward && shown.text !== "" && maySpill(entry, entry.style?.wrapText ?? false, shown.showFormula)) {
+      if (!pinned && toward && shown.text !== "" && hAlign !== "fill" && maySpill(entry, entry.style?.wrapText ?? false, shown.showFormula)) {
         const excess = textWidth(ctx, p, entry, shown) - (w - 10);
         spill = spillOf({ col, excess, align: shown.align, lastCol, free, width: (k) => sizeOf(layout.cols, k) });
       }

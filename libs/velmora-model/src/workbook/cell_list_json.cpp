@@ -522,6 +522,8 @@ std::size_t workbook_json_room(const Workbook& workbook) {
                   sheet.hidden_rows.size() + sheet.hidden_cols.size());
     size += 1024 * (sheet.conditional_rules.size() + sheet.charts.size() + sheet.data_validations.size());
     for (const auto& [key, text] : sheet.comments) size += 16 + key.size() + 6 * text.size();
+    for (const auto& [key, author] : sheet.comment_authors) size += 16 + key.size() + 6 * author.size();
+    if (sheet.protection) size += 1024;
     size += 48 * (sheet.array_formulas.size() + sheet.row_outline.size() + sheet.col_outline.size() +
                   sheet.row_collapsed.size() + sheet.col_collapsed.size());
     for (const auto& [key, runs] : sheet.rich_text) size += 16 + key.size() + 6 * runs.size();

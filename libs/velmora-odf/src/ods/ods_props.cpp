@@ -93,7 +93,13 @@ void apply_ods_cell_props(CellStyle& style, const Tag& tag) {
     if (*v == "top") style.v_align = CellVAlign::Top;
     else if (*v == "middle") style.v_align = CellVAlign::Middle;
     else if (*v == "bottom") style.v_align = CellVAlign::Bottom;
+    else if (*v == "justify") style.v_align = get_attr(tag, "vertical-justify").value_or("") == "distribute" ? CellVAlign::Distributed : CellVAlign::Justify;
     else style.v_align.reset();  // "automatic": the default
+  }
+  // Text repeated to fill the cell; the paragraph's alignment beside it says where it starts.
+  if (auto repeat = get_attr(tag, "repeat-content")) {
+    if (*repeat == "true") style.h_align = CellHAlign::Fill;
+    else if (style.h_align == CellHAlign::Fill) style.h_align = CellHAlign::General;
   }
 }
 
@@ -107,12 +113,16 @@ void apply_ods_para_props(CellStyle& style, const Tag& tag) {
   }
   auto align = get_attr(tag, "text-align");
   if (!align) return;
-  if (*align == "start" || *align == "left") {
+  if (style.h_align == CellHAlign::Fill && (*align == "start" || *align == "left")) {
+    return;
+  } else if (*align == "start" || *align == "left") {
     style.h_align = CellHAlign::Left;
   } else if (*align == "center") {
     style.h_align = CellHAlign::Center;
   } else if (*align == "end" || *align == "right") {
     style.h_align = CellHAlign::Right;
+  } else if (*align == "justify") {
+    style.h_align = get_attr(tag, "text-justify").value_or("") == "distribute" ? CellHAlign::Distributed : CellHAlign::Justify;
   } else {
     style.h_align = CellHAlign::General;
   }

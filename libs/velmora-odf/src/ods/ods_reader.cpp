@@ -11,6 +11,7 @@
 #include "ods/ods_charts.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
+#include "ods/ods_protection.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -419,6 +420,10 @@ class ContentPass {
         comment_para_ = false;
         retarget();
       }
+    } else if (name == "table-protection") {
+      if (sheet_->protection) sheet_->protection->allowed = detail::allowed_in_ods(tag);
+    } else if (name == "creator" && in_comment_ && !comment_para_ && !empty) {
+      text_target_ = &comment_author_;
     } else if (name == "s" || name == "tab" || name == "line-break") {
       // LibreOffice writes runs of spaces, tabs and breaks as elements; bounded by the
       // size of the part so that they cannot inflate it.
@@ -500,6 +505,8 @@ class ContentPass {
     } else if (name == "annotation") {
       in_comment_ = false;
       comment_para_ = false;
+      retarget();
+    } else if (name == "creator" && in_comment_) {
       retarget();
     }
     return true;
@@ -612,6 +619,20 @@ class ContentPass {
     sheet_ = Sheet::blank("sheet-" + std::to_string(n), tname ? *tname : "Sheet" + std::to_string(n));
     auto prot = get_attr(tag, "protected");
     sheet_->is_protected = prot && *prot == "true";
+    if (sheet_->is_protected) {
+      // Without a word of its own, a protected sheet still lets any cell be selected.
+      velmora_model::calc::SheetProtection p;
+      p.allowed = {"selectLockedCells", "selectUnlockedCells"};
+      const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+        const auto v = get_attr(tag, attr);
+        if (!v || trim(*v).empty()) return std::nullopt;
+        return std::string(*v);
+      };
+      p.key = text("protection-key");
+      p.key_digest = text("protection-key-digest-algorithm");
+      p.key_digest2 = text("protection-key-digest-algorithm-2");
+      sheet_->protection = std::move(p);
+    }
     if (auto st = get_attr(tag, "style-name")) {
       if (auto it = tab_colors_.find(*st); it != tab_colors_.end()) sheet_->tab_color = it->second;
       if (hidden_tables_.contains(std::string(*st))) sheet_->state = "hidden";
@@ -934,6 +955,7 @@ class ContentPass {
     cell_paragraphs_ = 0;
     has_comment_ = false;
     comment_.clear();
+    comment_author_.clear();
     cell_link_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
@@ -945,8 +967,10 @@ class ContentPass {
     std::string_view comment = trim(comment_);
     // An empty comment is kept: the other programs keep its note and marker.
     if (has_comment_) {
-      sheet_->comments[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
-                                                        static_cast<std::uint32_t>(cell_cursor_))] = std::string(comment);
+      const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                               static_cast<std::uint32_t>(cell_cursor_));
+      sheet_->comments[key] = std::string(comment);
+      if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
     }
     if (!cell_link_.empty()) {
       sheet_->hyperlinks[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
@@ -1280,7 +1304,7 @@ class ContentPass {
   std::size_t plain_arrays_ = 0;
   const CellStyle* own_style_ = nullptr;
   bool has_own_style_ = false;
-  std::string cell_text_, comment_;
+  std::string cell_text_, comment_, comment_author_;
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
   std::size_t cell_paragraphs_ = 0;

@@ -14,6 +14,7 @@
 #include "ods/ods_charts.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
+#include "ods/ods_protection.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -40,6 +41,7 @@ using velmora_zipxml::xml_utils::normalize_hex_bare;
 using velmora_model::calc::CellEntry;
 using velmora_model::calc::CellError;
 using velmora_model::calc::CellHAlign;
+using velmora_model::calc::CellVAlign;
 using velmora_model::calc::cell_v_align_name;
 using velmora_model::calc::CellValue;
 using velmora_model::calc::col_index_to_label;
@@ -237,8 +239,9 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
       tables_ += " table:print-ranges=\"" + xml_escape(ranges) + "\"";
     }
   }
-  if (s.is_protected) tables_ += " table:protected=\"true\"";
+  tables_ += detail::ods_protection_attrs(s);
   tables_ += ">";
+  tables_ += detail::ods_protection_element(s);
   if (!s.charts.empty()) {
     tables_ += "<table:shapes>";
     for (const auto& chart : s.charts) {
@@ -527,7 +530,11 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     // An empty comment is written too: it still shows its marker elsewhere.
     std::string_view text = trim(it->second);
     {
-      annotation = "<office:annotation><dc:creator>Velmora</dc:creator>";
+      // A note whose author nobody named stays without one, as LibreOffice writes it.
+      annotation = "<office:annotation>";
+      if (const auto author = s.comment_authors.find(it->first); author != s.comment_authors.end() && !author->second.empty()) {
+        annotation += "<dc:creator>" + xml_escape(author->second) + "</dc:creator>";
+      }
       std::size_t start = 0;
       for (;;) {
         std::size_t lf = text.find('\n', start);
@@ -745,12 +752,24 @@ std::string cell_style_properties(const CellStyle& st, std::string_view text_off
     cell += std::string(" style:cell-protect=\"") +
             (st.unlocked ? (st.hide_formula ? "formula-hidden" : "none") : "protected formula-hidden") + "\"";
   }
-  if (st.v_align) cell += " style:vertical-align=\"" + std::string(cell_v_align_name(*st.v_align)) + "\"";
+  if (st.v_align == CellVAlign::Distributed) {
+    cell += " style:vertical-align=\"justify\" loext:vertical-justify=\"distribute\"";
+  } else if (st.v_align) {
+    cell += " style:vertical-align=\"" + std::string(cell_v_align_name(*st.v_align)) + "\"";
+  }
+  if (st.h_align == CellHAlign::Fill) cell += " style:repeat-content=\"true\"";
   if (!cell.empty()) out += "<style:table-cell-properties" + cell + "/>";
   std::string para;
-  if (st.h_align != CellHAlign::General) {
-    const char* align = st.h_align == CellHAlign::Left ? "start" : st.h_align == CellHAlign::Center ? "center" : "end";
-    para += std::string(" fo:text-align=\"") + align + "\"";
+  // Centred across the cells beside it has no name of its own in ods: centred in its cell.
+  switch (st.h_align) {
+    case CellHAlign::General: break;
+    case CellHAlign::Left:
+    case CellHAlign::Fill: para += " fo:text-align=\"start\""; break;
+    case CellHAlign::Center:
+    case CellHAlign::CenterAcross: para += " fo:text-align=\"center\""; break;
+    case CellHAlign::Right: para += " fo:text-align=\"end\""; break;
+    case CellHAlign::Justify: para += " fo:text-align=\"justify\""; break;
+    case CellHAlign::Distributed: para += " fo:text-align=\"justify\" css3t:text-justify=\"distribute\""; break;
   }
   // An indent level is 10.5 points in LibreOffice.
   if (st.indent && *st.indent > 0) para += " fo:margin-left=\"" + format_number(std::min<std::uint32_t>(*st.indent, 250) * 10.5) + "pt\"";
@@ -848,6 +867,8 @@ std::string ContentWriter::content_xml() const {
       " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
       " xmlns:tableooo=\"http://openoffice.org/2009/table\""
       " xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\""
+      " xmlns:loext=\"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0\""
+      " xmlns:css3t=\"http://www.w3.org/TR/css3-text/\""
       " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
       " xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\""
       " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""

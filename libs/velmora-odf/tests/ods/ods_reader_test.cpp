@@ -184,6 +184,7 @@ TEST(OdsReader, StylesCommentsAndMerges) {
   ASSERT_TRUE(a1->style);
   EXPECT_TRUE(a1->style->bold);
   EXPECT_EQ(s.comments.at("0:0"), "a\nb");
+  EXPECT_EQ(s.comment_authors.at("0:0"), "x");
   ASSERT_EQ(s.merges.size(), 1u);
   EXPECT_EQ(s.merges[0], (MergedRange{1, 1, 2, 2}));
   ASSERT_NE(cell_at(s, 1, 3), nullptr);

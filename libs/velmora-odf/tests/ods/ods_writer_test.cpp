@@ -109,7 +109,7 @@ TEST(OdsWriter, SheetLayoutTable) {
       {"lone C3", c3,
        R"~(<table:table table:name="C"><table:table-column table:number-columns-repeated="3"/><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="2"/><table:table-cell office:value-type="float" office:value="0.1"><text:p>0.1</text:p></table:table-cell></table:table-row></table:table>)~"},
       {"comment on an empty place", comment,
-       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p></text:p></office:annotation></table:table-cell></table:table-row><table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><dc:creator>Velmora</dc:creator><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
+       R"~(<table:table table:name="N"><table:table-column table:number-columns-repeated="2"/><table:table-row><table:table-cell><office:annotation><text:p></text:p></office:annotation></table:table-cell></table:table-row><table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row><table:table-row><table:table-cell table:number-columns-repeated="1"/><table:table-cell><office:annotation><text:p>one</text:p><text:p>two</text:p><text:p>three</text:p></office:annotation></table:table-cell></table:table-row></table:table>)~"},
       {"value kinds", kinds,
        R"~(<table:table table:name="K&amp;"><table:table-column table:number-columns-repeated="5"/><table:table-row><table:table-cell office:value-type="string"><text:p>a&lt;b</text:p></table:table-cell><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>true</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=NA()"><text:p>#N/A</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="0.0000001"><text:p>0</text:p></table:table-cell><table:table-cell office:value-type="string" table:formula="of:=#NULL!"><text:p>#NULL!</text:p></table:table-cell></table:table-row></table:table>)~"},
   };
@@ -316,6 +316,13 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   s.freeze_cols = 2;
   s.tab_color = "#abcdef";
   s.is_protected = true;
+  // What the protected sheet still allows and its key; the comments' authors, one unnamed.
+  s.protection = velmora_model::calc::SheetProtection{};
+  s.protection->allowed = {"selectUnlockedCells", "insertRows"};
+  s.protection->key = "BMfVQ/9GAnqCB7e3XfaI6KERwLc=";
+  s.protection->key_digest = "http://docs.oasis-open.org/office/ns/table/legacy-hash-excel";
+  s.protection->key_digest2 = "http://www.w3.org/2000/09/xmldsig#sha1";
+  s.comment_authors = {{"3:3", "Ayşe & co"}};
   s.data_validations.push_back(DataValidationRule{"dv-1", {2, 1, 5, 1}, {"a", "b;c"}});
   // Rules of the other kinds, with their messages, and a list with messages of its own.
   struct Check {
@@ -412,6 +419,8 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
   EXPECT_EQ(got.freeze_cols, 2u);
   EXPECT_EQ(got.tab_color, want.tab_color);
   EXPECT_TRUE(got.is_protected);
+  EXPECT_EQ(got.protection, want.protection);
+  EXPECT_EQ(got.comment_authors, want.comment_authors);
   EXPECT_EQ(got.data_validations, want.data_validations);
   EXPECT_EQ(got.page, want.page);
   EXPECT_EQ(back->sheets[1].page, expected.sheets[1].page);
@@ -668,6 +677,44 @@ TEST(OdsRoundTrip, LookOfAnotherProgramsFileComesBack) {
   EXPECT_NE(content.find("style:use-optimal-row-height=\"false\""), std::string::npos);
   EXPECT_NE(content.find("fo:font-family=\"Calibri\""), std::string::npos);
   EXPECT_NE(content.find("<text:a xlink:type=\"simple\" xlink:href=\"#&apos;Look it&apos;.B2\">in</text:a>"), std::string::npos);
+}
+
+// Every alignment comes back from an ods save, but centring across the cells beside it, which ods
+// has no name for: it comes back centred in its cell.
+TEST(OdsRoundTrip, EveryAlignmentComesBack) {
+  using velmora_model::calc::CellHAlign;
+  using velmora_model::calc::CellStyle;
+  using velmora_model::calc::CellVAlign;
+  const struct {
+    CellHAlign h;
+    std::optional<CellVAlign> v;
+    CellHAlign back;
+  } cases[] = {
+      {CellHAlign::Justify, std::nullopt, CellHAlign::Justify},
+      {CellHAlign::Fill, std::nullopt, CellHAlign::Fill},
+      {CellHAlign::CenterAcross, std::nullopt, CellHAlign::Center},
+      {CellHAlign::Distributed, std::nullopt, CellHAlign::Distributed},
+      {CellHAlign::Left, CellVAlign::Justify, CellHAlign::Left},
+      {CellHAlign::General, CellVAlign::Distributed, CellHAlign::General},
+      {CellHAlign::Right, CellVAlign::Top, CellHAlign::Right},
+  };
+  Sheet s = Sheet::blank("s", "Aligned");
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    s.cells.push_back(text(i, 0, "t"));
+    s.cells.back().style = CellStyle{};
+    s.cells.back().style->h_align = cases[i].h;
+    s.cells.back().style->v_align = cases[i].v;
+  }
+  auto bytes = write_ods(book({s}));
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_ods(*bytes);
+  ASSERT_TRUE(back.ok());
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    const auto& style = back->sheets.at(0).cells.at(i).style;
+    ASSERT_TRUE(style) << i;
+    EXPECT_EQ(style->h_align, cases[i].back) << i;
+    EXPECT_EQ(style->v_align, cases[i].v) << i;
+  }
 }
 
 // Each part of a rule's format comes back as written: font flags, a number format (a data style

@@ -95,10 +95,14 @@ std::pair<double, double> marker_px(const Marker& m, const Sheet& sheet) {
 double tenth(double px) { return std::round(px * 10) / 10; }
 }  // namespace
 
-std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
+std::map<std::string, std::string> parse_comments_xml(std::string_view xml, std::map<std::string, std::string>* authors) {
   std::map<std::string, std::string> comments;
   std::optional<std::string> key;
   bool in_text = false;
+  // The authors' names in their order, which comments point at.
+  std::vector<std::string> names;
+  bool in_author = false;
+  std::optional<std::size_t> author_of;
   // Runs hold an author's name and line breaks around the text, trimmed away; a plain text
   // (as we write it) keeps its outer spaces.
   bool runs = false;
@@ -107,14 +111,25 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
   for (Event e = reader.next(); !done(e); e = reader.next()) {
     if (is_text_event(e)) {
       if (in_text) append_event_text(e, buffer);
+      if (in_author) append_event_text(e, names.back());
       continue;
     }
-    if (e.kind != EventKind::Start && e.kind != EventKind::End) continue;
+    if (e.kind != EventKind::Start && e.kind != EventKind::End && e.kind != EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
+    if (name == "author") {
+      if (e.kind != EventKind::End) names.emplace_back();
+      in_author = e.kind == EventKind::Start;
+      continue;
+    }
+    if (e.kind == EventKind::Empty) continue;
     if (name == "comment" && e.kind == EventKind::Start) {
       key.reset();
       buffer.clear();
       runs = false;
+      author_of.reset();
+      if (const auto id = get_attr(e.tag, "authorId")) {
+        if (const auto n = parse_u64(*id); n && *n < names.size()) author_of = static_cast<std::size_t>(*n);
+      }
       if (const auto ref = get_attr(e.tag, "ref")) {
         if (const auto cell = velmora_model::calc::parse_cell_ref(*ref)) {
           key = velmora_model::calc::comment_key(cell->row, cell->col);
@@ -126,6 +141,10 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml) {
         const std::string text = decode_x_escapes(std::string(runs ? trimmed : std::string_view(buffer)));
         // An empty comment is kept: the other programs keep its note and marker.
         comments[*key] = trimmed.empty() ? std::string() : text;
+        if (authors && author_of) {
+          const std::string_view author = trim_unicode_whitespace(names[*author_of]);
+          if (!author.empty()) (*authors)[*key] = std::string(author);
+        }
       }
       key.reset();
       buffer.clear();

@@ -177,6 +177,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   const auto sheet_states = parse_sheet_states(*workbook_xml);
   ScopedNames names = parse_scoped_names(*workbook_xml);
   wb.defined_names = std::move(names.workbook);
+  wb.hidden_names = std::move(names.hidden);
   // A scope past the sheet list names no sheet: the name serves the workbook unless it has one.
   for (auto& [index, own] : names.sheets) {
     if (index < sheet_list.size()) continue;
@@ -243,7 +244,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8_view(comments_path));
     if (comments_xml) {
       consumed.insert(comments_path);
-      sheet.comments = parse_comments_xml(*comments_xml);
+      sheet.comments = parse_comments_xml(*comments_xml, &sheet.comment_authors);
     }
     for (const std::string& drawing : drawings) {
       consumed.insert(drawing);

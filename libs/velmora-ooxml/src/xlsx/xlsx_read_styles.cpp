@@ -230,13 +230,21 @@ struct StyleReader {
       }
     } else if (name == "alignment" && section == Section::CellXfs && xf) {
       if (const auto h = get_attr(tag, "horizontal")) {
-        xf->h_align = *h == "left" ? CellHAlign::Left
-                      : *h == "center" ? CellHAlign::Center
-                      : *h == "right" ? CellHAlign::Right
-                                      : CellHAlign::General;
+        xf->h_align = *h == "left"               ? CellHAlign::Left
+                      : *h == "center"           ? CellHAlign::Center
+                      : *h == "right"            ? CellHAlign::Right
+                      : *h == "justify"          ? CellHAlign::Justify
+                      : *h == "fill"             ? CellHAlign::Fill
+                      : *h == "centerContinuous" ? CellHAlign::CenterAcross
+                      : *h == "distributed"      ? CellHAlign::Distributed
+                                                 : CellHAlign::General;
       }
       if (const auto v = get_attr(tag, "vertical")) {
-        xf->v_align = *v == "top" ? CellVAlign::Top : *v == "bottom" ? CellVAlign::Bottom : CellVAlign::Middle;
+        xf->v_align = *v == "top"           ? CellVAlign::Top
+                      : *v == "bottom"      ? CellVAlign::Bottom
+                      : *v == "justify"     ? CellVAlign::Justify
+                      : *v == "distributed" ? CellVAlign::Distributed
+                                            : CellVAlign::Middle;
       }
       if (true_attr(tag, "wrapText")) xf->wrap_text = true;
       if (true_attr(tag, "shrinkToFit")) xf->shrink_to_fit = true;

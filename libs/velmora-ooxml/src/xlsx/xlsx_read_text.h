@@ -1,6 +1,7 @@
 // Small text rules shared by the xlsx part readers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,19 @@ namespace velmora_ooxml::xlsx::detail {
 
 using velmora_json::trim_unicode_whitespace;
 using velmora_zipxml::xml_utils::get_attr;
+
+// What a sheet's protection can leave the user, and whether a file that says nothing of it
+// forbids it: each attribute of a sheetProtection element is true where the action is barred.
+struct ProtectionAction {
+  std::string_view name;
+  bool barred_by_default;
+};
+inline constexpr std::array<ProtectionAction, 15> kProtectionActions = {{
+    {"objects", false},       {"scenarios", false},     {"formatCells", true},   {"formatColumns", true},
+    {"formatRows", true},     {"insertColumns", true},  {"insertRows", true},    {"insertHyperlinks", true},
+    {"deleteColumns", true},  {"deleteRows", true},     {"selectLockedCells", false}, {"sort", true},
+    {"autoFilter", true},     {"pivotTables", true},    {"selectUnlockedCells", false},
+}};
 
 // An optional single '+', then ASCII digits only; nothing past 32 bits.
 std::optional<std::uint32_t> parse_u32(std::string_view text);

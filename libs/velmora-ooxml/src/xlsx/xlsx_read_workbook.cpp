@@ -1,4 +1,5 @@
 // The workbook part (sheet list, defined names) and the shared-string table.
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -56,6 +57,7 @@ ScopedNames parse_scoped_names(std::string_view xml) {
   ScopedNames names;
   std::optional<std::string> current;
   std::optional<std::size_t> scope;
+  bool hidden = false;
   std::string buffer;
   XmlReader reader(xml);
   for (Event e = reader.next(); !done(e); e = reader.next()) {
@@ -68,6 +70,8 @@ ScopedNames parse_scoped_names(std::string_view xml) {
         current.reset();
       }
       scope.reset();
+      const auto h = get_attr(e.tag, "hidden");
+      hidden = h && (*h == "1" || *h == "true");
       if (const auto sheet = get_attr(e.tag, "localSheetId")) {
         std::size_t index = 0;
         const auto [end, ec] = std::from_chars(sheet->data(), sheet->data() + sheet->size(), index);
@@ -85,11 +89,14 @@ ScopedNames parse_scoped_names(std::string_view xml) {
         } else if (!text.empty()) {
           auto& into = scope ? names.sheets[*scope] : names.workbook;
           into[*current] = strip_function_prefixes(std::string(text));
+          if (hidden && !scope) names.hidden.push_back(*current);
         }
       }
       current.reset();
     }
   }
+  std::sort(names.hidden.begin(), names.hidden.end());
+  names.hidden.erase(std::unique(names.hidden.begin(), names.hidden.end()), names.hidden.end());
   return names;
 }
 

@@ -641,6 +641,23 @@ class WorksheetReader {
       if (auto c = rgb_colour(tag)) sheet_.tab_color = std::move(c);
     } else if (name == "sheetProtection") {
       sheet_.is_protected = get_attr(tag, "sheet").value_or("") != "0";
+      if (!sheet_.is_protected) return;
+      velmora_model::calc::SheetProtection p;
+      for (const auto& action : kProtectionActions) {
+        const auto v = get_attr(tag, action.name);
+        if (!(v ? flag_attr(tag, action.name) : action.barred_by_default)) p.allowed.emplace_back(action.name);
+      }
+      const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+        const auto v = get_attr(tag, attr);
+        if (!v || trim_unicode_whitespace(*v).empty()) return std::nullopt;
+        return std::string(*v);
+      };
+      p.password = text("password");
+      p.algorithm = text("algorithmName");
+      p.hash = text("hashValue");
+      p.salt = text("saltValue");
+      if (const auto n = get_attr(tag, "spinCount")) p.spin_count = parse_u32(*n);
+      sheet_.protection = std::move(p);
     } else if (name == "sheetView") {
       // The first view is the one programs open with.
       if (seen_view_) return;

@@ -160,6 +160,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.passthrough = velmora_model::common::ooxml_passthrough(model.passthrough);
   wb.default_font_pt = model.default_font_pt;
   wb.default_font_name = model.default_font_name;
+  wb.hidden_names = model.hidden_names;
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
@@ -195,6 +196,8 @@ Workbook recalculation_copy(const Workbook& model) {
     c.row_runs = s.row_runs;
     c.row_collapsed = s.row_collapsed;
     c.col_collapsed = s.col_collapsed;
+    c.comment_authors = s.comment_authors;
+    c.protection = s.protection;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];
@@ -438,7 +441,9 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   if (!wb.defined_names.empty() || !filter_names.empty() || !sheet_names.empty()) {
     book += "\n  <definedNames>" + filter_names;
     for (const auto& [name, value] : wb.defined_names) {
-      book += "<definedName name=\"" + xml_escape(name) + "\">" + xml_escape(formula_body(value)) + "</definedName>";
+      const bool hidden = std::binary_search(wb.hidden_names.begin(), wb.hidden_names.end(), name);
+      book += "<definedName name=\"" + xml_escape(name) + (hidden ? "\" hidden=\"1\">" : "\">") +
+              xml_escape(formula_body(value)) + "</definedName>";
     }
     book += sheet_names + "</definedNames>";
   }

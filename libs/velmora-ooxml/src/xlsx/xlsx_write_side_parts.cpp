@@ -29,20 +29,34 @@ std::string override_of(const std::string& part, std::string_view type) {
   return "<Override PartName=\"/" + part + "\" ContentType=\"" + std::string(type) + "\"/>";
 }
 
-std::string comments_xml(const std::map<std::string, std::string>& comments) {
-  std::string out(kXmlDecl);
-  out += "<comments xmlns=\"";
-  out += kMainNs;
-  out += "\"><authors><author>Velmora</author></authors><commentList>";
+// Each comment under its own author's name, one written for a comment without one.
+std::string comments_xml(const std::map<std::string, std::string>& comments, const std::map<std::string, std::string>& authors) {
+  std::vector<std::string> names;
+  std::map<std::string, std::size_t> index;
+  const auto author_id = [&](const std::string& key) {
+    const auto it = authors.find(key);
+    const std::string name = it == authors.end() || it->second.empty() ? std::string("Velmora") : it->second;
+    const auto [at, added] = index.try_emplace(name, names.size());
+    if (added) names.push_back(name);
+    return at->second;
+  };
+  std::string list;
   for (const auto& [key, text] : comments) {
     const auto at = parse_comment_key(key);
     if (!at) continue;
-    out += "<comment ref=\"";
-    append_cell_ref(out, at->first, at->second);
-    out += "\" authorId=\"0\"><text><t xml:space=\"preserve\">";
-    append_cell_text(out, text);
-    out += "</t></text></comment>";
+    list += "<comment ref=\"";
+    append_cell_ref(list, at->first, at->second);
+    list += "\" authorId=\"" + std::to_string(author_id(key)) + "\"><text><t xml:space=\"preserve\">";
+    append_cell_text(list, text);
+    list += "</t></text></comment>";
   }
+  if (names.empty()) names.emplace_back("Velmora");
+  std::string out(kXmlDecl);
+  out += "<comments xmlns=\"";
+  out += kMainNs;
+  out += "\"><authors>";
+  for (const std::string& name : names) out += "<author>" + xml_escape(name) + "</author>";
+  out += "</authors><commentList>" + list;
   out += "</commentList></comments>";
   return out;
 }
@@ -212,7 +226,7 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
   std::string sheet_rels;
   if (!sheet.comments.empty()) {
     const std::string part = "xl/comments" + n + ".xml";
-    VZ_TRY(zip.add_bytes(part, comments_xml(sheet.comments)));
+    VZ_TRY(zip.add_bytes(part, comments_xml(sheet.comments, sheet.comment_authors)));
     sheet_rels += relationship("rIdComments", "comments", "../comments" + n + ".xml");
     overrides += override_of(part, "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
     VZ_TRY(zip.add_bytes("xl/drawings/vmlDrawing" + n + ".vml", comments_vml(sheet.comments, i)));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 #include "xlsx/xlsx_write_shared.h"
 
@@ -16,6 +17,15 @@ using velmora_zipxml::xml_utils::normalize_hex_bare;
 using velmora_zipxml::xml_utils::xml_escape;
 
 namespace {
+
+// The short date and the date with a time, which other programs show in their user's own way:
+// a code read from one of them is written back as its id.
+std::optional<std::uint32_t> locale_format_id(const std::string& code) {
+  for (const std::uint32_t id : {14u, 22u}) {
+    if (builtin_format(id) == code) return id;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> colour(const std::optional<std::string>& text) {
   return text ? normalize_hex_bare(*text) : std::nullopt;
@@ -124,7 +134,9 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     }
 
     std::uint32_t fmt_id = 0;
-    if (s.format_code && !s.format_code->empty() && *s.format_code != "General") {
+    if (const auto id = s.format_code ? locale_format_id(*s.format_code) : std::nullopt) {
+      fmt_id = *id;
+    } else if (s.format_code && !s.format_code->empty() && *s.format_code != "General") {
       auto [it, fresh] = fmt_ids.try_emplace(*s.format_code, 164 + static_cast<std::uint32_t>(fmt_ids.size()));
       if (fresh) {
         num_fmts += "<numFmt numFmtId=\"" + std::to_string(it->second) + "\" formatCode=\"" +
@@ -143,12 +155,18 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
       case CellHAlign::Left: align += " horizontal=\"left\""; break;
       case CellHAlign::Center: align += " horizontal=\"center\""; break;
       case CellHAlign::Right: align += " horizontal=\"right\""; break;
+      case CellHAlign::Justify: align += " horizontal=\"justify\""; break;
+      case CellHAlign::Fill: align += " horizontal=\"fill\""; break;
+      case CellHAlign::CenterAcross: align += " horizontal=\"centerContinuous\""; break;
+      case CellHAlign::Distributed: align += " horizontal=\"distributed\""; break;
     }
     if (s.v_align) {
       switch (*s.v_align) {
         case CellVAlign::Top: align += " vertical=\"top\""; break;
         case CellVAlign::Middle: align += " vertical=\"center\""; break;
         case CellVAlign::Bottom: align += " vertical=\"bottom\""; break;
+        case CellVAlign::Justify: align += " vertical=\"justify\""; break;
+        case CellVAlign::Distributed: align += " vertical=\"distributed\""; break;
       }
     }
     if (s.wrap_text) align += " wrapText=\"1\"";

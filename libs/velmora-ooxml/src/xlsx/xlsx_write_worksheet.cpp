@@ -12,6 +12,7 @@
 
 #include "velmora/zipxml/xml_utils.h"
 #include "xlsx/xlsx_column_width.h"
+#include "xlsx/xlsx_read_text.h"
 #include "xlsx/xlsx_write_formula.h"
 #include "xlsx/xlsx_write_page.h"
 #include "xlsx/xlsx_write_scales.h"
@@ -100,8 +101,39 @@ class WorksheetWriter {
     columns();
   }
 
+  // The password's hash and what stays allowed as the file gave them; a sheet protected here
+  // bars what other programs bar by default, and its objects and scenarios.
+  void protection() {
+    const auto& p = sheet_.protection;
+    if (!p) {
+      out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+      return;
+    }
+    out_ += "<sheetProtection";
+    const auto attr = [&](std::string_view name, const std::optional<std::string>& value) {
+      if (!value) return;
+      out_ += " ";
+      out_ += name;
+      out_ += "=\"" + xml_escape(*value) + "\"";
+    };
+    attr("password", p->password);
+    attr("algorithmName", p->algorithm);
+    attr("hashValue", p->hash);
+    attr("saltValue", p->salt);
+    if (p->spin_count) out_ += " spinCount=\"" + std::to_string(*p->spin_count) + "\"";
+    out_ += " sheet=\"1\"";
+    for (const auto& action : kProtectionActions) {
+      const bool barred = std::find(p->allowed.begin(), p->allowed.end(), action.name) == p->allowed.end();
+      if (barred == action.barred_by_default) continue;
+      out_ += " ";
+      out_ += action.name;
+      out_ += barred ? "=\"1\"" : "=\"0\"";
+    }
+    out_ += "/>";
+  }
+
   void tail() {
-    if (sheet_.is_protected) out_ += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/>";
+    if (sheet_.is_protected) protection();
     if (sheet_.auto_filter) {
       out_ += "<autoFilter ref=\"";
       append_range_ref(out_, *sheet_.auto_filter);
@@ -376,8 +408,8 @@ class WorksheetWriter {
     }
     // Worth it when it spells out fewer rows, and where no column's own style would be lost
     // above it.
-    background_ = !out.empty() && out.back().last == kMaxRows - 1 && out.back().first < styled &&
-                  (out.back().first == 0 || !styled_columns);
+    background_ = !out.empty() && out.back().last == kMaxRows - 1 && (out.back().first == 0 || !styled_columns) &&
+                  (out.back().first < styled || spelled_anyway_cheaper(out.back().first, styled));
     if (!background_ || out.back().first == 0) return out;
     std::vector<StyledRows> above;
     above.swap(out);
@@ -388,6 +420,27 @@ class WorksheetWriter {
       next = std::uint64_t{s.last} + 1;
     }
     return out;
+  }
+
+  // Whether the rows above `first` cost fewer rows spelled out than the `styled` ones: rows that
+  // are written anyway (for their cells, height, hidden or group marks) take the plain style
+  // for nothing, as a sheet of data with its empty rest styled has them.
+  bool spelled_anyway_cheaper(std::uint32_t first, std::uint64_t styled) const {
+    std::vector<std::uint32_t> rows;
+    rows.reserve(sheet_.cells.size() + sheet_.hidden_rows.size());
+    for (const CellEntry& c : sheet_.cells) rows.push_back(c.row);
+    rows.insert(rows.end(), sheet_.hidden_rows.begin(), sheet_.hidden_rows.end());
+    rows.insert(rows.end(), sheet_.row_collapsed.begin(), sheet_.row_collapsed.end());
+    for (const auto& [r, h] : sheet_.row_heights) {
+      if (std::isfinite(h)) rows.push_back(r);
+    }
+    for (const auto& [r, level] : sheet_.row_outline) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::lower_bound(rows.begin(), rows.end(), kMaxRows), rows.end());
+    const auto above = static_cast<std::uint64_t>(std::lower_bound(rows.begin(), rows.end(), first) - rows.begin());
+    const std::uint64_t below = rows.size() - above;
+    return first - above < styled - std::min(styled, below);
   }
 
   // The first stretch that reaches row `from` or lies after it.

@@ -41,7 +41,7 @@ TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
       "<sheet sheetId=\"1\"/><sheet r:id=\"rId7\" state=\"hidden\"></sheet></sheets>"
       "<definedNames><definedName name=\"_xlnm.Print_Area\">S!$A$1</definedName>"
       "<definedName name=\"Blank\"> \n </definedName><definedName name=\"Rate\"> S!$B$2 </definedName>"
-      "<definedName name=\"Fn\">_xlfn.XLOOKUP(1,A:A,B:B)&amp;\"_xlfn.\"</definedName>"
+      "<definedName name=\"Fn\" hidden=\"1\">_xlfn.XLOOKUP(1,A:A,B:B)&amp;\"_xlfn.\"</definedName>"
       "<definedName name=\"Self\"/><definedName name=\"Rate\" localSheetId=\"2\">0.2</definedName>"
       "</definedNames></workbook>";
   const auto sheets = parse_workbook_sheets(xml);
@@ -55,6 +55,8 @@ TEST(XlsxWorkbookPart, SheetsAndDefinedNames) {
   // A name of one sheet's own stays apart from the workbook's of the same name.
   const auto scoped = parse_scoped_names(xml);
   EXPECT_EQ(scoped.sheets, (std::map<std::size_t, std::map<std::string, std::string>>{{2, {{"Rate", "0.2"}}}}));
+  // A hidden name stays out of the lists users pick from.
+  EXPECT_EQ(scoped.hidden, std::vector<std::string>{"Fn"});
 }
 
 TEST(XlsxSharedStrings, ItemsRunsEscapesAndCuts) {
@@ -498,7 +500,7 @@ TEST(XlsxStyles, FontsFillsBordersFormatsAlignment) {
   EXPECT_FALSE(s2.fill_color);
   EXPECT_FALSE(s2.border_all);  // a border the style sheet does not hold draws nothing
   EXPECT_EQ(s2.format_code, "#,##0");
-  EXPECT_EQ(s2.h_align, CellHAlign::General);
+  EXPECT_EQ(s2.h_align, CellHAlign::CenterAcross);
   EXPECT_EQ(s2.v_align, CellVAlign::Middle);
   EXPECT_TRUE(s2.wrap_text);
   const CellStyle& s3 = st.cell_xfs[3];
@@ -628,6 +630,21 @@ TEST(XlsxComments, KeysAndTexts) {
                                                                           {"1:1", "  plain, spaced "},
                                                                           {"2:1", "Ayşe:\n run text"},
                                                                           {"4:2", "first second"}}));
+}
+
+// Each comment names its author by place in the list; a place past the list, or a blank name,
+// names nobody.
+TEST(XlsxComments, Authors) {
+  const std::string xml =
+      "<comments><authors><author>Ayşe &amp; co</author><author/><author> Bob </author></authors><commentList>"
+      "<comment ref=\"A1\" authorId=\"0\"><text><t>a</t></text></comment>"
+      "<comment ref=\"A2\" authorId=\"1\"><text><t>b</t></text></comment>"
+      "<comment ref=\"A3\" authorId=\"2\"><text><t>c</t></text></comment>"
+      "<comment ref=\"A4\" authorId=\"7\"><text><t>d</t></text></comment>"
+      "<comment ref=\"A5\"><text><t>e</t></text></comment></commentList></comments>";
+  std::map<std::string, std::string> authors;
+  EXPECT_EQ(parse_comments_xml(xml, &authors).size(), 5u);
+  EXPECT_EQ(authors, (std::map<std::string, std::string>{{"0:0", "Ayşe & co"}, {"2:0", "Bob"}}));
 }
 
 TEST(XlsxCharts, KindRangeAndTitle) {

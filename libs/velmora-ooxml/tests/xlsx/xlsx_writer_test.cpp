@@ -27,6 +27,7 @@ using velmora_model::calc::ChartKind;
 using velmora_model::calc::ConditionalRule;
 using velmora_model::calc::DataValidationRule;
 using velmora_model::calc::FormulaLocale;
+using velmora_model::calc::SheetProtection;
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 const std::string kWorksheetOpen =
@@ -399,6 +400,57 @@ TEST(XlsxWriter, ClosedGroupsKeepTheirMarks) {
   EXPECT_EQ(read->sheets[0].col_collapsed, s.col_collapsed);
 }
 
+// A hidden workbook name stays hidden through a save; the others stay shown.
+TEST(XlsxWriter, HiddenNamesStayHidden) {
+  Workbook wb = one_sheet(Sheet::blank("s", "S"));
+  wb.defined_names = {{"Shown", "S!$A$1"}, {"Tucked", "S!$B$2"}};
+  wb.hidden_names = {"Tucked"};
+  const std::string bytes = write(wb);
+  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Tucked\" hidden=\"1\">S!$B$2</definedName>"), std::string::npos);
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->defined_names, wb.defined_names);
+  EXPECT_EQ(read->hidden_names, wb.hidden_names);
+}
+
+// A protected sheet keeps what it still allows and its password's hash through a save; comments
+// keep their authors, one written for a comment without one.
+TEST(XlsxWriter, ProtectionAndCommentAuthorsComeBack) {
+  SheetProtection legacy;
+  legacy.allowed = {"formatCells", "insertRows", "sort", "selectUnlockedCells"};
+  legacy.password = "DAA7";
+  SheetProtection salted;
+  salted.allowed = {"objects", "scenarios", "selectLockedCells", "autoFilter", "selectUnlockedCells"};
+  salted.algorithm = "SHA-512";
+  salted.hash = "q3W+/A==";
+  salted.salt = "c2FsdA==";
+  salted.spin_count = 100000;
+  const struct {
+    SheetProtection protection;
+    const char* element;
+  } cases[] = {
+      {legacy, "<sheetProtection password=\"DAA7\" sheet=\"1\" objects=\"1\" scenarios=\"1\" formatCells=\"0\" insertRows=\"0\" "
+              "selectLockedCells=\"1\" sort=\"0\"/>"},
+      {salted, "<sheetProtection algorithmName=\"SHA-512\" hashValue=\"q3W+/A==\" saltValue=\"c2FsdA==\" spinCount=\"100000\" "
+               "sheet=\"1\" autoFilter=\"0\"/>"},
+  };
+  for (const auto& c : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.is_protected = true;
+    s.protection = c.protection;
+    s.comments = {{"0:0", "a"}, {"1:0", "b"}, {"2:0", "c"}};
+    s.comment_authors = {{"0:0", "Ayşe"}, {"2:0", "Bob & Co"}};
+    EXPECT_NE(sheet_xml(s).find(c.element), std::string::npos) << sheet_xml(s);
+    const std::string bytes = write(one_sheet(s));
+    EXPECT_NE(part(bytes, "xl/comments1.xml").find("<authors><author>Ayşe</author><author>Velmora</author><author>Bob &amp; Co</author></authors>"),
+              std::string::npos);
+    const auto read = read_xlsx(bytes);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->sheets[0].protection, c.protection);
+    EXPECT_EQ(read->sheets[0].comment_authors, (std::map<std::string, std::string>{{"0:0", "Ayşe"}, {"1:0", "Velmora"}, {"2:0", "Bob & Co"}}));
+  }
+}
+
 // A column entry over a run keeps its reach and its own style through a save: read whole,
 // written back as one entry, the columns a user changed in it standing apart.
 TEST(XlsxColumns, RunsKeepTheirReachAndStyle) {
@@ -530,6 +582,7 @@ TEST(XlsxRows, RowsStyledToTheEndAreWrittenAsColumns) {
     std::vector<ColumnRun> cols;
     std::size_t rows_written;
     bool as_columns;
+    std::uint32_t data_rows = 0;  // rows holding a cell each from the first on
   };
   const Case cases[] = {
       {"the whole sheet", {{0, 1'048'575, red}}, {}, 2, true},
@@ -540,10 +593,16 @@ TEST(XlsxRows, RowsStyledToTheEndAreWrittenAsColumns) {
       {"from the sixth row on, over a styled column", {{5, 1'048'575, red}}, {{2, 2, pct}}, 2 + 1'048'571, false},
       {"plain rows over every column styled, as LibreOffice saves rows styled from the fourth on", {{0, 2, CellStyle{}}},
        {{0, 16'383, red}}, 4, true},
+      // Rows of data are written anyway: the plain style they take costs no row.
+      {"in the lower half, under a sheet of data", {{600'000, 1'048'575, red}}, {}, 600'000, true, 600'000},
+      {"in the lower half, under a little data", {{600'000, 1'048'575, red}}, {}, 1'000 + 448'576, false, 1'000},
   };
   for (const Case& c : cases) {
     Sheet s = Sheet::blank("s", "S");
     s.cells = {cell(0, 0, CellValue::from_number(1)), cell(3, 2, CellValue::from_number(2))};
+    for (std::uint32_t r = 1; r < c.data_rows; ++r) {
+      if (r != 3) s.cells.push_back(cell(r, 0, CellValue::from_number(r)));
+    }
     s.row_runs = c.rows;
     s.col_runs = c.cols;
     const std::string bytes = write(one_sheet(s));
@@ -730,16 +789,19 @@ TEST(XlsxWriter, TurkishFormulasNewerFunctionsAndLetNames) {
              cell(0, 2, CellValue(), "=XLOOKUP(1;A1:A2;A1:A2)"),
              cell(0, 3, CellValue(), "=LET(x;2;y;x*3;y+x)"),
              cell(0, 4, CellValue(), "=LAMBDA(a;a*2)(3)"),
-             cell(0, 5, CellValue(), "=FILTER(A1:A2;A1:A2>0;\"STDEV.S(\")")};
+             cell(0, 5, CellValue(), "=FILTER(A1:A2;A1:A2>0;\"STDEV.S(\")"),
+             cell(0, 6, CellValue(), "=Z.TEST(A1:A2;1)+ROWS(TRIMRANGE(A1:A2))&ENCODEURL(\"a\")")};
   Workbook wb = one_sheet(s);
   wb.formula_locale = FormulaLocale::Tr;
   wb.defined_names = {{"Toplam", "=TOPLA(S!$A$1;1)"}};
   const std::string bytes = write(wb);
-  EXPECT_EQ(between(part(bytes, "xl/worksheets/sheet1.xml"), "<c r=\"B1\"", "</row>"),
+  EXPECT_EQ(between(part(bytes, "xl/worksheets/sheet1.xml"), "<c r=\"B1\"", "<c r=\"G1\""),
             "<c r=\"B1\"><f>SUM(A1,2)</f><v>3</v></c><c r=\"C1\"><f>_xlfn.XLOOKUP(1,A1:A2,A1:A2)</f><v>1</v></c>"
             "<c r=\"D1\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.y,_xlpm.x*3,_xlpm.y+_xlpm.x)</f><v>8</v></c>"
             "<c r=\"E1\"><f>_xlfn.LAMBDA(_xlpm.a,_xlpm.a*2)(3)</f><v>6</v></c>"
-            "<c r=\"F1\"><f>_xlfn._xlws.FILTER(A1:A2,A1:A2&gt;0,&quot;STDEV.S(&quot;)</f><v>1</v></c></row>");
+            "<c r=\"F1\"><f>_xlfn._xlws.FILTER(A1:A2,A1:A2&gt;0,&quot;STDEV.S(&quot;)</f><v>1</v></c><c r=\"G1\"");
+  EXPECT_NE(part(bytes, "xl/worksheets/sheet1.xml").find("<f>_xlfn.Z.TEST(A1:A2,1)+ROWS(_xlfn.TRIMRANGE(A1:A2))&amp;_xlfn.ENCODEURL(&quot;a&quot;)</f>"),
+            std::string::npos);
   EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Toplam\">SUM(S!$A$1,1)</definedName>"),
             std::string::npos);
   // The reader drops the prefixes again and computes the same values.
@@ -1067,6 +1129,36 @@ TEST(XlsxWriter, LookOfAnotherProgramsFileComesBack) {
   EXPECT_EQ(sheet_xml(plain), kWorksheetOpen + "<sheetData></sheetData>"
                                               "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                                               "header=\"0.3\" footer=\"0.3\"/></worksheet>");
+}
+
+// Every horizontal and vertical alignment is written under its own name and read back as it was.
+TEST(XlsxWriter, EveryAlignmentComesBack) {
+  const struct {
+    CellHAlign h;
+    std::optional<CellVAlign> v;
+    const char* written;
+  } cases[] = {
+      {CellHAlign::Justify, std::nullopt, "horizontal=\"justify\""},
+      {CellHAlign::Fill, std::nullopt, "horizontal=\"fill\""},
+      {CellHAlign::CenterAcross, std::nullopt, "horizontal=\"centerContinuous\""},
+      {CellHAlign::Distributed, std::nullopt, "horizontal=\"distributed\""},
+      {CellHAlign::General, CellVAlign::Justify, "vertical=\"justify\""},
+      {CellHAlign::Right, CellVAlign::Distributed, "horizontal=\"right\" vertical=\"distributed\""},
+  };
+  for (const auto& c : cases) {
+    CellStyle style;
+    style.h_align = c.h;
+    style.v_align = c.v;
+    Sheet s = Sheet::blank("s", "S");
+    s.cells = {styled(0, 0, style)};
+    const std::string bytes = write(one_sheet(s));
+    EXPECT_NE(part(bytes, "xl/styles.xml").find(c.written), std::string::npos) << c.written;
+    const auto read = read_xlsx(bytes);
+    ASSERT_TRUE(read.ok());
+    ASSERT_TRUE(read->sheets[0].cells.at(0).style) << c.written;
+    EXPECT_EQ(read->sheets[0].cells.at(0).style->h_align, c.h) << c.written;
+    EXPECT_EQ(read->sheets[0].cells.at(0).style->v_align, c.v) << c.written;
+  }
 }
 
 }  // namespace look

@@ -145,7 +145,9 @@ constexpr double kPointsPerGridPx = 9.0 / 13.0;
 // height the bottom and the middle are one place.
 double baseline(calc::CellVAlign align, double y, double h) {
   switch (align) {
-    case calc::CellVAlign::Top: return y + 9.5;
+    case calc::CellVAlign::Top:
+    case calc::CellVAlign::Justify:
+    case calc::CellVAlign::Distributed: return y + 9.5;
     case calc::CellVAlign::Middle: return y + h / 2 + 3.5;
     case calc::CellVAlign::Bottom: break;
   }
@@ -425,6 +427,11 @@ class SheetPrinter {
     auto align = style ? style->h_align : calc::CellHAlign::General;
     if (align == calc::CellHAlign::General) {
       align = entry.value.is_number() ? calc::CellHAlign::Right : calc::CellHAlign::Left;
+    } else if (align == calc::CellHAlign::CenterAcross) {
+      align = calc::CellHAlign::Center;
+    } else if (align != calc::CellHAlign::Right && align != calc::CellHAlign::Center) {
+      // One line of justified, spread or repeated text starts at the left.
+      align = calc::CellHAlign::Left;
     }
     std::string text = formatted.text;
     double tw = canvas::text_advance_width(text, font, 9);

@@ -98,6 +98,8 @@ struct ScopedNames {
   // By sheet: the definitions of its print area and print titles ("_xlnm.Print_Area",
   // "_xlnm.Print_Titles"), which are no names a formula uses.
   std::map<std::size_t, std::pair<std::string, std::string>> print;
+  // The workbook's names marked hidden, ascending.
+  std::vector<std::string> hidden;
 };
 ScopedNames parse_scoped_names(std::string_view xml);
 // The workbook's names alone.
@@ -117,8 +119,9 @@ Sheet parse_worksheet(std::string_view xml, std::string id, std::string name,
                       TextBudget* budget = nullptr);
 CellError parse_excel_error(std::string_view text);
 
-// "{row}:{col}" -> comment text.
-std::map<std::string, std::string> parse_comments_xml(std::string_view xml);
+// "{row}:{col}" -> comment text; into `authors`, when given, "{row}:{col}" -> its author's name.
+std::map<std::string, std::string> parse_comments_xml(std::string_view xml,
+                                                      std::map<std::string, std::string>* authors = nullptr);
 // One chart part as the k-th chart of `sheet` (k from 1): its kind, title and the range of its
 // series (all of them where one range holds them, else the first), placed beside the data.
 // `whole`, when given, tells whether the chart holds nothing more: one plot of the five kinds

@@ -8,12 +8,17 @@
 
 namespace velmora_model::calc {
 
-enum class CellHAlign : std::uint8_t { General, Left, Center, Right };
-enum class CellVAlign : std::uint8_t { Top, Middle, Bottom };
+// Past Right: text spread to both edges on every line but the last ("justify") or on every
+// line ("distributed"), repeated to fill the cell ("fill"), and centred over the cell and the
+// empty cells to its right that are aligned the same way ("centerAcross").
+enum class CellHAlign : std::uint8_t { General, Left, Center, Right, Justify, Fill, CenterAcross, Distributed };
+// Past Bottom: lines spread from top to bottom ("justify", "distributed").
+enum class CellVAlign : std::uint8_t { Top, Middle, Bottom, Justify, Distributed };
 
-inline constexpr std::array<std::string_view, 4> kCellHAlignNames = {"general", "left", "center",
-                                                                    "right"};
-inline constexpr std::array<std::string_view, 3> kCellVAlignNames = {"top", "middle", "bottom"};
+inline constexpr std::array<std::string_view, 8> kCellHAlignNames = {
+    "general", "left", "center", "right", "justify", "fill", "centerAcross", "distributed"};
+inline constexpr std::array<std::string_view, 5> kCellVAlignNames = {"top", "middle", "bottom", "justify",
+                                                                    "distributed"};
 
 std::string_view cell_h_align_name(CellHAlign align);  // "general", "left", ...
 std::string_view cell_v_align_name(CellVAlign align);  // "top", "middle", "bottom"

@@ -39,6 +39,25 @@ struct RowRun {
   friend bool operator==(const RowRun&, const RowRun&) = default;
 };
 
+// What a protected sheet still lets the user do, and its password as a file held it (JSON
+// "protection"). Actions go by their xlsx names ("formatCells", "insertRows", "sort",
+// "autoFilter", "selectLockedCells", "objects", ...). A password's hash is written back only to
+// the kind of file it came from: xlsx keeps its legacy hash ("password") or a salted one by a
+// named algorithm; ods a key with its digest algorithms.
+struct SheetProtection {
+  std::vector<std::string> allowed;
+  std::optional<std::string> password;
+  std::optional<std::string> algorithm;
+  std::optional<std::string> hash;
+  std::optional<std::string> salt;
+  std::optional<std::uint32_t> spin_count;
+  std::optional<std::string> key;
+  std::optional<std::string> key_digest;
+  std::optional<std::string> key_digest2;
+
+  friend bool operator==(const SheetProtection&, const SheetProtection&) = default;
+};
+
 // One sheet of a workbook. Cells are sparse and kept in their stored order (the
 // JSON form round-trips it); for lookups by (row, col) build a SheetCells index
 // (sheet_cells.h). Nothing here is checked against anything else.
@@ -95,6 +114,10 @@ struct Sheet {
   // "colCollapsed"): the one beside the group where its button sits, as xlsx files mark it.
   std::vector<std::uint32_t> row_collapsed;
   std::vector<std::uint32_t> col_collapsed;
+  // "{row}:{col}" -> who wrote the cell's comment (JSON "commentAuthors").
+  std::map<std::string, std::string> comment_authors;
+  // How the sheet is locked while `is_protected`; none for the program's defaults.
+  std::optional<SheetProtection> protection;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

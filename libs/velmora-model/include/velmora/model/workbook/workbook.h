@@ -33,6 +33,8 @@ struct Workbook {
   // The family of the default cell style's font (JSON "defaultFontName"), kept so that a save
   // gives other programs the font they fit rows to; none for theirs.
   std::optional<std::string> default_font_name;
+  // Workbook names kept out of the lists users pick names from (JSON "hiddenNames"), ascending.
+  std::vector<std::string> hidden_names;
 
   friend bool operator==(const Workbook&, const Workbook&) = default;
 };

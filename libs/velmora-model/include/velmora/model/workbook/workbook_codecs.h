@@ -442,6 +442,23 @@ struct velmora_json::Codec<velmora_model::calc::RowRun>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::SheetProtection>
+    : velmora_json::RecordCodec<velmora_model::calc::SheetProtection> {
+  using T = velmora_model::calc::SheetProtection;
+  static constexpr std::string_view expecting = "struct SheetProtection";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("allowed", &T::allowed, velmora_json::kDefault),
+      velmora_json::field("password", &T::password, velmora_json::kDefault),
+      velmora_json::field("algorithm", &T::algorithm, velmora_json::kDefault),
+      velmora_json::field("hash", &T::hash, velmora_json::kDefault),
+      velmora_json::field("salt", &T::salt, velmora_json::kDefault),
+      velmora_json::field("spinCount", &T::spin_count, velmora_json::kDefault),
+      velmora_json::field("key", &T::key, velmora_json::kDefault),
+      velmora_json::field("keyDigest", &T::key_digest, velmora_json::kDefault),
+      velmora_json::field("keyDigest2", &T::key_digest2, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::Sheet>
     : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
   using T = velmora_model::calc::Sheet;
@@ -479,15 +496,18 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("colRuns", &T::col_runs, velmora_json::kDefault),
       velmora_json::field("rowRuns", &T::row_runs, velmora_json::kDefault),
       velmora_json::field("rowCollapsed", &T::row_collapsed, velmora_json::kDefault),
-      velmora_json::field("colCollapsed", &T::col_collapsed, velmora_json::kDefault));
+      velmora_json::field("colCollapsed", &T::col_collapsed, velmora_json::kDefault),
+      velmora_json::field("commentAuthors", &T::comment_authors, velmora_json::kDefault),
+      velmora_json::field("protection", &T::protection, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 17>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 19>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
-                                           v.row_runs.empty(), v.row_collapsed.empty(), v.col_collapsed.empty()});
+                                           v.row_runs.empty(), v.row_collapsed.empty(), v.col_collapsed.empty(),
+                                           v.comment_authors.empty(), !v.protection});
   }
 };
 
@@ -505,8 +525,9 @@ struct velmora_json::Codec<velmora_model::calc::Workbook>
       velmora_json::field("definedNames", &T::defined_names, velmora_json::kDefault),
       velmora_json::field("passthrough", &T::passthrough, velmora_json::kDefault),
       velmora_json::field("defaultFontPt", &T::default_font_pt, velmora_json::kDefault),
-      velmora_json::field("defaultFontName", &T::default_font_name, velmora_json::kDefault));
+      velmora_json::field("defaultFontName", &T::default_font_name, velmora_json::kDefault),
+      velmora_json::field("hiddenNames", &T::hidden_names, velmora_json::kDefault));
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 2>{!v.default_font_pt, !v.default_font_name});
+    write_without_tail(w, v, std::array<bool, 3>{!v.default_font_pt, !v.default_font_name, v.hidden_names.empty()});
   }
 };
