@@ -231,10 +231,14 @@ class DeckWriter {
       styles += "\"";
     }
     // Said either way: left out, LibreOffice fits a shape's height to its text. A growing box keeps
-    // its height as the least, or LibreOffice shrinks it to short text.
+    // its height as the least, or LibreOffice shrinks it to short text. The least is the text area's,
+    // inside the padding (LibreOffice's own 0.125cm where the box gives none).
     if (st.auto_grow) {
       styles += " draw:auto-grow-height=\"true\"";
-      if (std::isfinite(height_pt) && height_pt > 0) styles += " fo:min-height=\"" + pt_to_cm(height_pt) + "\"";
+      const double padding =
+          st.insets ? std::max(st.insets->top_pt, 0.0) + std::max(st.insets->bottom_pt, 0.0) : 2 * 0.125 * 72 / 2.54;
+      if (std::isfinite(height_pt) && std::isfinite(padding) && height_pt > padding)
+        styles += " fo:min-height=\"" + pt_to_cm(height_pt - padding) + "\"";
     } else {
       styles += " draw:auto-grow-height=\"false\"";
     }

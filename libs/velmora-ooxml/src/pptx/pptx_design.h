@@ -27,6 +27,8 @@ struct Bullet {
   // The label's size over its text's, its colour and its face, where the part gives them.
   std::optional<double> scale;
   std::optional<std::string> colour, font;
+  // A size in points instead of a share, settled against the text's size once that is known.
+  std::optional<double> points;
 };
 
 // Text properties of the first level and the bullets of every level, each unset until some
@@ -51,6 +53,8 @@ struct PlaceholderDesign {
   std::optional<std::string> idx;
   std::optional<std::array<double, 4>> rect;  // x, y, width, height in points
   TextProps text;
+  // The text's insets left, top, right and bottom in points, each where this part or one above gave it.
+  std::array<std::optional<double>, 4> insets;
 };
 
 // What one layout or master gives the parts that use it.

@@ -156,6 +156,7 @@ class SlidePass {
     fill_explicit_ = line_explicit_ = false;
     text_scale_ = 1;
     text_fit_.reset();
+    inset_sides_ = {};
   }
 
   // The shrink another program applied so the text fits its box. Lines keep our one spacing, so
@@ -175,6 +176,7 @@ class SlidePass {
     if (alternate_content(name, true)) return;
     if (name == "p" && in_sp_ && !in_tc_) {
       para_bullet_.reset();
+      label_ = {};
       para_margin_.reset();
       para_indent_.reset();
       para_level_ = 0;
@@ -193,6 +195,7 @@ class SlidePass {
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
       text_buffer_.clear();
       paragraphs_.clear();
+      label_points_.clear();
       marks_.clear();
     } else if (name == "pic") {
       image_url_.reset();
@@ -367,8 +370,16 @@ class SlidePass {
       const bool percent = v && v->ends_with('%');
       const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
       label_.scale = n ? velmora_model::slides::label_scale_of(*n / (percent ? 100 : 100000)) : std::nullopt;
-    } else if (name == "buSzTx" || name == "buSzPts") {
+      label_.points.reset();
+    } else if (name == "buSzTx") {
       label_.scale.reset();
+      label_.points.reset();
+    } else if (name == "buSzPts") {
+      // Hundredths of a point.
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      label_.scale.reset();
+      label_.points = n && *n > 0 && *n <= 400000 ? std::optional<double>(*n / 100) : std::nullopt;
     } else if (name == "buClr") {
       in_bu_clr_ = true;
     } else if (name == "buClrTx") {
@@ -380,7 +391,7 @@ class SlidePass {
       label_.font.reset();
     } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
       if (std::optional<Bullet>* slot = bullet_slot()) {
-        Bullet b{std::nullopt, std::nullopt, label_.scale, label_.colour, std::nullopt};
+        Bullet b{std::nullopt, std::nullopt, label_.scale, label_.colour, std::nullopt, label_.points};
         // The faces a save writes for labels without one of their own are read as none.
         if (label_.font && *label_.font != (name == "buAutoNum" ? "+mj-lt" : "Arial")) b.font = font_list(*label_.font, inherit_.theme);
         if (name == "buChar") b.chr = velmora_model::slides::shown_bullet(get_attr(tag, "char").value_or("\xE2\x80\xA2"));
@@ -443,18 +454,24 @@ class SlidePass {
     }
   }
 
-  // Where the cell's text sits; the top where the cell does not say.
-  // The box's insets where its body gives any; the sides it leaves out take DrawingML's defaults.
+  // The box's insets where its body gives any, over those its placeholder inherits.
   void body_insets(const xml::Tag& tag) {
-    const auto l = emu_points(tag, "lIns"), t = emu_points(tag, "tIns"), r = emu_points(tag, "rIns"),
-               b = emu_points(tag, "bIns");
-    if (!l && !t && !r && !b) return;
-    const auto side = [](std::optional<double> v, double absent) {
-      return std::clamp(std::round(v.value_or(absent) * 100) / 100, 0.0, 2000.0);
-    };
-    style_.insets = velmora_model::slides::TextInsets{side(l, 7.2), side(t, 3.6), side(r, 7.2), side(b, 3.6)};
+    static constexpr std::array<const char*, 4> kSides{"lIns", "tIns", "rIns", "bIns"};
+    for (std::size_t i = 0; i < kSides.size(); ++i) {
+      if (auto v = emu_points(tag, kSides[i])) inset_sides_[i] = v;
+    }
   }
 
+  // The sides neither the box nor its placeholders give take DrawingML's defaults.
+  void settle_insets() {
+    if (std::none_of(inset_sides_.begin(), inset_sides_.end(), [](const auto& v) { return v.has_value(); })) return;
+    const auto side = [&](std::size_t i, double absent) {
+      return std::clamp(std::round(inset_sides_[i].value_or(absent) * 100) / 100, 0.0, 2000.0);
+    };
+    style_.insets = velmora_model::slides::TextInsets{side(0, 7.2), side(1, 3.6), side(2, 7.2), side(3, 3.6)};
+  }
+
+  // Where the cell's text sits; the top where the cell does not say.
   void cell_anchor(const xml::Tag& tag) {
     if (!in_tc_) return;
     const std::string at = get_attr(tag, "anchor").value_or("");
@@ -693,7 +710,16 @@ class SlidePass {
     if (text_buffer_.empty() || text_buffer_.back() == '\n') return;
     const auto last = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
     if (last < para_start_line_) return;
-    const std::optional<Bullet>& b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    std::optional<Bullet> b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    // A paragraph that sizes, colours or sets the face of the label its level gives.
+    if (!para_bullet_ && b) {
+      if (label_.scale || label_.points) {
+        b->scale = label_.scale;
+        b->points = label_.points;
+      }
+      if (label_.colour) b->colour = label_.colour;
+      if (label_.font) b->font = font_list(*label_.font, inherit_.theme);
+    }
     if (!b && para_level_ == 0 && paragraphs_.empty()) return;
     if (paragraphs_.size() <= last) paragraphs_.resize(last + 1);
     const auto at = static_cast<std::size_t>(para_level_);
@@ -709,6 +735,7 @@ class SlidePass {
       p.numbering = b->numbering;
       if (b->chr || b->numbering) {
         if (b->scale != 1.0) p.label_scale = b->scale;
+        if (b->points) label_points_.emplace_back(para_start_line_, *b->points);
         p.label_color = b->colour;
         p.label_font = b->font;
       }
@@ -726,6 +753,13 @@ class SlidePass {
     if (from_layout) base_.inherit(from_layout->text);
     if (from_master) base_.inherit(from_master->text);
     base_.inherit(inherit_.base_style(*ph_type_));
+    inset_sides_ = {};
+    for (const PlaceholderDesign* p : {from_layout, from_master}) {
+      if (!p) continue;
+      for (std::size_t i = 0; i < inset_sides_.size(); ++i) {
+        if (!inset_sides_[i]) inset_sides_[i] = p->insets[i];
+      }
+    }
     for (const PlaceholderDesign* p : {from_layout, from_master}) {
       if (p && p->rect) {
         const auto& r = *p->rect;
@@ -1115,6 +1149,7 @@ class SlidePass {
       p.idx = ph_idx_;
       if (geometry_known_) p.rect = std::array<double, 4>{x_pt_, y_pt_, width_pt_, height_pt_};
       p.text = base_;
+      p.insets = inset_sides_;
       design_->placeholders.push_back(std::move(p));
     }
     if (!take(kElementCost + text.size())) return;
@@ -1128,6 +1163,13 @@ class SlidePass {
       run_.italic = look->italic;
     }
     apply_text(base_);
+    settle_insets();
+    // A label sized in points keeps that size beside the element's text; a shrink to fit shrinks both.
+    for (const auto& [line, points] : std::exchange(label_points_, {})) {
+      if (line >= paragraphs_.size() || style_.font_size_pt <= 0) continue;
+      const auto share = velmora_model::slides::label_scale_of(points / style_.font_size_pt);
+      paragraphs_[line].label_scale = share && std::abs(*share - 1.0) > 1e-9 ? share : std::nullopt;
+    }
     style_.font_size_pt *= text_scale_;
     style_.text_fit = text_fit_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
@@ -1324,6 +1366,7 @@ class SlidePass {
   bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
+  std::array<std::optional<double>, 4> inset_sides_;
   bool geometry_known_ = false;
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
@@ -1348,6 +1391,8 @@ class SlidePass {
   std::size_t para_start_line_ = 0;
   int para_level_ = 0;
   std::optional<Bullet> para_bullet_;
+  // Lines whose label the file sized in points, with that size.
+  std::vector<std::pair<std::size_t, double>> label_points_;
   std::optional<double> para_margin_, para_indent_;
   bool in_ppr_ = false;
   bool in_bu_clr_ = false;
