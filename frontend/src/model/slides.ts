@@ -37,8 +37,9 @@ export interface ElementStyle {
   autoGrow?: boolean;
   /** Text shown in capitals whatever its letters, as a file said. */
   allCaps?: boolean;
-  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. */
-  verticalAlign?: "middle" | "bottom";
+  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. For a text
+   * box's or shape's text, where that differs from its kind's own: the middle for shapes, the top for the rest. */
+  verticalAlign?: "top" | "middle" | "bottom";
   /** A line's marks (arrowheads) at its first and last point, kept as a file gave them. */
   lineStart?: LineEnd;
   lineEnd?: LineEnd;

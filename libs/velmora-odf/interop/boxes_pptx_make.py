@@ -9,6 +9,7 @@ One 16:9 slide (25.4 x 14.2875 cm) under a layout and a master:
     (a bullet of 21 points of its own) and "Shared" (a bullet at 50%); its title "Heading".
   - a free text box "Grown" (24 pt) with insets of 1 cm all round that grows with its text, as
     high as they make it (2.033 cm), filled so that its height shows.
+  - a filled rectangle "Low" (24 pt), 4 cm high, its text at its bottom.
 """
 import sys
 import zipfile
@@ -94,7 +95,10 @@ SLIDE = part(
     sp(4, 'Grown', '', xfrm(15, 4, 8, 2.033) + '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
        '<a:solidFill><a:srgbClr val="FFE080"/></a:solidFill>',
        '<a:bodyPr wrap="square" lIns="%d" tIns="%d" rIns="%d" bIns="%d"><a:spAutoFit/></a:bodyPr>' % ((CM,) * 4),
-       paras='<a:p>%s</a:p>' % run('Grown', 24)),
+       paras='<a:p>%s</a:p>' % run('Grown', 24)) +
+    sp(5, 'Low', '', xfrm(15, 8, 8, 4) + '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
+       '<a:solidFill><a:srgbClr val="A0E0FF"/></a:solidFill>', '<a:bodyPr wrap="square" anchor="b"/>',
+       paras='<a:p>%s</a:p>' % run('Low', 24)),
     '<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>')
 
 PRESENTATION = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><p:presentation %s>'

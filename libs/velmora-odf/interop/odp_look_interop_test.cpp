@@ -488,10 +488,11 @@ std::vector<Word> first_page_words(const fs::path& pdf) {
 
 // A pptx another program writes (by hand here; LibreOffice writes neither), whose body placeholder
 // takes its insets from its layout and master and its bullets' size in points from the master or
-// its own paragraph, and a padded box that grows with its text: read, the points become the labels'
-// share of the 28-point text and the insets the box's; after our odp save and a pptx save that
-// writes the slide anew, LibreOffice draws every word where it draws the original's, the labels at
-// the file's sizes in points, and the grown box as high as the original's.
+// its own paragraph, a padded box that grows with its text and a rectangle whose text sits at its
+// bottom: read, the points become the labels' share of the 28-point text and the insets the box's;
+// after our odp save and a pptx save that writes the slide anew, LibreOffice draws every word where
+// it draws the original's, the labels at the file's sizes in points, and the grown box as high as
+// the original's.
 TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("odp-pptx-boxes");
@@ -532,7 +533,7 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
   for (const char* save : {"saved_odp", "saved"}) {
     SCOPED_TRACE(save);
     const auto got = first_page_words(dir / "out" / (std::string(save) + ".pdf"));
-    for (const char* word : {"Heading", "Inherited", "Pointed", "Shared", "Grown"}) {
+    for (const char* word : {"Heading", "Inherited", "Pointed", "Shared", "Grown", "Low"}) {
       auto find = [&](const std::vector<Word>& words) {
         return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == word; });
       };
@@ -541,7 +542,7 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
       ASSERT_NE(b, got.end()) << word;
       EXPECT_NEAR(b->x0, a->x0, 1.5) << word;
       EXPECT_NEAR(b->y0, a->y0, 1.5) << word;
-      if (std::string_view(word) == "Heading" || std::string_view(word) == "Grown") continue;
+      if (std::string_view(word) == "Heading" || std::string_view(word) == "Grown" || std::string_view(word) == "Low") continue;
       // The label left of the word on its line, as tall as a line of its size: 1.3 times its points.
       const auto label = std::find_if(got.begin(), got.end(), [&](const Word& w) {
         return w.text == "\xE2\x97\x8F" && w.x1 <= b->x0 && (w.y0 + w.y1) / 2 > b->y0 && (w.y0 + w.y1) / 2 < b->y1;

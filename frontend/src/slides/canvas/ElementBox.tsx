@@ -7,6 +7,7 @@ import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
 import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
+import { textVerticalAlign } from "../ops/table_cells";
 
 export interface ElementFlags {
   primary: boolean;
@@ -99,7 +100,7 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     whiteSpace: s.noWrap ? "pre" : "pre-wrap",
     overflowWrap: s.noWrap ? "normal" : "break-word",
     display: "flex",
-    alignItems: e.kind === "shape" ? "center" : "flex-start",
+    alignItems: { top: "flex-start", middle: "center", bottom: "flex-end" }[textVerticalAlign(e)],
     justifyContent: justify,
     cursor: interactive ? (flags.locked ? "not-allowed" : flags.editing ? "text" : "move") : "default",
     overflow: flags.primary ? "visible" : "hidden",

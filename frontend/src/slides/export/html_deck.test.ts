@@ -78,6 +78,16 @@ describe("HTML deck", () => {
     expect(html).toContain('<polygon points="50,4 63,36');
   });
 
+  it("text sits where its file put it: a text box's at the middle or bottom, a shape's at the top", () => {
+    const placed = (id: string, kind: "textBox" | "shape", verticalAlign: "top" | "middle" | "bottom") => {
+      const e = el(id, 0, 0, 1, 1, { kind, shape: kind === "shape" ? "rect" : null, text: id });
+      e.style = { ...e.style, verticalAlign };
+      return e;
+    };
+    const html = buildHtmlDeck(deck(slide("a", placed("m", "textBox", "middle"), placed("b", "textBox", "bottom"), placed("t", "shape", "top"))));
+    expect([...html.matchAll(/align-items:([\w-]+);[^>]*>(\w)<\/div>/g)].map((m) => `${m[2]} ${m[1]}`)).toEqual(["m center", "b flex-end", "t flex-start"]);
+  });
+
   it("a fade and a none slide both fade; slideLeft has its own animation", () => {
     const html = buildHtmlDeck(deck({ ...slide("a"), transition: "none" }, { ...slide("b"), transition: "slideLeft" }));
     expect(sections(html).map((s) => /data-transition="(\w+)"/.exec(s)![1])).toEqual(["none", "slideLeft"]);

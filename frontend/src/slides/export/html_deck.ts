@@ -8,7 +8,7 @@ import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
 import { textInsets } from "../ops/insets";
 import { hasListing, listedLines, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
-import { cellVerticalAlign } from "../ops/table_cells";
+import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
 export function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
@@ -168,7 +168,7 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
   const pad = `${num(inset.top)}px ${num(inset.right)}px ${num(inset.bottom)}px ${num(inset.left)}px`;
   const text =
     e.text !== null && e.text !== ""
-      ? `<div style="position:relative;z-index:1;width:100%;height:100%;padding:${pad};box-sizing:border-box;display:flex;align-items:${isShape ? "center" : "flex-start"};justify-content:${A === "center" ? "center" : A === "right" ? "flex-end" : "flex-start"};text-align:${escapeHtml(A)};color:${C};font-size:${num(S)}px;font-weight:${weight};font-style:${st.italic ? "italic" : "normal"};line-height:1.35;white-space:pre-wrap;word-break:break-word;">${textMarkup(e)}</div>`
+      ? `<div style="position:relative;z-index:1;width:100%;height:100%;padding:${pad};box-sizing:border-box;display:flex;align-items:${{ top: "flex-start", middle: "center", bottom: "flex-end" }[textVerticalAlign(e)]};justify-content:${A === "center" ? "center" : A === "right" ? "flex-end" : "flex-start"};text-align:${escapeHtml(A)};color:${C};font-size:${num(S)}px;font-weight:${weight};font-style:${st.italic ? "italic" : "normal"};line-height:1.35;white-space:pre-wrap;word-break:break-word;">${textMarkup(e)}</div>`
       : "";
   return `<div style="${base}${extra}">${figure}${text}</div>`;
 }

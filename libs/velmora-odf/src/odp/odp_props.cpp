@@ -172,6 +172,8 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   else if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') style.stroke = *c;
   if (auto v = get_attr(tag, "wrap-option")) style.no_wrap = *v == "no-wrap";
   if (auto v = get_attr(tag, "auto-grow-height")) style.auto_grow = *v == "true";
+  // As the file says; the element it ends on keeps it only where its kind would not show it so.
+  if (auto v = get_attr(tag, "textarea-vertical-align")) style.vertical_align = *v;
   if (auto w = get_attr(tag, "stroke-width")) {
     if (auto pt = parse_odf_length_pt(*w)) style.stroke_width_pt = *pt;
   }

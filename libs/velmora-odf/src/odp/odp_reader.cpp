@@ -506,6 +506,13 @@ class ContentPass {
     e.rotation_deg = rotation_;
     e.z_index = k_;
     e.style = style_;
+    // LibreOffice puts text at the top where no style says otherwise.
+    if (kind == SlideElementKind::textBox || kind == SlideElementKind::shape) {
+      const std::string at = e.style.vertical_align;
+      velmora_model::slides::set_text_vertical_align(e, at);
+    } else if (kind != SlideElementKind::table) {
+      e.style.vertical_align.clear();
+    }
     // A mark the styles do not draw is no mark.
     for (auto* end : {&e.style.line_start, &e.style.line_end}) {
       if (!*end) continue;

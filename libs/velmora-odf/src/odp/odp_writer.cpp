@@ -201,8 +201,9 @@ class DeckWriter {
   }
 
  private:
-  // `height_pt`: the element's height, the least a growing box keeps.
-  std::string graphic_style(const ElementStyle& st, double height_pt) {
+  // `height_pt`: the element's height, the least a growing box keeps; `text_at`: where its text
+  // sits between top and bottom, said for every text (LibreOffice's own is the top).
+  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -242,6 +243,7 @@ class DeckWriter {
     } else {
       styles += " draw:auto-grow-height=\"false\"";
     }
+    if (!text_at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(text_at) + "\"";
     if (st.insets) {
       const auto side = [](double pt) { return fixed(std::isfinite(pt) ? std::clamp(pt, 0.0, 2000.0) : 0.0, 2) + "pt"; };
       styles += " fo:padding-top=\"" + side(st.insets->top_pt) + "\" fo:padding-bottom=\"" + side(st.insets->bottom_pt) +
@@ -421,7 +423,9 @@ class DeckWriter {
   }
 
   void element(const SlideElement& e) {
-    const std::string style = graphic_style(e.style, e.height_pt);
+    const bool text = e.text && (e.kind == SlideElementKind::textBox || e.kind == SlideElementKind::shape);
+    const std::string style =
+        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view());
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;

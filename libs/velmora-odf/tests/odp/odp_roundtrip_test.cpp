@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
 
 namespace velmora_odf::odp {
@@ -456,6 +457,29 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   EXPECT_EQ(back[0].paragraphs, looks.paragraphs);
   EXPECT_EQ(back[0].style.insets, looks.style.insets);
   EXPECT_FALSE(back[1].style.insets);
+}
+
+// Where each text box's and shape's text sits comes back, a shape's middle and a text box's top as
+// they were: said by nothing.
+TEST(OdpRoundTrip, TextPlacesBetweenTopAndBottom) {
+  std::vector<SlideElement> els;
+  for (const auto kind : {SlideElementKind::textBox, SlideElementKind::shape}) {
+    for (const char* at : {"top", "middle", "bottom"}) {
+      SlideElement e = element(kind, "Words");
+      e.style.fill = "#ffe080";
+      if (kind == SlideElementKind::shape) e.shape = velmora_model::slides::ShapeKind::rect;
+      velmora_model::slides::set_text_vertical_align(e, at);
+      els.push_back(e);
+    }
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), els.size());
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    EXPECT_EQ(back[i].kind, els[i].kind) << i;
+    EXPECT_EQ(back[i].style.vertical_align, els[i].style.vertical_align) << i;
+  }
 }
 
 }  // namespace

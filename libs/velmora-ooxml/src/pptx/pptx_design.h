@@ -55,6 +55,8 @@ struct PlaceholderDesign {
   TextProps text;
   // The text's insets left, top, right and bottom in points, each where this part or one above gave it.
   std::array<std::optional<double>, 4> insets;
+  // Where the text sits between the box's top and bottom (bodyPr anchor), where given.
+  std::optional<std::string> anchor;
 };
 
 // What one layout or master gives the parts that use it.

@@ -157,6 +157,7 @@ class SlidePass {
     text_scale_ = 1;
     text_fit_.reset();
     inset_sides_ = {};
+    anchor_.reset();
   }
 
   // The shrink another program applied so the text fits its box. Lines keep our one spacing, so
@@ -460,6 +461,7 @@ class SlidePass {
     for (std::size_t i = 0; i < kSides.size(); ++i) {
       if (auto v = emu_points(tag, kSides[i])) inset_sides_[i] = v;
     }
+    if (auto at = get_attr(tag, "anchor")) anchor_ = *at == "ctr" ? "middle" : *at == "b" ? "bottom" : "top";
   }
 
   // The sides neither the box nor its placeholders give take DrawingML's defaults.
@@ -759,6 +761,7 @@ class SlidePass {
       for (std::size_t i = 0; i < inset_sides_.size(); ++i) {
         if (!inset_sides_[i]) inset_sides_[i] = p->insets[i];
       }
+      if (!anchor_) anchor_ = p->anchor;
     }
     for (const PlaceholderDesign* p : {from_layout, from_master}) {
       if (p && p->rect) {
@@ -1150,6 +1153,7 @@ class SlidePass {
       if (geometry_known_) p.rect = std::array<double, 4>{x_pt_, y_pt_, width_pt_, height_pt_};
       p.text = base_;
       p.insets = inset_sides_;
+      p.anchor = anchor_;
       design_->placeholders.push_back(std::move(p));
     }
     if (!take(kElementCost + text.size())) return;
@@ -1181,6 +1185,8 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
+    // DrawingML puts text at the top where nothing says otherwise.
+    if (!text.empty() && !connector_) velmora_model::slides::set_text_vertical_align(el, anchor_.value_or("top"));
     if (!text.empty()) {
       const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
       if (paragraphs_.size() > lines) paragraphs_.resize(lines);
@@ -1367,6 +1373,7 @@ class SlidePass {
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   std::array<std::optional<double>, 4> inset_sides_;
+  std::optional<std::string> anchor_;
   bool geometry_known_ = false;
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();

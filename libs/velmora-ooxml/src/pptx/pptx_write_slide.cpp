@@ -143,6 +143,13 @@ std::string body_insets(const velmora_model::slides::ElementStyle& st) {
          side("bIns", st.insets->bottom_pt);
 }
 
+// Where a body's text sits, as a bodyPr attribute; none for the top where the element says nothing.
+std::string body_anchor(const SlideElement& el) {
+  const std::string_view at = velmora_model::slides::text_vertical_align(el);
+  if (at == "top" && el.style.vertical_align.empty()) return {};
+  return std::string(" anchor=\"") + (at == "middle" ? "ctr" : at == "bottom" ? "b" : "t") + "\"";
+}
+
 std::optional<std::string> colour(const std::optional<std::string>& c) {
   return c ? normalize_hex_bare(*c) : std::nullopt;
 }
@@ -572,7 +579,7 @@ class SlideWriter {
     if (st.text_fit) {
       const double scale = std::clamp(st.text_fit->font_scale, 0.0, 1.0);
       const double reduction = std::clamp(st.text_fit->line_spacing_reduction, 0.0, 1.0);
-      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + "><a:normAutofit";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + body_anchor(el) + "><a:normAutofit";
       if (scale < 1) tree_ += " fontScale=\"" + std::to_string(round_clamped(scale * 100000.0, 1, 100000)) + "\"";
       if (reduction > 0) tree_ += " lnSpcReduction=\"" + std::to_string(round_clamped(reduction * 100000.0, 0, 100000)) + "\"";
       tree_ += "/></a:bodyPr><a:lstStyle/>";
@@ -580,9 +587,9 @@ class SlideWriter {
     } else if (st.auto_grow && !st.no_wrap) {
       // Not with unwrapped text: LibreOffice would widen such a box about its centre, off its left edge,
       // where the text, left alone, runs on to the right as it does here.
-      tree_ += "<a:bodyPr wrap=\"square\"" + body_insets(st) + "><a:spAutoFit/></a:bodyPr><a:lstStyle/>";
+      tree_ += "<a:bodyPr wrap=\"square\"" + body_insets(st) + body_anchor(el) + "><a:spAutoFit/></a:bodyPr><a:lstStyle/>";
     } else {
-      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + "/><a:lstStyle/>";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + body_anchor(el) + "/><a:lstStyle/>";
     }
     // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.
     const std::string sz = std::to_string(round_clamped(font_size * 100.0, 100, 400000));

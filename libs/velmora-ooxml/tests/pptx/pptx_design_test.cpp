@@ -172,7 +172,8 @@ TEST(PptxDesign, PlaceholdersTakeGeometryAndTextFromLayoutThenMaster) {
 }
 
 // A placeholder's insets come side by side from the slide, then its layout, then its master, the
-// rest DrawingML's defaults; a label sized in points keeps that size against its text's.
+// rest DrawingML's defaults, and its anchor likewise; a label sized in points keeps that size
+// against its text's.
 TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
   auto parts = design_parts();
   parts["ppt/slideMasters/slideMaster1.xml"] = part(
@@ -180,7 +181,7 @@ TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
       ph(" type=\"body\" idx=\"1\"", xfrm(838200, 1825625, 10515600, 4351338), "",
          "<a:lvl1pPr><a:buSzPts val=\"1400\"/><a:buChar char=\"&#8226;\"/></a:lvl1pPr>",
          "<a:bodyPr lIns=\"0\" tIns=\"254000\" bIns=\"127000\"/>") +
-          ph(" type=\"title\"", xfrm(838200, 365125, 10515600, 1325563), "", "", "<a:bodyPr rIns=\"381000\"/>"),
+          ph(" type=\"title\"", xfrm(838200, 365125, 10515600, 1325563), "", "", "<a:bodyPr rIns=\"381000\" anchor=\"b\"/>"),
       "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4400\"/></a:lvl1pPr></p:titleStyle><p:bodyStyle>"
       "<a:lvl1pPr><a:defRPr sz=\"2800\"/></a:lvl1pPr></p:bodyStyle></p:txStyles>");
   parts["ppt/slideLayouts/slideLayout1.xml"] =
@@ -202,6 +203,8 @@ TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
   EXPECT_EQ(els[0].style.insets, (TextInsets{0, 5, 0, 0})) << "left from the master, top and right from the layout";
   EXPECT_EQ(els[1].style.insets, (TextInsets{7.2, 3.6, 30, 3.6})) << "the master's right side alone";
   EXPECT_FALSE(els[2].style.insets) << "a shape that is no placeholder keeps the editor's margins";
+  EXPECT_EQ(els[1].style.vertical_align, "bottom") << "the master's anchor";
+  EXPECT_EQ(els[0].style.vertical_align, "") << "the top, as a text box shows it";
   ASSERT_TRUE(els[0].paragraphs);
   const auto& paras = *els[0].paragraphs;
   ASSERT_EQ(paras.size(), 5u);

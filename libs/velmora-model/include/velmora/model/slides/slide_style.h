@@ -58,7 +58,8 @@ struct ElementStyle {
   // Text shown in capitals whatever its letters, as a file said.
   bool all_caps = false;
   // Where text sits between the top and bottom of a table's cells, as a file said: "middle" or
-  // "bottom"; empty for the top.
+  // "bottom"; empty for the top. For a text box's or shape's text: "top", "middle" or "bottom"
+  // where that differs from what its kind shows without one (see text_vertical_align).
   std::string vertical_align;
   // A line's marks at its first and last point, as a file said.
   std::optional<LineEnd> line_start;
