@@ -111,6 +111,8 @@ export interface SlideParagraph {
   labelScale?: number;
   labelColor?: string;
   labelFont?: string;
+  /** The number a numbered list starting at this line counts from, as the file gave it; absent: 1. */
+  start?: number;
 }
 
 export interface SlideElement {

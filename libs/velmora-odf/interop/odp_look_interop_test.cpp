@@ -556,5 +556,30 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
   fs::remove_all(dir);
 }
 
+// A LibreOffice deck whose numbered lists count from 4 and from G, and the pptx LibreOffice makes
+// of it: read, the lists keep their starts, and after our odp and pptx saves LibreOffice numbers
+// them as the original does.
+TEST(OdpLookInterop, ListStartsSurvivePptxAndOdpSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("odp-starts");
+  const std::vector<std::string> saves = four_saves(dir, "numbers_deck.fodp");
+  ASSERT_EQ(saves.size(), 4u);
+  std::vector<std::string> files = {"original.odp"};
+  files.insert(files.end(), saves.begin(), saves.end());
+  ASSERT_TRUE(convert(dir, "pdf", files));
+  auto labels = [&](const std::string& file) {
+    const std::string text = run("pdftotext '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    std::vector<std::string> found;
+    for (const char* label : {"1.", "4.", "5.", "A)", "G)", "H)"}) {
+      if (text.find(label) != std::string::npos) found.emplace_back(label);
+    }
+    return found;
+  };
+  const std::vector<std::string> want = {"4.", "5.", "G)", "H)"};
+  ASSERT_EQ(labels("original.odp"), want);
+  for (const auto& save : saves) EXPECT_EQ(labels(save), want) << save;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

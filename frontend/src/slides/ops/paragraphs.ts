@@ -82,6 +82,8 @@ export function listedLines(text: string, paragraphs: SlideParagraph[] | null | 
     counters.length = Math.min(counters.length, lv + 1);
     let label: string | null = null;
     if (p?.numbering) {
+      // A list's first line counts from the file's start.
+      if (!counters[lv] && p.start !== undefined && p.start !== null) counters[lv] = Math.min(Math.max(Math.trunc(p.start) || 1, 1), 32767) - 1;
       counters[lv] = (counters[lv] ?? 0) + 1;
       label = numberLabel(p.numbering, counters[lv]);
     } else {

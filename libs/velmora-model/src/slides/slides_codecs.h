@@ -156,9 +156,11 @@ struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
                       field("numbering", &T::numbering, kDefault),
                       field("indentPt", &T::indent_pt, kDefault),
                       field("hangPt", &T::hang_pt, kDefault), field("labelScale", &T::label_scale, kDefault),
-                      field("labelColor", &T::label_color, kDefault), field("labelFont", &T::label_font, kDefault));
+                      field("labelColor", &T::label_color, kDefault), field("labelFont", &T::label_font, kDefault),
+                      field("start", &T::start, kDefault));
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 5>{!v.indent_pt, !v.hang_pt, !v.label_scale, !v.label_color, !v.label_font});
+    write_without_tail(w, v,
+                       std::array<bool, 6>{!v.indent_pt, !v.hang_pt, !v.label_scale, !v.label_color, !v.label_font, !v.start});
   }
 };
 

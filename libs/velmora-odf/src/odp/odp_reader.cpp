@@ -246,6 +246,7 @@ class ContentPass {
       }
       p.bullet = look->bullet;
       p.numbering = look->numbering;
+      if (p.numbering) p.start = look->start;
       if (look->label_scale && *look->label_scale != 1) p.label_scale = look->label_scale;
       p.label_color = look->label_color;
       if (look->label_font && design_) p.label_font = design_->font_family(*look->label_font);

@@ -433,8 +433,8 @@ TEST(OdpRoundTrip, BackgroundsListsAndTextFlow) {
   EXPECT_EQ(style.fill, flow.style.fill);
 }
 
-// A label's own size, colour and face and a box's padding come back from a save; a label and a
-// box without them come back without, though the label follows one with them.
+// A label's own size, colour and face, a list's start and a box's padding come back from a save;
+// a label and a box without them come back without, though the label follows one with them.
 TEST(OdpRoundTrip, LabelLooksAndInsets) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks = element(SlideElementKind::textBox, "Dot\nCount\nPlain\nBare dot");
@@ -444,6 +444,7 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   dot.label_font = "DejaVu Sans";
   SlideParagraph count{1, std::nullopt, "arabicPeriod", 68.03, 34.02};
   count.label_scale = 1.5;
+  count.start = 4;
   const SlideParagraph plain{2, "\xE2\x80\xA2", std::nullopt, 102.05, 34.02};
   // The same bullet without the first's look: a list of its own, not the first's.
   const SlideParagraph bare_dot{0, "\xE2\x97\x8F", std::nullopt, 34.02, 34.02};

@@ -29,6 +29,8 @@ struct Bullet {
   std::optional<std::string> colour, font;
   // A size in points instead of a share, settled against the text's size once that is known.
   std::optional<double> points;
+  // The number a numbered list counts from, where the file gives one.
+  std::optional<std::int32_t> start;
 };
 
 // Text properties of the first level and the bullets of every level, each unset until some

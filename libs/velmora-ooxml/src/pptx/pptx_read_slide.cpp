@@ -396,7 +396,12 @@ class SlidePass {
         // The faces a save writes for labels without one of their own are read as none.
         if (label_.font && *label_.font != (name == "buAutoNum" ? "+mj-lt" : "Arial")) b.font = font_list(*label_.font, inherit_.theme);
         if (name == "buChar") b.chr = velmora_model::slides::shown_bullet(get_attr(tag, "char").value_or("\xE2\x80\xA2"));
-        else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+        else if (name == "buAutoNum") {
+          b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+          const auto at = get_attr(tag, "startAt");
+          const auto n = at ? parse_int(*at) : std::nullopt;
+          if (n && *n >= 1 && *n <= 32767 && *n != 1) b.start = static_cast<std::int32_t>(*n);
+        }
         // A picture bullet shows as a round one.
         else if (name == "buBlip") {
           b.chr = "\xE2\x80\xA2";
@@ -735,6 +740,7 @@ class SlidePass {
       auto& p = paragraphs_[para_start_line_];
       p.bullet = b->chr;
       p.numbering = b->numbering;
+      if (b->numbering) p.start = b->start;
       if (b->chr || b->numbering) {
         if (b->scale != 1.0) p.label_scale = b->scale;
         if (b->points) label_points_.emplace_back(para_start_line_, *b->points);

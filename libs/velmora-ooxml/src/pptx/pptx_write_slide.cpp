@@ -114,7 +114,10 @@ std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParag
       if (s == *p->numbering) scheme = s;
     }
     out += "<a:buFont typeface=\"" + (face.empty() ? std::string("+mj-lt") : xml_escape(face)) + "\"/><a:buAutoNum type=\"" +
-           std::string(scheme) + "\"/>";
+           std::string(scheme) + "\"";
+    // The file's range of starts.
+    if (p->start && *p->start != 1) out += " startAt=\"" + std::to_string(std::clamp(*p->start, 1, 32767)) + "\"";
+    out += "/>";
   } else if (p && p->bullet && !p->bullet->empty()) {
     out += "<a:buFont typeface=\"" + (face.empty() ? std::string("Arial") : xml_escape(face)) + "\"/><a:buChar char=\"" +
            xml_escape(*p->bullet) + "\"/>";

@@ -697,8 +697,9 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   EXPECT_EQ(els[3].style.fill, pictured.style.fill);
 }
 
-// A label's own size, colour and face and a box's insets come back from a save; a label without
-// them and a box without insets come back without, though the save names a face for every label.
+// A label's own size, colour and face, a list's start and a box's insets come back from a save; a
+// label without them and a box without insets come back without, though the save names a face for
+// every label.
 TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks;
@@ -712,6 +713,7 @@ TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   dot.label_font = "DejaVu Sans, sans-serif";
   SlideParagraph count{0, std::nullopt, "arabicPeriod", 34, 34};
   count.label_scale = 1.5;
+  count.start = 4;
   const SlideParagraph plain_dot{0, "\xE2\x80\xA2", std::nullopt, 34, 34}, plain_count{0, std::nullopt, "alphaLcParenR", 34, 34};
   looks.paragraphs = std::vector<SlideParagraph>{dot, count, plain_dot, plain_count};
   looks.style.insets = velmora_model::slides::TextInsets{0, 42.52, 14.17, 5.67};
