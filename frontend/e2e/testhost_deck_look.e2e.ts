@@ -3,7 +3,7 @@
 // level, kept when the deck is saved as odp and read back by LibreOffice. A box whose text must
 // not wrap shows its text on one line, the box wider than the file gave it, and LibreOffice
 // widens it from where it stands. A text box's and a shape's words sit between top and bottom where
-// the file puts them. Needs soffice.
+// the file puts them, their lines as far apart as it says. Needs soffice.
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -46,16 +46,19 @@ const DECK = `<?xml version="1.0" encoding="UTF-8"?>
 </office:document>
 `;
 
-// A text box whose words sit at its bottom and a filled rectangle whose words sit at its top.
+// A text box whose words sit at its bottom, a filled rectangle whose words sit at its top, and lines
+// one and a half lines apart.
 const PLACED = DECK.replace(/<office:automatic-styles>[\s\S]*<\/office:automatic-styles>/, `<office:automatic-styles>
   <style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm"/></style:page-layout>
   <style:style style:name="Mdp1" style:family="drawing-page"><style:drawing-page-properties draw:fill="solid" draw:fill-color="#ffffff"/></style:style>
   <style:style style:name="gr3" style:family="graphic"><style:graphic-properties draw:fill="none" draw:stroke="none" draw:auto-grow-height="false" draw:textarea-vertical-align="bottom"/></style:style>
   <style:style style:name="gr4" style:family="graphic"><style:graphic-properties draw:fill="solid" draw:fill-color="#ffe080" draw:stroke="none" draw:auto-grow-height="false" draw:textarea-vertical-align="top"/></style:style>
   <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
+  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:line-height="150%"/><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
  </office:automatic-styles>`).replace(/<draw:page [\s\S]*<\/draw:page>/, `<draw:page draw:name="Placed" draw:master-page-name="Default">
    <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:text-box><text:p text:style-name="P1">Low words</text:p></draw:text-box></draw:frame>
    <draw:custom-shape draw:style-name="gr4" svg:x="15cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><text:p text:style-name="P1">High words</text:p><draw:enhanced-geometry draw:type="rectangle"/></draw:custom-shape>
+   <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="10cm" svg:width="12cm" svg:height="5cm"><draw:text-box><text:p text:style-name="P2">Spaced one</text:p><text:p text:style-name="P2">Spaced two</text:p></draw:text-box></draw:frame>
   </draw:page>`);
 
 const soffice = (home: string, ...args: string[]) =>
@@ -144,7 +147,7 @@ testNeeding(missing)("a new text box takes what is typed at once, in place of it
   await page.close();
 });
 
-testNeeding(missing)("a text box's words sit at its bottom and a shape's at its top where the file puts them", { timeout: 120_000 }, async () => {
+testNeeding(missing)("a text box's words sit at its bottom and a shape's at its top where the file puts them, its lines as far apart", { timeout: 120_000 }, async () => {
   const { page, errors } = await openApp(suite.browser, suite.host.url);
   await suite.host.control("/__velmora/test/open-urls", [`file://${join(suite.home, "Placed.odp")}`]);
   await page.waitForSelector('[data-testid="slides-active-canvas"]', { timeout: 15_000 });
@@ -170,6 +173,15 @@ testNeeding(missing)("a text box's words sit at its bottom and a shape's at its 
   const high = await place("High words");
   expect(high.top).toBeLessThan(0.15);
   expect(high.bottom).toBeLessThan(0.4);
+  // One and a half times the stage's single spacing (1.35 of the font size).
+  const spaced = page.locator('[data-testid="slides-active-canvas"] [data-testid^="slide-el-"]', { hasText: "Spaced one" }).last();
+  const gap = await spaced.evaluate((box) => {
+    const range = document.createRange();
+    range.selectNodeContents(box);
+    const tops = [...new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top * 10) / 10))].sort((a, b) => a - b);
+    return (tops[1] - tops[0]) / parseFloat(getComputedStyle(box).fontSize);
+  });
+  expect(gap).toBeCloseTo(1.35 * 1.5, 1);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -45,6 +45,8 @@ export interface ElementStyle {
   lineEnd?: LineEnd;
   /** The room between the box's edges and its text, in points, as a file gave it; absent: the editor's own margins. */
   insets?: TextInsets;
+  /** The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half lines); absent: single. */
+  lineSpacing?: number;
 }
 
 export interface TextInsets {

@@ -556,15 +556,18 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
   fs::remove_all(dir);
 }
 
-// A LibreOffice deck whose numbered lists count from 4 and from G, and the pptx LibreOffice makes
-// of it: read, the lists keep their starts, and after our odp and pptx saves LibreOffice numbers
-// them as the original does.
-TEST(OdpLookInterop, ListStartsSurvivePptxAndOdpSaves) {
+// A LibreOffice deck whose numbered lists count from 4 and from G and whose lines stand one and a
+// half lines apart, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
+// numbers the lists as the original does and puts each line as far below the first.
+TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("odp-starts");
   const std::vector<std::string> saves = four_saves(dir, "numbers_deck.fodp");
   ASSERT_EQ(saves.size(), 4u);
-  std::vector<std::string> files = {"original.odp"};
+  // LibreOffice spaces a pptx's lines from a taller single line than an odp's: the pptx saves are
+  // measured against its own pptx.
+  fs::copy_file(dir / "out/original.pptx", dir / "libreoffice.pptx");
+  std::vector<std::string> files = {"original.odp", "libreoffice.pptx"};
   files.insert(files.end(), saves.begin(), saves.end());
   ASSERT_TRUE(convert(dir, "pdf", files));
   auto labels = [&](const std::string& file) {
@@ -578,6 +581,21 @@ TEST(OdpLookInterop, ListStartsSurvivePptxAndOdpSaves) {
   const std::vector<std::string> want = {"4.", "5.", "G)", "H)"};
   ASSERT_EQ(labels("original.odp"), want);
   for (const auto& save : saves) EXPECT_EQ(labels(save), want) << save;
+
+  // The second slide's lines one and a half lines apart: each line's top below the first's.
+  auto tops = [&](const std::string& file) {
+    const std::string page = run("pdftotext -bbox -f 2 -l 2 '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    const double first = word_corner(page, "Alpha").second;
+    return std::vector<double>{word_corner(page, "Beta").second - first, word_corner(page, "Gamma").second - first};
+  };
+  const auto from_odp_file = tops("original.odp"), from_pptx_file = tops("libreoffice.pptx");
+  ASSERT_NEAR(from_odp_file[1], 2 * from_odp_file[0], 1);
+  ASSERT_GT(from_odp_file[0], 40) << "24-point lines at one and a half lines, not single";
+  for (const auto& save : saves) {
+    const auto got = tops(save);
+    const auto& want = fs::path(save).extension() == ".pptx" ? from_pptx_file : from_odp_file;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.5) << save << " line " << i + 1;
+  }
   fs::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@ import { isPolygonShape } from "../drawing/ShapeSvg";
 import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
 import { textVerticalAlign } from "../ops/table_cells";
+import { lineHeightOf } from "../ops/paragraphs";
 
 export interface ElementFlags {
   primary: boolean;
@@ -96,7 +97,7 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     fontStyle: s.italic ? "italic" : undefined,
     textTransform: s.allCaps ? "uppercase" : undefined,
     textAlign: s.align,
-    lineHeight: 1.35,
+    lineHeight: lineHeightOf(e),
     whiteSpace: s.noWrap ? "pre" : "pre-wrap",
     overflowWrap: s.noWrap ? "normal" : "break-word",
     display: "flex",

@@ -141,6 +141,15 @@ describe("HTML deck", () => {
     expect(html).toContain("padding:8px 12px 8px 12px;");
   });
 
+  it("lines stand the file's spacing apart, listed ones too", () => {
+    const box = el("b", 0, 0, 400, 200, { text: "One\nTwo", paragraphs: [{ level: 0, bullet: "•", numbering: null }, { level: 0, bullet: "•", numbering: null }] });
+    box.style = { ...box.style, lineSpacing: 2 };
+    const html = buildHtmlDeck(deck(slide("a", box, el("p", 0, 0, 400, 200, { text: "Words" }))));
+    expect(html).toContain("line-height:2.7;");
+    expect(html).toContain("min-height:2.7em;");
+    expect(html).toContain("line-height:1.35;");
+  });
+
   it("table cells sit where each says, else where the table says", () => {
     const table = el("t", 0, 0, 300, 40, { kind: "table", table: [["a", "b", "c"]], cellVerticalAlign: [["", "top"]] });
     table.style = { ...table.style, verticalAlign: "bottom" };

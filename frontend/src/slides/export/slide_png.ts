@@ -2,7 +2,7 @@
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
-import { hasListing, listedLines } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
@@ -176,10 +176,11 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     const lines = listedLines(e.text, e.paragraphs);
     // The lines' block sits where the element says between the box's inner top and bottom.
     const at = textVerticalAlign(e);
-    const spare = Math.max(0, h - inset.top - inset.bottom - lines.length * s * 1.32);
+    const step = s * 1.32 * (lineHeightOf(e) / 1.35);
+    const spare = Math.max(0, h - inset.top - inset.bottom - lines.length * step);
     const drop = at === "middle" ? spare / 2 : at === "bottom" ? spare : 0;
     lines.forEach((line, i) => {
-      const baseline = y + drop + s + inset.top + i * s * 1.32;
+      const baseline = y + drop + s + inset.top + i * step;
       // Listed lines indent by level, their bullet or number hanging before them.
       const indent = listed ? line.textIndent : 0;
       if (line.label !== null) {

@@ -1,6 +1,6 @@
 // Bulleted and numbered lines of an element's text: the label each line shows, and the listing
 // lines keep while the text is edited.
-import type { SlideParagraph } from "../../model";
+import type { SlideElement, SlideParagraph } from "../../model";
 
 export interface ListedLine {
   text: string;
@@ -130,4 +130,10 @@ export function carryParagraphs(prev: string, next: string, paragraphs: SlidePar
   }
   for (let i = a.length - tail; i < a.length; i++) out.push(at(i));
   return out;
+}
+
+/** The height of an element's lines as a share of its font size: single spacing (1.35) times the file's spacing. */
+export function lineHeightOf(e: SlideElement): number {
+  const k = e.style.lineSpacing;
+  return 1.35 * (typeof k === "number" && Number.isFinite(k) && k > 0 ? Math.min(Math.max(k, 0.25), 10) : 1);
 }

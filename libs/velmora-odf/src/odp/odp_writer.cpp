@@ -274,7 +274,10 @@ class DeckWriter {
   void text_look(const ElementStyle& st) {
     styles += "<style:paragraph-properties fo:text-align=\"";
     styles += align_value(st.align);
-    styles += "\"/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
+    styles += "\"";
+    if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
+      styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_spacing, 0.25, 10.0) * 100, 0) + "%\"";
+    styles += "/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";
     if (st.italic) styles += " fo:font-style=\"italic\"";

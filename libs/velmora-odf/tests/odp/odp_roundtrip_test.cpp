@@ -433,8 +433,9 @@ TEST(OdpRoundTrip, BackgroundsListsAndTextFlow) {
   EXPECT_EQ(style.fill, flow.style.fill);
 }
 
-// A label's own size, colour and face, a list's start and a box's padding come back from a save;
-// a label and a box without them come back without, though the label follows one with them.
+// A label's own size, colour and face, a list's start and a box's padding and line spacing come
+// back from a save; a label and a box without them come back without, though the label follows one
+// with them.
 TEST(OdpRoundTrip, LabelLooksAndInsets) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks = element(SlideElementKind::textBox, "Dot\nCount\nPlain\nBare dot");
@@ -450,6 +451,7 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   const SlideParagraph bare_dot{0, "\xE2\x97\x8F", std::nullopt, 34.02, 34.02};
   looks.paragraphs = std::vector<SlideParagraph>{dot, count, plain, bare_dot};
   looks.style.insets = velmora_model::slides::TextInsets{0, 42.52, 14.17, 5.67};
+  looks.style.line_spacing = 1.5;
   SlideElement bare = element(SlideElementKind::textBox, "Words");
   Presentation deck;
   deck.slides = {slide("s", {looks, bare})};
@@ -457,7 +459,9 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].paragraphs, looks.paragraphs);
   EXPECT_EQ(back[0].style.insets, looks.style.insets);
+  EXPECT_EQ(back[0].style.line_spacing, 1.5);
   EXPECT_FALSE(back[1].style.insets);
+  EXPECT_FALSE(back[1].style.line_spacing);
 }
 
 // Where each text box's and shape's text sits comes back, a shape's middle and a text box's top as

@@ -43,6 +43,8 @@ struct TextProps {
   std::optional<std::string> colour;
   std::optional<std::string> font;
   std::optional<bool> caps;
+  // The lines' spacing as a share of single spacing (lnSpc spcPct).
+  std::optional<double> line_spacing;
   std::array<std::optional<Bullet>, 9> bullets;
   // Each level's marL and indent, in points.
   std::array<std::optional<double>, 9> margins, indents;

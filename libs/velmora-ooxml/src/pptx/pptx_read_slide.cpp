@@ -319,6 +319,9 @@ class SlidePass {
       in_transition_ = true;
     } else if (name == "lstStyle") {
       in_lst_style_ = true;
+    } else if (name == "lnSpc") {
+      // The first paragraph's spacing stands for the element's, as its first level's does in a style.
+      line_spacing_to_ = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -372,6 +375,15 @@ class SlidePass {
       const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
       label_.scale = n ? velmora_model::slides::label_scale_of(*n / (percent ? 100 : 100000)) : std::nullopt;
       label_.points.reset();
+    } else if (name == "spcPct" && line_spacing_to_) {
+      // Thousandths of a percent, or a percentage in the newer form.
+      const auto v = get_attr(tag, "val");
+      const bool percent = v && v->ends_with('%');
+      const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
+      if (n && !line_spacing_to_->line_spacing) {
+        const double share = *n / (percent ? 100 : 100000);
+        if (std::isfinite(share) && share > 0) line_spacing_to_->line_spacing = std::clamp(std::round(share * 1000) / 1000, 0.25, 10.0);
+      }
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -575,6 +587,8 @@ class SlidePass {
       }
     } else if (name == "pPr") {
       in_ppr_ = false;
+    } else if (name == "lnSpc") {
+      line_spacing_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -994,6 +1008,7 @@ class SlidePass {
     if (all.colour) style_.text_color = *all.colour;
     if (all.font) style_.font_family = *all.font;
     if (all.caps) style_.all_caps = *all.caps;
+    style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1378,6 +1393,7 @@ class SlidePass {
   bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
+  TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;
   bool geometry_known_ = false;

@@ -78,12 +78,17 @@ constexpr std::int64_t kStep = 323850;
 // An element's list step, in EMU.
 std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
 
-// A paragraph's properties: its alignment and, where the element lists its lines, its level,
-// indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
+// A paragraph's properties: its alignment, its line spacing where the element has its own and,
+// where the element lists its lines, its level, indent and bullet or number; a plain line says
+// buNone, so no bullet of a design shows.
 std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
-                            std::int64_t step = kStep) {
+                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt) {
   std::string out = "<a:pPr";
-  if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + "\"/>";
+  const std::string lines =
+      spacing && std::isfinite(*spacing) && *spacing > 0
+          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
+          : std::string();
+  if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + (lines.empty() ? "\"/>" : "\">" + lines + "</a:pPr>");
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
   std::int64_t margin = (level + (labelled ? 1 : 0)) * step;
@@ -95,7 +100,7 @@ std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParag
   if (margin > 0) out += " marL=\"" + std::to_string(margin) + "\"";
   if (level > 0) out += " lvl=\"" + std::to_string(level) + "\"";
   out += " indent=\"" + std::to_string(-hang) + "\"";
-  out += " algn=\"" + std::string(algn(a)) + "\">";
+  out += " algn=\"" + std::string(algn(a)) + "\">" + lines;
   if (p && (p->numbering || (p->bullet && !p->bullet->empty()))) {
     if (const auto c = p->label_color ? normalize_hex_bare(*p->label_color) : std::nullopt)
       out += "<a:buClr><a:srgbClr val=\"" + *c + "\"/></a:buClr>";
@@ -616,7 +621,7 @@ class SlideWriter {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -629,7 +634,7 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el));
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));

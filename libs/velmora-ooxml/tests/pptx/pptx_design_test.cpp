@@ -172,8 +172,8 @@ TEST(PptxDesign, PlaceholdersTakeGeometryAndTextFromLayoutThenMaster) {
 }
 
 // A placeholder's insets come side by side from the slide, then its layout, then its master, the
-// rest DrawingML's defaults, and its anchor likewise; a label sized in points keeps that size
-// against its text's.
+// rest DrawingML's defaults, and its anchor and line spacing likewise; a label sized in points
+// keeps that size against its text's.
 TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
   auto parts = design_parts();
   parts["ppt/slideMasters/slideMaster1.xml"] = part(
@@ -183,7 +183,8 @@ TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
          "<a:bodyPr lIns=\"0\" tIns=\"254000\" bIns=\"127000\"/>") +
           ph(" type=\"title\"", xfrm(838200, 365125, 10515600, 1325563), "", "", "<a:bodyPr rIns=\"381000\" anchor=\"b\"/>"),
       "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4400\"/></a:lvl1pPr></p:titleStyle><p:bodyStyle>"
-      "<a:lvl1pPr><a:defRPr sz=\"2800\"/></a:lvl1pPr></p:bodyStyle></p:txStyles>");
+      "<a:lvl1pPr><a:lnSpc><a:spcPct val=\"150000\"/></a:lnSpc><a:spcBef><a:spcPct val=\"20000\"/></a:spcBef>"
+      "<a:defRPr sz=\"2800\"/></a:lvl1pPr></p:bodyStyle></p:txStyles>");
   parts["ppt/slideLayouts/slideLayout1.xml"] =
       part("sldLayout", "", ph(" type=\"body\" idx=\"1\"", "", "", "", "<a:bodyPr tIns=\"63500\" rIns=\"0\"/>"));
   const std::string points = "<a:p><a:pPr><a:buSzPts val=\"2100\"/><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Own</a:t></a:r></a:p>"
@@ -194,7 +195,8 @@ TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
   const Presentation p = read_ok(deck(
       {{part("sld", "",
              ph(" type=\"body\" idx=\"1\"", "", points, "", "<a:bodyPr bIns=\"0\"/>") +
-                 ph(" type=\"title\"", "", para("Title")) + pptx_test::sp(para("Free"), xfrm(0, 0, 1270000, 1270000))),
+                 ph(" type=\"title\"", "", para("Title")) + pptx_test::sp("<a:p><a:pPr><a:lnSpc><a:spcPct val=\"80%\"/></a:lnSpc></a:pPr><a:r><a:t>Free</a:t></a:r></a:p>",
+                               xfrm(0, 0, 1270000, 1270000))),
         "../slideLayouts/slideLayout1.xml"}},
       parts));
   const auto& els = p.slides.at(0).elements;
@@ -203,6 +205,9 @@ TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
   EXPECT_EQ(els[0].style.insets, (TextInsets{0, 5, 0, 0})) << "left from the master, top and right from the layout";
   EXPECT_EQ(els[1].style.insets, (TextInsets{7.2, 3.6, 30, 3.6})) << "the master's right side alone";
   EXPECT_FALSE(els[2].style.insets) << "a shape that is no placeholder keeps the editor's margins";
+  EXPECT_EQ(els[0].style.line_spacing, 1.5) << "the master's body lines, not their room before";
+  EXPECT_FALSE(els[1].style.line_spacing);
+  EXPECT_EQ(els[2].style.line_spacing, 0.8) << "the paragraph's own";
   EXPECT_EQ(els[1].style.vertical_align, "bottom") << "the master's anchor";
   EXPECT_EQ(els[0].style.vertical_align, "") << "the top, as a text box shows it";
   ASSERT_TRUE(els[0].paragraphs);

@@ -697,9 +697,9 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   EXPECT_EQ(els[3].style.fill, pictured.style.fill);
 }
 
-// A label's own size, colour and face, a list's start and a box's insets come back from a save; a
-// label without them and a box without insets come back without, though the save names a face for
-// every label.
+// A label's own size, colour and face, a list's start and a box's insets and line spacing come
+// back from a save; a label without them and a box without them come back without, though the save
+// names a face for every label.
 TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks;
@@ -717,10 +717,12 @@ TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   const SlideParagraph plain_dot{0, "\xE2\x80\xA2", std::nullopt, 34, 34}, plain_count{0, std::nullopt, "alphaLcParenR", 34, 34};
   looks.paragraphs = std::vector<SlideParagraph>{dot, count, plain_dot, plain_count};
   looks.style.insets = velmora_model::slides::TextInsets{0, 42.52, 14.17, 5.67};
+  looks.style.line_spacing = 1.5;
   SlideElement plain = looks;
   plain.id = "plain";
   plain.paragraphs.reset();
   plain.style.insets.reset();
+  plain.style.line_spacing.reset();
   auto bytes = write_pptx(one_slide({looks, plain}));
   ASSERT_TRUE(bytes.ok());
   auto back = read_pptx(*bytes);
@@ -729,7 +731,9 @@ TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   ASSERT_EQ(els.size(), 2u);
   EXPECT_EQ(els[0].paragraphs, looks.paragraphs);
   EXPECT_EQ(els[0].style.insets, looks.style.insets);
+  EXPECT_EQ(els[0].style.line_spacing, 1.5);
   EXPECT_FALSE(els[1].style.insets);
+  EXPECT_FALSE(els[1].style.line_spacing);
 }
 
 // Where each text box's and shape's text sits comes back from a save, a shape's middle and a text

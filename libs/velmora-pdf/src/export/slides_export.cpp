@@ -203,7 +203,10 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   }
   // The lines' block sits where the element says between the box's inner top and bottom.
   const std::string_view at = slides::text_vertical_align(e);
-  const double spare = std::max(b.h - top - side(in.bottom_pt) - 1.35 * s * static_cast<double>(rows), 0.0);
+  // Single spacing, times the file's.
+  const double k = style.line_spacing && std::isfinite(*style.line_spacing) ? std::clamp(*style.line_spacing, 0.25, 10.0) : 1.0;
+  const double step = 1.35 * k * s;
+  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows), 0.0);
   const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
   std::size_t row = 0;
   std::int32_t first = 0;  // the element text's code point starting the line
@@ -214,7 +217,7 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
     const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
     for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
-      const double baseline = b.y + drop + top + s + 1.35 * s * static_cast<double>(row);
+      const double baseline = b.y + drop + top + s + step * static_cast<double>(row);
       const double lw = canvas::text_advance_width(lines[i], font, s);
       double x = b.x + left + indent;
       if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);

@@ -240,6 +240,17 @@ TEST(ExportSlidesToPdf, TextSitsWhereTheElementSays) {
   }
 }
 
+// Lines stand the file's spacing apart: twice single spacing (27 points for 20-point text).
+TEST(ExportSlidesToPdf, LinesStandTheFilesSpacingApart) {
+  for (const auto& [spacing, gap] : std::vector<std::pair<std::optional<double>, double>>{{std::nullopt, 27}, {2.0, 54}, {0.5, 13.5}}) {
+    auto e = text_box("One\nTwo");
+    e.style.line_spacing = spacing;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, gap, 0.05) << spacing.value_or(1);
+  }
+}
+
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {

@@ -66,6 +66,9 @@ struct ElementStyle {
   std::optional<LineEnd> line_end;
   // Absent: the text keeps the editor's own margins, as it always did.
   std::optional<TextInsets> insets;
+  // The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half
+  // lines); absent: single.
+  std::optional<double> line_spacing;
 
   bool operator==(const ElementStyle&) const = default;
 
