@@ -2,7 +2,8 @@
 // their bullets and levels on the stage; a line typed after a bullet is a bullet of the same
 // level, kept when the deck is saved as odp and read back by LibreOffice. A box whose text must
 // not wrap shows its text on one line, the box wider than the file gave it, and LibreOffice
-// widens it from where it stands. Needs soffice.
+// widens it from where it stands. A text box's and a shape's words sit between top and bottom where
+// the file puts them, their lines as far apart as it says. Needs soffice.
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -45,13 +46,29 @@ const DECK = `<?xml version="1.0" encoding="UTF-8"?>
 </office:document>
 `;
 
+// A text box whose words sit at its bottom, a filled rectangle whose words sit at its top, and lines
+// one and a half lines apart.
+const PLACED = DECK.replace(/<office:automatic-styles>[\s\S]*<\/office:automatic-styles>/, `<office:automatic-styles>
+  <style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="28cm" fo:page-height="15.75cm"/></style:page-layout>
+  <style:style style:name="Mdp1" style:family="drawing-page"><style:drawing-page-properties draw:fill="solid" draw:fill-color="#ffffff"/></style:style>
+  <style:style style:name="gr3" style:family="graphic"><style:graphic-properties draw:fill="none" draw:stroke="none" draw:auto-grow-height="false" draw:textarea-vertical-align="bottom"/></style:style>
+  <style:style style:name="gr4" style:family="graphic"><style:graphic-properties draw:fill="solid" draw:fill-color="#ffe080" draw:stroke="none" draw:auto-grow-height="false" draw:textarea-vertical-align="top"/></style:style>
+  <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
+  <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:line-height="150%"/><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
+ </office:automatic-styles>`).replace(/<draw:page [\s\S]*<\/draw:page>/, `<draw:page draw:name="Placed" draw:master-page-name="Default">
+   <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:text-box><text:p text:style-name="P1">Low words</text:p></draw:text-box></draw:frame>
+   <draw:custom-shape draw:style-name="gr4" svg:x="15cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><text:p text:style-name="P1">High words</text:p><draw:enhanced-geometry draw:type="rectangle"/></draw:custom-shape>
+   <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="10cm" svg:width="12cm" svg:height="5cm"><draw:text-box><text:p text:style-name="P2">Spaced one</text:p><text:p text:style-name="P2">Spaced two</text:p></draw:text-box></draw:frame>
+  </draw:page>`);
+
 const soffice = (home: string, ...args: string[]) =>
   execFileSync("soffice", [`-env:UserInstallation=file://${join(home, "profile")}`, "--headless", ...args], { stdio: "ignore", timeout: 120_000 });
 
 const suite = testHostForFile("deck-look", missing.length === 0, {
   prepare: (home) => {
     writeFileSync(join(home, "Look.fodp"), DECK);
-    soffice(home, "--convert-to", "odp", "--outdir", home, join(home, "Look.fodp"));
+    writeFileSync(join(home, "Placed.fodp"), PLACED);
+    soffice(home, "--convert-to", "odp", "--outdir", home, join(home, "Look.fodp"), join(home, "Placed.fodp"));
   },
   timeout: 150_000,
 });
@@ -126,6 +143,45 @@ testNeeding(missing)("a new text box takes what is typed at once, in place of it
   await page.keyboard.type("Hello there");
   await page.click('[data-testid="slides-active-canvas"]', { position: { x: 2, y: 2 } });
   await expect.poll(() => page.textContent(`[data-testid="${id}"]`)).toBe("Hello there");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a text box's words sit at its bottom and a shape's at its top where the file puts them, its lines as far apart", { timeout: 120_000 }, async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${join(suite.home, "Placed.odp")}`]);
+  await page.waitForSelector('[data-testid="slides-active-canvas"]', { timeout: 15_000 });
+  // Where the words lie in their box, as shares of its height from its top.
+  const place = async (words: string) => {
+    const el = page.locator('[data-testid="slides-active-canvas"] [data-testid^="slide-el-"]', { hasText: words }).last();
+    await el.waitFor();
+    return el.evaluate((box, words) => {
+      // The words' own text node, not the outline drawn over the whole box.
+      const walker = document.createTreeWalker(box, NodeFilter.SHOW_TEXT);
+      let node = walker.nextNode();
+      while (node !== null && !node.textContent?.includes(words)) node = walker.nextNode();
+      const range = document.createRange();
+      range.selectNodeContents(node ?? box);
+      const text = range.getBoundingClientRect();
+      const outer = box.getBoundingClientRect();
+      return { top: (text.top - outer.top) / outer.height, bottom: (text.bottom - outer.top) / outer.height };
+    }, words);
+  };
+  const low = await place("Low words");
+  expect(low.top).toBeGreaterThan(0.6);
+  expect(low.bottom).toBeGreaterThan(0.9);
+  const high = await place("High words");
+  expect(high.top).toBeLessThan(0.15);
+  expect(high.bottom).toBeLessThan(0.4);
+  // One and a half times the stage's single spacing (1.35 of the font size).
+  const spaced = page.locator('[data-testid="slides-active-canvas"] [data-testid^="slide-el-"]', { hasText: "Spaced one" }).last();
+  const gap = await spaced.evaluate((box) => {
+    const range = document.createRange();
+    range.selectNodeContents(box);
+    const tops = [...new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top * 10) / 10))].sort((a, b) => a - b);
+    return (tops[1] - tops[0]) / parseFloat(getComputedStyle(box).fontSize);
+  });
+  expect(gap).toBeCloseTo(1.35 * 1.5, 1);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -37,13 +37,16 @@ export interface ElementStyle {
   autoGrow?: boolean;
   /** Text shown in capitals whatever its letters, as a file said. */
   allCaps?: boolean;
-  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. */
-  verticalAlign?: "middle" | "bottom";
+  /** Where text sits between the top and bottom of a table's cells, as a file said; absent for the top. For a text
+   * box's or shape's text, where that differs from its kind's own: the middle for shapes, the top for the rest. */
+  verticalAlign?: "top" | "middle" | "bottom";
   /** A line's marks (arrowheads) at its first and last point, kept as a file gave them. */
   lineStart?: LineEnd;
   lineEnd?: LineEnd;
   /** The room between the box's edges and its text, in points, as a file gave it; absent: the editor's own margins. */
   insets?: TextInsets;
+  /** The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half lines); absent: single. */
+  lineSpacing?: number;
 }
 
 export interface TextInsets {
@@ -110,6 +113,8 @@ export interface SlideParagraph {
   labelScale?: number;
   labelColor?: string;
   labelFont?: string;
+  /** The number a numbered list starting at this line counts from, as the file gave it; absent: 1. */
+  start?: number;
 }
 
 export interface SlideElement {

@@ -5,6 +5,7 @@
 // pdftoppm and pdftotext (label interop).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -464,6 +465,136 @@ TEST(OdpLookInterop, LabelSizesAndBoxInsetsSurvivePptxAndOdpSaves) {
       EXPECT_NEAR(got[i].first, want[i].first, 1.5) << "word " << i;
       EXPECT_NEAR(got[i].second, want[i].second, 1.5) << "word " << i;
     }
+  }
+  fs::remove_all(dir);
+}
+
+// The words pdftotext finds on the first page of a PDF, in reading order: each one's text and box
+// (left, top, right, bottom) in points.
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+std::vector<Word> first_page_words(const fs::path& pdf) {
+  const std::string bbox = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
+  std::vector<Word> out;
+  for (auto at = bbox.find("<word "); at != std::string::npos; at = bbox.find("<word ", at + 1)) {
+    auto attr = [&](const char* name) { return std::stod(bbox.substr(bbox.find(std::string(name) + "=\"", at) + std::string(name).size() + 2)); };
+    const auto text = bbox.find('>', at) + 1;
+    out.push_back({bbox.substr(text, bbox.find("</word>", text) - text), attr("xMin"), attr("yMin"), attr("xMax"), attr("yMax")});
+  }
+  return out;
+}
+
+// A pptx another program writes (by hand here; LibreOffice writes neither), whose body placeholder
+// takes its insets from its layout and master and its bullets' size in points from the master or
+// its own paragraph, a padded box that grows with its text and a rectangle whose text sits at its
+// bottom: read, the points become the labels' share of the 28-point text and the insets the box's;
+// after our odp save and a pptx save that writes the slide anew, LibreOffice draws every word where
+// it draws the original's, the labels at the file's sizes in points, and the grown box as high as
+// the original's.
+TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("odp-pptx-boxes");
+  run(std::string(velmora_test::kPython) + " '" + (fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/boxes_pptx_make.py").string() +
+      "' '" + (dir / "original.pptx").string() + "'");
+  auto deck = velmora_ooxml::pptx::read_pptx(slurp(dir / "original.pptx"));
+  ASSERT_TRUE(deck.ok());
+  const velmora_model::slides::SlideElement* body = nullptr;
+  for (const auto& e : deck->slides.at(0).elements) {
+    if (e.paragraphs) body = &e;
+  }
+  ASSERT_TRUE(body);
+  ASSERT_EQ(body->paragraphs->size(), 3u);
+  EXPECT_EQ(body->paragraphs->at(0).label_scale, 0.5);
+  EXPECT_EQ(body->paragraphs->at(1).label_scale, 0.75);
+  EXPECT_EQ(body->paragraphs->at(2).label_scale, 0.5);
+  EXPECT_EQ(body->style.insets, (velmora_model::slides::TextInsets{0, 28.35, 7.2, 3.6}));
+
+  auto odp = write_odp(*deck);
+  ASSERT_TRUE(odp.ok());
+  spit(dir / "saved.odp", *odp);
+  // A slide of a new id is written anew, not kept as the file had it.
+  Presentation edited = *deck;
+  edited.slides[0].id = "edited";
+  auto pptx = velmora_ooxml::pptx::write_pptx(edited);
+  ASSERT_TRUE(pptx.ok());
+  spit(dir / "saved.pptx", *pptx);
+  ASSERT_TRUE(convert(dir, "pdf", {"original.pptx", "saved.odp", "saved.pptx"}));
+  fs::rename(dir / "out/saved.pdf", dir / "out/saved_odp.pdf");
+  ASSERT_TRUE(convert(dir, "pdf", {"saved.pptx"}));
+  ASSERT_TRUE(convert(dir, "fodp", {"original.pptx", "saved.odp", "saved.pptx"}));
+  fs::rename(dir / "out/saved.fodp", dir / "out/saved_odp.fodp");
+  ASSERT_TRUE(convert(dir, "fodp", {"saved.pptx"}));
+
+  const auto want = first_page_words(dir / "out/original.pdf");
+  const double grown = shape_height_cm(slurp(dir / "out/original.fodp"), "Grown");
+  ASSERT_NEAR(grown, 2.03, 0.05) << "LibreOffice fits the box to its text and insets";
+  for (const char* save : {"saved_odp", "saved"}) {
+    SCOPED_TRACE(save);
+    const auto got = first_page_words(dir / "out" / (std::string(save) + ".pdf"));
+    for (const char* word : {"Heading", "Inherited", "Pointed", "Shared", "Grown", "Low"}) {
+      auto find = [&](const std::vector<Word>& words) {
+        return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == word; });
+      };
+      const auto a = find(want), b = find(got);
+      ASSERT_NE(a, want.end()) << word;
+      ASSERT_NE(b, got.end()) << word;
+      EXPECT_NEAR(b->x0, a->x0, 1.5) << word;
+      EXPECT_NEAR(b->y0, a->y0, 1.5) << word;
+      if (std::string_view(word) == "Heading" || std::string_view(word) == "Grown" || std::string_view(word) == "Low") continue;
+      // The label left of the word on its line, as tall as a line of its size: 1.3 times its points.
+      const auto label = std::find_if(got.begin(), got.end(), [&](const Word& w) {
+        return w.text == "\xE2\x97\x8F" && w.x1 <= b->x0 && (w.y0 + w.y1) / 2 > b->y0 && (w.y0 + w.y1) / 2 < b->y1;
+      });
+      ASSERT_NE(label, got.end()) << word;
+      const double points = std::string_view(word) == "Pointed" ? 21 : 14;
+      EXPECT_NEAR((label->y1 - label->y0) / 1.3, points, 0.5) << word;
+    }
+    EXPECT_NEAR(shape_height_cm(slurp(dir / "out" / (std::string(save) + ".fodp")), "Grown"), grown, 0.05);
+  }
+  fs::remove_all(dir);
+}
+
+// A LibreOffice deck whose numbered lists count from 4 and from G and whose lines stand one and a
+// half lines apart, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
+// numbers the lists as the original does and puts each line as far below the first.
+TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("odp-starts");
+  const std::vector<std::string> saves = four_saves(dir, "numbers_deck.fodp");
+  ASSERT_EQ(saves.size(), 4u);
+  // LibreOffice spaces a pptx's lines from a taller single line than an odp's: the pptx saves are
+  // measured against its own pptx.
+  fs::copy_file(dir / "out/original.pptx", dir / "libreoffice.pptx");
+  std::vector<std::string> files = {"original.odp", "libreoffice.pptx"};
+  files.insert(files.end(), saves.begin(), saves.end());
+  ASSERT_TRUE(convert(dir, "pdf", files));
+  auto labels = [&](const std::string& file) {
+    const std::string text = run("pdftotext '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    std::vector<std::string> found;
+    for (const char* label : {"1.", "4.", "5.", "A)", "G)", "H)"}) {
+      if (text.find(label) != std::string::npos) found.emplace_back(label);
+    }
+    return found;
+  };
+  const std::vector<std::string> want = {"4.", "5.", "G)", "H)"};
+  ASSERT_EQ(labels("original.odp"), want);
+  for (const auto& save : saves) EXPECT_EQ(labels(save), want) << save;
+
+  // The second slide's lines one and a half lines apart: each line's top below the first's.
+  auto tops = [&](const std::string& file) {
+    const std::string page = run("pdftotext -bbox -f 2 -l 2 '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    const double first = word_corner(page, "Alpha").second;
+    return std::vector<double>{word_corner(page, "Beta").second - first, word_corner(page, "Gamma").second - first};
+  };
+  const auto from_odp_file = tops("original.odp"), from_pptx_file = tops("libreoffice.pptx");
+  ASSERT_NEAR(from_odp_file[1], 2 * from_odp_file[0], 1);
+  ASSERT_GT(from_odp_file[0], 40) << "24-point lines at one and a half lines, not single";
+  for (const auto& save : saves) {
+    const auto got = tops(save);
+    const auto& want = fs::path(save).extension() == ".pptx" ? from_pptx_file : from_odp_file;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.5) << save << " line " << i + 1;
   }
   fs::remove_all(dir);
 }

@@ -7,6 +7,8 @@ import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
 import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
+import { textVerticalAlign } from "../ops/table_cells";
+import { lineHeightOf } from "../ops/paragraphs";
 
 export interface ElementFlags {
   primary: boolean;
@@ -95,11 +97,11 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
     fontStyle: s.italic ? "italic" : undefined,
     textTransform: s.allCaps ? "uppercase" : undefined,
     textAlign: s.align,
-    lineHeight: 1.35,
+    lineHeight: lineHeightOf(e),
     whiteSpace: s.noWrap ? "pre" : "pre-wrap",
     overflowWrap: s.noWrap ? "normal" : "break-word",
     display: "flex",
-    alignItems: e.kind === "shape" ? "center" : "flex-start",
+    alignItems: { top: "flex-start", middle: "center", bottom: "flex-end" }[textVerticalAlign(e)],
     justifyContent: justify,
     cursor: interactive ? (flags.locked ? "not-allowed" : flags.editing ? "text" : "move") : "default",
     overflow: flags.primary ? "visible" : "hidden",

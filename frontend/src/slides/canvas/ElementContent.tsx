@@ -5,7 +5,7 @@ import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
-import { hasListing, listedLines } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
 import { cellVerticalAlign } from "../ops/table_cells";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 
@@ -18,7 +18,7 @@ export function ListedText({ element, scale }: { element: SlideElement; scale: n
         <div
           key={i}
           data-level={line.level}
-          style={{ position: "relative", paddingLeft: line.textIndent * scale, minHeight: "1.35em" }}
+          style={{ position: "relative", paddingLeft: line.textIndent * scale, minHeight: `${lineHeightOf(element)}em` }}
         >
           {line.label !== null ? (
             <span
@@ -29,7 +29,7 @@ export function ListedText({ element, scale }: { element: SlideElement; scale: n
                 left: line.labelIndent * scale,
                 // A smaller label in a line box as tall as its text's sits in the line's middle.
                 fontSize: line.labelScale !== 1 ? `${line.labelScale}em` : undefined,
-                lineHeight: line.labelScale !== 1 ? 1.35 / line.labelScale : undefined,
+                lineHeight: line.labelScale !== 1 ? lineHeightOf(element) / line.labelScale : undefined,
                 color: cssPaint(line.labelColor) ?? undefined,
               }}
             >

@@ -78,6 +78,16 @@ describe("HTML deck", () => {
     expect(html).toContain('<polygon points="50,4 63,36');
   });
 
+  it("text sits where its file put it: a text box's at the middle or bottom, a shape's at the top", () => {
+    const placed = (id: string, kind: "textBox" | "shape", verticalAlign: "top" | "middle" | "bottom") => {
+      const e = el(id, 0, 0, 1, 1, { kind, shape: kind === "shape" ? "rect" : null, text: id });
+      e.style = { ...e.style, verticalAlign };
+      return e;
+    };
+    const html = buildHtmlDeck(deck(slide("a", placed("m", "textBox", "middle"), placed("b", "textBox", "bottom"), placed("t", "shape", "top"))));
+    expect([...html.matchAll(/align-items:([\w-]+);[^>]*>(\w)<\/div>/g)].map((m) => `${m[2]} ${m[1]}`)).toEqual(["m center", "b flex-end", "t flex-start"]);
+  });
+
   it("a fade and a none slide both fade; slideLeft has its own animation", () => {
     const html = buildHtmlDeck(deck({ ...slide("a"), transition: "none" }, { ...slide("b"), transition: "slideLeft" }));
     expect(sections(html).map((s) => /data-transition="(\w+)"/.exec(s)![1])).toEqual(["none", "slideLeft"]);
@@ -129,6 +139,15 @@ describe("HTML deck", () => {
     expect(labels).toEqual(["font-size:0.45em;line-height:3;color:#c00000;", ""]);
     expect(html).toContain("padding:42.5px 0px 5.5px 56.7px;");
     expect(html).toContain("padding:8px 12px 8px 12px;");
+  });
+
+  it("lines stand the file's spacing apart, listed ones too", () => {
+    const box = el("b", 0, 0, 400, 200, { text: "One\nTwo", paragraphs: [{ level: 0, bullet: "•", numbering: null }, { level: 0, bullet: "•", numbering: null }] });
+    box.style = { ...box.style, lineSpacing: 2 };
+    const html = buildHtmlDeck(deck(slide("a", box, el("p", 0, 0, 400, 200, { text: "Words" }))));
+    expect(html).toContain("line-height:2.7;");
+    expect(html).toContain("min-height:2.7em;");
+    expect(html).toContain("line-height:1.35;");
   });
 
   it("table cells sit where each says, else where the table says", () => {

@@ -6,9 +6,9 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, paintableTheme, safeImageSrc } from "../ops/css_paint";
 import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
 import { textInsets } from "../ops/insets";
-import { hasListing, listedLines, type ListedLine } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
-import { cellVerticalAlign } from "../ops/table_cells";
+import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
 export function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
@@ -62,8 +62,8 @@ function piecesMarkup(pieces: MarkedPiece[]): string {
 }
 
 /** A label's own size and colour as inline CSS; empty where it takes its text's. */
-function labelLook(line: ListedLine): string {
-  let css = line.labelScale !== 1 ? `font-size:${num(line.labelScale)}em;line-height:${num(1.35 / line.labelScale)};` : "";
+function labelLook(line: ListedLine, height: number): string {
+  let css = line.labelScale !== 1 ? `font-size:${num(line.labelScale)}em;line-height:${num(height / line.labelScale)};` : "";
   const colour = cssPaint(line.labelColor);
   if (colour !== null) css += `color:${escapeHtml(colour)};`;
   return css;
@@ -78,8 +78,8 @@ function textMarkup(e: SlideElement): string {
     .map((line, i) => {
       const indent = line.textIndent;
       const label =
-        line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.labelIndent)}px;${labelLook(line)}">${escapeHtml(line.label)}</span>`;
-      return `<div style="position:relative;padding-left:${num(indent)}px;min-height:1.35em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
+        line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.labelIndent)}px;${labelLook(line, lineHeightOf(e))}">${escapeHtml(line.label)}</span>`;
+      return `<div style="position:relative;padding-left:${num(indent)}px;min-height:${num(lineHeightOf(e))}em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
     })
     .join("");
   return `<div style="width:100%;">${lines}</div>`;
@@ -168,7 +168,7 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
   const pad = `${num(inset.top)}px ${num(inset.right)}px ${num(inset.bottom)}px ${num(inset.left)}px`;
   const text =
     e.text !== null && e.text !== ""
-      ? `<div style="position:relative;z-index:1;width:100%;height:100%;padding:${pad};box-sizing:border-box;display:flex;align-items:${isShape ? "center" : "flex-start"};justify-content:${A === "center" ? "center" : A === "right" ? "flex-end" : "flex-start"};text-align:${escapeHtml(A)};color:${C};font-size:${num(S)}px;font-weight:${weight};font-style:${st.italic ? "italic" : "normal"};line-height:1.35;white-space:pre-wrap;word-break:break-word;">${textMarkup(e)}</div>`
+      ? `<div style="position:relative;z-index:1;width:100%;height:100%;padding:${pad};box-sizing:border-box;display:flex;align-items:${{ top: "flex-start", middle: "center", bottom: "flex-end" }[textVerticalAlign(e)]};justify-content:${A === "center" ? "center" : A === "right" ? "flex-end" : "flex-start"};text-align:${escapeHtml(A)};color:${C};font-size:${num(S)}px;font-weight:${weight};font-style:${st.italic ? "italic" : "normal"};line-height:${num(lineHeightOf(e))};white-space:pre-wrap;word-break:break-word;">${textMarkup(e)}</div>`
       : "";
   return `<div style="${base}${extra}">${figure}${text}</div>`;
 }

@@ -48,7 +48,19 @@ describe("slide PNG", () => {
     expect(calls).toContainEqual(["drawImage", picture, 0, -210, 960, 960]);
     expect(calls).toContainEqual(["rect", 10, 20, 100, 50]);
     expect(calls).toContainEqual(["textAlign=", "left"]);
-    expect(calls).toContainEqual(["fillText", "x", 20, 48, 80]);
+    // A shape's line in the middle of its box, as the editor draws it: (50 - 8 - 8 - 26.4) / 2 down.
+    expect(calls).toContainEqual(["fillText", "x", 20, 51.8, 80]);
+  });
+
+  it("text sits where its element says: a text box's at the bottom, a shape's at the top", async () => {
+    const { ctx, calls } = recorder();
+    const low = el("b", 0, 0, 100, 100, { text: "low", style: { ...el("x").style, fontSizePt: 10, verticalAlign: "bottom" } });
+    const high = el("t", 0, 200, 100, 100, { kind: "shape", shape: "rect", text: "high", style: { ...el("x").style, fontSizePt: 10, verticalAlign: "top" } });
+    const s = slide("a", low, high);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    const at = (text: string) => calls.find((c) => c[0] === "fillText" && c[1] === text)?.[3];
+    expect(at("low")).toBeCloseTo(100 - 8 - 13.2 + 10);
+    expect(at("high")).toBeCloseTo(200 + 8 + 10);
   });
 
   it("a picture background that fails the paint check is not loaded", async () => {

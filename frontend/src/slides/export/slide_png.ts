@@ -2,9 +2,9 @@
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
-import { hasListing, listedLines } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
-import { cellVerticalAlign } from "../ops/table_cells";
+import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
 export type LoadImage = (src: string) => Promise<CanvasImageSource | null>;
 
@@ -173,8 +173,14 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     const listed = hasListing(e.paragraphs);
     const marked = e.textMarks && e.textMarks.length > 0 ? markedLines(e.text, e.textMarks) : null;
     const colour = style.textColor || theme.textPrimary;
-    listedLines(e.text, e.paragraphs).forEach((line, i) => {
-      const baseline = y + s + inset.top + i * s * 1.32;
+    const lines = listedLines(e.text, e.paragraphs);
+    // The lines' block sits where the element says between the box's inner top and bottom.
+    const at = textVerticalAlign(e);
+    const step = s * 1.32 * (lineHeightOf(e) / 1.35);
+    const spare = Math.max(0, h - inset.top - inset.bottom - lines.length * step);
+    const drop = at === "middle" ? spare / 2 : at === "bottom" ? spare : 0;
+    lines.forEach((line, i) => {
+      const baseline = y + drop + s + inset.top + i * step;
       // Listed lines indent by level, their bullet or number hanging before them.
       const indent = listed ? line.textIndent : 0;
       if (line.label !== null) {

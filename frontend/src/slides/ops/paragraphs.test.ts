@@ -13,6 +13,7 @@ describe("listedLines", () => {
     ["a plain line restarts the count", "a\nb\nc", [num(0), plain, num(0)], [["1.", 0], [null, 0], ["1.", 0]]],
     ["schemes", "a\nb\nc\nd", [num(0, "romanUcPeriod"), num(0, "romanUcPeriod"), num(1, "alphaLcParenR"), num(1, "alphaLcParenBoth")], [["I.", 0], ["II.", 0], ["a)", 1], ["(b)", 1]]],
     ["lines past the list are plain", "a\nb", [bullet(0)], [["•", 0], [null, 0]]],
+    ["a list counts from its first line's start, a later start does not restart it", "a\nb\nc\nd", [{ ...num(0), start: 5 }, { ...num(0), start: 9 }, plain, { ...num(0, "alphaUcPeriod"), start: 3 }], [["5.", 0], ["6.", 0], [null, 0], ["C.", 0]]],
   ] as const)("%s", (_name, text, paragraphs, want) => {
     expect(listedLines(text, [...paragraphs]).map((l) => [l.label, l.level])).toEqual(want);
   });

@@ -1,6 +1,6 @@
 // Bulleted and numbered lines of an element's text: the label each line shows, and the listing
 // lines keep while the text is edited.
-import type { SlideParagraph } from "../../model";
+import type { SlideElement, SlideParagraph } from "../../model";
 
 export interface ListedLine {
   text: string;
@@ -82,6 +82,8 @@ export function listedLines(text: string, paragraphs: SlideParagraph[] | null | 
     counters.length = Math.min(counters.length, lv + 1);
     let label: string | null = null;
     if (p?.numbering) {
+      // A list's first line counts from the file's start.
+      if (!counters[lv] && p.start !== undefined && p.start !== null) counters[lv] = Math.min(Math.max(Math.trunc(p.start) || 1, 1), 32767) - 1;
       counters[lv] = (counters[lv] ?? 0) + 1;
       label = numberLabel(p.numbering, counters[lv]);
     } else {
@@ -128,4 +130,10 @@ export function carryParagraphs(prev: string, next: string, paragraphs: SlidePar
   }
   for (let i = a.length - tail; i < a.length; i++) out.push(at(i));
   return out;
+}
+
+/** The height of an element's lines as a share of its font size: single spacing (1.35) times the file's spacing. */
+export function lineHeightOf(e: SlideElement): number {
+  const k = e.style.lineSpacing;
+  return 1.35 * (typeof k === "number" && Number.isFinite(k) && k > 0 ? Math.min(Math.max(k, 0.25), 10) : 1);
 }

@@ -99,6 +99,8 @@ std::vector<ListedLine> listed_lines(std::string_view text, const std::vector<Sl
     const auto depth = static_cast<std::size_t>(line.level);
     if (p && p->numbering) {
       counters.resize(depth + 1, 0);
+      // A list's first line counts from the file's start.
+      if (counters[depth] == 0 && p->start) counters[depth] = std::clamp(*p->start, 1, 32767) - 1;
       line.label = number_label(*p->numbering, ++counters[depth]);
     } else {
       counters.resize(std::min(counters.size(), depth));

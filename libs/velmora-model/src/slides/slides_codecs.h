@@ -98,10 +98,12 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("textFit", &T::text_fit, kDefault), field("noWrap", &T::no_wrap, kDefault),
       field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault),
       field("verticalAlign", &T::vertical_align, kDefault), field("lineStart", &T::line_start, kDefault),
-      field("lineEnd", &T::line_end, kDefault), field("insets", &T::insets, kDefault));
+      field("lineEnd", &T::line_end, kDefault), field("insets", &T::insets, kDefault),
+      field("lineSpacing", &T::line_spacing, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       if (name == "insets") return !v.insets;
+      if (name == "lineSpacing") return !v.line_spacing;
       return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
              (name == "allCaps" && !v.all_caps) || (name == "verticalAlign" && v.vertical_align.empty()) ||
              (name == "lineStart" && !v.line_start) || (name == "lineEnd" && !v.line_end);
@@ -156,9 +158,11 @@ struct Codec<vs::SlideParagraph> : RecordCodec<vs::SlideParagraph> {
                       field("numbering", &T::numbering, kDefault),
                       field("indentPt", &T::indent_pt, kDefault),
                       field("hangPt", &T::hang_pt, kDefault), field("labelScale", &T::label_scale, kDefault),
-                      field("labelColor", &T::label_color, kDefault), field("labelFont", &T::label_font, kDefault));
+                      field("labelColor", &T::label_color, kDefault), field("labelFont", &T::label_font, kDefault),
+                      field("start", &T::start, kDefault));
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 5>{!v.indent_pt, !v.hang_pt, !v.label_scale, !v.label_color, !v.label_font});
+    write_without_tail(w, v,
+                       std::array<bool, 6>{!v.indent_pt, !v.hang_pt, !v.label_scale, !v.label_color, !v.label_font, !v.start});
   }
 };
 

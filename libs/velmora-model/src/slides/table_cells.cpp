@@ -33,4 +33,16 @@ void set_cell_vertical_aligns(SlideElement& e, std::vector<std::vector<std::stri
   }
 }
 
+std::string_view text_vertical_align(const SlideElement& e) {
+  const std::string_view at = e.style.vertical_align;
+  if (at == "top" || at == "middle" || at == "bottom") return at;
+  return e.kind == SlideElementKind::shape ? "middle" : "top";
+}
+
+void set_text_vertical_align(SlideElement& e, std::string_view at) {
+  if (at != "middle" && at != "bottom") at = "top";
+  e.style.vertical_align.clear();
+  if (text_vertical_align(e) != at) e.style.vertical_align = std::string(at);
+}
+
 }  // namespace velmora_model::slides

@@ -83,5 +83,21 @@ TEST(ParagraphLabels, LabelSharesAndSymbolFaces) {
   for (const char* face : {"DejaVu Sans", "Arial", "+mj-lt", ""}) EXPECT_FALSE(symbol_face(face)) << face;
 }
 
+// A numbered list counts from the start its first line gives; a later line's start does not
+// restart it, a list after a plain line starts afresh, and a start below one counts from one.
+TEST(ParagraphLabels, NumbersCountFromTheFilesStart) {
+  auto numbered = [](std::int32_t level, std::optional<std::int32_t> start, const char* scheme = "arabicPeriod") {
+    SlideParagraph p{level, std::nullopt, scheme};
+    p.start = start;
+    return p;
+  };
+  const std::vector<SlideParagraph> paragraphs = {
+      numbered(0, 5), numbered(0, 5), numbered(1, 3, "alphaLcParenR"), numbered(0, 9), SlideParagraph{},
+      numbered(0, 2, "romanUcPeriod"), numbered(0, std::nullopt, "romanUcPeriod"), SlideParagraph{}, numbered(0, -4)};
+  std::vector<std::string> labels;
+  for (const auto& line : listed_lines("a\nb\nc\nd\ne\nf\ng\nh\ni", &paragraphs)) labels.push_back(line.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"5.", "6.", "c)", "7.", "", "II.", "III.", "", "1."}));
+}
+
 }  // namespace
 }  // namespace velmora_model::slides

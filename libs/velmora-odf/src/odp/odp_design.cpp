@@ -158,6 +158,8 @@ void OdpDesign::read(std::string_view xml) {
           look.numbering = lists::numbering_scheme(format, get_attr(ev.tag, "num-prefix").value_or(""),
                                                    get_attr(ev.tag, "num-suffix").value_or(""));
         }
+        const auto start = velmora_odf::detail::parse_u32(get_attr(ev.tag, "start-value").value_or(""));
+        if (start && *start >= 2 && *start <= 32767) look.start = static_cast<std::int32_t>(*start);
       } else if (name == "list-level-style-bullet") {
         if (auto c = get_attr(ev.tag, "bullet-char"); c && !c->empty()) look.bullet = velmora_model::slides::shown_bullet(*c);
         if (auto rel = get_attr(ev.tag, "bullet-relative-size")) look.label_scale = percent_share(*rel);

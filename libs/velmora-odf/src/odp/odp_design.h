@@ -70,6 +70,8 @@ class OdpDesign {
     // The label's size over its text's, its colour and face, when the style gives them.
     std::optional<double> label_scale;
     std::optional<std::string> label_color, label_font;
+    // The number a numbered level counts from, when the style gives one.
+    std::optional<std::int32_t> start;
   };
   std::optional<ListLevel> list_level(std::string_view name, std::string_view presentation_style, int level) const;
   // Bullet pictures met, which show as a round bullet, and gradient and picture fills applied

@@ -104,6 +104,7 @@ std::string list_style_xml(std::string_view name, const std::vector<SlideParagra
       out += "<text:list-level-style-number text:level=\"" + lvl + "\" style:num-format=\"" + f.format + "\"";
       if (!f.prefix.empty()) out += " style:num-prefix=\"" + f.prefix + "\"";
       if (!f.suffix.empty()) out += " style:num-suffix=\"" + f.suffix + "\"";
+      if (p->start && *p->start != 1) out += " text:start-value=\"" + std::to_string(std::clamp(*p->start, 1, 32767)) + "\"";
       out += ">" + props + "</text:list-level-style-number>";
     } else {
       const std::string bullet = p && p->bullet ? *p->bullet : "\xE2\x80\xA2";

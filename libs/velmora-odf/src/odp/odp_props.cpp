@@ -172,6 +172,8 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   else if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') style.stroke = *c;
   if (auto v = get_attr(tag, "wrap-option")) style.no_wrap = *v == "no-wrap";
   if (auto v = get_attr(tag, "auto-grow-height")) style.auto_grow = *v == "true";
+  // As the file says; the element it ends on keeps it only where its kind would not show it so.
+  if (auto v = get_attr(tag, "textarea-vertical-align")) style.vertical_align = *v;
   if (auto w = get_attr(tag, "stroke-width")) {
     if (auto pt = parse_odf_length_pt(*w)) style.stroke_width_pt = *pt;
   }
@@ -210,6 +212,13 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
 }
 
 void apply_odp_para_props(ElementStyle& style, const Tag& tag) {
+  // Proportional spacing only; a line height in points is left to the text's own.
+  if (auto h = get_attr(tag, "line-height")) {
+    const std::string_view v = trim(*h);
+    const auto n = v.ends_with('%') ? parse_double(v.substr(0, v.size() - 1)) : std::nullopt;
+    if (n && std::isfinite(*n) && *n > 0 && std::fabs(*n - 100) > 0.01) style.line_spacing = std::clamp(std::round(*n * 10) / 1000, 0.25, 10.0);
+    else if (v == "normal" || n) style.line_spacing.reset();
+  }
   auto a = get_attr(tag, "text-align");
   if (!a) return;
   if (*a == "center") style.align = TextAlign::center;

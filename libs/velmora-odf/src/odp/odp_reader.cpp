@@ -246,6 +246,7 @@ class ContentPass {
       }
       p.bullet = look->bullet;
       p.numbering = look->numbering;
+      if (p.numbering) p.start = look->start;
       if (look->label_scale && *look->label_scale != 1) p.label_scale = look->label_scale;
       p.label_color = look->label_color;
       if (look->label_font && design_) p.label_font = design_->font_family(*look->label_font);
@@ -506,6 +507,13 @@ class ContentPass {
     e.rotation_deg = rotation_;
     e.z_index = k_;
     e.style = style_;
+    // LibreOffice puts text at the top where no style says otherwise.
+    if (kind == SlideElementKind::textBox || kind == SlideElementKind::shape) {
+      const std::string at = e.style.vertical_align;
+      velmora_model::slides::set_text_vertical_align(e, at);
+    } else if (kind != SlideElementKind::table) {
+      e.style.vertical_align.clear();
+    }
     // A mark the styles do not draw is no mark.
     for (auto* end : {&e.style.line_start, &e.style.line_end}) {
       if (!*end) continue;

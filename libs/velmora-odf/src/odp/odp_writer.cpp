@@ -201,8 +201,9 @@ class DeckWriter {
   }
 
  private:
-  // `height_pt`: the element's height, the least a growing box keeps.
-  std::string graphic_style(const ElementStyle& st, double height_pt) {
+  // `height_pt`: the element's height, the least a growing box keeps; `text_at`: where its text
+  // sits between top and bottom, said for every text (LibreOffice's own is the top).
+  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -231,13 +232,18 @@ class DeckWriter {
       styles += "\"";
     }
     // Said either way: left out, LibreOffice fits a shape's height to its text. A growing box keeps
-    // its height as the least, or LibreOffice shrinks it to short text.
+    // its height as the least, or LibreOffice shrinks it to short text. The least is the text area's,
+    // inside the padding (LibreOffice's own 0.125cm where the box gives none).
     if (st.auto_grow) {
       styles += " draw:auto-grow-height=\"true\"";
-      if (std::isfinite(height_pt) && height_pt > 0) styles += " fo:min-height=\"" + pt_to_cm(height_pt) + "\"";
+      const double padding =
+          st.insets ? std::max(st.insets->top_pt, 0.0) + std::max(st.insets->bottom_pt, 0.0) : 2 * 0.125 * 72 / 2.54;
+      if (std::isfinite(height_pt) && std::isfinite(padding) && height_pt > padding)
+        styles += " fo:min-height=\"" + pt_to_cm(height_pt - padding) + "\"";
     } else {
       styles += " draw:auto-grow-height=\"false\"";
     }
+    if (!text_at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(text_at) + "\"";
     if (st.insets) {
       const auto side = [](double pt) { return fixed(std::isfinite(pt) ? std::clamp(pt, 0.0, 2000.0) : 0.0, 2) + "pt"; };
       styles += " fo:padding-top=\"" + side(st.insets->top_pt) + "\" fo:padding-bottom=\"" + side(st.insets->bottom_pt) +
@@ -268,7 +274,10 @@ class DeckWriter {
   void text_look(const ElementStyle& st) {
     styles += "<style:paragraph-properties fo:text-align=\"";
     styles += align_value(st.align);
-    styles += "\"/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
+    styles += "\"";
+    if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
+      styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_spacing, 0.25, 10.0) * 100, 0) + "%\"";
+    styles += "/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";
     if (st.italic) styles += " fo:font-style=\"italic\"";
@@ -417,7 +426,9 @@ class DeckWriter {
   }
 
   void element(const SlideElement& e) {
-    const std::string style = graphic_style(e.style, e.height_pt);
+    const bool text = e.text && (e.kind == SlideElementKind::textBox || e.kind == SlideElementKind::shape);
+    const std::string style =
+        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view());
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/json/base64.h"
+#include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
 
 namespace velmora_odf::odp {
@@ -432,8 +433,9 @@ TEST(OdpRoundTrip, BackgroundsListsAndTextFlow) {
   EXPECT_EQ(style.fill, flow.style.fill);
 }
 
-// A label's own size, colour and face and a box's padding come back from a save; a label and a
-// box without them come back without, though the label follows one with them.
+// A label's own size, colour and face, a list's start and a box's padding and line spacing come
+// back from a save; a label and a box without them come back without, though the label follows one
+// with them.
 TEST(OdpRoundTrip, LabelLooksAndInsets) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks = element(SlideElementKind::textBox, "Dot\nCount\nPlain\nBare dot");
@@ -443,11 +445,13 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   dot.label_font = "DejaVu Sans";
   SlideParagraph count{1, std::nullopt, "arabicPeriod", 68.03, 34.02};
   count.label_scale = 1.5;
+  count.start = 4;
   const SlideParagraph plain{2, "\xE2\x80\xA2", std::nullopt, 102.05, 34.02};
   // The same bullet without the first's look: a list of its own, not the first's.
   const SlideParagraph bare_dot{0, "\xE2\x97\x8F", std::nullopt, 34.02, 34.02};
   looks.paragraphs = std::vector<SlideParagraph>{dot, count, plain, bare_dot};
   looks.style.insets = velmora_model::slides::TextInsets{0, 42.52, 14.17, 5.67};
+  looks.style.line_spacing = 1.5;
   SlideElement bare = element(SlideElementKind::textBox, "Words");
   Presentation deck;
   deck.slides = {slide("s", {looks, bare})};
@@ -455,7 +459,32 @@ TEST(OdpRoundTrip, LabelLooksAndInsets) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].paragraphs, looks.paragraphs);
   EXPECT_EQ(back[0].style.insets, looks.style.insets);
+  EXPECT_EQ(back[0].style.line_spacing, 1.5);
   EXPECT_FALSE(back[1].style.insets);
+  EXPECT_FALSE(back[1].style.line_spacing);
+}
+
+// Where each text box's and shape's text sits comes back, a shape's middle and a text box's top as
+// they were: said by nothing.
+TEST(OdpRoundTrip, TextPlacesBetweenTopAndBottom) {
+  std::vector<SlideElement> els;
+  for (const auto kind : {SlideElementKind::textBox, SlideElementKind::shape}) {
+    for (const char* at : {"top", "middle", "bottom"}) {
+      SlideElement e = element(kind, "Words");
+      e.style.fill = "#ffe080";
+      if (kind == SlideElementKind::shape) e.shape = velmora_model::slides::ShapeKind::rect;
+      velmora_model::slides::set_text_vertical_align(e, at);
+      els.push_back(e);
+    }
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), els.size());
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    EXPECT_EQ(back[i].kind, els[i].kind) << i;
+    EXPECT_EQ(back[i].style.vertical_align, els[i].style.vertical_align) << i;
+  }
 }
 
 }  // namespace

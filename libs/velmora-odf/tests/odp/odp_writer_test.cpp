@@ -99,7 +99,8 @@ TEST(OdpWriter, ElementStylesAndForms) {
 
   EXPECT_TRUE(has(w.content, "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties "
                              "draw:fill=\"none\" draw:stroke=\"solid\" svg:stroke-color=\"#000000\" "
-                             "svg:stroke-width=\"0.04cm\" draw:opacity=\"50%\" draw:auto-grow-height=\"false\"/><style:paragraph-properties "
+                             "svg:stroke-width=\"0.04cm\" draw:opacity=\"50%\" draw:auto-grow-height=\"false\" "
+                             "draw:textarea-vertical-align=\"top\"/><style:paragraph-properties "
                              "fo:text-align=\"center\"/><style:text-properties fo:font-size=\"20.0pt\" "
                              "fo:color=\"#f1f5f9\" fo:font-weight=\"bold\"/></style:style>"));
   // A turned element is placed by its transform alone.
@@ -128,20 +129,25 @@ TEST(OdpWriter, ElementStylesAndForms) {
                              "draw:type=\"right-arrow\"/></draw:custom-shape>"));
 }
 
-// A box that grows keeps its height as the least, so LibreOffice does not shrink it to short text;
-// table cells are outlined only in the table's outline colour.
+// A box that grows keeps its height as the least, so LibreOffice does not shrink it to short text:
+// the least of its text area, inside its padding or LibreOffice's own; table cells are outlined
+// only in the table's outline colour.
 TEST(OdpWriter, GrowingBoxesAndCellOutlines) {
   SlideElement grows = element(SlideElementKind::textBox, "a");
   grows.height_pt = 72;
   grows.style.auto_grow = true;
+  SlideElement padded = grows;
+  padded.height_pt = 113.39;
+  padded.style.insets = velmora_model::slides::TextInsets{28.35, 28.35, 28.35, 28.35};
   SlideElement fixed = element(SlideElementKind::shape, "b");
   fixed.height_pt = 36;
   SlideElement plain = element(SlideElementKind::table);
   plain.table = std::vector<std::vector<std::string>>{{"x"}};
   SlideElement ruled = plain;
   ruled.style.stroke = "#c00000";
-  const Written w = write_ok(one_slide({grows, fixed, plain, ruled}));
-  EXPECT_TRUE(has(w.content, "draw:auto-grow-height=\"true\" fo:min-height=\"2.54cm\"/>"));
+  const Written w = write_ok(one_slide({grows, padded, fixed, plain, ruled}));
+  EXPECT_TRUE(has(w.content, "draw:auto-grow-height=\"true\" fo:min-height=\"2.29cm\" draw:textarea-vertical-align=\"top\"/>"));
+  EXPECT_TRUE(has(w.content, "draw:auto-grow-height=\"true\" fo:min-height=\"2.00cm\" draw:textarea-vertical-align=\"top\" fo:padding-top=\"28.35pt\""));
   EXPECT_FALSE(has(w.content, "fo:min-height=\"1.27cm\""));
   EXPECT_TRUE(has(w.content, "fo:border=\"none\""));
   EXPECT_TRUE(has(w.content, "fo:border=\"0.03cm solid #c00000\""));

@@ -27,6 +27,10 @@ struct Bullet {
   // The label's size over its text's, its colour and its face, where the part gives them.
   std::optional<double> scale;
   std::optional<std::string> colour, font;
+  // A size in points instead of a share, settled against the text's size once that is known.
+  std::optional<double> points;
+  // The number a numbered list counts from, where the file gives one.
+  std::optional<std::int32_t> start;
 };
 
 // Text properties of the first level and the bullets of every level, each unset until some
@@ -39,6 +43,8 @@ struct TextProps {
   std::optional<std::string> colour;
   std::optional<std::string> font;
   std::optional<bool> caps;
+  // The lines' spacing as a share of single spacing (lnSpc spcPct).
+  std::optional<double> line_spacing;
   std::array<std::optional<Bullet>, 9> bullets;
   // Each level's marL and indent, in points.
   std::array<std::optional<double>, 9> margins, indents;
@@ -51,6 +57,10 @@ struct PlaceholderDesign {
   std::optional<std::string> idx;
   std::optional<std::array<double, 4>> rect;  // x, y, width, height in points
   TextProps text;
+  // The text's insets left, top, right and bottom in points, each where this part or one above gave it.
+  std::array<std::optional<double>, 4> insets;
+  // Where the text sits between the box's top and bottom (bodyPr anchor), where given.
+  std::optional<std::string> anchor;
 };
 
 // What one layout or master gives the parts that use it.

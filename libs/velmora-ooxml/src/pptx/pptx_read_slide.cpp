@@ -156,6 +156,8 @@ class SlidePass {
     fill_explicit_ = line_explicit_ = false;
     text_scale_ = 1;
     text_fit_.reset();
+    inset_sides_ = {};
+    anchor_.reset();
   }
 
   // The shrink another program applied so the text fits its box. Lines keep our one spacing, so
@@ -175,6 +177,7 @@ class SlidePass {
     if (alternate_content(name, true)) return;
     if (name == "p" && in_sp_ && !in_tc_) {
       para_bullet_.reset();
+      label_ = {};
       para_margin_.reset();
       para_indent_.reset();
       para_level_ = 0;
@@ -193,6 +196,7 @@ class SlidePass {
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
       text_buffer_.clear();
       paragraphs_.clear();
+      label_points_.clear();
       marks_.clear();
     } else if (name == "pic") {
       image_url_.reset();
@@ -315,6 +319,9 @@ class SlidePass {
       in_transition_ = true;
     } else if (name == "lstStyle") {
       in_lst_style_ = true;
+    } else if (name == "lnSpc") {
+      // The first paragraph's spacing stands for the element's, as its first level's does in a style.
+      line_spacing_to_ = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -367,8 +374,25 @@ class SlidePass {
       const bool percent = v && v->ends_with('%');
       const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
       label_.scale = n ? velmora_model::slides::label_scale_of(*n / (percent ? 100 : 100000)) : std::nullopt;
-    } else if (name == "buSzTx" || name == "buSzPts") {
+      label_.points.reset();
+    } else if (name == "spcPct" && line_spacing_to_) {
+      // Thousandths of a percent, or a percentage in the newer form.
+      const auto v = get_attr(tag, "val");
+      const bool percent = v && v->ends_with('%');
+      const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
+      if (n && !line_spacing_to_->line_spacing) {
+        const double share = *n / (percent ? 100 : 100000);
+        if (std::isfinite(share) && share > 0) line_spacing_to_->line_spacing = std::clamp(std::round(share * 1000) / 1000, 0.25, 10.0);
+      }
+    } else if (name == "buSzTx") {
       label_.scale.reset();
+      label_.points.reset();
+    } else if (name == "buSzPts") {
+      // Hundredths of a point.
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      label_.scale.reset();
+      label_.points = n && *n > 0 && *n <= 400000 ? std::optional<double>(*n / 100) : std::nullopt;
     } else if (name == "buClr") {
       in_bu_clr_ = true;
     } else if (name == "buClrTx") {
@@ -380,11 +404,16 @@ class SlidePass {
       label_.font.reset();
     } else if (name == "buNone" || name == "buChar" || name == "buAutoNum" || name == "buBlip") {
       if (std::optional<Bullet>* slot = bullet_slot()) {
-        Bullet b{std::nullopt, std::nullopt, label_.scale, label_.colour, std::nullopt};
+        Bullet b{std::nullopt, std::nullopt, label_.scale, label_.colour, std::nullopt, label_.points};
         // The faces a save writes for labels without one of their own are read as none.
         if (label_.font && *label_.font != (name == "buAutoNum" ? "+mj-lt" : "Arial")) b.font = font_list(*label_.font, inherit_.theme);
         if (name == "buChar") b.chr = velmora_model::slides::shown_bullet(get_attr(tag, "char").value_or("\xE2\x80\xA2"));
-        else if (name == "buAutoNum") b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+        else if (name == "buAutoNum") {
+          b.numbering = get_attr(tag, "type").value_or("arabicPeriod");
+          const auto at = get_attr(tag, "startAt");
+          const auto n = at ? parse_int(*at) : std::nullopt;
+          if (n && *n >= 1 && *n <= 32767 && *n != 1) b.start = static_cast<std::int32_t>(*n);
+        }
         // A picture bullet shows as a round one.
         else if (name == "buBlip") {
           b.chr = "\xE2\x80\xA2";
@@ -443,18 +472,25 @@ class SlidePass {
     }
   }
 
-  // Where the cell's text sits; the top where the cell does not say.
-  // The box's insets where its body gives any; the sides it leaves out take DrawingML's defaults.
+  // The box's insets where its body gives any, over those its placeholder inherits.
   void body_insets(const xml::Tag& tag) {
-    const auto l = emu_points(tag, "lIns"), t = emu_points(tag, "tIns"), r = emu_points(tag, "rIns"),
-               b = emu_points(tag, "bIns");
-    if (!l && !t && !r && !b) return;
-    const auto side = [](std::optional<double> v, double absent) {
-      return std::clamp(std::round(v.value_or(absent) * 100) / 100, 0.0, 2000.0);
-    };
-    style_.insets = velmora_model::slides::TextInsets{side(l, 7.2), side(t, 3.6), side(r, 7.2), side(b, 3.6)};
+    static constexpr std::array<const char*, 4> kSides{"lIns", "tIns", "rIns", "bIns"};
+    for (std::size_t i = 0; i < kSides.size(); ++i) {
+      if (auto v = emu_points(tag, kSides[i])) inset_sides_[i] = v;
+    }
+    if (auto at = get_attr(tag, "anchor")) anchor_ = *at == "ctr" ? "middle" : *at == "b" ? "bottom" : "top";
   }
 
+  // The sides neither the box nor its placeholders give take DrawingML's defaults.
+  void settle_insets() {
+    if (std::none_of(inset_sides_.begin(), inset_sides_.end(), [](const auto& v) { return v.has_value(); })) return;
+    const auto side = [&](std::size_t i, double absent) {
+      return std::clamp(std::round(inset_sides_[i].value_or(absent) * 100) / 100, 0.0, 2000.0);
+    };
+    style_.insets = velmora_model::slides::TextInsets{side(0, 7.2), side(1, 3.6), side(2, 7.2), side(3, 3.6)};
+  }
+
+  // Where the cell's text sits; the top where the cell does not say.
   void cell_anchor(const xml::Tag& tag) {
     if (!in_tc_) return;
     const std::string at = get_attr(tag, "anchor").value_or("");
@@ -551,6 +587,8 @@ class SlidePass {
       }
     } else if (name == "pPr") {
       in_ppr_ = false;
+    } else if (name == "lnSpc") {
+      line_spacing_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -693,7 +731,16 @@ class SlidePass {
     if (text_buffer_.empty() || text_buffer_.back() == '\n') return;
     const auto last = static_cast<std::size_t>(std::count(text_buffer_.begin(), text_buffer_.end(), '\n'));
     if (last < para_start_line_) return;
-    const std::optional<Bullet>& b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    std::optional<Bullet> b = para_bullet_ ? para_bullet_ : base_.bullets[static_cast<std::size_t>(para_level_)];
+    // A paragraph that sizes, colours or sets the face of the label its level gives.
+    if (!para_bullet_ && b) {
+      if (label_.scale || label_.points) {
+        b->scale = label_.scale;
+        b->points = label_.points;
+      }
+      if (label_.colour) b->colour = label_.colour;
+      if (label_.font) b->font = font_list(*label_.font, inherit_.theme);
+    }
     if (!b && para_level_ == 0 && paragraphs_.empty()) return;
     if (paragraphs_.size() <= last) paragraphs_.resize(last + 1);
     const auto at = static_cast<std::size_t>(para_level_);
@@ -707,8 +754,10 @@ class SlidePass {
       auto& p = paragraphs_[para_start_line_];
       p.bullet = b->chr;
       p.numbering = b->numbering;
+      if (b->numbering) p.start = b->start;
       if (b->chr || b->numbering) {
         if (b->scale != 1.0) p.label_scale = b->scale;
+        if (b->points) label_points_.emplace_back(para_start_line_, *b->points);
         p.label_color = b->colour;
         p.label_font = b->font;
       }
@@ -726,6 +775,14 @@ class SlidePass {
     if (from_layout) base_.inherit(from_layout->text);
     if (from_master) base_.inherit(from_master->text);
     base_.inherit(inherit_.base_style(*ph_type_));
+    inset_sides_ = {};
+    for (const PlaceholderDesign* p : {from_layout, from_master}) {
+      if (!p) continue;
+      for (std::size_t i = 0; i < inset_sides_.size(); ++i) {
+        if (!inset_sides_[i]) inset_sides_[i] = p->insets[i];
+      }
+      if (!anchor_) anchor_ = p->anchor;
+    }
     for (const PlaceholderDesign* p : {from_layout, from_master}) {
       if (p && p->rect) {
         const auto& r = *p->rect;
@@ -951,6 +1008,7 @@ class SlidePass {
     if (all.colour) style_.text_color = *all.colour;
     if (all.font) style_.font_family = *all.font;
     if (all.caps) style_.all_caps = *all.caps;
+    style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1115,6 +1173,8 @@ class SlidePass {
       p.idx = ph_idx_;
       if (geometry_known_) p.rect = std::array<double, 4>{x_pt_, y_pt_, width_pt_, height_pt_};
       p.text = base_;
+      p.insets = inset_sides_;
+      p.anchor = anchor_;
       design_->placeholders.push_back(std::move(p));
     }
     if (!take(kElementCost + text.size())) return;
@@ -1128,6 +1188,13 @@ class SlidePass {
       run_.italic = look->italic;
     }
     apply_text(base_);
+    settle_insets();
+    // A label sized in points keeps that size beside the element's text; a shrink to fit shrinks both.
+    for (const auto& [line, points] : std::exchange(label_points_, {})) {
+      if (line >= paragraphs_.size() || style_.font_size_pt <= 0) continue;
+      const auto share = velmora_model::slides::label_scale_of(points / style_.font_size_pt);
+      paragraphs_[line].label_scale = share && std::abs(*share - 1.0) > 1e-9 ? share : std::nullopt;
+    }
     style_.font_size_pt *= text_scale_;
     style_.text_fit = text_fit_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
@@ -1139,6 +1206,8 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
+    // DrawingML puts text at the top where nothing says otherwise.
+    if (!text.empty() && !connector_) velmora_model::slides::set_text_vertical_align(el, anchor_.value_or("top"));
     if (!text.empty()) {
       const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
       if (paragraphs_.size() > lines) paragraphs_.resize(lines);
@@ -1324,6 +1393,9 @@ class SlidePass {
   bool in_table_style_id_ = false, table_first_row_ = false, table_banded_ = false, table_first_col_ = false;
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
+  TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
+  std::array<std::optional<double>, 4> inset_sides_;
+  std::optional<std::string> anchor_;
   bool geometry_known_ = false;
   std::vector<GroupTransform> groups_;
   ElementStyle style_ = ElementStyle::default_style();
@@ -1348,6 +1420,8 @@ class SlidePass {
   std::size_t para_start_line_ = 0;
   int para_level_ = 0;
   std::optional<Bullet> para_bullet_;
+  // Lines whose label the file sized in points, with that size.
+  std::vector<std::pair<std::size_t, double>> label_points_;
   std::optional<double> para_margin_, para_indent_;
   bool in_ppr_ = false;
   bool in_bu_clr_ = false;

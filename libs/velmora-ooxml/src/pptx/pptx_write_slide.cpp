@@ -78,12 +78,17 @@ constexpr std::int64_t kStep = 323850;
 // An element's list step, in EMU.
 std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
 
-// A paragraph's properties: its alignment and, where the element lists its lines, its level,
-// indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
+// A paragraph's properties: its alignment, its line spacing where the element has its own and,
+// where the element lists its lines, its level, indent and bullet or number; a plain line says
+// buNone, so no bullet of a design shows.
 std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
-                            std::int64_t step = kStep) {
+                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt) {
   std::string out = "<a:pPr";
-  if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + "\"/>";
+  const std::string lines =
+      spacing && std::isfinite(*spacing) && *spacing > 0
+          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
+          : std::string();
+  if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + (lines.empty() ? "\"/>" : "\">" + lines + "</a:pPr>");
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
   std::int64_t margin = (level + (labelled ? 1 : 0)) * step;
@@ -95,7 +100,7 @@ std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParag
   if (margin > 0) out += " marL=\"" + std::to_string(margin) + "\"";
   if (level > 0) out += " lvl=\"" + std::to_string(level) + "\"";
   out += " indent=\"" + std::to_string(-hang) + "\"";
-  out += " algn=\"" + std::string(algn(a)) + "\">";
+  out += " algn=\"" + std::string(algn(a)) + "\">" + lines;
   if (p && (p->numbering || (p->bullet && !p->bullet->empty()))) {
     if (const auto c = p->label_color ? normalize_hex_bare(*p->label_color) : std::nullopt)
       out += "<a:buClr><a:srgbClr val=\"" + *c + "\"/></a:buClr>";
@@ -114,7 +119,10 @@ std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParag
       if (s == *p->numbering) scheme = s;
     }
     out += "<a:buFont typeface=\"" + (face.empty() ? std::string("+mj-lt") : xml_escape(face)) + "\"/><a:buAutoNum type=\"" +
-           std::string(scheme) + "\"/>";
+           std::string(scheme) + "\"";
+    // The file's range of starts.
+    if (p->start && *p->start != 1) out += " startAt=\"" + std::to_string(std::clamp(*p->start, 1, 32767)) + "\"";
+    out += "/>";
   } else if (p && p->bullet && !p->bullet->empty()) {
     out += "<a:buFont typeface=\"" + (face.empty() ? std::string("Arial") : xml_escape(face)) + "\"/><a:buChar char=\"" +
            xml_escape(*p->bullet) + "\"/>";
@@ -141,6 +149,13 @@ std::string body_insets(const velmora_model::slides::ElementStyle& st) {
   };
   return side("lIns", st.insets->left_pt) + side("tIns", st.insets->top_pt) + side("rIns", st.insets->right_pt) +
          side("bIns", st.insets->bottom_pt);
+}
+
+// Where a body's text sits, as a bodyPr attribute; none for the top where the element says nothing.
+std::string body_anchor(const SlideElement& el) {
+  const std::string_view at = velmora_model::slides::text_vertical_align(el);
+  if (at == "top" && el.style.vertical_align.empty()) return {};
+  return std::string(" anchor=\"") + (at == "middle" ? "ctr" : at == "bottom" ? "b" : "t") + "\"";
 }
 
 std::optional<std::string> colour(const std::optional<std::string>& c) {
@@ -572,7 +587,7 @@ class SlideWriter {
     if (st.text_fit) {
       const double scale = std::clamp(st.text_fit->font_scale, 0.0, 1.0);
       const double reduction = std::clamp(st.text_fit->line_spacing_reduction, 0.0, 1.0);
-      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + "><a:normAutofit";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + body_anchor(el) + "><a:normAutofit";
       if (scale < 1) tree_ += " fontScale=\"" + std::to_string(round_clamped(scale * 100000.0, 1, 100000)) + "\"";
       if (reduction > 0) tree_ += " lnSpcReduction=\"" + std::to_string(round_clamped(reduction * 100000.0, 0, 100000)) + "\"";
       tree_ += "/></a:bodyPr><a:lstStyle/>";
@@ -580,9 +595,9 @@ class SlideWriter {
     } else if (st.auto_grow && !st.no_wrap) {
       // Not with unwrapped text: LibreOffice would widen such a box about its centre, off its left edge,
       // where the text, left alone, runs on to the right as it does here.
-      tree_ += "<a:bodyPr wrap=\"square\"" + body_insets(st) + "><a:spAutoFit/></a:bodyPr><a:lstStyle/>";
+      tree_ += "<a:bodyPr wrap=\"square\"" + body_insets(st) + body_anchor(el) + "><a:spAutoFit/></a:bodyPr><a:lstStyle/>";
     } else {
-      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + "/><a:lstStyle/>";
+      tree_ += std::string("<a:bodyPr wrap=\"") + (st.no_wrap ? "none" : "square") + "\"" + body_insets(st) + body_anchor(el) + "/><a:lstStyle/>";
     }
     // The file's font size runs from 1 to 4000 points; a size outside is written at the nearest end.
     const std::string sz = std::to_string(round_clamped(font_size * 100.0, 100, 400000));
@@ -606,7 +621,7 @@ class SlideWriter {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -619,7 +634,7 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el));
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));

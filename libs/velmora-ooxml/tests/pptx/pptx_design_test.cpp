@@ -33,9 +33,9 @@ std::string xfrm(int x, int y, int cx, int cy) {
 
 // A placeholder shape: its ph tag, its own shape properties and list style, then paragraphs.
 std::string ph(std::string_view ph_attrs, std::string_view sp_pr, std::string_view body,
-               std::string_view lst_style = "") {
+               std::string_view lst_style = "", std::string_view body_pr = "<a:bodyPr/>") {
   return "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"x\"/><p:cNvSpPr/><p:nvPr><p:ph" + std::string(ph_attrs) +
-         "/></p:nvPr></p:nvSpPr><p:spPr>" + std::string(sp_pr) + "</p:spPr><p:txBody><a:bodyPr/><a:lstStyle>" +
+         "/></p:nvPr></p:nvSpPr><p:spPr>" + std::string(sp_pr) + "</p:spPr><p:txBody>" + std::string(body_pr) + "<a:lstStyle>" +
          std::string(lst_style) + "</a:lstStyle>" + std::string(body) + "</p:txBody></p:sp>";
 }
 
@@ -169,6 +169,56 @@ TEST(PptxDesign, PlaceholdersTakeGeometryAndTextFromLayoutThenMaster) {
   EXPECT_EQ(els[3].text, "Line one\nline two");
   EXPECT_EQ(els[3].style.text_color, "#843C0B");
   EXPECT_EQ(p.slides[0].layout, "ppt/slideLayouts/slideLayout1.xml");
+}
+
+// A placeholder's insets come side by side from the slide, then its layout, then its master, the
+// rest DrawingML's defaults, and its anchor and line spacing likewise; a label sized in points
+// keeps that size against its text's.
+TEST(PptxDesign, PlaceholdersInheritInsetsAndPointSizedLabels) {
+  auto parts = design_parts();
+  parts["ppt/slideMasters/slideMaster1.xml"] = part(
+      "sldMaster", "",
+      ph(" type=\"body\" idx=\"1\"", xfrm(838200, 1825625, 10515600, 4351338), "",
+         "<a:lvl1pPr><a:buSzPts val=\"1400\"/><a:buChar char=\"&#8226;\"/></a:lvl1pPr>",
+         "<a:bodyPr lIns=\"0\" tIns=\"254000\" bIns=\"127000\"/>") +
+          ph(" type=\"title\"", xfrm(838200, 365125, 10515600, 1325563), "", "", "<a:bodyPr rIns=\"381000\" anchor=\"b\"/>"),
+      "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4400\"/></a:lvl1pPr></p:titleStyle><p:bodyStyle>"
+      "<a:lvl1pPr><a:lnSpc><a:spcPct val=\"150000\"/></a:lnSpc><a:spcBef><a:spcPct val=\"20000\"/></a:spcBef>"
+      "<a:defRPr sz=\"2800\"/></a:lvl1pPr></p:bodyStyle></p:txStyles>");
+  parts["ppt/slideLayouts/slideLayout1.xml"] =
+      part("sldLayout", "", ph(" type=\"body\" idx=\"1\"", "", "", "", "<a:bodyPr tIns=\"63500\" rIns=\"0\"/>"));
+  const std::string points = "<a:p><a:pPr><a:buSzPts val=\"2100\"/><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Own</a:t></a:r></a:p>"
+                             "<a:p><a:r><a:t>Master's</a:t></a:r></a:p>"
+                             "<a:p><a:pPr><a:buSzPct val=\"50000\"/><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Share</a:t></a:r></a:p>"
+                             "<a:p><a:pPr><a:buSzPts val=\"2800\"/><a:buChar char=\"-\"/></a:pPr><a:r><a:t>Same</a:t></a:r></a:p>"
+                             "<a:p><a:pPr><a:buSzPts val=\"700\"/></a:pPr><a:r><a:t>Sized</a:t></a:r></a:p>";
+  const Presentation p = read_ok(deck(
+      {{part("sld", "",
+             ph(" type=\"body\" idx=\"1\"", "", points, "", "<a:bodyPr bIns=\"0\"/>") +
+                 ph(" type=\"title\"", "", para("Title")) + pptx_test::sp("<a:p><a:pPr><a:lnSpc><a:spcPct val=\"80%\"/></a:lnSpc></a:pPr><a:r><a:t>Free</a:t></a:r></a:p>",
+                               xfrm(0, 0, 1270000, 1270000))),
+        "../slideLayouts/slideLayout1.xml"}},
+      parts));
+  const auto& els = p.slides.at(0).elements;
+  ASSERT_EQ(els.size(), 3u);
+  using velmora_model::slides::TextInsets;
+  EXPECT_EQ(els[0].style.insets, (TextInsets{0, 5, 0, 0})) << "left from the master, top and right from the layout";
+  EXPECT_EQ(els[1].style.insets, (TextInsets{7.2, 3.6, 30, 3.6})) << "the master's right side alone";
+  EXPECT_FALSE(els[2].style.insets) << "a shape that is no placeholder keeps the editor's margins";
+  EXPECT_EQ(els[0].style.line_spacing, 1.5) << "the master's body lines, not their room before";
+  EXPECT_FALSE(els[1].style.line_spacing);
+  EXPECT_EQ(els[2].style.line_spacing, 0.8) << "the paragraph's own";
+  EXPECT_EQ(els[1].style.vertical_align, "bottom") << "the master's anchor";
+  EXPECT_EQ(els[0].style.vertical_align, "") << "the top, as a text box shows it";
+  ASSERT_TRUE(els[0].paragraphs);
+  const auto& paras = *els[0].paragraphs;
+  ASSERT_EQ(paras.size(), 5u);
+  EXPECT_EQ(paras[0].label_scale, 0.75) << "21 points beside 28-point text";
+  EXPECT_EQ(paras[1].label_scale, 0.5) << "the master's 14 points";
+  EXPECT_EQ(paras[2].label_scale, 0.5);
+  EXPECT_FALSE(paras[3].label_scale) << "the text's own size";
+  EXPECT_EQ(paras[4].bullet, "\xE2\x80\xA2");
+  EXPECT_EQ(paras[4].label_scale, 0.25) << "its own 7 points for the master's bullet";
 }
 
 TEST(PptxDesign, ThemeAndBackgroundsComeFromTheDeck) {

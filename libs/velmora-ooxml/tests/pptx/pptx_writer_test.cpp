@@ -249,6 +249,13 @@ TEST(PptxWriter, Shapes) {
          e.shape = ShapeKind::callout;
        },
        {"prst=\"wedgeRoundRectCallout\""}, {}},
+      {"a shape's text in its middle unless it says otherwise",
+       [](SlideElement& e) { e.kind = SlideElementKind::shape; e.shape = ShapeKind::rect; },
+       {"<a:bodyPr wrap=\"square\" anchor=\"ctr\"/>"}, {}},
+      {"a shape's text at the top",
+       [](SlideElement& e) { e.kind = SlideElementKind::shape; e.shape = ShapeKind::rect; e.style.vertical_align = "top"; },
+       {"anchor=\"t\""}, {}},
+      {"a text box's text at the bottom", [](SlideElement& e) { e.style.vertical_align = "bottom"; }, {"anchor=\"b\""}, {}},
       {"font size stays in the file's range", [](SlideElement& e) { e.style.font_size_pt = -3; }, {"sz=\"100\""}, {}},
       {"a chart element without data is a shape with its text",
        [](SlideElement& e) {
@@ -690,8 +697,9 @@ TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   EXPECT_EQ(els[3].style.fill, pictured.style.fill);
 }
 
-// A label's own size, colour and face and a box's insets come back from a save; a label without
-// them and a box without insets come back without, though the save names a face for every label.
+// A label's own size, colour and face, a list's start and a box's insets and line spacing come
+// back from a save; a label without them and a box without them come back without, though the save
+// names a face for every label.
 TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   using velmora_model::slides::SlideParagraph;
   SlideElement looks;
@@ -705,13 +713,16 @@ TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   dot.label_font = "DejaVu Sans, sans-serif";
   SlideParagraph count{0, std::nullopt, "arabicPeriod", 34, 34};
   count.label_scale = 1.5;
+  count.start = 4;
   const SlideParagraph plain_dot{0, "\xE2\x80\xA2", std::nullopt, 34, 34}, plain_count{0, std::nullopt, "alphaLcParenR", 34, 34};
   looks.paragraphs = std::vector<SlideParagraph>{dot, count, plain_dot, plain_count};
   looks.style.insets = velmora_model::slides::TextInsets{0, 42.52, 14.17, 5.67};
+  looks.style.line_spacing = 1.5;
   SlideElement plain = looks;
   plain.id = "plain";
   plain.paragraphs.reset();
   plain.style.insets.reset();
+  plain.style.line_spacing.reset();
   auto bytes = write_pptx(one_slide({looks, plain}));
   ASSERT_TRUE(bytes.ok());
   auto back = read_pptx(*bytes);
@@ -720,7 +731,40 @@ TEST(PptxWriter, LabelLooksAndInsetsComeBack) {
   ASSERT_EQ(els.size(), 2u);
   EXPECT_EQ(els[0].paragraphs, looks.paragraphs);
   EXPECT_EQ(els[0].style.insets, looks.style.insets);
+  EXPECT_EQ(els[0].style.line_spacing, 1.5);
   EXPECT_FALSE(els[1].style.insets);
+  EXPECT_FALSE(els[1].style.line_spacing);
+}
+
+// Where each text box's and shape's text sits comes back from a save, a shape's middle and a text
+// box's top as they were: said by nothing.
+TEST(PptxWriter, TextPlacesBetweenTopAndBottomComeBack) {
+  std::vector<SlideElement> els;
+  for (const auto kind : {SlideElementKind::textBox, SlideElementKind::shape}) {
+    for (const char* at : {"", "top", "middle", "bottom"}) {
+      SlideElement e = element(kind);
+      e.id = "e" + std::to_string(els.size());
+      e.text = "Words";
+      // Filled, a shape stays one.
+      if (kind == SlideElementKind::shape) {
+        e.shape = ShapeKind::rect;
+        e.style.fill = "#FFE080";
+      }
+      velmora_model::slides::set_text_vertical_align(e, *at ? at : kind == SlideElementKind::shape ? "middle" : "top");
+      els.push_back(e);
+    }
+  }
+  auto bytes = write_pptx(one_slide(els));
+  ASSERT_TRUE(bytes.ok());
+  auto back = read_pptx(*bytes);
+  ASSERT_TRUE(back.ok());
+  const auto& got = back->slides.at(0).elements;
+  ASSERT_EQ(got.size(), els.size());
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    EXPECT_EQ(got[i].kind, els[i].kind) << i;
+    EXPECT_EQ(got[i].style.vertical_align, els[i].style.vertical_align) << i;
+    EXPECT_EQ(velmora_model::slides::text_vertical_align(got[i]), velmora_model::slides::text_vertical_align(els[i])) << i;
+  }
 }
 
 }  // namespace

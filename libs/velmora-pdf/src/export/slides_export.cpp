@@ -187,23 +187,37 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   const double left = side(in.left_pt), top = side(in.top_pt);
   const double width = std::max(b.w - left - side(in.right_pt), 40.0);
   const std::string& text_colour = style.text_color ? *style.text_color : theme.text_primary;
-  std::size_t row = 0;
-  std::int32_t first = 0;  // the element text's code point starting the line
-  // Listed lines indent by level, their bullet or number hanging before the text.
+  // Listed lines indent by level, their bullet or number hanging before the text; each paragraph
+  // broken into the lines it fills, measured as the viewer draws the font.
+  std::vector<std::pair<slides::ListedLine, std::vector<std::string>>> paragraphs;
+  std::size_t rows = 0;
   for (auto item : slides::listed_lines(*e.text, e.paragraphs ? &*e.paragraphs : nullptr)) {
-    const std::int32_t line_first = first;
-    first += static_cast<std::int32_t>(code_points(item.text)) + 1;
     if (style.all_caps) {
       for (char& c : item.text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
+    const double room = std::max(width - slides::text_indent_pt(item, kLevelStepPt), 20.0);
+    auto lines = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
+    if (lines.empty()) lines.emplace_back();
+    rows += lines.size();
+    paragraphs.emplace_back(std::move(item), std::move(lines));
+  }
+  // The lines' block sits where the element says between the box's inner top and bottom.
+  const std::string_view at = slides::text_vertical_align(e);
+  // Single spacing, times the file's.
+  const double k = style.line_spacing && std::isfinite(*style.line_spacing) ? std::clamp(*style.line_spacing, 0.25, 10.0) : 1.0;
+  const double step = 1.35 * k * s;
+  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows), 0.0);
+  const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
+  std::size_t row = 0;
+  std::int32_t first = 0;  // the element text's code point starting the line
+  for (const auto& [item, lines] : paragraphs) {
+    const std::int32_t line_first = first;
+    first += static_cast<std::int32_t>(code_points(item.text)) + 1;
     std::size_t cursor = 0;  // bytes of the line already drawn
     const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
-    // Measured as the viewer draws the font, so that lines break where they fill the box.
-    auto lines = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
-    if (lines.empty()) lines.emplace_back();
     for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
-      const double baseline = b.y + top + s + 1.35 * s * static_cast<double>(row);
+      const double baseline = b.y + drop + top + s + step * static_cast<double>(row);
       const double lw = canvas::text_advance_width(lines[i], font, s);
       double x = b.x + left + indent;
       if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);

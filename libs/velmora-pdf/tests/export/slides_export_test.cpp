@@ -221,6 +221,36 @@ TEST(ExportSlidesToPdf, TableCellsSitWhereTheFileSays) {
   }
 }
 
+// A text box's and a shape's text sit where the element says, else a text box's at the top and a
+// shape's in the middle, as the editor draws them: a box 200 points high leaves 200 - 16 - 27 of
+// room under one line of 20-point text.
+TEST(ExportSlidesToPdf, TextSitsWhereTheElementSays) {
+  const std::vector<std::tuple<sl::SlideElementKind, std::string, double>> cases = {
+      {sl::SlideElementKind::textBox, "", 0},      {sl::SlideElementKind::textBox, "middle", 0.5},
+      {sl::SlideElementKind::textBox, "bottom", 1}, {sl::SlideElementKind::shape, "", 0.5},
+      {sl::SlideElementKind::shape, "top", 0},      {sl::SlideElementKind::shape, "bottom", 1},
+  };
+  for (const auto& [kind, at, share] : cases) {
+    auto e = element(kind, 100, 100, 400, 200);
+    e.text = "Words";
+    e.style.vertical_align = at;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 1u) << at;
+    EXPECT_NEAR(drawn[0].second, 100 + 8 + 20 + share * (200 - 16 - 27), 0.05) << static_cast<int>(kind) << " " << at;
+  }
+}
+
+// Lines stand the file's spacing apart: twice single spacing (27 points for 20-point text).
+TEST(ExportSlidesToPdf, LinesStandTheFilesSpacingApart) {
+  for (const auto& [spacing, gap] : std::vector<std::pair<std::optional<double>, double>>{{std::nullopt, 27}, {2.0, 54}, {0.5, 13.5}}) {
+    auto e = text_box("One\nTwo");
+    e.style.line_spacing = spacing;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, gap, 0.05) << spacing.value_or(1);
+  }
+}
+
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {

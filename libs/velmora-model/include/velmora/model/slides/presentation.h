@@ -77,6 +77,8 @@ struct SlideParagraph {
   std::optional<double> label_scale;
   std::optional<std::string> label_color;
   std::optional<std::string> label_font;
+  // The number a numbered list starting at this line counts from, as the file gave it; absent: 1.
+  std::optional<std::int32_t> start;
   bool operator==(const SlideParagraph&) const = default;
 };
 

@@ -58,13 +58,17 @@ struct ElementStyle {
   // Text shown in capitals whatever its letters, as a file said.
   bool all_caps = false;
   // Where text sits between the top and bottom of a table's cells, as a file said: "middle" or
-  // "bottom"; empty for the top.
+  // "bottom"; empty for the top. For a text box's or shape's text: "top", "middle" or "bottom"
+  // where that differs from what its kind shows without one (see text_vertical_align).
   std::string vertical_align;
   // A line's marks at its first and last point, as a file said.
   std::optional<LineEnd> line_start;
   std::optional<LineEnd> line_end;
   // Absent: the text keeps the editor's own margins, as it always did.
   std::optional<TextInsets> insets;
+  // The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half
+  // lines); absent: single.
+  std::optional<double> line_spacing;
 
   bool operator==(const ElementStyle&) const = default;
 

@@ -17,4 +17,11 @@ std::string_view cell_vertical_align(const SlideElement& e, std::size_t r, std::
 // row by row): one table-wide value where they all agree, a per-cell grid where they differ.
 void set_cell_vertical_aligns(SlideElement& e, std::vector<std::vector<std::string>> aligns);
 
+// Where a text box's or shape's text sits between its box's top and bottom: "top", "middle" or
+// "bottom". A style that says none means the middle for shapes, the top for the rest.
+std::string_view text_vertical_align(const SlideElement& e);
+// Sets where an element's text sits as a file said ("top", "middle" or "bottom"; anything else is
+// the top), kept in its style only where it differs from what its kind shows without one.
+void set_text_vertical_align(SlideElement& e, std::string_view at);
+
 }  // namespace velmora_model::slides
