@@ -1,11 +1,14 @@
-// A table cell with margins of its own, in a document python-docx writes, keeps its words where
-// LibreOffice places them through our untouched docx and odt saves. Needs soffice, pdftotext and
-// /usr/bin/python3 with python3-docx (label interop).
+// A table cell with margins of its own, and lists in table cells, in a document python-docx
+// writes (and LibreOffice's odt of it), keep their words where LibreOffice places them through
+// our untouched docx and odt saves. Needs soffice, pdftotext and /usr/bin/python3 with
+// python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 #include <regex>
 
 #include "interop_util.h"
@@ -64,6 +67,54 @@ TEST(DocxCellsInterop, ACellsOwnMarginsKeepItsWordsInPlace) {
     // The next cell's words stand as far across: the table keeps its columns' widths.
     ASSERT_TRUE(got.contains("darkenar"));
     EXPECT_NEAR(got.at("darkenar").first, original.at("darkenar").first, 1.0);
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// Items of lists in cells each keep their own line and label: bullets under a cell's first
+// words, numbers beside them, and bullets that start a cell ended by plain words.
+TEST(DocxCellsInterop, ListsInCellsKeepTheirItemsApartAndLabelled) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-lists-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_cell_lists_make.py") + " " + quote(dir / "lists.docx"));
+  ASSERT_TRUE(fs::exists(dir / "lists.docx")) << "python-docx did not write the fixture";
+  const std::string profile = " -env:UserInstallation=file://" + (dir / "profile").string();
+  // LibreOffice's own odt and docx of it are originals too.
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless" + profile + " --convert-to odt --outdir lo lists.docx");
+  ASSERT_TRUE(fs::exists(dir / "lo/lists.odt"));
+  run("cd " + quote(dir) + "/lo && timeout 300 soffice --headless" + profile + " --convert-to docx:\"MS Word 2007 XML\" --outdir again lists.odt");
+  ASSERT_TRUE(fs::exists(dir / "lo/again/lists.docx"));
+  std::vector<std::string> names;
+  for (const char* original : {"lists.docx", "lo/lists.odt", "lo/again/lists.docx"}) {
+    const bool odt_in = fs::path(original).extension() == ".odt";
+    auto doc = odt_in ? velmora_odf::odt::read_odt(read_file(dir / original)).value()
+                      : velmora_ooxml::docx::read_docx(read_file(dir / original)).value();
+    const std::string stem = odt_in ? "from-odt" : original == std::string("lists.docx") ? "from-docx" : "from-lo-docx";
+    write_file(dir / (stem + "-docx.docx"), velmora_ooxml::docx::write_docx(doc).value());
+    write_file(dir / (stem + "-odt.odt"), velmora_odf::odt::write_odt(doc).value());
+    names.push_back(stem + "-docx.docx");
+    names.push_back(stem + "-odt.odt");
+  }
+  std::string files = " lists.docx lo/lists.odt";
+  for (const auto& n : names) files += " " + n;
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless" + profile + " --convert-to pdf --outdir out" + files);
+  const auto original = places(dir / "out/lists.pdf");
+  const char* items[] = {"apple", "pear", "plum", "wash", "cut", "serve", "alpha", "beta", "closing"};
+  // The fixture shows what is compared: each item on a line of its own, after its label.
+  for (const char* w : items) ASSERT_TRUE(original.contains(w)) << w;
+  ASSERT_LT(original.at("apple").second, original.at("pear").second);
+  ASSERT_GT(original.at("apple").first, original.at("Fruit").first + 5);
+  for (const auto& saved : names) {
+    SCOPED_TRACE(saved);
+    const auto got = places(dir / "out" / fs::path(saved).replace_extension(".pdf"));
+    for (const char* w : items) {
+      ASSERT_TRUE(got.contains(w)) << w;
+      EXPECT_NEAR(got.at(w).first, original.at(w).first, 1.5) << w;
+      EXPECT_NEAR(got.at(w).second, original.at(w).second, 1.5) << w;
+    }
+    for (const char* label : {"1.", "2.", "3."}) EXPECT_TRUE(got.contains(label)) << label;
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }

@@ -141,28 +141,40 @@ bool is_on(const velmora_zipxml::xml::Tag& tag) {
 std::optional<NamedStyles> from_docx(const std::string& xml) {
   Look defaults;
   std::map<std::string, Look, std::less<>> styles;
+  // Table styles' paragraph spacing, which the paragraphs in their tables take over the defaults.
+  std::map<std::string, Look, std::less<>> tables;
   std::string body_id;
   std::array<std::string, 6> heading_ids;
   XmlReader reader(xml);
   Look* current = nullptr;
   std::string current_id;
   bool in_defaults = false;
+  // Inside a table style's conditional part (first row, bands...): not the whole table's.
+  bool in_conditional = false;
   for (Event e = reader.next(); e.kind != EventKind::Eof; e = reader.next()) {
     if (e.kind == EventKind::Error) return std::nullopt;
     if (e.kind == EventKind::End) {
       if (e.tag.local_name() == "style") current = nullptr;
       if (e.tag.local_name() == "docDefaults") in_defaults = false;
+      if (e.tag.local_name() == "tblStylePr") in_conditional = false;
       continue;
     }
     if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
-    Look* into = in_defaults ? &defaults : current;
+    if (name == "tblStylePr") in_conditional = e.kind == EventKind::Start;
+    Look* into = in_defaults ? &defaults : in_conditional ? nullptr : current;
     if (name == "docDefaults") {
       in_defaults = e.kind == EventKind::Start;
     } else if (name == "style") {
       current = nullptr;
-      if (get_attr(e.tag, "type") != std::optional<std::string>("paragraph") || e.kind == EventKind::Empty) continue;
+      const auto type = get_attr(e.tag, "type");
+      if (e.kind == EventKind::Empty) continue;
       current_id = get_attr(e.tag, "styleId").value_or(std::string());
+      if (type == std::optional<std::string>("table")) {
+        current = &tables[current_id];
+        continue;
+      }
+      if (type != std::optional<std::string>("paragraph")) continue;
       current = &styles[current_id];
       if (get_attr(e.tag, "default") == std::optional<std::string>("1") && body_id.empty()) body_id = current_id;
       for (int level = 1; level <= 6; ++level) {
@@ -200,18 +212,21 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
       if (auto v = get_attr(e.tag, "val"); v && *v != "auto") into->color = v;
     }
   }
-  // A style's look with what it inherits, over the document defaults.
-  auto resolved = [&](const std::string& id) {
+  // A sheet naming no default style (LibreOffice's docx) has its body paragraphs in "Normal".
+  if (body_id.empty() && styles.contains("Normal")) body_id = "Normal";
+  // A style's look with what it inherits, over `base` (the document defaults).
+  auto resolved_in = [](const std::map<std::string, Look, std::less<>>& sheet, const std::string& id, const Look& base) {
     std::vector<const Look*> chain;
-    for (auto it = styles.find(id); it != styles.end() && chain.size() < 32;) {
+    for (auto it = sheet.find(id); it != sheet.end() && chain.size() < 32;) {
       chain.push_back(&it->second);
       if (!it->second.based_on) break;
-      it = styles.find(*it->second.based_on);
+      it = sheet.find(*it->second.based_on);
     }
-    Look out = defaults;
+    Look out = base;
     for (auto s = chain.rbegin(); s != chain.rend(); ++s) out.over(**s);
     return out;
   };
+  auto resolved = [&](const std::string& id) { return resolved_in(styles, id, defaults); };
   Look base = defaults;
   if (!base.size) base.size = "22";
   std::string sheet = "<style:default-style style:family=\"paragraph\">" + paragraph_properties(base) +
@@ -228,6 +243,26 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
              "\">" + paragraph_properties(heading) + text_properties(heading) + "</style:style>";
   }
   NamedStyles out;
+  // A table style's spacing stands under the body style's own (what its styles set, not the
+  // defaults): the body paragraphs of its tables take a style of both.
+  for (const auto& [id, table] : tables) {
+    const Look spaced = resolved_in(tables, id, Look{});
+    if (!spaced.before && !spaced.after && !spaced.line && !spaced.contextual) continue;
+    Look spacing;
+    spacing.before = spaced.before;
+    spacing.after = spaced.after;
+    spacing.line = spaced.line;
+    spacing.rule = spaced.rule;
+    spacing.contextual = spaced.contextual;
+    Look cell = defaults;
+    cell.over(spacing);
+    if (!body_id.empty()) cell.over(resolved_in(styles, body_id, Look{}));
+    const std::string style = "Table_20_Body_20_" + std::to_string(out.table_body_styles.size() + 1);
+    sheet += "<style:style style:name=\"" + style + "\" style:display-name=\"Table Body " +
+             std::to_string(out.table_body_styles.size() + 1) + "\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">" +
+             paragraph_properties(cell) + "</style:style>";
+    out.table_body_styles.emplace(id, style);
+  }
   out.styles = "<office:styles>" + sheet + "</office:styles>";
   return out;
 }

@@ -1,6 +1,7 @@
 // The named paragraph styles an odt save carries from the file a document came from.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,6 +64,9 @@ struct NamedStyles {
   std::set<std::string, std::less<>> paragraph_styles;
   // And the names of the list styles it defines.
   std::set<std::string, std::less<>> list_styles;
+  // From a docx: by table style, the paragraph style its tables' body paragraphs take (the table
+  // style's spacing under the body style's own).
+  std::map<std::string, std::string, std::less<>> table_body_styles;
 };
 
 // From a kept OpenDocument styles.xml as written, or else from a kept docx styles.xml (default,

@@ -198,6 +198,8 @@ class BodyWriter {
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
   // The list styles of that sheet.
   const std::set<std::string, std::less<>>* list_styles = nullptr;
+  // By a docx table style, the paragraph style the body paragraphs of its tables take.
+  const std::map<std::string, std::string, std::less<>>* table_body_styles = nullptr;
   // Whether the kept settings measure tab stops from the margin rather than the paragraph's indent.
   bool tabs_from_margin = false;
   // Changes in order: id, kind, and for a deletion the removed text.
@@ -241,7 +243,8 @@ class BodyWriter {
   // the list's).
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
     const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
-    return own_style(named ? *p.style_name : std::string(), p.align, p.spacing, p.look);
+    if (named) return own_style(*p.style_name, p.align, p.spacing, p.look);
+    return own_style(table_bodies_.empty() ? std::string() : table_bodies_.back(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
   // (`parent`, empty for none) through an automatic style.
@@ -494,6 +497,12 @@ class BodyWriter {
       body += "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) + "\"/>";
     }
     const std::string padding = cell_padding(look);
+    // Its body paragraphs take its docx table style's spacing; a table in a note starts afresh.
+    std::string table_body;
+    if (look && look->style && table_body_styles) {
+      if (auto it = table_body_styles->find(*look->style); it != table_body_styles->end()) table_body = it->second;
+    }
+    table_bodies_.push_back(std::move(table_body));
     // A cell spanning rows covers its columns in the rows below: by grid column, the rows still
     // covered and how many columns.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
@@ -550,6 +559,7 @@ class BodyWriter {
     }
     if (in_header) body += "</table:table-header-rows>";
     body += "</table:table>";
+    table_bodies_.pop_back();
   }
 
   // The automatic style of rows of one height, made once per height.
@@ -742,9 +752,11 @@ class BodyWriter {
     lead_ = n.lead;
     std::vector<bool> lists = std::exchange(lists_, {});
     const std::size_t kept_lists = std::exchange(kept_lists_, 0);
+    std::vector<std::string> table_bodies = std::exchange(table_bodies_, {});
     for (std::size_t b = n.first; b < n.last; ++b) this->block((*blocks)[b]);
     lists_ = std::move(lists);
     kept_lists_ = kept_lists;
+    table_bodies_ = std::move(table_bodies);
     lead_ = 0;
     marks_ = marks;
     next_mark_ = next_mark;
@@ -858,6 +870,8 @@ class BodyWriter {
   std::vector<bool> lists_;
   // How many open lists are in a style of the file's own.
   std::size_t kept_lists_ = 0;
+  // The paragraph style of the body paragraphs of each open table (empty: none).
+  std::vector<std::string> table_bodies_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> bullet_styles_;
   std::size_t tables_ = 0;
@@ -1019,6 +1033,7 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   if (named) {
     w.paragraph_styles = &named->paragraph_styles;
     w.list_styles = &named->list_styles;
+    w.table_body_styles = &named->table_body_styles;
   }
   w.tabs_from_margin = velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false;
   // Each comment stands where its quote is, from its start to an end mark; one whose quote is
