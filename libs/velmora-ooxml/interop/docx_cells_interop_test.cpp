@@ -1,6 +1,6 @@
 // A table cell with margins of its own, and lists in table cells, in a document python-docx
 // writes (and LibreOffice's odt of it), keep their words where LibreOffice places them through
-// our untouched docx and odt saves. Needs soffice, pdftotext and /usr/bin/python3 with
+// our untouched docx and odt saves; our PDF export shows each item of those lists with its label. Needs soffice, pdftotext and /usr/bin/python3 with
 // python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 #include <regex>
+#include <sstream>
+#include <algorithm>
 
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
+#include "velmora/pdf/export/exports.h"
 
 namespace {
 
@@ -115,6 +118,48 @@ TEST(DocxCellsInterop, ListsInCellsKeepTheirItemsApartAndLabelled) {
       EXPECT_NEAR(got.at(w).second, original.at(w).second, 1.5) << w;
     }
     for (const char* label : {"1.", "2.", "3."}) EXPECT_TRUE(got.contains(label)) << label;
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// Our PDF export of the same cells shows each paragraph and list item on a line of its own, with
+// its bullet or number, as the document's original reads.
+TEST(DocxCellsInterop, ListsInCellsShowTheirItemsInThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"pdftotext"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-lists-pdf-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_cell_lists_make.py") + " " + quote(dir / "lists.docx"));
+  ASSERT_TRUE(fs::exists(dir / "lists.docx")) << "python-docx did not write the fixture";
+  auto doc = velmora_ooxml::docx::read_docx(read_file(dir / "lists.docx"));
+  ASSERT_TRUE(doc.ok());
+  write_file(dir / "lists.pdf", velmora_pdf::exports::export_writer_to_pdf(doc.value()));
+  std::vector<std::string> lines;
+  std::istringstream text(run("pdftotext -layout " + quote(dir / "lists.pdf") + " -"));
+  for (std::string line; std::getline(text, line);) {
+    // Cells side by side: each cell's part of the line, its runs of spaces closed up.
+    static const std::regex gap(" {3,}");
+    for (std::sregex_token_iterator it(line.begin(), line.end(), gap, -1), end; it != end; ++it) {
+      std::string part = std::regex_replace(it->str(), std::regex("^ +| +$"), "");
+      if (!part.empty()) lines.push_back(std::regex_replace(part, std::regex(" +"), " "));
+    }
+  }
+  auto index = [&](const std::string& want) {
+    return static_cast<int>(std::find(lines.begin(), lines.end(), want) - lines.begin());
+  };
+  const int n = static_cast<int>(lines.size());
+  // Each item on its own line after its label, in order under its cell's first words.
+  const std::vector<std::vector<std::string>> cells = {{"Fruit", "\u2022 apple", "\u2022 pear", "\u2022 plum"},
+                                                       {"Steps", "1. wash", "2. cut", "3. serve"},
+                                                       {"\u2022 alpha", "\u2022 beta", "closing words"}};
+  for (const auto& cell : cells) {
+    int last = -1;
+    for (const auto& want : cell) {
+      const int at = index(want);
+      ASSERT_LT(at, n) << want << " in: " << ::testing::PrintToString(lines);
+      EXPECT_GT(at, last) << want;
+      last = at;
+    }
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }
