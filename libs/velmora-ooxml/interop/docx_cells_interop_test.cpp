@@ -75,7 +75,8 @@ TEST(DocxCellsInterop, ACellsOwnMarginsKeepItsWordsInPlace) {
 }
 
 // Items of lists in cells each keep their own line and label: bullets under a cell's first
-// words, numbers beside them, and bullets that start a cell ended by plain words.
+// words, numbers beside them, and bullets that start a cell ended by plain words; Word's list
+// items in "List Paragraph" keep standing without space between them.
 TEST(DocxCellsInterop, ListsInCellsKeepTheirItemsApartAndLabelled) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
   const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-lists-" + std::to_string(::getpid()));
@@ -104,10 +105,14 @@ TEST(DocxCellsInterop, ListsInCellsKeepTheirItemsApartAndLabelled) {
   for (const auto& n : names) files += " " + n;
   run("cd " + quote(dir) + " && timeout 300 soffice --headless" + profile + " --convert-to pdf --outdir out" + files);
   const auto original = places(dir / "out/lists.pdf");
-  const char* items[] = {"apple", "pear", "plum", "wash", "cut", "serve", "alpha", "beta", "closing"};
+  const char* items[] = {"apple", "pear", "plum", "wash", "cut", "serve", "alpha", "beta", "closing", "After",
+                         "wordone", "wordinner", "wordtwo", "Last"};
   // The fixture shows what is compared: each item on a line of its own, after its label.
   for (const char* w : items) ASSERT_TRUE(original.contains(w)) << w;
   ASSERT_LT(original.at("apple").second, original.at("pear").second);
+  // Word's list items stand without space between them, the paragraph after them below a space.
+  ASSERT_LT(original.at("wordtwo").second - original.at("wordinner").second, 16);
+  ASSERT_GT(original.at("Last").second - original.at("wordtwo").second, 20);
   ASSERT_GT(original.at("apple").first, original.at("Fruit").first + 5);
   for (const auto& saved : names) {
     SCOPED_TRACE(saved);

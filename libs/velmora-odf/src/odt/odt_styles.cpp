@@ -219,6 +219,7 @@ OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
         } else if (name == "paragraph-properties") {
           if (auto a = get_attr(tag, "text-align")) out[style].align = parse_odf_align(*a);
           if (auto m = get_attr(tag, "margin-left")) out[style].margin_left_pt = parse_odf_length_pt(*m);
+          if (auto c = get_attr(tag, "contextual-spacing")) out[style].contextual = *c == "true";
         }
       });
   return out;

@@ -198,8 +198,12 @@ class BodyWriter {
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
   // The list styles of that sheet.
   const std::set<std::string, std::less<>>* list_styles = nullptr;
-  // By a docx table style, the paragraph style the body paragraphs of its tables take.
-  const std::map<std::string, std::string, std::less<>>* table_body_styles = nullptr;
+  // By a docx table style, the paragraph style the body paragraphs of its tables take, and the
+  // table styles whose paragraph style the body used.
+  const std::map<std::string, std::pair<std::string, std::string>, std::less<>>* table_body_styles = nullptr;
+  std::set<std::string, std::less<>> used_table_bodies;
+  // The space above and below each paragraph style of that sheet gives.
+  const std::map<std::string, std::pair<std::optional<double>, std::optional<double>>, std::less<>>* margins = nullptr;
   // Whether the kept settings measure tab stops from the margin rather than the paragraph's indent.
   bool tabs_from_margin = false;
   // Changes in order: id, kind, and for a deletion the removed text.
@@ -250,7 +254,20 @@ class BodyWriter {
   // (`parent`, empty for none) through an automatic style.
   std::string own_style(const std::string& parent, TextAlign align, const BoxedOptional<ParagraphSpacing>& own,
                         const BoxedOptional<velmora_model::writer::ParagraphLook>& look) {
-    std::string spacing = own ? spacing_properties(*own) : std::string();
+    std::string spacing;
+    if (own) {
+      // LibreOffice takes a side an automatic style leaves out from the default style, not from
+      // the style it stands on (the body style where it names none): that style's is written
+      // with the other.
+      ParagraphSpacing s = *own;
+      if (margins && s.before_pt.has_value() != s.after_pt.has_value()) {
+        if (auto it = margins->find(parent.empty() ? std::string_view("Standard") : std::string_view(parent)); it != margins->end()) {
+          if (!s.before_pt) s.before_pt = it->second.first.value_or(0.0);
+          if (!s.after_pt) s.after_pt = it->second.second.value_or(0.0);
+        }
+      }
+      spacing = spacing_properties(s);
+    }
     std::string tabs;
     if (look && tabs_from_margin && own && own->indent_left_pt) {
       // The kept settings measure tab stops from the margin.
@@ -500,7 +517,10 @@ class BodyWriter {
     // Its body paragraphs take its docx table style's spacing; a table in a note starts afresh.
     std::string table_body;
     if (look && look->style && table_body_styles) {
-      if (auto it = table_body_styles->find(*look->style); it != table_body_styles->end()) table_body = it->second;
+      if (auto it = table_body_styles->find(*look->style); it != table_body_styles->end()) {
+        table_body = it->second.first;
+        used_table_bodies.insert(it->first);
+      }
     }
     table_bodies_.push_back(std::move(table_body));
     // A cell spanning rows covers its columns in the rows below: by grid column, the rows still
@@ -1028,12 +1048,13 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
 OdfResult<std::string> write_odt(const WriterDocument& doc) {
   // Paragraphs take the default and heading styles, or a named style of the sheet: those of the
   // file the document came from keep its spacing.
-  const auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
+  auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
   BodyWriter w;
   if (named) {
     w.paragraph_styles = &named->paragraph_styles;
     w.list_styles = &named->list_styles;
     w.table_body_styles = &named->table_body_styles;
+    w.margins = &named->margins;
   }
   w.tabs_from_margin = velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false;
   // Each comment stands where its quote is, from its start to an end mark; one whose quote is
@@ -1095,6 +1116,12 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   content += w.body;
   content += "</office:text></office:body>\n</office:document-content>";
 
+  // The sheet holds the paragraph styles of the docx table styles the tables use.
+  if (named && !w.used_table_bodies.empty()) {
+    std::string used;
+    for (const auto& id : w.used_table_bodies) used += named->table_body_styles.at(id).second;
+    named->styles.insert(named->styles.rfind("</office:styles>"), used);
+  }
   ZipBuilder zip;
   VZ_TRY(zip.set_stored_first("mimetype", std::string(kOdtMediaType)));
   std::vector<std::pair<std::string, std::string>> listed;

@@ -101,6 +101,8 @@ struct OdtParagraphStyle {
   std::optional<TextAlign> align;
   // fo:margin-left in points, where the style sets it.
   std::optional<double> margin_left_pt = std::nullopt;
+  // Whether its paragraphs stand without space between them (style:contextual-spacing), where set.
+  std::optional<bool> contextual = std::nullopt;
 };
 using OdtParagraphStyles = std::unordered_map<std::string, OdtParagraphStyle>;
 OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml);
