@@ -473,6 +473,12 @@ const marks: Record<string, MarkSpec> = {
     parseDOM: [{ style: "font-family", getAttrs: (value) => (value ? { family: value } : false) }],
     toDOM: (mark) => styleMark("span", "font-family", String(mark.attrs.family)),
   },
+  // Room between the letters, in points, as the file sets it.
+  letterSpacing: {
+    attrs: { pt: {} },
+    parseDOM: [],
+    toDOM: (mark) => styleMark("span", "letter-spacing", `${Number(mark.attrs.pt)}pt`),
+  },
   fontSize: {
     attrs: { sizePt: {} },
     parseDOM: [

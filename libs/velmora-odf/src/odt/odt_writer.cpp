@@ -833,7 +833,7 @@ class BodyWriter {
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
                            m.highlight || m.color || m.font_size_pt || m.hidden || m.double_strike || m.caps ||
                            m.small_caps || m.shadow || m.outline || m.emboss || m.engrave || m.font_family ||
-                           m.code;
+                           m.code || m.letter_spacing_pt;
     if (!formatted) {
       pieces(text, {}, href);
     } else {
@@ -862,6 +862,9 @@ class BodyWriter {
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";
       if (m.color) styles += " fo:color=\"" + xml_escape(*m.color) + "\"";
       if (m.font_size_pt) styles += " fo:font-size=\"" + format_number(*m.font_size_pt) + "pt\"";
+      if (m.letter_spacing_pt && std::isfinite(*m.letter_spacing_pt)) {
+        styles += " fo:letter-spacing=\"" + format_number(std::round(std::clamp(*m.letter_spacing_pt, -1584.0, 1584.0) * 1000.0) / 1000.0) + "pt\"";
+      }
       if (const std::string face = font_face(m); !face.empty()) styles += " style:font-name=\"" + xml_escape(face) + "\"";
       styles += "/></style:style>";
       pieces(text, name, href);

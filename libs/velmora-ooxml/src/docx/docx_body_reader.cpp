@@ -690,6 +690,12 @@ class BodyPass {
         m.*(flag->second) = on_off(tag);
       } else if (name == "u") {
         m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
+      } else if (name == "spacing") {
+        // Twentieths of a point between the letters.
+        if (auto v = get_attr(tag, "val")) {
+          const auto n = parse_decimal(*v);
+          m.letter_spacing_pt = n && *n != 0 && std::abs(*n) <= 31680 ? std::optional<double>(*n / 20.0) : std::nullopt;
+        }
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;

@@ -84,6 +84,8 @@ struct OdtTextProps {
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;
   std::optional<double> font_size_pt;
+  // Room between the letters in points; 0 for "normal".
+  std::optional<double> letter_spacing_pt;
   // Set by a style for source text.
   std::optional<bool> code;
   // Sets in `marks` what this sets.
