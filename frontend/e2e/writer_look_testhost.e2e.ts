@@ -2,10 +2,12 @@
 // keys, a page break is labelled in the interface's language, words typed after a footnote's
 // marker are body text, the palette inserts a footnote as the Insert tab does, Track Changes stays on across a switch to another tab, the words a
 // comment is on are marked, the floating format bar follows its selection, hidden text
-// stays unseen and hidden, and a list item's further paragraph stands under its item's text.
+// stays unseen and hidden, a list item's further paragraph stands under its item's text, a
+// docx's lists show their own bullets at their own indents, and its letters spaced wider and
+// closer show so and keep it through a save.
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { TESTHOST } from "./harness";
@@ -209,5 +211,66 @@ testNeeding(missing)("a list item's further paragraph stands under its text, unn
     await expect
       .poll(() => execFileSync("/usr/bin/python3", ["-c", numbered, saved]).toString().trim().split("\n"))
       .toEqual(["Before the list|", "First step|#", "More about the first step. Then go on|", "Second step|#"]);
+  });
+});
+
+testNeeding(missing)("a docx's lists show their own bullets where their text and labels stand in the file", async () => {
+  await withHost(async (host, home, page) => {
+    // Dash bullets with text 54 pt in, Wingdings squares under them at 108 pt, both hanging 18 pt.
+    const script = resolve(import.meta.dirname, "..", "..", "libs", "velmora-odf", "interop", "docx_lists_make.py");
+    execFileSync("/usr/bin/python3", [script, home]);
+    await host.control("/__velmora/test/dialog-answer", join(home, "lists.docx"));
+    await page.click('[data-testid="titlebar-open-btn"]');
+    await page.waitForSelector(".ProseMirror ul > li");
+    const left = async (text: string) => (await page.locator(".ProseMirror p", { hasText: new RegExp(`^${text}$`) }).boundingBox())?.x ?? NaN;
+    const margin = await left("Opening words");
+    const px = 96 / 72;
+    const bullet = (text: string) =>
+      page.locator(".ProseMirror li > p", { hasText: new RegExp(`^${text}$`) }).evaluate((p) => {
+        const li = p.parentElement!;
+        const before = getComputedStyle(li, "::before");
+        return { content: before.content, left: Math.round(parseFloat(before.left)), marker: getComputedStyle(li).listStyleType };
+      });
+    for (const [text, indent, shown] of [
+      ["dashone", 54, "\u2013"],
+      ["squareone", 108, "\u25aa"],
+    ] as const) {
+      expect(await left(text)).toBeCloseTo(margin + indent * px, 0);
+      expect(await bullet(text)).toEqual({ content: `"${shown}"`, left: -Math.round(18 * px), marker: "none" });
+    }
+  });
+});
+
+testNeeding(missing)("a docx's letters spaced wider and closer show so, and keep their spacing through a save", async () => {
+  await withHost(async (host, home, page) => {
+    const file = join(home, "spaced.docx");
+    const make =
+      "import sys, docx\nfrom docx.oxml import parse_xml\nfrom docx.oxml.ns import nsdecls\nd = docx.Document()\np = d.add_paragraph('Plain ')\n" +
+      "for words, twips in (('wide', 60), ('close', -20)):\n" +
+      "  p.add_run(words)._r.get_or_add_rPr().append(parse_xml('<w:spacing %s w:val=\"%d\"/>' % (nsdecls('w'), twips)))\n" +
+      "d.save(sys.argv[1])";
+    execFileSync("/usr/bin/python3", ["-c", make, file]);
+    await host.control("/__velmora/test/dialog-answer", file);
+    await page.click('[data-testid="titlebar-open-btn"]');
+    await page.waitForSelector(".ProseMirror > p");
+    const spacing = (words: string) =>
+      page.locator(".ProseMirror > p span", { hasText: new RegExp(`^${words}$`) }).evaluate((el) => getComputedStyle(el).letterSpacing);
+    expect(await spacing("wide")).toBe("4px");
+    expect(parseFloat(await spacing("close"))).toBeCloseTo(-4 / 3, 2);
+    // An edit rewrites the paragraph from the editor.
+    await page.locator(".ProseMirror > p").click();
+    await page.keyboard.press("Control+Home");
+    await page.keyboard.type("So ");
+    await expect.poll(() => page.innerText(".ProseMirror > p")).toBe("So Plain wideclose");
+    const saved = join(home, "spaced_saved.docx");
+    await host.control("/__velmora/test/dialog-answer", saved);
+    await page.keyboard.press("Control+Shift+s");
+    await expect.poll(() => existsSync(saved), { timeout: 15_000 }).toBe(true);
+    const read =
+      "import sys, docx\nfrom docx.oxml.ns import qn\nfor r in docx.Document(sys.argv[1]).paragraphs[0].runs:\n" +
+      "  s = r._r.rPr.find(qn('w:spacing')) if r._r.rPr is not None else None\n  print(r.text, s.get(qn('w:val')) if s is not None else '-', sep='|')";
+    await expect
+      .poll(() => execFileSync("/usr/bin/python3", ["-c", read, saved]).toString().trim().split("\n"))
+      .toEqual(["So Plain |-", "wide|60", "close|-20"]);
   });
 });

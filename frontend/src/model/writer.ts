@@ -31,6 +31,8 @@ export interface TextMarks {
   emboss?: boolean;
   engrave?: boolean;
   doubleStrike?: boolean;
+  /** Room added between the letters in points (negative: closer), present only where set. */
+  letterSpacingPt?: number | null;
 }
 
 /** Marks of plain text, with the given ones set; the optional ones only where given, as the back end writes them. */

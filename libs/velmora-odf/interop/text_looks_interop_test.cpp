@@ -2,8 +2,8 @@
 // paragraphs' tab stops (each kind, with leaders, one in an indented paragraph), a paragraph's
 // borders and fill, a table's column widths, width, place, cell fills, cells' own border
 // lines, vertical places and merges, and a run for each effect on the letters (capitals, small
-// capitals, shadow, outline, emboss, engrave, double line through, hidden) and runs in faces of
-// their own. A letter python-docx writes, saved as docx and as odt, and
+// capitals, shadow, outline, emboss, engrave, double line through, hidden), runs in faces of
+// their own and runs spaced wider and closer. A letter python-docx writes, saved as docx and as odt, and
 // LibreOffice's odt of it, saved as odt and as docx: LibreOffice resolves the same looks from each
 // save as from the original. Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ TEST_P(TextLooksInterop, LibreOfficeShowsTheOriginalsLooks) {
   for (const char* run : {"  run büyük | caps", "  run küçük | small-caps", "  run gölge | shadow", "  run kontur | outline",
                           "  run kabartma | relief-embossed", "  run oyma | relief-engraved", "  run çift | strike-double",
                           "  run gizli | hidden", "  run tırnaklı | font DejaVu Serif",
-                          "  run eşaralıklı | font Liberation Mono"}) {
+                          "  run eşaralıklı | font Liberation Mono", "  run geniş | spacing 3.0", "  run sıkı | spacing -1.0"}) {
     ASSERT_NE(std::find(original.begin(), original.end(), run), original.end()) << run;
   }
   ASSERT_TRUE(fs::exists(*dir_ / "saved" / s.to)) << s.to << ": the open or save failed";

@@ -1,18 +1,24 @@
-// A table cell with margins of its own, in a document python-docx writes, keeps its words where
-// LibreOffice places them through our untouched docx and odt saves. Needs soffice, pdftotext and
-// /usr/bin/python3 with python3-docx (label interop).
+// A table cell with margins of its own, and lists in table cells, in a document python-docx
+// writes (and LibreOffice's odt of it), keep their words where LibreOffice places them through
+// our untouched docx and odt saves; our PDF export shows each item of those lists with its label. Needs soffice, pdftotext and /usr/bin/python3 with
+// python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 #include <regex>
+#include <sstream>
+#include <algorithm>
 
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
+#include "velmora/pdf/export/exports.h"
 
 namespace {
 
@@ -64,6 +70,101 @@ TEST(DocxCellsInterop, ACellsOwnMarginsKeepItsWordsInPlace) {
     // The next cell's words stand as far across: the table keeps its columns' widths.
     ASSERT_TRUE(got.contains("darkenar"));
     EXPECT_NEAR(got.at("darkenar").first, original.at("darkenar").first, 1.0);
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// Items of lists in cells each keep their own line and label: bullets under a cell's first
+// words, numbers beside them, and bullets that start a cell ended by plain words; Word's list
+// items in "List Paragraph" keep standing without space between them.
+TEST(DocxCellsInterop, ListsInCellsKeepTheirItemsApartAndLabelled) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-lists-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_cell_lists_make.py") + " " + quote(dir / "lists.docx"));
+  ASSERT_TRUE(fs::exists(dir / "lists.docx")) << "python-docx did not write the fixture";
+  const std::string profile = " -env:UserInstallation=file://" + (dir / "profile").string();
+  // LibreOffice's own odt and docx of it are originals too.
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless" + profile + " --convert-to odt --outdir lo lists.docx");
+  ASSERT_TRUE(fs::exists(dir / "lo/lists.odt"));
+  run("cd " + quote(dir) + "/lo && timeout 300 soffice --headless" + profile + " --convert-to docx:\"MS Word 2007 XML\" --outdir again lists.odt");
+  ASSERT_TRUE(fs::exists(dir / "lo/again/lists.docx"));
+  std::vector<std::string> names;
+  for (const char* original : {"lists.docx", "lo/lists.odt", "lo/again/lists.docx"}) {
+    const bool odt_in = fs::path(original).extension() == ".odt";
+    auto doc = odt_in ? velmora_odf::odt::read_odt(read_file(dir / original)).value()
+                      : velmora_ooxml::docx::read_docx(read_file(dir / original)).value();
+    const std::string stem = odt_in ? "from-odt" : original == std::string("lists.docx") ? "from-docx" : "from-lo-docx";
+    write_file(dir / (stem + "-docx.docx"), velmora_ooxml::docx::write_docx(doc).value());
+    write_file(dir / (stem + "-odt.odt"), velmora_odf::odt::write_odt(doc).value());
+    names.push_back(stem + "-docx.docx");
+    names.push_back(stem + "-odt.odt");
+  }
+  std::string files = " lists.docx lo/lists.odt";
+  for (const auto& n : names) files += " " + n;
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless" + profile + " --convert-to pdf --outdir out" + files);
+  const auto original = places(dir / "out/lists.pdf");
+  const char* items[] = {"apple", "pear", "plum", "wash", "cut", "serve", "alpha", "beta", "closing", "After",
+                         "wordone", "wordinner", "wordtwo", "Last"};
+  // The fixture shows what is compared: each item on a line of its own, after its label.
+  for (const char* w : items) ASSERT_TRUE(original.contains(w)) << w;
+  ASSERT_LT(original.at("apple").second, original.at("pear").second);
+  // Word's list items stand without space between them, the paragraph after them below a space.
+  ASSERT_LT(original.at("wordtwo").second - original.at("wordinner").second, 16);
+  ASSERT_GT(original.at("Last").second - original.at("wordtwo").second, 20);
+  ASSERT_GT(original.at("apple").first, original.at("Fruit").first + 5);
+  for (const auto& saved : names) {
+    SCOPED_TRACE(saved);
+    const auto got = places(dir / "out" / fs::path(saved).replace_extension(".pdf"));
+    for (const char* w : items) {
+      ASSERT_TRUE(got.contains(w)) << w;
+      EXPECT_NEAR(got.at(w).first, original.at(w).first, 1.5) << w;
+      EXPECT_NEAR(got.at(w).second, original.at(w).second, 1.5) << w;
+    }
+    for (const char* label : {"1.", "2.", "3."}) EXPECT_TRUE(got.contains(label)) << label;
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// Our PDF export of the same cells shows each paragraph and list item on a line of its own, with
+// its bullet or number, as the document's original reads.
+TEST(DocxCellsInterop, ListsInCellsShowTheirItemsInThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"pdftotext"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-lists-pdf-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_cell_lists_make.py") + " " + quote(dir / "lists.docx"));
+  ASSERT_TRUE(fs::exists(dir / "lists.docx")) << "python-docx did not write the fixture";
+  auto doc = velmora_ooxml::docx::read_docx(read_file(dir / "lists.docx"));
+  ASSERT_TRUE(doc.ok());
+  write_file(dir / "lists.pdf", velmora_pdf::exports::export_writer_to_pdf(doc.value()));
+  std::vector<std::string> lines;
+  std::istringstream text(run("pdftotext -layout " + quote(dir / "lists.pdf") + " -"));
+  for (std::string line; std::getline(text, line);) {
+    // Cells side by side: each cell's part of the line, its runs of spaces closed up.
+    static const std::regex gap(" {3,}");
+    for (std::sregex_token_iterator it(line.begin(), line.end(), gap, -1), end; it != end; ++it) {
+      std::string part = std::regex_replace(it->str(), std::regex("^ +| +$"), "");
+      if (!part.empty()) lines.push_back(std::regex_replace(part, std::regex(" +"), " "));
+    }
+  }
+  auto index = [&](const std::string& want) {
+    return static_cast<int>(std::find(lines.begin(), lines.end(), want) - lines.begin());
+  };
+  const int n = static_cast<int>(lines.size());
+  // Each item on its own line after its label, in order under its cell's first words.
+  const std::vector<std::vector<std::string>> cells = {{"Fruit", "\u2022 apple", "\u2022 pear", "\u2022 plum"},
+                                                       {"Steps", "1. wash", "2. cut", "3. serve"},
+                                                       {"\u2022 alpha", "\u2022 beta", "closing words"}};
+  for (const auto& cell : cells) {
+    int last = -1;
+    for (const auto& want : cell) {
+      const int at = index(want);
+      ASSERT_LT(at, n) << want << " in: " << ::testing::PrintToString(lines);
+      EXPECT_GT(at, last) << want;
+      last = at;
+    }
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }

@@ -3,11 +3,12 @@
   text_looks.py docx OUT.docx     paragraphs with tab stops of every kind and leaders, one with
                                   borders and a fill, and a table of set column widths, centred,
                                   whose cells carry a fill, borders of their own, a vertical place
-                                  and merges across and down; a run for each effect on the letters
-                                  and runs in faces of their own (python-docx)
+                                  and merges across and down; a run for each effect on the letters,
+                                  runs in faces of their own and runs spaced wider and closer
+                                  (python-docx)
   text_looks.py looks FILE.fodt   per body paragraph, its first words, tab stops, borders and
-                                  fill, and the effects on the letters and the face of each of
-                                  its runs that has some; per table its width, place and columns, and per cell
+                                  fill, and the effects on the letters, the face and the letter
+                                  spacing of each of its runs that has some; per table its width, place and columns, and per cell
                                   its text, spans, fill, vertical place and border lines
 """
 import re
@@ -92,12 +93,21 @@ def make_docx(path):
     for words, face in FACES:
         p.add_run(words).font.name = face
         p.add_run(' ')
+    p = d.add_paragraph('Aralıklar: ')
+    for words, twips in SPACINGS:
+        e = OxmlElement('w:spacing')
+        e.set(qn('w:val'), str(twips))
+        p.add_run(words)._r.get_or_add_rPr().append(e)
+        p.add_run(' ')
     d.save(path)
 
 
 # A run for each effect on the letters, by python-docx's name of it.
 EFFECTS = [('büyük', 'all_caps'), ('küçük', 'small_caps'), ('gölge', 'shadow'), ('kontur', 'outline'),
            ('kabartma', 'emboss'), ('oyma', 'imprint'), ('çift', 'double_strike'), ('gizli', 'hidden')]
+
+# Runs with room of their own between their letters, in twentieths of a point: wider and closer.
+SPACINGS = [('geniş', 60), ('sıkı', -20)]
 
 # Runs in faces of their own, each a name of more than one word.
 FACES = [('tırnaklı', 'DejaVu Serif'), ('eşaralıklı', 'Liberation Mono')]
@@ -109,6 +119,14 @@ def cm(value, step=0.05):
         return '-'
     v = float(m.group(1)) * {'cm': 1, 'mm': 0.1, 'in': 2.54, 'pt': 2.54 / 72}[m.group(2)]
     return '%.2f' % (round(v / step) * step)
+
+
+def points(value):
+    """A length in points, to a tenth."""
+    m = re.fullmatch(r'(-?[0-9.]+)(cm|mm|in|pt)', value or '')
+    if not m:
+        return '-'
+    return '%.1f' % (float(m.group(1)) * {'cm': 72 / 2.54, 'mm': 72 / 25.4, 'in': 72, 'pt': 1}[m.group(2)])
 
 
 def line(value):
@@ -185,6 +203,7 @@ def looks(path):
             ('strike-' + merged.get(q('style', 'text-line-through-type'), 'single'), line),
             ('hidden', merged.get(q('text', 'display')) == 'none'),
             ('font ' + faces.get(merged.get(q('style', 'font-name')), '?'), q('style', 'font-name') in merged),
+            ('spacing ' + points(merged.get(q('fo', 'letter-spacing'))), merged.get(q('fo', 'letter-spacing'), 'normal') != 'normal'),
         ] if on]
 
     # Where tab stops are measured from: the paragraph's indent, unless the file says the margin.

@@ -53,6 +53,7 @@ describe("what the converters keep", () => {
       ],
     ],
     ["hidden text beside shown text", [p(text("shown "), text("kept unseen", { hidden: true, bold: true }), text(" end"))]],
+    ["letters spaced wider and closer beside plain ones", [p(text("wide", { letterSpacingPt: 3 }), text(" plain "), text("close", { letterSpacingPt: -1, bold: true }))]],
     [
       "pictures among the words, with and without a size or title",
       [

@@ -24,6 +24,9 @@ export function toEditorMarks(marks: TextMarks, href: string | null): Mark[] {
   if (href) out.push(m.link.create({ href }));
   if (marks.color) out.push(m.textColor.create({ color: marks.color }));
   if (marks.fontFamily) out.push(m.fontFamily.create({ family: marks.fontFamily }));
+  if (typeof marks.letterSpacingPt === "number" && Number.isFinite(marks.letterSpacingPt) && marks.letterSpacingPt !== 0) {
+    out.push(m.letterSpacing.create({ pt: marks.letterSpacingPt }));
+  }
   if (marks.fontSizePt) out.push(m.fontSize.create({ sizePt: marks.fontSizePt }));
   if (marks.highlight) out.push(m.highlight.create({ color: marks.highlight }));
   if (marks.hidden) out.push(m.hidden.create());
@@ -83,6 +86,11 @@ export function toTextMarks(marks: readonly Mark[]): { marks: TextMarks; href: s
       case "hidden":
         out.hidden = true;
         break;
+      case "letterSpacing": {
+        const pt = Number(a.pt);
+        if (Number.isFinite(pt) && pt !== 0) out.letterSpacingPt = pt;
+        break;
+      }
       case "link":
         href = a.href ? String(a.href) : null;
         break;
@@ -111,6 +119,7 @@ export function sameTextMarks(a: TextMarks, b: TextMarks): boolean {
     (a.revisionDate ?? null) === (b.revisionDate ?? null) &&
     (a.note ?? null) === (b.note ?? null) &&
     (a.hidden ?? false) === (b.hidden ?? false) &&
+    (a.letterSpacingPt ?? null) === (b.letterSpacingPt ?? null) &&
     effects.every((effect) => (a[effect] ?? false) === (b[effect] ?? false))
   );
 }

@@ -261,6 +261,49 @@ export function listLabelCss(format: unknown, levelText: unknown): string | null
   return `${cssString(prefix)} ${number} ${cssString(`${suffix} `)}`;
 }
 
+// Bullets of the symbol fonts as their files give them (private-use code points), drawn as the
+// Unicode characters they show: the page seldom has those fonts.
+const SYMBOL_BULLETS: Record<string, string> = {
+  "\uf0b7": "\u2022",
+  "\uf0a7": "\u25aa",
+  "\uf0a8": "\u25a1",
+  "\uf0d8": "\u27a2",
+  "\uf076": "\u2756",
+  "\uf0fc": "\u2713",
+  "\uf0e0": "\u27a2",
+  "\uf06e": "\u25a0",
+  "\uf06c": "\u25cf",
+  "\uf0a1": "\u25cb",
+  "\uf02d": "\u2013",
+};
+
+/**
+ * The custom properties and marks a list's own look sets on it: where its items' text starts
+ * from the margin and how far its label hangs out (pt), and its bullet in its font.
+ */
+export function listLookDom(look: unknown, bulleted: boolean): { attrs: Record<string, string | null>; styles: Record<string, string | null> } {
+  const l = (look ?? {}) as { bullet?: unknown; bulletFont?: unknown; indentPt?: unknown; hangingPt?: unknown };
+  const indent = points(l.indentPt);
+  const hang = points(l.hangingPt);
+  let bullet: string | null = null;
+  let font: string | null = null;
+  if (bulleted && typeof l.bullet === "string" && l.bullet !== "") {
+    const shown = SYMBOL_BULLETS[l.bullet];
+    bullet = shown ?? l.bullet;
+    // A symbol font's bullet is drawn in the page's face; another face draws its own.
+    font = shown === undefined && typeof l.bulletFont === "string" && l.bulletFont !== "" ? cssString(l.bulletFont) : null;
+  }
+  return {
+    attrs: { "data-indent": indent === null ? null : "", "data-bullet": bullet === null ? null : "" },
+    styles: {
+      "--vm-list-text": indent,
+      "--vm-list-hang": hang,
+      "--vm-bullet": bullet === null ? null : cssString(bullet),
+      "--vm-bullet-font": font,
+    },
+  };
+}
+
 const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block")
   .update("bullet_list", {
     content: "list_item+",
@@ -268,7 +311,10 @@ const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block")
     // styleName: the file's own list style, kept for saving it back; look: its own bullet and indents.
     attrs: { styleName: { default: null }, look: { default: null } },
     parseDOM: [{ tag: "ul" }],
-    toDOM: () => ["ul", 0],
+    toDOM: (node) => {
+      const { attrs, styles } = listLookDom(node.attrs.look, true);
+      return withContent(element("ul", attrs, styles));
+    },
   })
   .update("ordered_list", {
     content: "list_item+",
@@ -286,8 +332,13 @@ const listed = addListNodes(OrderedMap.from(nodes), "paragraph block*", "block")
     toDOM: (node) => {
       const order = Number(node.attrs.order);
       const label = listLabelCss(node.attrs.format, node.attrs.levelText);
+      const { attrs, styles } = listLookDom(node.attrs.look, false);
       return withContent(
-        element("ol", { start: order === 1 ? null : String(order), "data-label": label === null ? null : "" }, { "--vm-label": label }),
+        element(
+          "ol",
+          { start: order === 1 ? null : String(order), "data-label": label === null ? null : "", ...attrs },
+          { "--vm-label": label, ...styles },
+        ),
       );
     },
   });
@@ -421,6 +472,12 @@ const marks: Record<string, MarkSpec> = {
     attrs: { family: {} },
     parseDOM: [{ style: "font-family", getAttrs: (value) => (value ? { family: value } : false) }],
     toDOM: (mark) => styleMark("span", "font-family", String(mark.attrs.family)),
+  },
+  // Room between the letters, in points, as the file sets it.
+  letterSpacing: {
+    attrs: { pt: {} },
+    parseDOM: [],
+    toDOM: (mark) => styleMark("span", "letter-spacing", `${Number(mark.attrs.pt)}pt`),
   },
   fontSize: {
     attrs: { sizePt: {} },

@@ -37,15 +37,16 @@ struct Codec<vw::TextMarks> : RecordCodec<vw::TextMarks> {
       field("hidden", &T::hidden, kDefault), field("caps", &T::caps, kDefault),
       field("smallCaps", &T::small_caps, kDefault), field("shadow", &T::shadow, kDefault),
       field("outline", &T::outline, kDefault), field("emboss", &T::emboss, kDefault),
-      field("engrave", &T::engrave, kDefault), field("doubleStrike", &T::double_strike, kDefault));
-  // Who made a change and when, a note marker's kind, hidden text and the letters' effects (the
-  // fields from "revisionAuthor" on) are written only where a run has them: few runs do, and a
+      field("engrave", &T::engrave, kDefault), field("doubleStrike", &T::double_strike, kDefault),
+      field("letterSpacingPt", &T::letter_spacing_pt, kDefault));
+  // Who made a change and when, a note marker's kind, hidden text, the letters' effects and their
+  // spacing (the fields from "revisionAuthor" on) are written only where a run has them: few runs do, and a
   // long document's reply stays as large as before.
   static void write(Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 11>{!v.revision_author, !v.revision_date, !v.note, !v.hidden, !v.caps,
+                       std::array<bool, 12>{!v.revision_author, !v.revision_date, !v.note, !v.hidden, !v.caps,
                                             !v.small_caps, !v.shadow, !v.outline, !v.emboss, !v.engrave,
-                                            !v.double_strike});
+                                            !v.double_strike, !v.letter_spacing_pt});
   }
 };
 

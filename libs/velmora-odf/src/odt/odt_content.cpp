@@ -843,6 +843,14 @@ class ContentPass {
   // innermost list (the first paragraph of a list item opens an item, its further paragraphs
   // join it; a nested list or table joins the item before it), else the top level.
   void sink(WriterBlock block, bool own_item) {
+    // A list closing stands between no two paragraphs: its last paragraph and the next one meet.
+    // Its buffers move with it, so the paragraph kept from inside it stays where it is; any other
+    // may move as the list joins its item.
+    if (std::holds_alternative<WriterBlock::BulletList>(block.value) || std::holds_alternative<WriterBlock::OrderedList>(block.value)) {
+      if (last_item_para_ && last_paragraph(block) != last_item_para_) last_item_para_ = nullptr;
+    } else {
+      ++sunk_;
+    }
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
       if (it->table) {
         if (!it->cell_open) continue;
@@ -851,21 +859,70 @@ class ContentPass {
       }
       // A list item's style is the list's, unless the list is in a list style of the file's own,
       // whose paragraphs keep their own.
-      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value); p && !in_file_list_style(it)) p->style_name = std::nullopt;
+      bool contextual = false;
+      if (auto* p = std::get_if<WriterBlock::Paragraph>(&block.value)) {
+        contextual = contextual_spacing(*p);
+        if (!in_file_list_style(it)) p->style_name = std::nullopt;
+      }
+      std::vector<WriterBlock>* into = nullptr;
       if (it->in_header && it->items.empty()) {
         // An entry without a number heading a list: LibreOffice splits a list there, so it goes
         // on the item before when a list stands just before, else it stands on its own.
         std::vector<WriterBlock>& outer = outer_blocks(std::next(it));
-        if (auto* item = last_item(outer)) item->push_back(std::move(block));
-        else outer.push_back(std::move(block));
-        return;
+        into = last_item(outer);
+        if (!into) into = &outer;
+      } else {
+        if (it->items.empty() || (own_item && it->fresh_item)) it->items.emplace_back();
+        if (own_item) it->fresh_item = false;
+        into = &it->items.back();
       }
-      if (it->items.empty() || (own_item && it->fresh_item)) it->items.emplace_back();
-      if (own_item) it->fresh_item = false;
-      it->items.back().push_back(std::move(block));
+      into->push_back(std::move(block));
+      // Kept where it is stored: the next item's paragraph may take the space below it away.
+      if (contextual) last_item_para_ = &std::get<WriterBlock::Paragraph>(into->back().value);
       return;
     }
     settle(blocks_, std::move(block), own_item);
+  }
+
+  // Items in a style that leaves out the space between its paragraphs (Word's "List
+  // Paragraph") stand without it, as the file shows them, also where their style becomes the
+  // list's: the item before (the paragraph sunk last, while only paragraphs followed) loses the
+  // space below it and this one the space above.
+  bool contextual_spacing(WriterBlock::Paragraph& p) {
+    WriterBlock::Paragraph* before = std::exchange(last_item_para_, nullptr);
+    if (!p.style_name || !style_contextual(*p.style_name)) return false;
+    if (before && before_style_ == *p.style_name && sunk_ == before_sunk_ + 1) {
+      ParagraphSpacing below = before->spacing ? *before->spacing : ParagraphSpacing{};
+      below.after_pt = 0;
+      before->spacing = std::move(below);
+      ParagraphSpacing above = p.spacing ? *p.spacing : ParagraphSpacing{};
+      above.before_pt = 0;
+      p.spacing = std::move(above);
+    }
+    before_style_ = *p.style_name;
+    before_sunk_ = sunk_;
+    return true;
+  }
+  // The paragraph a list ends with, through the lists it ends with.
+  static WriterBlock::Paragraph* last_paragraph(WriterBlock& block) {
+    WriterBlock* at = &block;
+    for (int depth = 0; depth < 64; ++depth) {
+      if (auto* p = std::get_if<WriterBlock::Paragraph>(&at->value)) return p;
+      std::vector<std::vector<WriterBlock>>* items = nullptr;
+      if (auto* b = std::get_if<WriterBlock::BulletList>(&at->value)) items = &b->items;
+      if (auto* o = std::get_if<WriterBlock::OrderedList>(&at->value)) items = &o->items;
+      if (!items || items->empty() || items->back().empty()) return nullptr;
+      at = &items->back().back();
+    }
+    return nullptr;
+  }
+  bool style_contextual(const std::string& style) const {
+    std::optional<bool> on;
+    walk_named(style, [&](const OdtParagraphStyle& s) {
+      on = s.contextual;
+      return !on.has_value();
+    });
+    return on.value_or(false);
   }
 
   // A paragraph outside lists whose style indents it, straight after a list, is a further
@@ -1277,6 +1334,12 @@ class ContentPass {
   std::unordered_map<std::string, std::uint8_t> heading_styles_;
   // Automatic paragraph styles, with the named style each stands on (empty: none).
   std::unordered_map<std::string, std::string> auto_parents_;
+  // The list item paragraph sunk last in a style leaving out the space between its paragraphs,
+  // its style and its count of blocks sunk.
+  WriterBlock::Paragraph* last_item_para_ = nullptr;
+  std::string before_style_;
+  std::size_t before_sunk_ = 0;
+  std::size_t sunk_ = 0;
   // The named style of the open paragraph, and the spacing it sets for itself.
   BoxedOptional<std::string> style_name_;
   BoxedOptional<ParagraphSpacing> spacing_;

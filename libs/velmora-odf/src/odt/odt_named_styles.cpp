@@ -67,15 +67,52 @@ std::optional<NamedStyles> from_odf(const std::string& xml, std::string_view our
   }
   if (reader.open_elements() != 0 || out.styles.empty()) return std::nullopt;
   XmlReader sheet(out.styles);
+  // Each paragraph style's own space above and below and the style it stands on.
+  struct Own {
+    std::optional<std::string> parent;
+    std::optional<double> top, bottom;
+  };
+  std::map<std::string, Own, std::less<>> own;
+  Own* current = nullptr;
   for (Event e = sheet.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = sheet.next()) {
     const bool top = e.kind == EventKind::Empty ? sheet.open_elements() == 1 : sheet.open_elements() == 2;
+    if (e.kind == EventKind::End && top) current = nullptr;
+    if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && top && e.tag.local_name() == "default-style" &&
+        get_attr(e.tag, "family") == std::optional<std::string>("paragraph")) {
+      current = e.kind == EventKind::Start ? &own[""] : nullptr;
+    }
     if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && top && e.tag.local_name() == "style" &&
         get_attr(e.tag, "family") == std::optional<std::string>("paragraph")) {
-      if (auto name = get_attr(e.tag, "name")) out.paragraph_styles.insert(std::move(*name));
+      current = nullptr;
+      if (auto name = get_attr(e.tag, "name")) {
+        Own& o = own[*name];
+        o.parent = get_attr(e.tag, "parent-style-name");
+        if (e.kind == EventKind::Start) current = &o;
+        out.paragraph_styles.insert(std::move(*name));
+      }
+    }
+    if (current && (e.kind == EventKind::Start || e.kind == EventKind::Empty) && e.tag.local_name() == "paragraph-properties") {
+      using velmora_zipxml::xml_utils::parse_odf_length_pt;
+      if (auto v = get_attr(e.tag, "margin-top")) current->top = parse_odf_length_pt(*v);
+      if (auto v = get_attr(e.tag, "margin-bottom")) current->bottom = parse_odf_length_pt(*v);
     }
     if ((e.kind == EventKind::Start || e.kind == EventKind::Empty) && top && e.tag.local_name() == "list-style") {
       if (auto name = get_attr(e.tag, "name")) out.list_styles.insert(std::move(*name));
     }
+  }
+  for (const auto& [name, style] : own) {
+    std::optional<double> top, bottom;
+    const Own* at = &style;
+    std::string_view next = name;
+    for (int steps = 0; at && steps < 32; ++steps) {
+      if (!top) top = at->top;
+      if (!bottom) bottom = at->bottom;
+      if (next.empty()) break;
+      next = at->parent ? std::string_view(*at->parent) : std::string_view();
+      auto it = own.find(next);
+      at = it == own.end() ? nullptr : &it->second;
+    }
+    out.margins.insert_or_assign(name, std::pair{top, bottom});
   }
   return out;
 }
@@ -141,28 +178,40 @@ bool is_on(const velmora_zipxml::xml::Tag& tag) {
 std::optional<NamedStyles> from_docx(const std::string& xml) {
   Look defaults;
   std::map<std::string, Look, std::less<>> styles;
+  // Table styles' paragraph spacing, which the paragraphs in their tables take over the defaults.
+  std::map<std::string, Look, std::less<>> tables;
   std::string body_id;
   std::array<std::string, 6> heading_ids;
   XmlReader reader(xml);
   Look* current = nullptr;
   std::string current_id;
   bool in_defaults = false;
+  // Inside a table style's conditional part (first row, bands...): not the whole table's.
+  bool in_conditional = false;
   for (Event e = reader.next(); e.kind != EventKind::Eof; e = reader.next()) {
     if (e.kind == EventKind::Error) return std::nullopt;
     if (e.kind == EventKind::End) {
       if (e.tag.local_name() == "style") current = nullptr;
       if (e.tag.local_name() == "docDefaults") in_defaults = false;
+      if (e.tag.local_name() == "tblStylePr") in_conditional = false;
       continue;
     }
     if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
-    Look* into = in_defaults ? &defaults : current;
+    if (name == "tblStylePr") in_conditional = e.kind == EventKind::Start;
+    Look* into = in_defaults ? &defaults : in_conditional ? nullptr : current;
     if (name == "docDefaults") {
       in_defaults = e.kind == EventKind::Start;
     } else if (name == "style") {
       current = nullptr;
-      if (get_attr(e.tag, "type") != std::optional<std::string>("paragraph") || e.kind == EventKind::Empty) continue;
+      const auto type = get_attr(e.tag, "type");
+      if (e.kind == EventKind::Empty) continue;
       current_id = get_attr(e.tag, "styleId").value_or(std::string());
+      if (type == std::optional<std::string>("table")) {
+        current = &tables[current_id];
+        continue;
+      }
+      if (type != std::optional<std::string>("paragraph")) continue;
       current = &styles[current_id];
       if (get_attr(e.tag, "default") == std::optional<std::string>("1") && body_id.empty()) body_id = current_id;
       for (int level = 1; level <= 6; ++level) {
@@ -200,18 +249,21 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
       if (auto v = get_attr(e.tag, "val"); v && *v != "auto") into->color = v;
     }
   }
-  // A style's look with what it inherits, over the document defaults.
-  auto resolved = [&](const std::string& id) {
+  // A sheet naming no default style (LibreOffice's docx) has its body paragraphs in "Normal".
+  if (body_id.empty() && styles.contains("Normal")) body_id = "Normal";
+  // A style's look with what it inherits, over `base` (the document defaults).
+  auto resolved_in = [](const std::map<std::string, Look, std::less<>>& sheet, const std::string& id, const Look& base) {
     std::vector<const Look*> chain;
-    for (auto it = styles.find(id); it != styles.end() && chain.size() < 32;) {
+    for (auto it = sheet.find(id); it != sheet.end() && chain.size() < 32;) {
       chain.push_back(&it->second);
       if (!it->second.based_on) break;
-      it = styles.find(*it->second.based_on);
+      it = sheet.find(*it->second.based_on);
     }
-    Look out = defaults;
+    Look out = base;
     for (auto s = chain.rbegin(); s != chain.rend(); ++s) out.over(**s);
     return out;
   };
+  auto resolved = [&](const std::string& id) { return resolved_in(styles, id, defaults); };
   Look base = defaults;
   if (!base.size) base.size = "22";
   std::string sheet = "<style:default-style style:family=\"paragraph\">" + paragraph_properties(base) +
@@ -228,6 +280,40 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
              "\">" + paragraph_properties(heading) + text_properties(heading) + "</style:style>";
   }
   NamedStyles out;
+  auto margins = [](const Look& look) {
+    auto pt = [](const std::optional<std::string>& twips) -> std::optional<double> {
+      auto v = twips ? parse_double(*twips) : std::nullopt;
+      if (!v) return std::nullopt;
+      return *v / 20.0;
+    };
+    return std::pair{pt(look.before), pt(look.after)};
+  };
+  out.margins.emplace("", margins(base));
+  out.margins.emplace("Standard", margins(body));
+  for (int level = 1; level <= 6; ++level) {
+    if (!heading_ids[level - 1].empty()) out.margins.emplace("Heading_20_" + std::to_string(level), margins(resolved(heading_ids[level - 1])));
+  }
+  // A table style's spacing stands under the body style's own (what its styles set, not the
+  // defaults): the body paragraphs of its tables take a style of both.
+  for (const auto& [id, table] : tables) {
+    const Look spaced = resolved_in(tables, id, Look{});
+    if (!spaced.before && !spaced.after && !spaced.line && !spaced.contextual) continue;
+    Look spacing;
+    spacing.before = spaced.before;
+    spacing.after = spaced.after;
+    spacing.line = spaced.line;
+    spacing.rule = spaced.rule;
+    spacing.contextual = spaced.contextual;
+    Look cell = defaults;
+    cell.over(spacing);
+    if (!body_id.empty()) cell.over(resolved_in(styles, body_id, Look{}));
+    const std::string n = std::to_string(out.table_body_styles.size() + 1);
+    const std::string style = "Table_20_Body_20_" + n;
+    out.margins.emplace(style, margins(cell));
+    out.table_body_styles.emplace(id, std::pair{style, "<style:style style:name=\"" + style + "\" style:display-name=\"Table Body " + n +
+                                                           "\" style:family=\"paragraph\" style:parent-style-name=\"Standard\">" +
+                                                           paragraph_properties(cell) + "</style:style>"});
+  }
   out.styles = "<office:styles>" + sheet + "</office:styles>";
   return out;
 }

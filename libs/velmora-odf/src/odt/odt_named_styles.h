@@ -1,10 +1,12 @@
 // The named paragraph styles an odt save carries from the file a document came from.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velmora/model/common/passthrough_part.h"
@@ -63,6 +65,13 @@ struct NamedStyles {
   std::set<std::string, std::less<>> paragraph_styles;
   // And the names of the list styles it defines.
   std::set<std::string, std::less<>> list_styles;
+  // From a docx: by table style, the name and definition of the paragraph style its tables' body
+  // paragraphs take (the table style's spacing under the body style's own), for `styles` to hold
+  // where a table uses it.
+  std::map<std::string, std::pair<std::string, std::string>, std::less<>> table_body_styles;
+  // The space above and below (points) paragraphs of each paragraph style `styles` defines take,
+  // what they inherit included; "" for the default style.
+  std::map<std::string, std::pair<std::optional<double>, std::optional<double>>, std::less<>> margins;
 };
 
 // From a kept OpenDocument styles.xml as written, or else from a kept docx styles.xml (default,

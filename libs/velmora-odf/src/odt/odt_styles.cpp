@@ -112,6 +112,13 @@ OdtTextProps parse_odf_text_style(const Tag& tag) {
   if (auto v = get_attr(tag, "font-size")) {
     if (auto pt = parse_odf_length_pt(*v)) p.font_size_pt = *pt;
   }
+  if (auto v = get_attr(tag, "letter-spacing")) {
+    if (*v == "normal") {
+      p.letter_spacing_pt = 0.0;
+    } else if (auto pt = parse_odf_length_pt(*v); pt && std::isfinite(*pt)) {
+      p.letter_spacing_pt = *pt;
+    }
+  }
   return p;
 }
 
@@ -142,6 +149,7 @@ void OdtTextProps::apply(TextMarks& m) const {
   if (color) m.color = color;
   if (font_family) m.font_family = font_family;
   if (font_size_pt) m.font_size_pt = font_size_pt;
+  if (letter_spacing_pt) m.letter_spacing_pt = *letter_spacing_pt == 0 ? std::nullopt : letter_spacing_pt;
   if (code) m.code = *code;
 }
 
@@ -166,6 +174,7 @@ void OdtTextProps::apply(OdtTextProps& base) const {
   over(color, base.color);
   over(font_family, base.font_family);
   over(font_size_pt, base.font_size_pt);
+  over(letter_spacing_pt, base.letter_spacing_pt);
   over(code, base.code);
 }
 
@@ -221,6 +230,7 @@ OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
         } else if (name == "paragraph-properties") {
           if (auto a = get_attr(tag, "text-align")) out[style].align = parse_odf_align(*a);
           if (auto m = get_attr(tag, "margin-left")) out[style].margin_left_pt = parse_odf_length_pt(*m);
+          if (auto c = get_attr(tag, "contextual-spacing")) out[style].contextual = *c == "true";
         }
       });
   return out;

@@ -198,6 +198,12 @@ class BodyWriter {
   const std::set<std::string, std::less<>>* paragraph_styles = nullptr;
   // The list styles of that sheet.
   const std::set<std::string, std::less<>>* list_styles = nullptr;
+  // By a docx table style, the paragraph style the body paragraphs of its tables take, and the
+  // table styles whose paragraph style the body used.
+  const std::map<std::string, std::pair<std::string, std::string>, std::less<>>* table_body_styles = nullptr;
+  std::set<std::string, std::less<>> used_table_bodies;
+  // The space above and below each paragraph style of that sheet gives.
+  const std::map<std::string, std::pair<std::optional<double>, std::optional<double>>, std::less<>>* margins = nullptr;
   // Whether the kept settings measure tab stops from the margin rather than the paragraph's indent.
   bool tabs_from_margin = false;
   // Changes in order: id, kind, and for a deletion the removed text.
@@ -241,13 +247,27 @@ class BodyWriter {
   // the list's).
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
     const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
-    return own_style(named ? *p.style_name : std::string(), p.align, p.spacing, p.look);
+    if (named) return own_style(*p.style_name, p.align, p.spacing, p.look);
+    return own_style(table_bodies_.empty() ? std::string() : table_bodies_.back(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
   // (`parent`, empty for none) through an automatic style.
   std::string own_style(const std::string& parent, TextAlign align, const BoxedOptional<ParagraphSpacing>& own,
                         const BoxedOptional<velmora_model::writer::ParagraphLook>& look) {
-    std::string spacing = own ? spacing_properties(*own) : std::string();
+    std::string spacing;
+    if (own) {
+      // LibreOffice takes a side an automatic style leaves out from the default style, not from
+      // the style it stands on (the body style where it names none): that style's is written
+      // with the other.
+      ParagraphSpacing s = *own;
+      if (margins && s.before_pt.has_value() != s.after_pt.has_value()) {
+        if (auto it = margins->find(parent.empty() ? std::string_view("Standard") : std::string_view(parent)); it != margins->end()) {
+          if (!s.before_pt) s.before_pt = it->second.first.value_or(0.0);
+          if (!s.after_pt) s.after_pt = it->second.second.value_or(0.0);
+        }
+      }
+      spacing = spacing_properties(s);
+    }
     std::string tabs;
     if (look && tabs_from_margin && own && own->indent_left_pt) {
       // The kept settings measure tab stops from the margin.
@@ -494,6 +514,15 @@ class BodyWriter {
       body += "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) + "\"/>";
     }
     const std::string padding = cell_padding(look);
+    // Its body paragraphs take its docx table style's spacing; a table in a note starts afresh.
+    std::string table_body;
+    if (look && look->style && table_body_styles) {
+      if (auto it = table_body_styles->find(*look->style); it != table_body_styles->end()) {
+        table_body = it->second.first;
+        used_table_bodies.insert(it->first);
+      }
+    }
+    table_bodies_.push_back(std::move(table_body));
     // A cell spanning rows covers its columns in the rows below: by grid column, the rows still
     // covered and how many columns.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
@@ -550,6 +579,7 @@ class BodyWriter {
     }
     if (in_header) body += "</table:table-header-rows>";
     body += "</table:table>";
+    table_bodies_.pop_back();
   }
 
   // The automatic style of rows of one height, made once per height.
@@ -742,9 +772,11 @@ class BodyWriter {
     lead_ = n.lead;
     std::vector<bool> lists = std::exchange(lists_, {});
     const std::size_t kept_lists = std::exchange(kept_lists_, 0);
+    std::vector<std::string> table_bodies = std::exchange(table_bodies_, {});
     for (std::size_t b = n.first; b < n.last; ++b) this->block((*blocks)[b]);
     lists_ = std::move(lists);
     kept_lists_ = kept_lists;
+    table_bodies_ = std::move(table_bodies);
     lead_ = 0;
     marks_ = marks;
     next_mark_ = next_mark;
@@ -801,7 +833,7 @@ class BodyWriter {
     const bool formatted = m.bold || m.italic || m.underline || m.strike || m.superscript || m.subscript ||
                            m.highlight || m.color || m.font_size_pt || m.hidden || m.double_strike || m.caps ||
                            m.small_caps || m.shadow || m.outline || m.emboss || m.engrave || m.font_family ||
-                           m.code;
+                           m.code || m.letter_spacing_pt;
     if (!formatted) {
       pieces(text, {}, href);
     } else {
@@ -830,6 +862,9 @@ class BodyWriter {
       if (m.highlight) styles += " fo:background-color=\"" + xml_escape(*m.highlight) + "\"";
       if (m.color) styles += " fo:color=\"" + xml_escape(*m.color) + "\"";
       if (m.font_size_pt) styles += " fo:font-size=\"" + format_number(*m.font_size_pt) + "pt\"";
+      if (m.letter_spacing_pt && std::isfinite(*m.letter_spacing_pt)) {
+        styles += " fo:letter-spacing=\"" + format_number(std::round(std::clamp(*m.letter_spacing_pt, -1584.0, 1584.0) * 1000.0) / 1000.0) + "pt\"";
+      }
       if (const std::string face = font_face(m); !face.empty()) styles += " style:font-name=\"" + xml_escape(face) + "\"";
       styles += "/></style:style>";
       pieces(text, name, href);
@@ -858,6 +893,8 @@ class BodyWriter {
   std::vector<bool> lists_;
   // How many open lists are in a style of the file's own.
   std::size_t kept_lists_ = 0;
+  // The paragraph style of the body paragraphs of each open table (empty: none).
+  std::vector<std::string> table_bodies_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> bullet_styles_;
   std::size_t tables_ = 0;
@@ -1037,11 +1074,13 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
 OdfResult<std::string> write_odt(const WriterDocument& doc) {
   // Paragraphs take the default and heading styles, or a named style of the sheet: those of the
   // file the document came from keep its spacing.
-  const auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
+  auto named = detail::named_styles(doc.passthrough, kStylesNamespaces);
   BodyWriter w;
   if (named) {
     w.paragraph_styles = &named->paragraph_styles;
     w.list_styles = &named->list_styles;
+    w.table_body_styles = &named->table_body_styles;
+    w.margins = &named->margins;
   }
   w.tabs_from_margin = velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false;
   // Each comment stands where its quote is, from its start to an end mark; one whose quote is
@@ -1103,6 +1142,12 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   content += w.body;
   content += "</office:text></office:body>\n</office:document-content>";
 
+  // The sheet holds the paragraph styles of the docx table styles the tables use.
+  if (named && !w.used_table_bodies.empty()) {
+    std::string used;
+    for (const auto& id : w.used_table_bodies) used += named->table_body_styles.at(id).second;
+    named->styles.insert(named->styles.rfind("</office:styles>"), used);
+  }
   ZipBuilder zip;
   VZ_TRY(zip.set_stored_first("mimetype", std::string(kOdtMediaType)));
   std::vector<std::pair<std::string, std::string>> listed;

@@ -193,6 +193,7 @@ class BodyPass {
     // A pass cut short keeps the list it was collecting, and a drop cap no paragraph followed.
     flush_list();
     if (!drop_cap_.empty()) blocks_.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, std::move(drop_cap_)}});
+    settle_lists(blocks_, 0);
     out_.blocks = std::move(blocks_);
     out_.page = page_;
     return std::move(out_);
@@ -420,6 +421,7 @@ class BodyPass {
       in_body_ = false;
     } else if ((name == "footnote" || name == "endnote") && notes_mode_) {
       flush_list();
+      settle_lists(blocks_, 0);
       if (note_id_) out_.notes.insert_or_assign(*note_id_, std::move(blocks_));
       blocks_.clear();
       note_id_.reset();
@@ -688,6 +690,12 @@ class BodyPass {
         m.*(flag->second) = on_off(tag);
       } else if (name == "u") {
         m.underline = get_attr(tag, "val") != std::optional<std::string>("none");
+      } else if (name == "spacing") {
+        // Twentieths of a point between the letters.
+        if (auto v = get_attr(tag, "val")) {
+          const auto n = parse_decimal(*v);
+          m.letter_spacing_pt = n && *n != 0 && std::abs(*n) <= 31680 ? std::optional<double>(*n / 20.0) : std::nullopt;
+        }
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;
@@ -1277,8 +1285,8 @@ class BodyPass {
         kind = defined.value_or(DocxListKind::none);
       }
       // Numbering that shows nothing (a heading style's unnumbered outline) is no list.
+      // An item's paragraph keeps its style until the lists are settled (settle_lists).
       if (kind != DocxListKind::none && cell) {
-        if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));
@@ -1286,8 +1294,6 @@ class BodyPass {
         return;
       }
       if (kind != DocxListKind::none) {
-        // A list item's style is the list's.
-        if (auto* para = std::get_if<WriterBlock::Paragraph>(&block.value)) para->style_name = std::nullopt;
         std::vector<WriterBlock> item;
         item.push_back(std::move(block));
         for (auto& b : p.after) item.push_back(std::move(b));
@@ -1322,6 +1328,59 @@ class BodyPass {
     flush_list();
     blocks_.push_back(std::move(block));
     for (auto& b : p.after) blocks_.push_back(std::move(b));
+  }
+
+  // The paragraphs of a list, its nested lists' included, in reading order; `first` says which
+  // begin their item.
+  static void list_paragraphs(std::vector<std::vector<WriterBlock>>& items, std::vector<std::pair<WriterBlock::Paragraph*, bool>>& out,
+                              std::size_t depth) {
+    if (depth > kMaxParagraphDepth) return;
+    for (auto& item : items) {
+      for (std::size_t k = 0; k < item.size(); ++k) {
+        auto& value = item[k].value;
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&value)) out.emplace_back(para, k == 0);
+        if (auto* bullets = std::get_if<WriterBlock::BulletList>(&value)) list_paragraphs(bullets->items, out, depth + 1);
+        if (auto* ordered = std::get_if<WriterBlock::OrderedList>(&value)) list_paragraphs(ordered->items, out, depth + 1);
+      }
+    }
+  }
+
+  // Items whose paragraphs are in a style leaving out the space between its paragraphs (Word's
+  // "List Paragraph") stand without space between them, as in the file; then an item's style is
+  // the list's.
+  void settle_lists(std::vector<WriterBlock>& blocks, std::size_t depth) {
+    if (depth > kMaxParagraphDepth) return;
+    for (auto& block : blocks) {
+      auto* bullets = std::get_if<WriterBlock::BulletList>(&block.value);
+      auto* ordered = std::get_if<WriterBlock::OrderedList>(&block.value);
+      if (bullets || ordered) {
+        auto& items = bullets ? bullets->items : ordered->items;
+        std::vector<std::pair<WriterBlock::Paragraph*, bool>> paras;
+        list_paragraphs(items, paras, 0);
+        for (std::size_t k = 1; k < paras.size(); ++k) {
+          WriterBlock::Paragraph& a = *paras[k - 1].first;
+          WriterBlock::Paragraph& b = *paras[k].first;
+          if (!a.style_name || a.style_name != b.style_name || !numbering_.style_contextual(*a.style_name)) continue;
+          velmora_model::writer::ParagraphSpacing above = a.spacing ? *a.spacing : velmora_model::writer::ParagraphSpacing{};
+          above.after_pt = 0;
+          a.spacing = std::move(above);
+          velmora_model::writer::ParagraphSpacing below = b.spacing ? *b.spacing : velmora_model::writer::ParagraphSpacing{};
+          below.before_pt = 0;
+          b.spacing = std::move(below);
+        }
+        for (auto& [para, first] : paras) {
+          if (first) para->style_name = std::nullopt;
+        }
+        // Tables and quotes in items hold lists of their own.
+        for (auto& item : items) settle_lists(item, depth + 1);
+      } else if (auto* table = std::get_if<WriterBlock::Table>(&block.value)) {
+        for (auto& row : table->rows) {
+          for (auto& cell : row.cells) settle_lists(cell.blocks, depth + 1);
+        }
+      } else if (auto* quote = std::get_if<WriterBlock::Blockquote>(&block.value)) {
+        settle_lists(quote->blocks, depth + 1);
+      }
+    }
   }
 
   // A paragraph's left indent in twentieths of a point: its own, else its style's, else 0.

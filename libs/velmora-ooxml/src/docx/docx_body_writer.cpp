@@ -96,7 +96,8 @@ std::size_t grid_columns(const WriterBlock::Table& table) {
 void BodyWriter::run_props(const TextMarks& m) {
   const bool props = m.font_family || m.code || m.bold || m.italic || m.underline || m.strike || m.superscript ||
                      m.subscript || m.font_size_pt || m.color || m.highlight || m.revision || m.hidden || m.caps ||
-                     m.small_caps || m.double_strike || m.outline || m.shadow || m.emboss || m.engrave;
+                     m.small_caps || m.double_strike || m.outline || m.shadow || m.emboss || m.engrave ||
+                     m.letter_spacing_pt;
   if (props) {
     // In the order Word requires of a run's properties.
     out += "<w:rPr>"sv;
@@ -122,6 +123,9 @@ void BodyWriter::run_props(const TextMarks& m) {
     if (m.hidden) out += "<w:vanish/>"sv;
     if (m.color) {
       if (auto hex = normalize_hex_bare(*m.color)) out += "<w:color w:val=\"" + *hex + "\"/>";
+    }
+    if (m.letter_spacing_pt && std::isfinite(*m.letter_spacing_pt)) {
+      out += "<w:spacing w:val=\"" + std::to_string(round_units(std::clamp(*m.letter_spacing_pt, -1584.0, 1584.0), 20.0)) + "\"/>";
     }
     if (m.font_size_pt) {
       const std::string half = std::to_string(std::max<std::int64_t>(0, round_units(*m.font_size_pt, 2.0)));

@@ -82,6 +82,8 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
   std::map<std::string, std::string, std::less<>> families;
   std::optional<std::string> font;
   std::optional<double> size;
+  // Space above and below in points; the line height as a share of single spacing or in points.
+  std::optional<double> above, below, line_share, line_pt;
   bool body = false;
   xml::XmlReader reader(styles);
   for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
@@ -99,6 +101,19 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
       const bool paragraph = get_attr(e.tag, "family") == std::optional<std::string>("paragraph");
       body = e.kind == xml::EventKind::Start && paragraph &&
              (name == "default-style" || get_attr(e.tag, "name") == std::optional<std::string>("Standard"));
+    } else if (body && name == "paragraph-properties") {
+      using velmora_zipxml::xml_utils::parse_odf_length_pt;
+      if (auto v = get_attr(e.tag, "margin-top")) above = parse_odf_length_pt(*v);
+      if (auto v = get_attr(e.tag, "margin-bottom")) below = parse_odf_length_pt(*v);
+      if (auto v = get_attr(e.tag, "line-height")) {
+        const std::string_view height = trim_ascii(*v);
+        line_share = line_pt = std::nullopt;
+        if (height.ends_with('%')) {
+          if (auto share = parse_decimal(height.substr(0, height.size() - 1)); share && *share > 0) line_share = *share / 100;
+        } else if (auto pt = parse_odf_length_pt(height); pt && *pt > 0) {
+          line_pt = *pt;
+        }
+      }
     } else if (body && name == "text-properties") {
       if (auto f = get_attr(e.tag, "font-name")) font = std::move(*f);
       if (auto v = get_attr(e.tag, "font-size")) {
@@ -106,8 +121,19 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
       }
     }
   }
-  if (!font && !size) return std::nullopt;
-  std::string line = "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr>";
+  if (!font && !size && !above && !below && !line_share && !line_pt) return std::nullopt;
+  std::string line = "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>";
+  // The body paragraphs' spacing, which paragraphs without their own take.
+  if (above || below || line_share || line_pt) {
+    auto twips = [](double pt) { return std::to_string(std::max<std::int64_t>(0, round_units(pt, 20.0))); };
+    line += "<w:pPr><w:spacing";
+    if (above) line += " w:before=\"" + twips(*above) + "\"";
+    if (below) line += " w:after=\"" + twips(*below) + "\"";
+    if (line_share) line += " w:line=\"" + std::to_string(std::max<std::int64_t>(1, round_units(*line_share, 240.0))) + "\" w:lineRule=\"auto\"";
+    if (line_pt) line += " w:line=\"" + twips(*line_pt) + "\" w:lineRule=\"exact\"";
+    line += "/></w:pPr>";
+  }
+  line += "<w:rPr>";
   if (font) {
     auto it = families.find(*font);
     const std::string family = velmora_zipxml::xml_utils::xml_escape(it == families.end() ? *font : it->second);

@@ -192,6 +192,16 @@ std::optional<int> DocxNumbering::style_indent(std::string_view style_id) const 
   return std::nullopt;
 }
 
+bool DocxNumbering::style_contextual(std::string_view style_id) const {
+  for (int steps = 0; steps < 32; ++steps) {
+    if (auto it = contextual_by_style.find(style_id); it != contextual_by_style.end()) return it->second;
+    const auto base = paragraph_based_on.find(style_id);
+    if (base == paragraph_based_on.end()) return false;
+    style_id = base->second;
+  }
+  return false;
+}
+
 namespace {
 
 DocxListKind kind_of_format(std::string_view fmt) {
@@ -468,6 +478,10 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     }
     if (opens && name == "ind" && style && in_ppr) {
       if (auto l = left_indent(e.tag)) out.indent_by_style.insert_or_assign(*style, *l);
+    }
+    if (opens && name == "contextualSpacing" && style && in_ppr) {
+      const auto v = get_attr(e.tag, "val");
+      out.contextual_by_style.insert_or_assign(*style, !v || !(*v == "0" || *v == "false" || *v == "off"));
     }
     if (opens && name == "basedOn" && style) {
       if (auto v = get_attr(e.tag, "val")) out.paragraph_based_on.insert_or_assign(*style, *v);

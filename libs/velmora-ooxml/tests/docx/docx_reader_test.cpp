@@ -78,7 +78,7 @@ TEST(DocxReader, BlockShapes) {
            p(r("d"), "<w:pStyle w:val=\"ListParagraph\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"),
        {styled("a", "Address"), para({text("b")}), styled("c", "ListParagraph"),
         WriterBlock{WriterBlock::BulletList{{item("d")}}}}},
-      {"a paragraph's own spacing, by each line rule; a run's spacing and the spacing a tracked change replaced are not it",
+      {"a paragraph's own spacing, by each line rule; a run's spacing (its letters') and the spacing a tracked change replaced are not it",
        p(r("a"), "<w:spacing w:before=\"120\" w:after=\"0\" w:line=\"360\" w:lineRule=\"auto\"/>") +
            p(r("b"), "<w:spacing w:line=\"300\" w:lineRule=\"exact\"/>") +
            p(r("c"), "<w:spacing w:after=\"80\"/><w:spacing w:line=\"280\" w:lineRule=\"atLeast\"/><w:rPr><w:spacing w:val=\"20\"/></w:rPr>") +
@@ -86,7 +86,8 @@ TEST(DocxReader, BlockShapes) {
              "<w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr><w:spacing w:before=\"240\"/></w:pPr></w:pPrChange>") +
            p(r("e"), "<w:spacing w:before=\"-20\" w:line=\"0\"/>"),
        {spaced("a", {6.0, 0.0, 1.5}), spaced("b", {std::nullopt, std::nullopt, std::nullopt, 15.0}),
-        spaced("c", {std::nullopt, 4.0, std::nullopt, std::nullopt, 14.0}), para({text("d")}), para({text("e")})}},
+        spaced("c", {std::nullopt, 4.0, std::nullopt, std::nullopt, 14.0}), para({text("d", TextMarks{.letter_spacing_pt = 2.0})}),
+        para({text("e")})}},
       {"each quote paragraph is its own quote",
        p(r("a"), "<w:pStyle w:val=\"IntenseQuote\"/>") + p(r("b"), "<w:pStyle w:val=\"Quote\"/>"),
        {quote("a"), quote("b")}},

@@ -57,60 +57,129 @@ void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout
   }
 }
 
-std::string cell_text(const writer::TableCellData& cell) {
+// The words of a paragraph's runs as one string, a line break as a line feed.
+std::string runs_text(const std::vector<writer::InlineNode>& runs) {
   std::string text;
-  bool first = true;
-  for (const auto& block : cell.blocks) {
-    const std::vector<writer::InlineNode>* runs = nullptr;
-    if (const auto* p = std::get_if<writer::ParagraphBlock>(&block.value)) runs = &p->runs;
-    if (const auto* h = std::get_if<writer::HeadingBlock>(&block.value)) runs = &h->runs;
-    if (!first) text.push_back(' ');
-    first = false;
-    if (!runs) continue;
-    for (const auto& run : *runs) {
-      if (const auto* t = std::get_if<writer::TextRun>(&run.value)) text += t->text;
-      else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) text += l->text;
-      else if (std::holds_alternative<writer::LineBreakNode>(run.value)) text += ' ';
-      else if (std::holds_alternative<writer::PageNumberNode>(run.value)) text += '1';
-    }
+  for (const auto& run : runs) {
+    if (const auto* t = std::get_if<writer::TextRun>(&run.value)) text += t->text;
+    else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) text += l->text;
+    else if (std::holds_alternative<writer::LineBreakNode>(run.value)) text += '\n';
+    else if (std::holds_alternative<writer::PageNumberNode>(run.value)) text += '1';
   }
-  // The first 36 characters.
-  std::size_t chars = 0;
-  std::size_t cut = text.size();
-  canvas::detail::for_each_code_point(text, [&, pos = std::size_t{0}](std::uint32_t, std::string_view b) mutable {
-    if (chars == 36 && cut == text.size()) cut = pos;
-    ++chars;
-    pos += b.size();
-  });
-  text.resize(cut);
   return text;
 }
 
+// A line a table cell shows: how far in from the cell's text it starts, the label an item's first
+// line hangs out before it, and its words.
+struct CellLine {
+  double indent = 0;
+  std::string label;
+  std::string text;
+};
+
+constexpr double kCellFont = 9.5;
+constexpr double kCellLine = 12;
+constexpr double kCellItemIndent = 12;
+constexpr std::size_t kMaxCellLines = 400;
+
+// The lines of a cell's blocks, each paragraph and list item on lines of its own, wrapped to
+// `width`; a list item's first line carries its bullet or number.
+void cell_lines(const std::vector<writer::WriterBlock>& blocks, std::string_view font, double width, double indent,
+                std::size_t depth, std::vector<CellLine>& out) {
+  auto words = [&](std::string_view text, double at) {
+    for (auto& line : canvas::wrap_text_to_width(text, font, kCellFont, std::max(width - at, 24.0))) {
+      if (out.size() >= kMaxCellLines) return;
+      out.push_back({at, {}, std::move(line)});
+    }
+  };
+  auto item = [&](const std::vector<writer::WriterBlock>& blocks, std::string label) {
+    const std::size_t first = out.size();
+    cell_lines(blocks, font, width, indent + kCellItemIndent, depth + 1, out);
+    if (out.size() == first) {
+      if (out.size() >= kMaxCellLines) return;
+      out.push_back({indent + kCellItemIndent, {}, {}});
+    }
+    out[first].label = std::move(label);
+  };
+  if (depth > 16) return;
+  for (const auto& block : blocks) {
+    if (out.size() >= kMaxCellLines) return;
+    std::visit(
+        [&](const auto& b) {
+          using T = std::decay_t<decltype(b)>;
+          if constexpr (std::is_same_v<T, writer::ParagraphBlock> || std::is_same_v<T, writer::HeadingBlock>) {
+            words(runs_text(b.runs), indent);
+          } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
+            for (const auto& i : b.items) item(i, "\u2022");
+          } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
+            std::uint64_t number = b.start;
+            for (const auto& i : b.items) item(i, std::to_string(number++) + ".");
+          } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
+            cell_lines(b.blocks, font, width, indent + kCellItemIndent, depth + 1, out);
+          } else if constexpr (std::is_same_v<T, writer::CodeBlockBlock>) {
+            words(b.code, indent);
+          } else if constexpr (std::is_same_v<T, writer::TableBlock>) {
+            for (const auto& row : b.rows) {
+              for (const auto& cell : row.cells) cell_lines(cell.blocks, font, width, indent, depth + 1, out);
+            }
+          } else if constexpr (std::is_same_v<T, writer::ImageBlock>) {
+            words(b.alt.empty() ? "[Image]" : b.alt, indent);
+          }
+        },
+        block.value);
+  }
+}
+
+// Each row is as tall as its fullest cell; cells stand side by side by the columns they span.
 void render_table(const writer::TableBlock& table, WriterLayout& layout, double x, double aw) {
   std::size_t n = 1;
-  for (const auto& row : table.rows) n = std::max(n, row.cells.size());
-  const double cw = aw / static_cast<double>(n);
   for (const auto& row : table.rows) {
-    layout.ensure(22);
+    std::size_t columns = 0;
+    for (const auto& cell : row.cells) columns += std::max<std::uint32_t>(cell.colspan, 1);
+    n = std::max(n, columns);
+  }
+  const double cw = aw / static_cast<double>(n);
+  // A row never holds more lines than a page.
+  const std::size_t page_lines = static_cast<std::size_t>(std::max((layout.B - layout.T - 10) / kCellLine, 1.0));
+  for (const auto& row : table.rows) {
+    const std::string_view font = row.is_header ? "F2" : "F1";
+    std::vector<std::vector<CellLine>> lines(row.cells.size());
+    std::size_t most = 1;
+    for (std::size_t j = 0; j < row.cells.size(); ++j) {
+      const double width = cw * std::max<std::uint32_t>(row.cells[j].colspan, 1) - 10;
+      cell_lines(row.cells[j].blocks, font, width, 0, 0, lines[j]);
+      if (lines[j].size() > page_lines) lines[j].resize(page_lines);
+      most = std::max(most, lines[j].size());
+    }
+    const double height = 10 + kCellLine * static_cast<double>(most);
+    layout.ensure(height);
     PdfPage& page = layout.page;
+    double cx = x;
     for (std::size_t j = 0; j < row.cells.size(); ++j) {
       const auto& cell = row.cells[j];
-      const double cx = x + cw * static_cast<double>(j);
       const double width = cw * std::max<std::uint32_t>(cell.colspan, 1);
       if (cell.background) {
         const auto c = canvas::parse_hex_rgb(*cell.background);
         page.set_fill_rgb(c.r, c.g, c.b);
-        page.fill_rect(cx, layout.y, width, 22);
+        page.fill_rect(cx, layout.y, width, height);
       } else if (row.is_header) {
         page.set_fill_rgb(0.91, 0.95, 0.98);
-        page.fill_rect(cx, layout.y, width, 22);
+        page.fill_rect(cx, layout.y, width, height);
       }
       page.set_stroke_rgb(0.78, 0.84, 0.9);
-      page.stroke_rect(cx, layout.y, width, 22, 0.6);
+      page.stroke_rect(cx, layout.y, width, height, 0.6);
       page.set_fill_rgb(0.08, 0.14, 0.22);
-      page.draw_text(row.is_header ? "F2" : "F1", cell_text(cell), 9.5, cx + 5, layout.y + 14.5);
+      double baseline = layout.y + 14.5;
+      for (const auto& line : lines[j]) {
+        if (!line.label.empty()) {
+          page.draw_text("F2", line.label, kCellFont, cx + 5 + line.indent - kCellItemIndent, baseline);
+        }
+        if (!line.text.empty()) page.draw_text(font, line.text, kCellFont, cx + 5 + line.indent, baseline);
+        baseline += kCellLine;
+      }
+      cx += width;
     }
-    layout.y += 22;
+    layout.y += height;
   }
   layout.y += 8;
 }

@@ -294,8 +294,11 @@ TEST(ExportWriterToPdf, TablesUseTheWidestRow) {
   const std::string content = exported(doc({w::WriterBlock{table}})).page_content(0);
   // 451.28 / 3 = 150.43 per column; the spanning header cell is two columns wide.
   EXPECT_NE(content.find("72.00 747.89 300.85 22.00 re f"), std::string::npos) << content;
-  EXPECT_NE(content.find("1 0 0 1 227.43 755.39 Tm (b)"), std::string::npos);  // the next cell starts at column 2
-  EXPECT_NE(content.find("(" + std::string(36, 'z') + ")"), std::string::npos);
+  EXPECT_NE(content.find("1 0 0 1 377.85 755.39 Tm (b)"), std::string::npos);  // the next cell starts after the span
+  // A word wider than its cell goes on on the next line of the cell, whole.
+  const auto lines = canvas::wrap_text_to_width(std::string(40, 'z'), "F1", 9.5, 451.28 / 3 - 10);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& line : lines) EXPECT_NE(content.find("(" + line + ")"), std::string::npos) << line;
   EXPECT_NE(content.find("/F2 9.5 Tf"), std::string::npos);
 }
 

@@ -84,6 +84,8 @@ struct OdtTextProps {
   std::optional<int> position;
   std::optional<std::string> highlight, color, font_family;
   std::optional<double> font_size_pt;
+  // Room between the letters in points; 0 for "normal".
+  std::optional<double> letter_spacing_pt;
   // Set by a style for source text.
   std::optional<bool> code;
   // Sets in `marks` what this sets.
@@ -101,6 +103,8 @@ struct OdtParagraphStyle {
   std::optional<TextAlign> align;
   // fo:margin-left in points, where the style sets it.
   std::optional<double> margin_left_pt = std::nullopt;
+  // Whether its paragraphs stand without space between them (style:contextual-spacing), where set.
+  std::optional<bool> contextual = std::nullopt;
 };
 using OdtParagraphStyles = std::unordered_map<std::string, OdtParagraphStyle>;
 OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml);

@@ -59,6 +59,8 @@ struct DocxNumbering {
   // paragraph styleId -> its own left indent (twentieths of a point) and the style it is based on.
   std::map<std::string, int, std::less<>> indent_by_style;
   std::map<std::string, std::string, std::less<>> paragraph_based_on;
+  // paragraph styleId -> whether it leaves out the space between its paragraphs (contextualSpacing).
+  std::map<std::string, bool, std::less<>> contextual_by_style;
   // The styleId of the paragraph style the file marks as its default (the body text's).
   std::optional<std::string> default_paragraph_style;
   // Table styleId -> whether the style's own table borders show a line (absent: it sets none),
@@ -96,6 +98,9 @@ struct DocxNumbering {
   std::optional<std::string> style_num_id(std::string_view style_id) const;
   // The left indent a paragraph style gives, its own or the nearest one up its basedOn chain.
   std::optional<int> style_indent(std::string_view style_id) const;
+  // Whether paragraphs of that style stand without space between them, its own say or the
+  // nearest one up its basedOn chain.
+  bool style_contextual(std::string_view style_id) const;
 };
 DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_view styles_xml);
 // The compatibilityMode word/settings.xml names; 0 when it names none.

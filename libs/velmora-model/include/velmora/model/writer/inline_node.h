@@ -58,6 +58,8 @@ struct TextMarks {
   bool emboss = false;
   bool engrave = false;
   bool double_strike = false;
+  // Room added between the letters in points (negative: closer together), where the file sets some.
+  std::optional<double> letter_spacing_pt = std::nullopt;
 
   bool operator==(const TextMarks&) const = default;
 };
