@@ -118,7 +118,12 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   const before = await Promise.all([a, b, c].map((id) => boxPt(page, id)));
 
   await page.click(el(a));
+  // The bar of the selected elements comes over the stage and leaves the slide under the pointer.
+  const slideTop = async () => (await page.locator('[data-testid="slides-active-canvas"]').boundingBox())!.y;
+  const top = await slideTop();
   await page.click(el(b), { modifiers: ["Shift"] });
+  await page.waitForSelector('[data-testid="slides-multi-bar"]');
+  expect(await slideTop()).toBe(top);
   await page.click(el(c), { modifiers: ["Shift"] });
   await page.click('[data-testid="slides-group-btn"]');
   await expect.poll(() => toastTexts(page)).toContain("3 öğe gruplandı");
