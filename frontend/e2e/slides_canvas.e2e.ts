@@ -124,6 +124,17 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   await page.click(el(b), { modifiers: ["Shift"] });
   await page.waitForSelector('[data-testid="slides-multi-bar"]');
   expect(await slideTop()).toBe(top);
+  // Neither it nor the find bar is printed with the slide.
+  await page.click('[data-testid="ribbon-tab-home"]');
+  await page.click('[data-testid="slides-find-toggle"]');
+  const bars = ["slides-multi-bar", "slides-find-bar"];
+  const shown = () => Promise.all(bars.map(async (b) => `${b}:${await page.isVisible(`[data-testid="${b}"]`)}`));
+  expect(await shown()).toEqual(bars.map((b) => `${b}:true`));
+  await page.emulateMedia({ media: "print" });
+  expect(await shown()).toEqual(bars.map((b) => `${b}:false`));
+  expect(await page.isVisible(el(b))).toBe(true);
+  await page.emulateMedia({ media: "screen" });
+  await page.click('[data-testid="slides-find-toggle"]');
   await page.click(el(c), { modifiers: ["Shift"] });
   await page.click('[data-testid="slides-group-btn"]');
   await expect.poll(() => toastTexts(page)).toContain("3 öğe gruplandı");

@@ -342,6 +342,28 @@ test("a click on a picture or into a table brings up its bar and leaves the page
   await page.close();
 });
 
+test("the bars around the page stay off paper: table tools, find, link and page setup", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("Printed words");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="2"]');
+  await page.keyboard.press("Control+f");
+  await page.click('[data-testid="writer-link-toggle"]');
+  await page.click('[data-testid="ribbon-tab-layout"]');
+  await page.click('[data-testid="writer-page-setup-toggle"]');
+  const bars = ["writer-table-toolbar", "writer-find-bar", "writer-link-bar", "writer-page-setup-bar"];
+  const shown = () => Promise.all(bars.map(async (b) => `${b}:${await page.isVisible(`[data-testid="${b}"]`)}`));
+  expect(await shown()).toEqual(bars.map((b) => `${b}:true`));
+  await page.emulateMedia({ media: "print" });
+  expect(await shown()).toEqual(bars.map((b) => `${b}:false`));
+  expect(await page.isVisible(".ProseMirror table")).toBe(true);
+  expect(await page.isVisible(".ProseMirror > p:has-text('Printed words')")).toBe(true);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);
