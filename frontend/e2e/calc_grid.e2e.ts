@@ -280,10 +280,10 @@ test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a 
   expect((await format()).filter((o) => o.startsWith("*") || o === "General")).toEqual(["*Genel"]);
   await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
   await page.locator('[data-testid="document"]').screenshot({ path: `${ARTIFACTS}/calc-grid.png` });
-  // A cell under a validation rule offers its list; choosing commits the value. The note bar above
-  // the grid moved it down: measure again.
-  const moved = (await page.locator('[data-testid="calc-canvas"]').boundingBox())!;
-  await page.mouse.click(moved.x + 48 + 160 + 116 + 116 + 40, moved.y + 26 + 26 + 22);
+  // The note's bar left the grid where the click found it.
+  expect((await page.locator('[data-testid="calc-canvas"]').boundingBox())!.y).toBe(grid.y);
+  // A cell under a validation rule offers its list; choosing commits the value.
+  await page.mouse.click(grid.x + 48 + 160 + 116 + 116 + 40, grid.y + 26 + 26 + 22);
   await page.click('[data-testid="calc-validation-trigger"]');
   await page.click('[data-testid="calc-validation-option"] >> text=Hayır');
   expect(await page.$('[data-testid="calc-validation-dropdown"]')).toBeNull();

@@ -91,6 +91,10 @@ test("find with Next, then Replace All", async () => {
   expect(await page.inputValue('[data-testid="calc-name-box"]')).toBe("A1");
   await page.click('[data-testid="calc-find-next-btn"]');
   expect(await page.inputValue('[data-testid="calc-name-box"]')).toBe("B3");
+  // The bar is not printed with the cells.
+  await page.emulateMedia({ media: "print" });
+  expect([await page.isVisible('[data-testid="calc-find-bar"]'), await page.isVisible('[data-testid="calc-canvas"]')]).toEqual([false, true]);
+  await page.emulateMedia({ media: "screen" });
   await page.fill('[data-testid="calc-replace-input"]', "plum");
   await page.click('[data-testid="calc-replace-all-btn"]');
   await expect.poll(() => page.textContent('[data-testid="calc-find-count"]')).toBe("0 eşleşme");

@@ -84,6 +84,13 @@ for (const [language, noteKind, boxKind] of [
     const selected = await page.evaluate(() => String(window.getSelection()));
     expect(selected).toContain("Page one: alpha ABC");
     expect(selected).not.toContain("PDF");
+    // A copy of it gives another program the lines one under the other, not run together.
+    const copied = await page.evaluate(() => {
+      const data = new DataTransfer();
+      document.activeElement?.dispatchEvent(new ClipboardEvent("copy", { clipboardData: data, bubbles: true, cancelable: true }));
+      return data.getData("text/plain");
+    });
+    expect(copied).toContain("Page one: alpha ABC\nSecond line abc text");
     // Letters typed now are not commands: no note, no ink, no turn, no zoom.
     const zoom = await page.textContent('[data-testid="pdf-zoom-label"]');
     for (const key of ["p", "i", "m", "t", "h", "r", "+", "w"]) await page.keyboard.press(key);

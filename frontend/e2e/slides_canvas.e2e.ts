@@ -118,7 +118,23 @@ test("a group of three moves together; locks hold; text edits; menus stay inside
   const before = await Promise.all([a, b, c].map((id) => boxPt(page, id)));
 
   await page.click(el(a));
+  // The bar of the selected elements comes over the stage and leaves the slide under the pointer.
+  const slideTop = async () => (await page.locator('[data-testid="slides-active-canvas"]').boundingBox())!.y;
+  const top = await slideTop();
   await page.click(el(b), { modifiers: ["Shift"] });
+  await page.waitForSelector('[data-testid="slides-multi-bar"]');
+  expect(await slideTop()).toBe(top);
+  // Neither it nor the find bar is printed with the slide.
+  await page.click('[data-testid="ribbon-tab-home"]');
+  await page.click('[data-testid="slides-find-toggle"]');
+  const bars = ["slides-multi-bar", "slides-find-bar"];
+  const shown = () => Promise.all(bars.map(async (b) => `${b}:${await page.isVisible(`[data-testid="${b}"]`)}`));
+  expect(await shown()).toEqual(bars.map((b) => `${b}:true`));
+  await page.emulateMedia({ media: "print" });
+  expect(await shown()).toEqual(bars.map((b) => `${b}:false`));
+  expect(await page.isVisible(el(b))).toBe(true);
+  await page.emulateMedia({ media: "screen" });
+  await page.click('[data-testid="slides-find-toggle"]');
   await page.click(el(c), { modifiers: ["Shift"] });
   await page.click('[data-testid="slides-group-btn"]');
   await expect.poll(() => toastTexts(page)).toContain("3 öğe gruplandı");

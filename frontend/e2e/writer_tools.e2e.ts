@@ -314,6 +314,56 @@ test("keys after an inserted picture land beside it, not in the table below; a c
   await page.close();
 });
 
+test("a click on a picture or into a table brings up its bar and leaves the page where it was", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("Lead words");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="2"]');
+  await page.click(".ProseMirror > p:has-text('Lead words')");
+  await page.keyboard.press("End");
+  await page.setInputFiles('[data-testid="writer-image-input"]', { name: "nokta.png", mimeType: "image/png", buffer: PNG });
+  await expect.poll(() => page.$$eval(".ProseMirror img", (els) => els.length)).toBe(1);
+  await page.click(".ProseMirror > p:has-text('Lead words')");
+  const cases = [
+    { target: ".ProseMirror img", bar: "writer-image-toolbar" },
+    { target: ".ProseMirror > p:has-text('Lead words')", bar: null },
+    { target: ".ProseMirror table tr:last-child > :first-child", bar: "writer-table-toolbar" },
+  ];
+  for (const { target, bar } of cases) {
+    const before = (await page.locator(target).boundingBox())!;
+    await page.mouse.click(before.x + Math.min(10, before.width / 2), before.y + before.height / 2);
+    if (bar !== null) await page.waitForSelector(`[data-testid="${bar}"]`);
+    else await page.waitForSelector(".vm-writer-tool-bar", { state: "detached" });
+    expect({ target, y: (await page.locator(target).boundingBox())!.y }).toEqual({ target, y: before.y });
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("the bars around the page stay off paper: table tools, find, link and page setup", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  await page.keyboard.type("Printed words");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="2"][data-col="2"]');
+  await page.keyboard.press("Control+f");
+  await page.click('[data-testid="writer-link-toggle"]');
+  await page.click('[data-testid="ribbon-tab-layout"]');
+  await page.click('[data-testid="writer-page-setup-toggle"]');
+  const bars = ["writer-table-toolbar", "writer-find-bar", "writer-link-bar", "writer-page-setup-bar"];
+  const shown = () => Promise.all(bars.map(async (b) => `${b}:${await page.isVisible(`[data-testid="${b}"]`)}`));
+  expect(await shown()).toEqual(bars.map((b) => `${b}:true`));
+  await page.emulateMedia({ media: "print" });
+  expect(await shown()).toEqual(bars.map((b) => `${b}:false`));
+  expect(await page.isVisible(".ProseMirror table")).toBe(true);
+  expect(await page.isVisible(".ProseMirror > p:has-text('Printed words')")).toBe(true);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);

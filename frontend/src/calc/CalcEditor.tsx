@@ -89,8 +89,9 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       {sheet.protected && <ProtectedBanner ctl={ctl} />}
       {findOpen && <FindBar ctl={ctl} sheet={sheet} />}
       <FormulaBar ctl={ctl} sheet={sheet} />
-      <NoteBar ctl={ctl} sheet={sheet} />
       <Grid ctl={ctl} sheet={sheet} />
+      {/* Below the grid: above it, a click on a cell with a note moved the cells from under the pointer. */}
+      <NoteBar ctl={ctl} sheet={sheet} />
       {chartShown && (
         <ChartPanel sheet={sheet} onSendToSlides={(chart) => runAction(sendChartToSlides, ctl, chart)} onClose={() => view.setState({ chartShown: false })} />
       )}

@@ -17,6 +17,7 @@ import { confirmAndBurn, warnBeforeSave } from "./tools/save_checks";
 import { handleKey } from "./state/keys";
 import { createViewStore } from "./state/view_store";
 import { DialogHost } from "./view/DialogHost";
+import { copyJoinedText } from "./view/copy_text";
 import { PageArea } from "./view/PageArea";
 import { PasswordPrompt } from "./view/PasswordPrompt";
 import { PdfRibbon } from "./view/PdfRibbon";
@@ -89,6 +90,8 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     if (openError !== null) tellFailure(t("pdf.fileNotDrawn", { reason: openError }));
   }, [openError, tellFailure, t]);
   const onPageFailed = useCallback((page: number, reason: string) => tellFailure(t("pdf.pageNotDrawn", { page, reason })), [tellFailure, t]);
+
+  useEffect(() => copyJoinedText(document), []);
 
   // The store asks this view before it writes the tab's file.
   useEffect(() => {

@@ -277,8 +277,6 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
           onToggleAutoCorrect={() => set((v) => ({ autoCorrect: !v.autoCorrect }))}
         />
       )}
-      {!view.readingMode && <ToolBars tools={tools.actions} state={state} />}
-      {tools.tableBuild && <TableBuildBar done={tools.tableBuild.done} total={tools.tableBuild.total} />}
       <div className="vm-writer-progress" data-testid="writer-scroll-progress" aria-hidden="true">
         <span style={{ width: `${view.scrollPct}%` }} />
       </div>
@@ -331,6 +329,10 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
         <ReviewPanels view={view} review={review} comments={doc.comments} revisions={revisions} selection={selection} />
       </div>
       {view.readingMode && view.lineFocus && <LineFocus y={view.pointerY} />}
+      {/* Below the page, as the desktop suites dock them: above it they pushed the text from under the
+          pointer that had just clicked a table or a picture. */}
+      {!view.readingMode && <ToolBars tools={tools.actions} state={state} />}
+      {tools.tableBuild && <TableBuildBar done={tools.tableBuild.done} total={tools.tableBuild.total} />}
       <StatusBar
         view={view}
         set={set}

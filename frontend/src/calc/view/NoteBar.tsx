@@ -30,7 +30,7 @@ function ShownNote({ ctl, note, editing }: { ctl: Controller; note: string; edit
   return (
     <div
       data-testid="calc-note-bar"
-      style={{ display: "flex", alignItems: "center", gap: 8, padding: "5px 14px", background: "rgba(254, 243, 199, 0.72)", borderBottom: "1px solid rgba(217, 119, 6, 0.35)", fontSize: 12, color: "#78350f" }}
+      style={{ display: "flex", alignItems: "center", gap: 8, padding: "5px 14px", background: "rgba(254, 243, 199, 0.72)", borderTop: "1px solid rgba(217, 119, 6, 0.35)", fontSize: 12, color: "#78350f" }}
     >
       <strong>{`${t("calc.cellNote")} (${rangeText(rangeOf(anchor, focus))}):`}</strong>
       {editing ? (

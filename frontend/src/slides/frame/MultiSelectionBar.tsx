@@ -1,4 +1,4 @@
-// Shown above the stage while two or more elements are selected.
+// Shown over the top of the stage while two or more elements are selected.
 import { AlignHorizontalJustifyCenter, AlignHorizontalJustifyStart, AlignVerticalJustifyCenter, AlignVerticalJustifyStart, Copy, Group, Trash2, Ungroup, X } from "lucide-react";
 import { alignSelection, groupSelection, matchSize, ungroupSelection, type AlignMode } from "../ops/arrange";
 import { deleteTargets, duplicateSelection } from "../ops/clipboard";
@@ -20,7 +20,7 @@ export function MultiSelectionBar() {
   const groupOf = useEd((s) => s.groupOf);
   const grouped = [...selectedIds].some((id) => groupOf.has(id));
   return (
-    <div data-testid="slides-multi-bar" style={{ display: "flex", alignItems: "center", gap: 4, padding: "4px 10px", borderBottom: "1px solid var(--vm-border)", fontSize: 12 }}>
+    <div className="vm-slides-multi-bar" data-testid="slides-multi-bar">
       <span className="vm-badge">{t("slides.multiSelectedCount", { count: selectedIds.size })}</span>
       {ALIGN.map(([mode, id, Icon]) => (
         <button key={mode} type="button" className="vm-btn ghost icon-only" data-testid={id} onClick={() => api.run(command(alignSelection(mode)))}>

@@ -1,4 +1,4 @@
-// The bar above the page while the cursor is in a table, and the one while a picture is selected.
+// The bar below the page while the cursor is in a table, and the one while a picture is selected.
 import { useTranslation } from "react-i18next";
 import { CELL_SWATCHES, TABLE_PRESETS } from "../table_edit";
 import { IMAGE_WIDTHS } from "../images";

@@ -1,4 +1,4 @@
-// The contextual bars the tools put above the page: table tools while the cursor is in a table,
+// The contextual bars the tools put below the page: table tools while the cursor is in a table,
 // picture sizes while a picture is selected, and the progress of a long Text → Table.
 import type { EditorState } from "prosemirror-state";
 import { useTranslation } from "react-i18next";
