@@ -67,20 +67,21 @@ interface EntryShown {
   bookNames: Readonly<Record<string, string>> | undefined;
 }
 
-/** Everything of the row that follows the active cell, not the values elsewhere in the sheet. */
+/**
+ * Everything of the row that follows the active cell, not the values elsewhere in the sheet. The
+ * edit buffer's own parts (the formula input, cancel and commit) follow each typed key by themselves.
+ */
 const EntryControls = memo(function EntryControls({ ctl, raw, hasFormula, display, isError, link, locked }: EntryShown) {
   const { t } = useTranslation();
   const view = ctl.view;
   const anchor = useStore(view, (s) => s.anchor);
   const focus = useStore(view, (s) => s.focus);
-  const buffer = useStore(view, (s) => s.buffer);
   const nameBoxFocused = useStore(view, (s) => s.nameBoxFocused);
   const nameBoxText = useStore(view, (s) => s.nameBoxText);
   const expanded = useStore(view, (s) => s.formulaBarExpanded);
   const menuOpen = useStore(view, (s) => s.nameBoxMenuOpen);
   const names = menuOpen ? namesOnActiveSheet(ctl.workbook()) : [];
   const selectionText = rangeText(rangeOf(anchor, focus));
-  const unchanged = buffer === raw;
 
   const navigate = (text: string) => {
     const { sheet: switchTo, target } = readNameBox(ctl.workbook(), text);
@@ -92,41 +93,7 @@ const EntryControls = memo(function EntryControls({ ctl, raw, hasFormula, displa
     ctl.focusGrid();
   };
 
-  const commit = () => {
-    const s = view.getState();
-    if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) view.setState({ editing: false });
-  };
-
   const copy = (text: string, key: string, values: Record<string, unknown>) => copyAndTell(ctl, text, key, values);
-
-  const input = {
-    "data-testid": "calc-formula-input",
-    className: "vm-input",
-    value: buffer,
-    readOnly: locked,
-    spellCheck: false,
-    placeholder: t("calc.formulaPlaceholder"),
-    onFocus: () => view.setState({ formulaBarFocused: true }),
-    onBlur: () => view.setState({ formulaBarFocused: false }),
-    onChange: (e: { target: { value: string } }) => view.setState({ buffer: e.target.value }),
-    onKeyDown: (e: React.KeyboardEvent<HTMLInputElement | HTMLTextAreaElement>) => {
-      if (completeOnTab(ctl, e)) return;
-      if (e.key === "F4") {
-        const toggled = toggleAbsolute(buffer, e.currentTarget.selectionStart ?? buffer.length);
-        if (toggled) {
-          e.preventDefault();
-          view.setState({ buffer: toggled.text });
-          const el = e.currentTarget;
-          requestAnimationFrame(() => el.setSelectionRange(toggled.caret, toggled.caret));
-        }
-      } else if ((e.key === "Enter" && !(expanded && e.shiftKey)) || (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey)) {
-        e.preventDefault();
-        const s = view.getState();
-        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) moveAfterEntry(ctl, e.key === "Tab" ? "Tab" : "Enter", e.shiftKey);
-      }
-    },
-    style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },
-  };
 
   return (
     <>
@@ -217,37 +184,10 @@ const EntryControls = memo(function EntryControls({ ctl, raw, hasFormula, displa
           </div>
         )}
       </div>
-      <button
-        type="button"
-        className="vm-btn ghost icon-only"
-        data-testid="calc-formula-cancel-btn"
-        title={t("calc.formulaCancel")}
-        disabled={locked || unchanged}
-        style={{ width: 22, height: 22 }}
-        onClick={() => {
-          view.setState({ buffer: raw, editing: false });
-          ctl.focusGrid();
-        }}
-      >
-        <X size={13} />
-      </button>
-      <button
-        type="button"
-        className="vm-btn ghost icon-only"
-        data-testid="calc-formula-commit-btn"
-        title={t("calc.formulaCommit")}
-        disabled={locked || unchanged}
-        style={{ width: 22, height: 22, color: "var(--vm-success)" }}
-        onClick={() => {
-          commit();
-          ctl.focusGrid();
-        }}
-      >
-        <Check size={13} />
-      </button>
+      <EditButtons ctl={ctl} raw={raw} locked={locked} />
       <FxButton ctl={ctl} />
       <QuickAggSelect ctl={ctl} />
-      {expanded ? <textarea rows={3} {...input} style={{ ...input.style, minHeight: 62, resize: "vertical", lineHeight: 1.35, padding: "4px 8px" }} /> : <input {...input} />}
+      <FormulaInput ctl={ctl} locked={locked} expanded={expanded} />
       <button
         type="button"
         className="vm-btn ghost icon-only"
@@ -293,6 +233,87 @@ const EntryControls = memo(function EntryControls({ ctl, raw, hasFormula, displa
       )}
     </>
   );
+});
+
+/** The cancel and commit buttons: enabled while the buffer differs from the active cell's text. */
+const EditButtons = memo(function EditButtons({ ctl, raw, locked }: { ctl: Controller; raw: string; locked: boolean }) {
+  const { t } = useTranslation();
+  const view = ctl.view;
+  const unchanged = useStore(view, (s) => s.buffer === raw);
+  const commit = () => {
+    const s = view.getState();
+    if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) view.setState({ editing: false });
+  };
+
+  return (
+    <>
+      <button
+        type="button"
+        className="vm-btn ghost icon-only"
+        data-testid="calc-formula-cancel-btn"
+        title={t("calc.formulaCancel")}
+        disabled={locked || unchanged}
+        style={{ width: 22, height: 22 }}
+        onClick={() => {
+          view.setState({ buffer: raw, editing: false });
+          ctl.focusGrid();
+        }}
+      >
+        <X size={13} />
+      </button>
+      <button
+        type="button"
+        className="vm-btn ghost icon-only"
+        data-testid="calc-formula-commit-btn"
+        title={t("calc.formulaCommit")}
+        disabled={locked || unchanged}
+        style={{ width: 22, height: 22, color: "var(--vm-success)" }}
+        onClick={() => {
+          commit();
+          ctl.focusGrid();
+        }}
+      >
+        <Check size={13} />
+      </button>
+    </>
+  );
+});
+
+/** The formula input over the edit buffer, one line or expanded. */
+const FormulaInput = memo(function FormulaInput({ ctl, locked, expanded }: { ctl: Controller; locked: boolean; expanded: boolean }) {
+  const { t } = useTranslation();
+  const view = ctl.view;
+  const buffer = useStore(view, (s) => s.buffer);
+  const input = {
+    "data-testid": "calc-formula-input",
+    className: "vm-input",
+    value: buffer,
+    readOnly: locked,
+    spellCheck: false,
+    placeholder: t("calc.formulaPlaceholder"),
+    onFocus: () => view.setState({ formulaBarFocused: true }),
+    onBlur: () => view.setState({ formulaBarFocused: false }),
+    onChange: (e: { target: { value: string } }) => view.setState({ buffer: e.target.value }),
+    onKeyDown: (e: React.KeyboardEvent<HTMLInputElement | HTMLTextAreaElement>) => {
+      if (completeOnTab(ctl, e)) return;
+      if (e.key === "F4") {
+        const toggled = toggleAbsolute(buffer, e.currentTarget.selectionStart ?? buffer.length);
+        if (toggled) {
+          e.preventDefault();
+          view.setState({ buffer: toggled.text });
+          const el = e.currentTarget;
+          requestAnimationFrame(() => el.setSelectionRange(toggled.caret, toggled.caret));
+        }
+      } else if ((e.key === "Enter" && !(expanded && e.shiftKey)) || (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey)) {
+        e.preventDefault();
+        const s = view.getState();
+        if (ctl.commitEdit(s.anchor.row, s.anchor.col, s.buffer)) moveAfterEntry(ctl, e.key === "Tab" ? "Tab" : "Enter", e.shiftKey);
+      }
+    },
+    style: { flex: 1, fontFamily: "var(--vm-font-mono, monospace)", minWidth: 0 },
+  };
+
+  return expanded ? <textarea rows={3} {...input} style={{ ...input.style, minHeight: 62, resize: "vertical", lineHeight: 1.35, padding: "4px 8px" }} /> : <input {...input} />;
 });
 
 async function copyAndTell(ctl: Controller, text: string, key: string, values: Record<string, unknown>): Promise<void> {

@@ -11,11 +11,11 @@ import { sheet, workbook } from "../testing/build";
 import { FormulaBar } from "./FormulaBar";
 import { SheetBar } from "./SheetBar";
 
-// The cancel button's icon stands for the formula bar's entry part, the add-sheet icon for the sheet bar.
+// The name box menu's icon stands for the formula bar's entry part, the add-sheet icon for the sheet bar.
 const drawn = vi.hoisted(() => ({ entry: 0, sheetBar: 0 }));
 vi.mock("lucide-react", async (original) => ({
   ...(await original<typeof import("lucide-react")>()),
-  X: () => {
+  ChevronDown: () => {
     drawn.entry++;
     return null;
   },

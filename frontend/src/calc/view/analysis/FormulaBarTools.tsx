@@ -19,7 +19,8 @@ const AGGS: [QuickAgg, string][] = [
   ["min", "calc.aggMin"],
 ];
 
-export function QuickAggSelect({ ctl }: { ctl: Controller }) {
+// Neither shows anything of the cell or the edit: drawn once, not again with each typed key.
+export const QuickAggSelect = memo(function QuickAggSelect({ ctl }: { ctl: Controller }) {
   const { t } = useTranslation();
   return (
     <select
@@ -40,7 +41,7 @@ export function QuickAggSelect({ ctl }: { ctl: Controller }) {
       ))}
     </select>
   );
-}
+});
 
 type Part = "beforeFlashFill" | "afterFlashFill";
 
@@ -80,7 +81,7 @@ export function NameBoxAnalysisItems({ ctl, part }: { ctl: Controller; part: Par
   );
 }
 
-export function FxButton({ ctl }: { ctl: Controller }) {
+export const FxButton = memo(function FxButton({ ctl }: { ctl: Controller }) {
   const { t } = useTranslation();
   return (
     <button
@@ -94,7 +95,7 @@ export function FxButton({ ctl }: { ctl: Controller }) {
       fx
     </button>
   );
-}
+});
 
 /** Tab in the formula input accepts the first suggestion; answers whether it did. */
 export function completeOnTab(ctl: Controller, e: { key: string; preventDefault(): void }): boolean {
