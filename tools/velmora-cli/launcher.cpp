@@ -17,6 +17,7 @@
 
 #include "cli_input.h"
 #include "velmora/commands/streamed_save.h"
+#include "velmora/core/process_memory.h"
 
 using velmora_cli::write_all;
 
@@ -49,6 +50,8 @@ int run_full(char** argv) {
   std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
   path.erase(path.find_last_of('/') + 1);
   path.append(kFullProgram);
+  // The whole program would restart itself for a heap in huge pages: it starts with it instead.
+  velmora_core::hand_on_huge_page_heap();
   ::execv(path.c_str(), argv);
   const std::string message = "velmora-cli: cannot run " + path + ": " + std::strerror(errno) + "\n";
   write_all(STDERR_FILENO, message);

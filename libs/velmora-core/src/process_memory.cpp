@@ -138,12 +138,9 @@ bool huge_pages_at_hand() {
 #endif
 }
 
-bool restart_with_huge_page_heap(char** argv) {
+bool hand_on_huge_page_heap() {
 #if defined(__GLIBC__)
-  if (const char* restarted = std::getenv(kRestarted)) {
-    restore_tunables(restarted);
-    return true;
-  }
+  if (std::getenv(kRestarted) != nullptr) return false;
   const char* own = std::getenv(kTunables);
   if (own != nullptr && std::strstr(own, "glibc.malloc.hugetlb") != nullptr) return false;
   if (!huge_pages_on_request() || !allocator_knows_the_setting() || !huge_pages_at_hand()) return false;
@@ -151,6 +148,21 @@ bool restart_with_huge_page_heap(char** argv) {
   const std::string tunables = own != nullptr && *own != '\0' ? std::string(own) + ":" + kHugeHeap : kHugeHeap;
   ::setenv(kRestarted, marker.c_str(), 1);
   ::setenv(kTunables, tunables.c_str(), 1);
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool restart_with_huge_page_heap(char** argv) {
+#if defined(__GLIBC__)
+  if (const char* restarted = std::getenv(kRestarted)) {
+    restore_tunables(restarted);
+    return true;
+  }
+  const char* own = std::getenv(kTunables);
+  const std::string marker = own != nullptr ? std::string("=") + own : std::string();
+  if (!hand_on_huge_page_heap()) return false;
   ::execv("/proc/self/exe", argv);
   restore_tunables(marker);
 #else

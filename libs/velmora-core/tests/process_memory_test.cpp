@@ -24,8 +24,18 @@ std::string file_text(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Exit status of the probe: 0 restarted and right, 3 not restarted, 4 restarted but wrong.
-[[noreturn]] void run_probe(const std::string& probe) {
+// Set in a probe started with the setting handed on: a second start of it is a restart.
+constexpr const char* kStarted = "VELMORA_TEST_PROBE_STARTED";
+
+// Exit status of the probe: 0 restarted (or started with the setting handed on) and right, 3 not
+// restarted, 4 restarted but wrong, 6 restarted though the setting was handed on. A probe whose
+// setting was handed on is "H" and then as above.
+[[noreturn]] void run_probe(std::string probe) {
+  if (probe.starts_with("H")) {
+    probe.erase(0, 1);
+    if (std::getenv(kStarted) != nullptr) std::_Exit(6);
+    ::setenv(kStarted, "1", 1);
+  }
   std::string self = "/proc/self/exe";
   std::string filter = std::string("--gtest_filter=") + kTest;
   char* argv[] = {self.data(), filter.data(), nullptr};
@@ -38,15 +48,19 @@ std::string file_text(const char* path) {
   std::_Exit(handed_back && started_with_setting && marker_gone ? 0 : 4);
 }
 
-int run_with_tunables(const std::optional<std::string>& tunables) {
+// `handed_on`: the setting is handed on to the probe (as a launcher does) rather than the probe
+// restarting itself for it.
+int run_with_tunables(const std::optional<std::string>& tunables, bool handed_on) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::setenv(kProbe, tunables ? ("=" + *tunables).c_str() : "-", 1);
+    ::setenv(kProbe, ((handed_on ? "H" : "") + (tunables ? "=" + *tunables : "-")).c_str(), 1);
+    ::unsetenv(kStarted);
     if (tunables) {
       ::setenv("GLIBC_TUNABLES", tunables->c_str(), 1);
     } else {
       ::unsetenv("GLIBC_TUNABLES");
     }
+    if (handed_on && !velmora_core::hand_on_huge_page_heap()) std::_Exit(3);
     std::string self = "/proc/self/exe";
     std::string filter = std::string("--gtest_filter=") + kTest;
     char* argv[] = {self.data(), filter.data(), nullptr};
@@ -74,12 +88,15 @@ TEST(ProcessMemory, RestartedProgramHasTheSettingAndHandsOnTheCallersEnvironment
       {"glibc.malloc.check=0:glibc.malloc.hugetlb=0", 3},  // the caller's choice stands
   };
   for (const Case& c : cases) {
-    // Too few free huge blocks (on a busy machine) keep the program as it is; what is free
-    // changes as it runs, so that reading is taken on both sides of the case.
-    const bool at_hand = velmora_core::huge_pages_at_hand();
-    const int status = run_with_tunables(c.tunables);
-    if (c.status == 0 && status == 3 && (!at_hand || !velmora_core::huge_pages_at_hand())) continue;
-    EXPECT_EQ(status, on_request ? c.status : 3) << (c.tunables ? *c.tunables : "(none)");
+    for (const bool handed_on : {false, true}) {
+      // Too few free huge blocks (on a busy machine) keep the program as it is; what is free
+      // changes as it runs, so that reading is taken on both sides of the case.
+      const bool at_hand = velmora_core::huge_pages_at_hand();
+      const int status = run_with_tunables(c.tunables, handed_on);
+      if (c.status == 0 && status == 3 && (!at_hand || !velmora_core::huge_pages_at_hand())) continue;
+      EXPECT_EQ(status, on_request ? c.status : 3)
+          << (c.tunables ? *c.tunables : "(none)") << (handed_on ? ", handed on" : ", restarted");
+    }
   }
 }
 

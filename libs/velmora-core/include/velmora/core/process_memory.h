@@ -29,6 +29,12 @@ void give_back_free_memory();
 // already, not glibc or too old) or the restart failed.
 bool restart_with_huge_page_heap(char** argv);
 
+// The same setting handed to the program this one starts next (by exec, from the environment as
+// it stands), where restart_with_huge_page_heap would restart: that program then starts with it
+// instead of restarting itself, and hands the caller's environment on as a restarted one does.
+// A program that only starts another (a launcher) spares it the restart. True when handed on.
+bool hand_on_huge_page_heap();
+
 // Whether the kernel holds enough memory free in blocks of a huge page that a large document's
 // memory can have them without compaction; true where it does not say.
 bool huge_pages_at_hand();
