@@ -5,10 +5,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "velmora/json/parallel.h"
 
@@ -288,22 +293,53 @@ struct Piece {
   enum class Ended : std::uint8_t { Unread, AtStop, AtListEnd, Faulted } ended = Ended::Unread;
 };
 
-// The places in [from, to) where the text is cut before a cell (kCut starts there). Every cell
-// in the compact writer's form after a list's first starts with one; other text may hold a few
-// too, or a cell lack one, which only costs the pieces a move.
-std::size_t cuts_in(std::string_view text, std::size_t from, std::size_t to) {
-  constexpr std::string_view kAfterComma = kCut.substr(1);
-  const std::string_view span = text.substr(0, std::min(text.size(), to + kAfterComma.size()));
-  std::size_t n = 0;
-  for (std::size_t at = span.find(kAfterComma, from + 1); at != std::string_view::npos; at = span.find(kAfterComma, at + 1)) {
-    if (span[at - 1] == ',') ++n;
-  }
-  return n;
-}
+// What a piece's text holds ahead of its reading: the places in [from, stop) where the text is
+// cut before a cell (kCut starts there), up to the first place a list may end ("}]": after a
+// cell, a bracket), and whether one comes before `stop`. Every cell in the compact writer's
+// form after a list's first starts with a cut; other text may hold a few too, or a cell lack
+// one, which only costs the pieces a move. The room a piece is given stops where a list may
+// end, so that a list is not given room for the cells of the lists after it.
+struct PieceText {
+  std::size_t cuts = 0;
+  bool may_close = false;
+};
 
-// Where a list may end: after a cell, a bracket. The room a piece is given stops at the first
-// such place, so that a list is not given room for the cells of the lists after it.
-constexpr std::string_view kMayClose = "}]";
+PieceText scan_piece(std::string_view text, std::size_t from, std::size_t stop) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  PieceText out;
+  const auto cut_at = [&](std::size_t at) { return size - at >= kCut.size() && std::memcmp(p + at, kCut.data(), kCut.size()) == 0; };
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen places at a time, each compared with its next byte: only a comma before a brace or
+  // a brace before a bracket stops the scan, about once a cell, where a search for the cut's
+  // first byte stops at every brace.
+  const __m128i comma = _mm_set1_epi8(','), brace = _mm_set1_epi8('{');
+  const __m128i closing = _mm_set1_epi8('}'), bracket = _mm_set1_epi8(']');
+  for (; size - i >= 17 && stop - i >= 16; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i cut = _mm_and_si128(_mm_cmpeq_epi8(here, comma), _mm_cmpeq_epi8(next, brace));
+    const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(here, closing), _mm_cmpeq_epi8(next, bracket));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(cut, close))); m != 0; m &= m - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(m));
+      if (p[at] == '}') {
+        out.may_close = true;
+        return out;
+      }
+      if (cut_at(at)) ++out.cuts;
+    }
+  }
+#endif
+  for (; i < stop && size - i >= 2; ++i) {
+    if (p[i] == '}' && p[i + 1] == ']') {
+      out.may_close = true;
+      return out;
+    }
+    if (p[i] == ',' && cut_at(i)) ++out.cuts;
+  }
+  return out;
+}
 
 void read_piece_cells(std::string_view text, int depth, bool exact, double cells_per_byte, Piece& piece) {
   Reader r(text);
@@ -378,9 +414,9 @@ bool read_rest_in_pieces(Reader& r, std::vector<CellEntry>& cells, std::size_t t
   std::vector<char> closes(pieces.size());
   velmora_json::run_parallel(pieces.size(), threads, [&](std::size_t i) {
     Piece& p = pieces[i];
-    const std::size_t close = text.substr(0, std::min(text.size(), p.stop + 1)).find(kMayClose, p.cut);
-    closes[i] = close != std::string_view::npos;
-    p.room_size = cuts_in(text, p.cut, closes[i] ? close : p.stop);
+    const PieceText ahead = scan_piece(text, p.cut, p.stop);
+    closes[i] = ahead.may_close;
+    p.room_size = ahead.cuts;
     // Far more cuts than cells of the size read so far is no list of cells: no room ahead.
     if (static_cast<double>(p.room_size) > 2 * cells_per_byte * static_cast<double>(p.stop - p.cut) + 64) p.room_size = 0;
   });
