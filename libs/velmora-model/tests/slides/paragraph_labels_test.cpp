@@ -15,11 +15,20 @@ SlideElement listed(const char* text, double size, std::vector<SlideParagraph> p
   return e;
 }
 
+// A line at `level` with the given label.
+SlideParagraph line(std::int32_t level, std::optional<std::string> bullet, std::optional<std::string> numbering) {
+  SlideParagraph p;
+  p.level = level;
+  p.bullet = std::move(bullet);
+  p.numbering = std::move(numbering);
+  return p;
+}
+
 // The hang before listed text grows with the widest label at the text's size, so that labels
 // never touch large text; ordinary sizes keep the usual 25.5 points.
 TEST(ParagraphLabels, ListStepMakesRoomForTheWidestLabel) {
-  const SlideParagraph numbered{0, std::nullopt, "arabicPeriod"};
-  const SlideParagraph dotted{0, "\xE2\x97\x8F", std::nullopt};
+  const SlideParagraph numbered = line(0, std::nullopt, "arabicPeriod");
+  const SlideParagraph dotted = line(0, "\xE2\x97\x8F", std::nullopt);
   const SlideParagraph plain{};
   const struct {
     const char* name;
@@ -43,7 +52,7 @@ TEST(ParagraphLabels, ListStepMakesRoomForTheWidestLabel) {
 // Indents that are no numbers, negative or wider than any slide are not taken.
 TEST(ParagraphLabels, IndentsOfTheFileOrOneStepPerLevel) {
   const auto with = [](double indent, double hang) {
-    SlideParagraph p{1, "-", std::nullopt};
+    SlideParagraph p = line(1, "-", std::nullopt);
     set_paragraph_indent(p, indent, hang);
     return p;
   };
@@ -52,8 +61,8 @@ TEST(ParagraphLabels, IndentsOfTheFileOrOneStepPerLevel) {
     SlideParagraph p;
     double text, label;
   } cases[] = {
-      {"no indent, labelled", {1, "-", std::nullopt}, 51, 25.5},
-      {"no indent, plain", {2, std::nullopt, std::nullopt}, 51, 51},
+      {"no indent, labelled", line(1, "-", std::nullopt), 51, 25.5},
+      {"no indent, plain", line(2, std::nullopt, std::nullopt), 51, 51},
       {"the file's", with(54, 18), 54, 36},
       {"a hang wider than the indent stops at the edge", with(10, 30), 10, 0},
       {"a negative hang puts the label after the margin", with(10, -20), 10, 30},
@@ -87,7 +96,7 @@ TEST(ParagraphLabels, LabelSharesAndSymbolFaces) {
 // restart it, a list after a plain line starts afresh, and a start below one counts from one.
 TEST(ParagraphLabels, NumbersCountFromTheFilesStart) {
   auto numbered = [](std::int32_t level, std::optional<std::int32_t> start, const char* scheme = "arabicPeriod") {
-    SlideParagraph p{level, std::nullopt, scheme};
+    SlideParagraph p = line(level, std::nullopt, scheme);
     p.start = start;
     return p;
   };
