@@ -129,4 +129,43 @@ TEST(HeaderPlacesInterop, HeaderTextsPrintWhereThePageShowsThem) {
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }
 
+// A LibreOffice footer centred by its paragraph style, holding a page count (so our saves keep its
+// fields as written): our odt and docx saves print it where LibreOffice prints the original (an odt
+// save printed it at the left).
+TEST(HeaderPlacesInterop, ACentredFooterWithFieldsStaysCentred) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("centred-footer");
+  spit(dir / "source.fodt",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+       "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+       "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+       "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\" "
+       "office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+       "<office:automatic-styles><style:style style:name=\"MP1\" style:family=\"paragraph\">"
+       "<style:paragraph-properties fo:text-align=\"center\"/></style:style></office:automatic-styles>"
+       "<office:master-styles><style:master-page style:name=\"Standard\"><style:footer><text:p text:style-name=\"MP1\">"
+       "Folio <text:page-number text:select-page=\"current\">1</text:page-number> of <text:page-count>1</text:page-count>"
+       "</text:p></style:footer></style:master-page></office:master-styles>"
+       "<office:body><office:text><text:p>Body</text:p></office:text></office:body></office:document>");
+  const fs::path original = libreoffice_odt(dir, dir / "source.fodt", "original");
+  ASSERT_FALSE(original.empty());
+  auto doc = velmora_odf::odt::read_odt(slurp(original));
+  ASSERT_TRUE(doc.ok());
+  EXPECT_NE(doc->footer.center.find("Folio"), std::string::npos) << doc->footer.left << "|" << doc->footer.right;
+  const auto odt = velmora_odf::odt::write_odt(doc.value());
+  const auto docx = velmora_ooxml::docx::write_docx(doc.value());
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  spit(dir / "saved.odt", odt.value());
+  spit(dir / "saved-docx.docx", docx.value());
+  ASSERT_TRUE(convert(dir, "pdf", {"original.odt", "saved.odt", "saved-docx.docx"}));
+  const double shown = words(dir / "out/original.pdf").at("Folio").x;
+  EXPECT_NEAR(words(dir / "out/saved.pdf").at("Folio").x, shown, 3) << "odt";
+  EXPECT_NEAR(words(dir / "out/saved-docx.pdf").at("Folio").x, shown, 3) << "docx";
+  auto again = velmora_odf::odt::read_odt(odt.value());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->footer, doc->footer);
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
 }  // namespace

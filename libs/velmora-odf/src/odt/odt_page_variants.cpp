@@ -113,7 +113,7 @@ std::string paragraphs(std::string_view part) {
       const char* style = tabbed                                 ? "VmHfTabs"
                           : align == "center"                    ? "VmHfCentre"
                           : align == "right" || align == "end"   ? "VmHfRight"
-                          : styled                               ? "VmHfLeft"
+                          : styled || !align.empty()             ? "VmHfLeft"
                                                                  : nullptr;
       if (style) out.insert(p_start + 7, std::string(" text:style-name=\"") + style + "\"");
       out += "</text:p>";
@@ -238,7 +238,8 @@ std::string style_master(std::string_view content, std::string_view styles, std:
 
 // The docx form of one OpenDocument header or footer element: its paragraphs' words, tabs, line
 // breaks and fields, each field with the result it showed.
-std::string docx_part(std::string_view element, bool header) {
+// `styles`: the styles part the element's paragraph styles stand in, for their alignment.
+std::string docx_part(std::string_view element, bool header, std::string_view styles) {
   const std::string root = header ? "hdr" : "ftr";
   std::string body;
   std::string run_text;
@@ -275,8 +276,18 @@ std::string docx_part(std::string_view element, bool header) {
     }
     if (name == "p" || name == "h") {
       if (e.kind == EventKind::Start && paragraph++ == 0) {
+        const auto style = get_attr(e.tag, "style-name");
         body += "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"4513\"/><w:tab w:val=\"right\" w:pos=\"9026\"/>"
-                "</w:tabs></w:pPr>";
+                "</w:tabs>";
+        // A paragraph without a style says nothing of its place (this program's older output).
+        if (const auto style = get_attr(e.tag, "style-name")) {
+          using velmora_model::writer::TextAlign;
+          const TextAlign align = odt::odf_paragraph_align(styles, *style);
+          body += align == TextAlign::center  ? "<w:jc w:val=\"center\"/>"
+                  : align == TextAlign::right ? "<w:jc w:val=\"right\"/>"
+                                              : "<w:jc w:val=\"left\"/>";
+        }
+        body += "</w:pPr>";
         after_space = true;
       } else if (e.kind == EventKind::End && --paragraph == 0) {
         flush();
@@ -411,7 +422,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(st
     const std::string stem = w.header ? "header" : "footer";
     const std::string id = "rId" + std::to_string(n);
     const std::string target = stem + std::to_string(n) + ".xml";
-    out.push_back({"word/" + target, velmora_json::base64_encode(docx_part(*w.element, w.header))});
+    out.push_back({"word/" + target, velmora_json::base64_encode(docx_part(*w.element, w.header, styles))});
     rels += "<Relationship Id=\"" + id +
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + stem + "\" Target=\"" +
             target + "\"/>";
@@ -459,7 +470,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std:
         return std::any_of(parts.begin(), parts.end(), [&](const auto& p) { return p.path == path; });
       };
       if (used(taken) || used(out)) continue;
-      out.push_back({std::move(path), velmora_json::base64_encode(docx_part(it->second, header))});
+      out.push_back({std::move(path), velmora_json::base64_encode(docx_part(it->second, header, styles))});
       break;
     }
   }

@@ -317,6 +317,10 @@ class ParagraphAligns {
 
 }  // namespace
 
+TextAlign odf_paragraph_align(std::string_view styles_xml, const std::string& style) {
+  return ParagraphAligns(styles_xml).of(style);
+}
+
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer,
                           std::string_view master, std::string_view layout) {
   const ParagraphAligns aligns(xml);

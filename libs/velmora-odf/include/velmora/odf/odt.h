@@ -129,6 +129,9 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
 
 TextMarks parse_odf_text_props(const Tag& tag);
 TextAlign parse_odf_align(std::string_view value);
+// The alignment a paragraph style of a styles part gives, automatic or named, through the styles
+// it stands on; left where none of them sets one.
+TextAlign odf_paragraph_align(std::string_view styles_xml, const std::string& style);
 
 // The document as the bytes of an .odt package. Fails only when a preserved part is refused
 // by the container (unsafe path, content that is not base64).
