@@ -185,6 +185,8 @@ testNeeding(missing)("copy and paste inside the app moves a formula's references
   await clickCell(page, "C11");
   await expect.poll(() => inputOf(page, "C11"), { timeout: 20_000 }).toBe("=C10+$A$1");
   await page.keyboard.press("Control+c");
+  // The copy reaches the system clipboard a moment later; a paste before it reads the old text.
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()), { timeout: 20_000 }).toBe("5");
   await clickCell(page, "C1");
   await page.keyboard.press("Control+v");
   await expect.poll(() => inputOf(page, "C1"), { timeout: 20_000 }).toBe("=#REF!+$A$1");
@@ -204,6 +206,7 @@ ws.merge_cells("C2:D3")`);
   await clickCell(page, "A1");
   await clickCell(page, "A2", { shift: true });
   await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()), { timeout: 20_000 }).toBe("1\n2");
   await clickCell(page, "C1");
   await page.keyboard.press("Control+v");
   await expect.poll(() => toastTexts(page)).toContainEqual(expect.stringContaining("C2:D3"));
