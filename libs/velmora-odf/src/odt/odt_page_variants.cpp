@@ -238,8 +238,9 @@ std::string style_master(std::string_view content, std::string_view styles, std:
 
 // The docx form of one OpenDocument header or footer element: its paragraphs' words, tabs, line
 // breaks and fields, each field with the result it showed.
-// `styles`: the styles part the element's paragraph styles stand in, for their alignment.
-std::string docx_part(std::string_view element, bool header, std::string_view styles) {
+// `aligns`: the alignment of the element's paragraph styles (odf_paragraph_aligns of their part).
+std::string docx_part(std::string_view element, bool header,
+                      const std::unordered_map<std::string, velmora_model::writer::TextAlign>& aligns) {
   const std::string root = header ? "hdr" : "ftr";
   std::string body;
   std::string run_text;
@@ -282,7 +283,8 @@ std::string docx_part(std::string_view element, bool header, std::string_view st
         // A paragraph without a style says nothing of its place (this program's older output).
         if (const auto style = get_attr(e.tag, "style-name")) {
           using velmora_model::writer::TextAlign;
-          const TextAlign align = odt::odf_paragraph_align(styles, *style);
+          const auto found = aligns.find(*style);
+          const TextAlign align = found == aligns.end() ? TextAlign::left : found->second;
           body += align == TextAlign::center  ? "<w:jc w:val=\"center\"/>"
                   : align == TextAlign::right ? "<w:jc w:val=\"right\"/>"
                                               : "<w:jc w:val=\"left\"/>";
@@ -414,6 +416,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(st
   }
   std::vector<velmora_model::common::PassthroughPart> out;
   std::string refs;
+  const auto aligns = odt::odf_paragraph_aligns(styles);
   std::string rels =
       std::string(kDocxHead) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   unsigned n = 0;
@@ -422,7 +425,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(st
     const std::string stem = w.header ? "header" : "footer";
     const std::string id = "rId" + std::to_string(n);
     const std::string target = stem + std::to_string(n) + ".xml";
-    out.push_back({"word/" + target, velmora_json::base64_encode(docx_part(*w.element, w.header, styles))});
+    out.push_back({"word/" + target, velmora_json::base64_encode(docx_part(*w.element, w.header, aligns))});
     rels += "<Relationship Id=\"" + id +
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + stem + "\" Target=\"" +
             target + "\"/>";
@@ -450,6 +453,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std:
                                                                           const std::vector<velmora_model::common::PassthroughPart>& taken) {
   const std::vector<MasterPage> masters = master_pages(styles);
   const MasterPage* body = find_master(masters, document_masters(styles, content).body);
+  std::optional<std::unordered_map<std::string, velmora_model::writer::TextAlign>> aligns;
   std::vector<velmora_model::common::PassthroughPart> out;
   if (!body) return out;
   for (const bool header : {true, false}) {
@@ -463,6 +467,8 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std:
       for (const FieldName& f : kFields) fields = fields || (f.odf != "page-number" && f.odf == e.tag.local_name());
     }
     if (!fields) continue;
+    // Read once, and only for a part that is kept.
+    if (!aligns) aligns = odt::odf_paragraph_aligns(styles);
     const std::string stem = header ? "word/header" : "word/footer";
     for (unsigned n = 1;; ++n) {
       std::string path = stem + std::to_string(n) + ".xml";
@@ -470,7 +476,7 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std:
         return std::any_of(parts.begin(), parts.end(), [&](const auto& p) { return p.path == path; });
       };
       if (used(taken) || used(out)) continue;
-      out.push_back({std::move(path), velmora_json::base64_encode(docx_part(it->second, header, styles))});
+      out.push_back({std::move(path), velmora_json::base64_encode(docx_part(it->second, header, *aligns))});
       break;
     }
   }

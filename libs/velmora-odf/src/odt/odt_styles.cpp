@@ -307,6 +307,12 @@ class ParagraphAligns {
     return TextAlign::left;
   }
 
+  std::unordered_map<std::string, TextAlign> resolved() const {
+    std::unordered_map<std::string, TextAlign> out;
+    for (const auto& entry : styles_) out.emplace(entry.first, of(entry.first));
+    return out;
+  }
+
  private:
   struct Style {
     std::string parent;
@@ -317,8 +323,8 @@ class ParagraphAligns {
 
 }  // namespace
 
-TextAlign odf_paragraph_align(std::string_view styles_xml, const std::string& style) {
-  return ParagraphAligns(styles_xml).of(style);
+std::unordered_map<std::string, TextAlign> odf_paragraph_aligns(std::string_view styles_xml) {
+  return ParagraphAligns(styles_xml).resolved();
 }
 
 void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& header, HeaderFooter& footer,

@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,9 +129,9 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
 
 TextMarks parse_odf_text_props(const Tag& tag);
 TextAlign parse_odf_align(std::string_view value);
-// The alignment a paragraph style of a styles part gives, automatic or named, through the styles
-// it stands on; left where none of them sets one.
-TextAlign odf_paragraph_align(std::string_view styles_xml, const std::string& style);
+// The alignment each paragraph style of a styles part gives, automatic or named, through the
+// styles it stands on (left where none of them sets one), by style name.
+std::unordered_map<std::string, TextAlign> odf_paragraph_aligns(std::string_view styles_xml);
 
 // The document as the bytes of an .odt package. Fails only when a preserved part is refused
 // by the container (unsafe path, content that is not base64).
