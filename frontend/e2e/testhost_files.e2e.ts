@@ -1,6 +1,6 @@
 // Opening and saving a real file through the real back end: the file on disk changes, and the
 // log and the recent files show both steps.
-import { readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "vitest";
 import { openApp, TESTHOST } from "./harness";
@@ -36,10 +36,17 @@ testNeeding(missing)("a CSV file opens from disk, saves back, and shows in the l
   // The saved file keeps its semicolons and decimal comma (line ends become line feeds).
   expect(readFileSync(file, "utf8")).toBe("Ad;Tutar\nKira;1200,5\nFatura;340\n");
   expect(before).toContain("1200,50");
-
   const settings = JSON.parse(readFileSync(join(appData, "settings.json"), "utf8"));
   expect(settings.recentFiles[0]).toMatchObject({ path: file, kind: "calc", format: "csv" });
   expect(settings.recentFiles.filter((r: { path: string }) => r.path === file)).toHaveLength(1);
+  // Saved under another name it stays a semicolon file too.
+  const copy = join(suite.home, "kopya.csv");
+  await suite.host.control("/__velmora/test/dialog-answer", copy);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => (existsSync(copy) ? readFileSync(copy, "utf8") : ""), { timeout: 15_000 }).toBe(
+    "Ad;Tutar\nKira;1200,5\nFatura;340\n",
+  );
+
   expect(errors).toEqual([]);
   await page.close();
 });

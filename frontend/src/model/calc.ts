@@ -314,6 +314,8 @@ export interface Workbook {
   defaultFontName?: string;
   /** Workbook names kept out of the lists users pick names from, ascending; kept for the next save. */
   hiddenNames?: string[];
+  /** The separator of the delimited file the workbook was read from, when not a comma; its CSV saves keep it. */
+  csvSeparator?: string;
 }
 
 /** A sheet with nothing in it. */

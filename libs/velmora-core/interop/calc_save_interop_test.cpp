@@ -166,6 +166,40 @@ TEST(CalcSaveInterop, ACsvLibreOfficeSavedOpensWithItsNumbersAndSavesBackUnchang
             "B-2,2023-12-31,-87.13,7.5%,1/30/2024,12,\n");
 }
 
+constexpr const char* kMakeWords = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+for row in (("Ad", "Adet", "Not"), ("Kira", 1200, "x,y"), ("Fatura", -3, "a b")):
+    ws.append(row)
+wb.save(sys.argv[1])
+)";
+
+// A semicolon or tab CSV LibreOffice wrote, saved by us under another name (Save As), keeps its
+// separator: LibreOffice reading it with that separator finds the cells it finds in its own file.
+TEST(CalcSaveInterop, ACsvSavedUnderAnotherNameKeepsItsSeparator) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  for (const auto& [code, separator] : {std::pair{"59", ';'}, std::pair{"9", '\t'}}) {
+    const fs::path dir = made_book(std::string("csv-separator-") + code, kMakeWords);
+    libreoffice_converts(dir, std::string("csv:'Text - txt - csv (StarCalc)':") + code + ",34,76");
+    fs::rename(dir / "lo" / "book.csv", dir / "theirs.csv");
+    auto opened = open_document((dir / "theirs.csv").string());
+    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    ASSERT_TRUE(save_document((dir / "ours.csv").string(), velmora_model::common::FileFormat::csv,
+                              opened.value().document)
+                    .ok());
+    const std::string mine = read_file(dir / "ours.csv");
+    EXPECT_EQ(mine.substr(0, mine.find('\n')), std::string("Ad") + separator + "Adet" + separator + "Not");
+    // Each read back by LibreOffice with the separator and written with commas.
+    const std::string as_commas = "csv:'Text - txt - csv (StarCalc)':44,34,76 --infilter=CSV:" + std::string(code) + ",34,76";
+    libreoffice_converts(dir, as_commas, "theirs.csv");
+    libreoffice_converts(dir, as_commas, "ours.csv");
+    const std::string theirs = read_file(dir / "lo" / "theirs.csv");
+    EXPECT_NE(theirs.find("Kira,1200,\"x,y\""), std::string::npos) << theirs;
+    EXPECT_EQ(read_file(dir / "lo" / "ours.csv"), theirs) << mine;
+  }
+}
+
 constexpr const char* kMakeDigitsAndMoney = R"(
 import sys, openpyxl
 wb = openpyxl.Workbook()

@@ -167,6 +167,7 @@ CoreResult<CsvWorkbook> read_csv_workbook(std::string_view bytes, std::string_vi
   workbook.metadata.title = std::string(file_name);
   workbook.active_sheet = 0;
   workbook.formula_locale = delimiter == ';' ? FormulaLocale::Tr : FormulaLocale::En;
+  if (delimiter != ',' && !tab_forced) workbook.csv_separator = std::string(1, delimiter);
   Sheet sheet = Sheet::blank("sheet-1", std::string(file_name));
 
   // Every field ends at a delimiter or a line break (or the end), so their count bounds the

@@ -59,6 +59,12 @@ bool kind_holds_format(DocumentKind kind, FileFormat format) {
   return false;
 }
 
+// The separator of the file the workbook was read from, as the other spreadsheets keep it on Save As.
+char csv_separator(const model_calc::Workbook& workbook) {
+  const auto& kept = workbook.csv_separator;
+  return kept && (*kept == ";" || *kept == "\t") ? kept->front() : ',';
+}
+
 // Markdown and plain text share these bytes: each block's Markdown and one line feed.
 std::string block_markdown(const model_writer::WriterDocument& doc) {
   std::string out;
@@ -76,7 +82,7 @@ CoreResult<std::string> serialize_text(FileFormat format, const OfficeDocument& 
     return block_markdown(*doc);
   }
   if (const auto* workbook = std::get_if<model_calc::Workbook>(&payload)) {
-    if (format == FileFormat::csv) return csv_io::write_csv_bytes(*workbook, ',');
+    if (format == FileFormat::csv) return csv_io::write_csv_bytes(*workbook, csv_separator(*workbook));
     if (format == FileFormat::tsv) return csv_io::write_csv_bytes(*workbook, '\t');
     return markdown::calc_to_markdown(*workbook);
   }
@@ -154,9 +160,11 @@ bool overwrites_semicolon_file(std::string_view path) {
 
 CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,
                                              const OfficeDocument& document) {
-  if (format == FileFormat::csv && document.kind() == DocumentKind::calc && overwrites_semicolon_file(path)) {
-    return write_bytes(path, format,
-                       csv_io::write_csv_bytes(std::get<model_calc::Workbook>(document.payload), ';'));
+  if (format == FileFormat::csv && document.kind() == DocumentKind::calc) {
+    const auto& workbook = std::get<model_calc::Workbook>(document.payload);
+    if (!workbook.csv_separator && overwrites_semicolon_file(path)) {
+      return write_bytes(path, format, csv_io::write_csv_bytes(workbook, ';'));
+    }
   }
   return write_bytes(path, format, serialize_document(format, document));
 }

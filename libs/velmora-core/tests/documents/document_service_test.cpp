@@ -6,6 +6,8 @@
 
 #include "documents/zip_fixture.h"
 #include "temp_dir.h"
+#include "velmora/json/codec.h"
+#include "velmora/model/workbook/workbook_json.h"
 #include "velmora/model/common/file_format.h"
 #include "velmora/zipxml/zip_builder.h"
 
@@ -410,9 +412,10 @@ TEST_F(DocumentServiceTest, SaveWritesAtomicallyAndReports) {
   EXPECT_EQ(std::get<Workbook>(reopened.value().document.payload).sheets[0].cells[0].raw, "x,y");
 }
 
-// A semicolon file saved over keeps its semicolons and decimal commas (a comma file and a new file
-// take commas): its Turkish or German reader would see one column of "Kira,1200.5" otherwise.
-TEST_F(DocumentServiceTest, ACsvSavedOverASemicolonFileKeepsItsSeparators) {
+// A semicolon or tab file keeps its separators (and a semicolon file its decimal commas) saved
+// over or under another name, as the other spreadsheets keep them: its Turkish or German reader would
+// see one column of "Kira,1200.5" otherwise. A comma file stays one.
+TEST_F(DocumentServiceTest, ACsvSavedFromASemicolonFileKeepsItsSeparators) {
   const struct {
     const char* original;
     const char* saved;
@@ -420,6 +423,7 @@ TEST_F(DocumentServiceTest, ACsvSavedOverASemicolonFileKeepsItsSeparators) {
       {"Ad;Tutar;Tarih;Not\r\nKira;1200,50;31.01.2026;a;b\r\nFatura;-3,25;01.02.2026;x,y\r\n",
        "Ad;Tutar;Tarih;Not;\nKira;1200,5;31.01.2026;a;b\nFatura;-3,25;01.02.2026;x,y;\n"},
       {"\xEF\xBB\xBF" "Ad;Oran\nA;0.125\n", "Ad;Oran\nA;0,125\n"},
+      {"Name\tNote\nRent\t1200.5\nx,y\tz\n", "Name\tNote\nRent\t1200.5\nx,y\tz\n"},
       {"Name,Amount\nRent,1200.5\n", "Name,Amount\nRent,1200.5\n"},
   };
   for (const auto& c : cases) {
@@ -428,11 +432,25 @@ TEST_F(DocumentServiceTest, ACsvSavedOverASemicolonFileKeepsItsSeparators) {
     ASSERT_TRUE(opened.ok());
     ASSERT_TRUE(save_document(path, FileFormat::csv, opened.value().document).ok());
     EXPECT_EQ(read_file(path), c.saved) << c.original;
+    // Save As under a new name, after the trip through the page's JSON.
+    const auto json = velmora_json::to_json(std::get<Workbook>(opened.value().document.payload));
+    auto back = velmora_json::parse_json<Workbook>(json);
+    ASSERT_TRUE(back.ok()) << json;
     const std::string copy = (dir_.path() / "copy.csv").string();
     fs::remove(copy);
-    ASSERT_TRUE(save_document(copy, FileFormat::csv, opened.value().document).ok());
-    EXPECT_EQ(read_file(copy).find(';'), std::string::npos) << "a new file takes commas";
+    ASSERT_TRUE(save_document(copy, FileFormat::csv, OfficeDocument{std::move(back.value())}).ok());
+    EXPECT_EQ(read_file(copy), c.saved) << c.original;
   }
+  // A workbook from elsewhere takes commas in a new file and semicolons over a semicolon file.
+  Workbook fresh;
+  fresh.sheets.push_back(Sheet::blank("s", "S"));
+  fresh.sheets[0].cells.push_back(CellEntry{.row = 0, .col = 1, .raw = "1.5", .value = CellValue::from_number(1.5)});
+  const std::string fresh_path = (dir_.path() / "fresh.csv").string();
+  ASSERT_TRUE(save_document(fresh_path, FileFormat::csv, OfficeDocument{fresh}).ok());
+  EXPECT_EQ(read_file(fresh_path), ",1.5\n");
+  const std::string over = file("over.csv", "a;b\n");
+  ASSERT_TRUE(save_document(over, FileFormat::csv, OfficeDocument{fresh}).ok());
+  EXPECT_EQ(read_file(over), ";1,5\n");
 }
 
 TEST_F(DocumentServiceTest, FailedSerialisationWritesNothing) {

@@ -35,6 +35,9 @@ struct Workbook {
   std::optional<std::string> default_font_name;
   // Workbook names kept out of the lists users pick names from (JSON "hiddenNames"), ascending.
   std::vector<std::string> hidden_names;
+  // The separator of the delimited text file it was read from (JSON "csvSeparator"), when not a
+  // comma, so that a CSV save of it, over the file or under another name, keeps the file's kind.
+  std::optional<std::string> csv_separator;
 
   friend bool operator==(const Workbook&, const Workbook&) = default;
 };

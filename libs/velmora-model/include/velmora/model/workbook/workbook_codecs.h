@@ -526,8 +526,11 @@ struct velmora_json::Codec<velmora_model::calc::Workbook>
       velmora_json::field("passthrough", &T::passthrough, velmora_json::kDefault),
       velmora_json::field("defaultFontPt", &T::default_font_pt, velmora_json::kDefault),
       velmora_json::field("defaultFontName", &T::default_font_name, velmora_json::kDefault),
-      velmora_json::field("hiddenNames", &T::hidden_names, velmora_json::kDefault));
+      velmora_json::field("hiddenNames", &T::hidden_names, velmora_json::kDefault),
+      velmora_json::field("csvSeparator", &T::csv_separator, velmora_json::kDefault));
   static void write(velmora_json::Writer& w, const T& v) {
-    write_without_tail(w, v, std::array<bool, 3>{!v.default_font_pt, !v.default_font_name, v.hidden_names.empty()});
+    write_without_tail(w, v,
+                       std::array<bool, 4>{!v.default_font_pt, !v.default_font_name, v.hidden_names.empty(),
+                                           !v.csv_separator});
   }
 };
