@@ -163,10 +163,17 @@ CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
 CellValue eval_outer_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
   CellValue v = eval_binary(op, a, b);
   if ((op != BinaryOp::Add && op != BinaryOp::Sub) || !v.is_number() || v.number() == 0) return v;
-  const auto x = functions::to_number(a), y = functions::to_number(b);
-  if (!std::holds_alternative<double>(x) || !std::holds_alternative<double>(y)) return v;
-  const double q = std::get<double>(y);
-  return cancels(std::get<double>(x), op == BinaryOp::Sub ? -q : q) ? CellValue::from_number(0) : v;
+  double x = 0, y = 0;
+  if (a.is_number() && b.is_number()) {
+    x = a.number();
+    y = b.number();
+  } else {
+    const auto xn = functions::to_number(a), yn = functions::to_number(b);
+    if (!std::holds_alternative<double>(xn) || !std::holds_alternative<double>(yn)) return v;
+    x = std::get<double>(xn);
+    y = std::get<double>(yn);
+  }
+  return cancels(x, op == BinaryOp::Sub ? -y : y) ? CellValue::from_number(0) : v;
 }
 
 std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& l,
