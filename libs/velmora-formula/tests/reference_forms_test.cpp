@@ -304,6 +304,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=INFO(\"directory\")", {"#VALUE!"}},
                       Case{"=INFO(\"origin\")", {"\"$A$1\""}}));
 
+// CELL("format") names a cell's number format by its kind and decimals, with "-" when negative
+// numbers show in a colour and "()" when positive ones show in parentheses.
+TEST(CellInfo, FormatFollowsTheNumberFormat) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"General", "G"},
+      {"0", "F0"},
+      {"0.00", "F2"},
+      {"0.0\" kg\"", "F1"},
+      {"#,##0", ",0"},
+      {"#,##0.00", ",2"},
+      {"$#,##0_);($#,##0)", "C0"},
+      {"$#,##0.00_);[Red]($#,##0.00)", "C2-"},
+      {"[$\u20ac-407] #,##0.00", "C2"},
+      {"0%", "P0"},
+      {"0.00%", "P2"},
+      {"0.00E+00", "S2"},
+      {"# ?/?", "G"},
+      {"@", "G"},
+      {"m/d/yy", "D4"},
+      {"m/d/yy h:mm", "D4"},
+      {"d-mmm-yy", "D1"},
+      {"d-mmm", "D2"},
+      {"mmm-yy", "D3"},
+      {"mm/dd", "D5"},
+      {"h:mm:ss AM/PM", "D6"},
+      {"h:mm AM/PM", "D7"},
+      {"h:mm:ss", "D8"},
+      {"h:mm", "D9"},
+      {"0.00;[Red]-0.00", "F2-"},
+      {"(0.00);-0.00", "F2()"},
+  };
+  for (const auto& [code, letter] : cases) {
+    Workbook wb = make_book({{"S", {{"A1", "-1"}, {"B1", "=CELL(\"format\",A1)"}, {"C1", "=CELL(\"color\",A1)"},
+                                    {"D1", "=CELL(\"parentheses\",A1)"}, {"E1", "=CELL(\"format\",Z9)"}}}});
+    velmora_model::calc::CellStyle style;
+    style.format_code = code;
+    wb.sheets[0].cells[0].style = style;
+    engine::recalculate_workbook(wb);
+    EXPECT_EQ(shown_at(wb, 0, "B1"), "\"" + letter + "\"") << code;
+    EXPECT_EQ(shown_at(wb, 0, "C1"), letter.find('-') != std::string::npos ? "1" : "0") << code;
+    EXPECT_EQ(shown_at(wb, 0, "D1"), letter.find("()") != std::string::npos ? "1" : "0") << code;
+    EXPECT_EQ(shown_at(wb, 0, "E1"), "\"G\"") << code;
+  }
+}
+
 // References INDEX, CHOOSE, IF and XLOOKUP give, and the range operator over them; values
 // as LibreOffice and the other spreadsheets compute them. S holds 10..60 in A1:A6 and 1..6
 // in B1:B6; the formula sits in S!H1.

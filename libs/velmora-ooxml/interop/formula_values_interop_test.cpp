@@ -47,14 +47,20 @@ struct Family {
 // AH17:AI18 computed criteria (a formula over the first record) under an empty header and under
 // a header that names no field. AG9:AG11 the texts "12:30", "(5)" and "1 1/2". X2:X101 the
 // numbers 1 to 100 with texts, truth values and empty cells among them, Z2:Z101 r1 to r100. AJ9
-// 0.1+0.2 and AJ10 1-0.9, each a bit away from 0.3 and 0.1.
+// 0.1+0.2 and AJ10 1-0.9, each a bit away from 0.3 and 0.1. AK9:AK11 differences that cancel:
+// AJ9-0.3, 0.1+0.2-0.3 and (AJ9-0.3)*1; AK12:AK14 "x", an empty cell and a formula's "";
+// AK15:AK17 numbers shown as 0.00%, #,##0.00 and 0.00;[Red]-0.00.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
 for k, v in {"B2": 1, "C2": "n/a", "D2": 3, "E2": "3", "F2": True, "H2": "=1/0", "I2": "TRUE",
              "J2": "1,234", "K2": "2024-03-15", "M2": "1,5", "Y1": "Profit", "Y2": 3,
-             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2", "AJ9": "=0.1+0.2", "AJ10": "=1-0.9"}.items():
+             "R14": "Tree", "R15": "Apple", "AG9": "12:30", "AG10": "(5)", "AG11": "1 1/2", "AJ9": "=0.1+0.2", "AJ10": "=1-0.9",
+             "AK9": "=AJ9-0.3", "AK10": "=0.1+0.2-0.3", "AK11": "=(AJ9-0.3)*1", "AK12": "x", "AK14": '=""',
+             "AK15": 1, "AK16": 1, "AK17": -1}.items():
     ws[k] = v
+for k, f in {"AK15": "0.00%", "AK16": "#,##0.00", "AK17": "0.00;[Red]-0.00"}.items():
+    ws[k].number_format = f
 rows = [["Tree", "Height", "Age", "Yield", "Profit", "Height"], ["Apple", 18, 20, 14, 105, "x"],
         ["Pear", 12, 12, 10, 96, "y"], ["Cherry", 13, 14, 9, 105, "z"], ["Apple", 14, 15, 10, 75, "w"],
         ["Pear", 9, 8, 8, 76.8, "v"], ["Apple", 8, 9, 6, 45, "u"]]
@@ -751,6 +757,38 @@ const std::vector<Family>& families() {
         {"COUNTIF(AJ9,\">0.3\")", "0"},
         {"COUNTIF(AJ10,\">=0.1\")", "1"},
         {"_xlfn.MAXIFS(AJ9:AJ10,AJ9:AJ10,\"<0.3\")", "0.1"}}},
+      // The other program keeps an inner step's residue, as ours does; LibreOffice drops it.
+      {"sums that cancel",
+       {{"1/AK9", "#DIV/0!"},
+        {"1/AK10", "#DIV/0!"},
+        {"AK11=0", "FALSE", "TRUE"},
+        {"1/(1E-14+1-1)", "100079991719344"}}},
+      {"the empty text looked up",
+       {{"MATCH(\"\",AK12:AK14,0)", "3"},
+        {"MATCH(\"\",AK12:AK13,0)", "#N/A"},
+        {"VLOOKUP(\"\",AK12:AK14,1,FALSE)&\"|\"", "|"},
+        {"HLOOKUP(\"\",AK12:AK13,1,FALSE)", "#N/A"},
+        {"COUNTIF(AK12:AK14,\"\")", "2"}}},
+      {"bytes of double-byte texts",
+       {{"LENB(\"日本\")", "4"},
+        {"LENB(12345)", "5"},
+        {"LENB(\"aé한Ａｱ\")", "8"},
+        {"LEFTB(\"日本語\",3)&\"|\"", "日 |"},
+        {"RIGHTB(\"日本語\",3)", " 語"},
+        {"MIDB(\"日本語\",3,2)", "本"},
+        {"FINDB(\"語\",\"日本語\",2)", "5"},
+        {"SEARCHB(\"B\",\"a日b\")", "4"},
+        {"REPLACEB(\"日本語\",2,2,\"x\")", " x 語"},
+        {"ASC(\"ａｂｃ１２３\")", "abc123"},
+        {"ASC(\"ガパ\")", "ｶﾞﾊﾟ"},
+        {"JIS(\"ｱｲｳ\")", "アイウ"},
+        {"JIS(\"ｶﾞ\")", "ガ"}}},
+      {"number formats named by CELL",
+       {{"CELL(\"format\",AK15)", "P2"},
+        {"CELL(\"format\",AK16)", ",2"},
+        {"CELL(\"format\",AK17)", "F2-"},
+        {"CELL(\"color\",AK17)", "1"},
+        {"CELL(\"parentheses\",AK17)", "0"}}},
       {"quoted sheet names in reference texts",
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},

@@ -129,7 +129,7 @@ TEST(XlsxArrayInterop, SavedAgainLibreOfficeComputesTheOriginalsValuesAndOpenpyx
   std::vector<std::string> warnings;
   auto book = read_xlsx(read_file(original), &warnings);
   ASSERT_TRUE(book.ok()) << book.error().message();
-  // LENB is served nowhere here: its cell keeps the file's value and the open says so.
+  // EUROCONVERT is served nowhere here: its cell keeps the file's value and the open says so.
   ASSERT_EQ(warnings.size(), 1u);
   auto bytes = write_xlsx(*book);
   ASSERT_TRUE(bytes.ok());

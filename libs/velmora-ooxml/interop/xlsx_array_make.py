@@ -51,7 +51,7 @@ plain = [
     ("G4", "=SUMPRODUCT(ABS(D1:D3))"),
     ("G12", "=SUMPRODUCT(LEN(A1:A3))"),
     # A function the engine does not serve: its file value stays.
-    ("P1", "=LENB(12345)"),
+    ("P1", '=EUROCONVERT(5,"DEM","DEM")'),
     ("P2", "=P1+1"),
     # Whole columns over a million rows.
     ("P3", "=SUM(Big!A:C)"),
@@ -71,7 +71,7 @@ for r in range(1, (int(sys.argv[2]) if len(sys.argv) > 2 else 1000000) + 1):
     big.cell(r, 1, r % 7)
 wb.save(sys.argv[1])
 
-# openpyxl writes no cached values: the LENB cell gets the one the file's program would cache.
+# openpyxl writes no cached values: the EUROCONVERT cell gets the one the file's program would cache.
 import shutil
 import zipfile
 
@@ -81,8 +81,8 @@ with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(cached, "w", zipfile.Z
         data = src.read(item.filename)
         if item.filename == "xl/worksheets/sheet1.xml":
             text = data.decode("utf-8")
-            before = '<c r="P1"><f>LENB(12345)</f><v></v></c>'
-            assert before in text, "no LENB cell"
-            data = text.replace(before, '<c r="P1"><f>LENB(12345)</f><v>5</v></c>').encode("utf-8")
+            before = '<c r="P1"><f>EUROCONVERT(5,"DEM","DEM")</f><v></v></c>'
+            assert before in text, "no EUROCONVERT cell"
+            data = text.replace(before, '<c r="P1"><f>EUROCONVERT(5,"DEM","DEM")</f><v>5</v></c>').encode("utf-8")
         dst.writestr(item, data)
 shutil.move(cached, sys.argv[1])

@@ -182,6 +182,8 @@ struct EvalContext {
   // The formula being evaluated met an operator's range operand of several cells outside an array
   // context and read it whole (SUM(A1:A3*B1:B3)): a program without dynamic arrays would not.
   bool read_range_whole = false;
+  // The formula's last step, when it is a scalar + or - (see eval_outer_binary).
+  const parser::Expr::Binary* outer_step = nullptr;
   // Range blocks read in place, by rectangle; a spill into one detaches and drops it.
   std::unordered_map<RangeKey, CachedRange, RangeKeyHash> range_cache;
   // Smaller blocks are not worth a cache entry but must still be detached
@@ -240,6 +242,9 @@ Expr plain_tree(const PlainFormula& p);
 
 CellValue eval_unary(parser::UnaryOp op, const CellValue& v);
 CellValue eval_binary(parser::BinaryOp op, const CellValue& a, const CellValue& b);
+// eval_binary for a formula's last step: a sum or difference that cancels to within rounding
+// of its operands is 0, as the other spreadsheets show it; inner steps keep their residue.
+CellValue eval_outer_binary(parser::BinaryOp op, const CellValue& a, const CellValue& b);
 std::variant<ArgValue, CellError> broadcast_binary(parser::BinaryOp op, const ArgValue& l,
                                                    const ArgValue& r);
 

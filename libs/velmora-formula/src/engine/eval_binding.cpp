@@ -159,7 +159,8 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
     if (stack_exhausted(ctx)) return CellError::Num;
     const CellValue left = plain_operand(*b.left, cur, ctx);
     if (stack_exhausted(ctx)) return CellError::Num;
-    return value_of(eval_binary(b.op, left, plain_operand(*b.right, cur, ctx)));
+    const CellValue right = plain_operand(*b.right, cur, ctx);
+    return value_of(&b == ctx.outer_step ? eval_outer_binary(b.op, left, right) : eval_binary(b.op, left, right));
   }
   auto l = operand(*b.left, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&l)) return *err;
@@ -167,7 +168,10 @@ CellValue plain_operand(const Expr& e, const CellKey& cur, EvalContext& ctx) {
   if (const CellError* err = std::get_if<CellError>(&r)) return *err;
   const ArgValue& la = std::get<ArgValue>(l);
   const ArgValue& ra = std::get<ArgValue>(r);
-  if (la.is_scalar() && ra.is_scalar()) return value_of(eval_binary(b.op, la.scalar(), ra.scalar()));
+  if (la.is_scalar() && ra.is_scalar()) {
+    return value_of(&b == ctx.outer_step ? eval_outer_binary(b.op, la.scalar(), ra.scalar())
+                                         : eval_binary(b.op, la.scalar(), ra.scalar()));
+  }
   auto out = broadcast_binary(b.op, la, ra);
   if (const CellError* err = std::get_if<CellError>(&out)) return *err;
   return LocalBinding(std::get<ArgValue>(std::move(out)));
@@ -199,14 +203,14 @@ CellValue eval_plain_binary(const Expr::Binary& b, const CellKey& cur, EvalConte
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
   const CellValue left = plain_operand(*b.left, cur, ctx);
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
-  return eval_binary(b.op, left, plain_operand(*b.right, cur, ctx));
+  return eval_outer_binary(b.op, left, plain_operand(*b.right, cur, ctx));
 }
 
 CellValue eval_plain_formula(const PlainFormula& p, const CellKey& cur, EvalContext& ctx) {
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
   const CellValue left = plain_formula_operand(p.left_cell, p.left, cur, ctx);
   if (stack_exhausted(ctx)) return CellValue::from_error(CellError::Num);
-  return eval_binary(p.op, left, plain_formula_operand(p.right_cell, p.right, cur, ctx));
+  return eval_outer_binary(p.op, left, plain_formula_operand(p.right_cell, p.right, cur, ctx));
 }
 
 Expr plain_tree(const PlainFormula& p) {

@@ -276,6 +276,8 @@ namespace {
   }
   // A formula read by another one inside an array context reads its own ranges as its own.
   const bool before = ctx.array_context, was_intersecting = ctx.intersecting, outer_read = ctx.read_range_whole;
+  const Expr::Binary* outer_step = ctx.outer_step;
+  ctx.outer_step = f.expr ? f.expr->as<Expr::Binary>() : nullptr;
   ctx.array_context = f.reads_arrays;
   ctx.intersecting = f.intersects;
   ctx.read_range_whole = false;
@@ -289,6 +291,7 @@ namespace {
   ctx.array_context = before;
   ctx.intersecting = was_intersecting;
   ctx.read_range_whole = outer_read;
+  ctx.outer_step = outer_step;
   return f.intersects ? finish_in_place(std::move(result)) : finish(key, std::move(result), ctx);
 }
 

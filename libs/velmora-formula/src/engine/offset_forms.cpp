@@ -2,9 +2,12 @@
 // INDEX, CHOOSE and IF give and the range operator joins, CELL, which answers
 // questions about one cell, and INFO, about the host.
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 #include <limits>
 
 #include "../unicode.h"
@@ -340,6 +343,93 @@ EvalResult eval_offset(const Expr::Call& call, const CellKey& cur, EvalContext& 
   return read_area(std::get<Area>(area), ctx);
 }
 
+namespace {
+
+// The sections of a number format with its literal parts (quoted texts, escaped and padded
+// characters) taken out, lower-cased; bracketed parts ([Red], [$€-407]) are kept.
+std::vector<std::string> format_sections(std::string_view code) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      const std::size_t end = code.find('"', i + 1);
+      i = end == std::string_view::npos ? code.size() : end;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      out.emplace_back();
+    } else {
+      out.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  return out;
+}
+
+bool has_any(std::string_view s, std::string_view chars) { return s.find_first_of(chars) != std::string_view::npos; }
+
+// CELL("format"): the letter code of a cell's number format, a "-" after it when negative
+// numbers show in a colour and "()" when positive ones show in parentheses.
+std::string format_letter(std::string_view code) {
+  const std::vector<std::string> sections = format_sections(code);
+  std::string first = sections[0];
+  // Bracketed parts other than a currency ([$€-407]) say nothing of the kind.
+  std::string plain;
+  bool currency = false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i] == '[') {
+      const std::size_t end = first.find(']', i);
+      if (first.compare(i, 2, "[$") == 0) currency = true;
+      i = end == std::string::npos ? first.size() : end;
+      continue;
+    }
+    plain += first[i];
+  }
+  std::string letter;
+  if (plain.empty() || plain == "general" || plain.find('?') != std::string::npos || plain == "@") {
+    letter = "G";
+  } else if (has_any(plain, "dy")) {
+    const bool month_name = plain.find("mmm") != std::string::npos;
+    const bool day = has_any(plain, "d"), year = has_any(plain, "y");
+    letter = day && year ? (month_name ? "D1" : "D4") : day ? (month_name ? "D2" : "D5") : "D3";
+  } else if (has_any(plain, "hs")) {
+    const bool ampm = plain.find("am/pm") != std::string::npos || plain.find("a/p") != std::string::npos;
+    letter = has_any(plain, "s") ? (ampm ? "D6" : "D8") : (ampm ? "D7" : "D9");
+  } else if (has_any(plain, "0#")) {
+    const std::size_t point = plain.find('.');
+    std::size_t decimals = 0;
+    if (point != std::string::npos) {
+      for (std::size_t i = point + 1; i < plain.size() && has_any(plain.substr(i, 1), "0#"); ++i) ++decimals;
+    }
+    const char kind = has_any(plain, "e") ? 'S'
+                      : has_any(plain, "%") ? 'P'
+                      : currency || plain.find('$') != std::string::npos ? 'C'
+                      : plain.find(',') != std::string::npos ? ','
+                                                              : 'F';
+    letter = kind + std::to_string(std::min<std::size_t>(decimals, 15));
+  } else {
+    letter = "G";
+  }
+  if (sections.size() > 1 && sections[1].find('[') != std::string::npos &&
+      !has_any(sections[1].substr(sections[1].find('[') + 1, 1), "$<>=")) {
+    letter += "-";
+  }
+  if (plain.find('(') != std::string::npos) letter += "()";
+  return letter;
+}
+
+// The number format of a cell as it is stored, or empty for the default.
+std::string_view cell_format_code(const CellKey& cell, const EvalContext& ctx) {
+  if (!ctx.sheets || cell.sheet >= ctx.sheets->size()) return {};
+  for (const auto& c : (*ctx.sheets)[cell.sheet].cells) {
+    if (c.row == cell.row && c.col == cell.col) {
+      return c.style && c.style->format_code ? std::string_view(*c.style->format_code) : std::string_view();
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                           const Env& env) {
   if (call.args.empty()) return CellError::Value;
@@ -357,7 +447,7 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
   }
   if (t == "row") return number(cell.row + 1.0);
   if (t == "col") return number(cell.col + 1.0);
-  if (t == "format") return text("G");
+  if (t == "format") return text(format_letter(cell_format_code(cell, ctx)));
   if (t == "address") {
     return text("$" + velmora_model::calc::col_index_to_label(cell.col) + "$" +
                 std::to_string(std::uint64_t{cell.row} + 1));
@@ -375,9 +465,12 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
     // An empty cell's contents read as 0, as a reference to it does.
     return value_of(v.is_empty() ? CellValue::from_number(0) : std::move(v));
   }
-  // Cells carry no style here: each answers as a cell in the default style does (locked, no
-  // colour or parentheses for negatives, text aligned left).
-  if (t == "color" || t == "parentheses") return number(0);
+  if (t == "color" || t == "parentheses") {
+    const std::string letter = format_letter(cell_format_code(cell, ctx));
+    return number(letter.find(t == "color" ? "-" : "()") != std::string::npos ? 1 : 0);
+  }
+  // Protection and alignment are not read: each cell answers as one in the default style
+  // does (locked, text aligned left).
   if (t == "protect") return number(1);
   if (t == "prefix") return text(evaluate_key(cell, ctx).is_text() ? "'" : "");
   return CellError::Value;

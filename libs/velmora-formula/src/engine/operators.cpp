@@ -80,6 +80,15 @@ bool push_arithmetic(std::vector<CellValue>& out, BinaryOp op, const CellValue& 
   return true;
 }
 
+// Whether x + y cancels to within rounding of its operands (both within 2^-48 of each other's
+// size): 0.1+0.2-0.3 leaves 5.55E-17 that no one typing it means.
+bool cancels(double x, double y) {
+  if (x == 0 || y == 0 || (x < 0) == (y < 0)) return false;
+  constexpr double kRounding = 0x1p-48;
+  const double d = std::fabs(x + y);
+  return d < std::fabs(x) * kRounding && d < std::fabs(y) * kRounding;
+}
+
 }  // namespace
 
 CellValue eval_unary(UnaryOp op, const CellValue& v) {
@@ -149,6 +158,22 @@ CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
     case BinaryOp::Pow: return number_or_num(std::pow(x, y));
     default: return CellValue::from_error(CellError::Value);
   }
+}
+
+CellValue eval_outer_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
+  CellValue v = eval_binary(op, a, b);
+  if ((op != BinaryOp::Add && op != BinaryOp::Sub) || !v.is_number() || v.number() == 0) return v;
+  double x = 0, y = 0;
+  if (a.is_number() && b.is_number()) {
+    x = a.number();
+    y = b.number();
+  } else {
+    const auto xn = functions::to_number(a), yn = functions::to_number(b);
+    if (!std::holds_alternative<double>(xn) || !std::holds_alternative<double>(yn)) return v;
+    x = std::get<double>(xn);
+    y = std::get<double>(yn);
+  }
+  return cancels(x, op == BinaryOp::Sub ? -y : y) ? CellValue::from_number(0) : v;
 }
 
 std::variant<ArgValue, CellError> broadcast_binary(BinaryOp op, const ArgValue& l,

@@ -42,6 +42,7 @@ std::span<const FunctionRow> base_functions();
 std::span<const FunctionRow> information_functions();
 std::span<const FunctionRow> formatted_number_functions();
 std::span<const FunctionRow> text_link_functions();
+std::span<const FunctionRow> byte_text_functions();
 std::span<const FunctionRow> sum_rank_functions();
 std::span<const FunctionRow> convert_functions();
 std::span<const FunctionRow> array_to_text_functions();

@@ -76,9 +76,8 @@ std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key
 }
 
 bool lookup_equal(const CellValue& candidate, const CellValue& key) {
-  // A cell holding the empty text reads as an empty cell, so the empty text
-  // still finds it; 0 does not.
-  if (candidate.is_empty()) return key.is_empty() || (key.is_text() && key.text().empty());
+  // The empty text finds a cell holding it (a formula's ""), never an empty cell; nor does 0.
+  if (candidate.is_empty()) return key.is_empty();
   return !key.is_empty() && values_equal(candidate, key);
 }
 

@@ -80,6 +80,8 @@ constexpr MostArguments kMostArguments[] = {
     {"AMORDEGRC", 7}, {"AMORLINC", 7}, {"PRICE", 7}, {"VDB", 7}, {"YIELD", 7},
     {"ACCRINT", 8}, {"ODDLPRICE", 8}, {"ODDLYIELD", 8},
     {"ODDFPRICE", 9}, {"ODDFYIELD", 9},
+    {"ASC", 1}, {"DBCS", 1}, {"JIS", 1}, {"LENB", 1}, {"LEFTB", 2}, {"RIGHTB", 2}, {"FINDB", 3}, {"MIDB", 3},
+    {"SEARCHB", 3}, {"REPLACEB", 4},
 };
 
 struct Registry {
@@ -121,6 +123,7 @@ const Registry& registry() {
         information_functions(),
         formatted_number_functions(),
         text_link_functions(),
+        byte_text_functions(),
         sum_rank_functions(),
         convert_functions(),
         array_to_text_functions(),

@@ -337,6 +337,19 @@ std::variant<PlaneFit, CellError> fit_plane(const std::vector<double>& ys,
   return fit;
 }
 
+// The line of LINEST, LOGEST, TREND and GROWTH: an x that never varies is left out as the plane
+// fit leaves out a variable the constant explains (slope 0 through the mean), where SLOPE and
+// the like find no line.
+std::variant<Fit, CellError> fit_line(const std::vector<double>& ys, const std::vector<double>& xs, bool with_const) {
+  auto fitted = fit_ols(ys, xs, with_const);
+  const CellError* e = std::get_if<CellError>(&fitted);
+  if (!e || *e != CellError::Div0 || (with_const && xs.size() < 2)) return fitted;
+  auto plane = fit_plane(ys, {xs}, with_const);
+  if (const CellError* pe = std::get_if<CellError>(&plane)) return *pe;
+  const PlaneFit& p = std::get<PlaneFit>(plane);
+  return Fit{p.m[0], p.b, p.se_m[0], p.se_b, p.r2, p.sey, p.f, p.df, p.ssreg, p.ssresid};
+}
+
 CellValue shown(double x, CellError otherwise) {
   return std::isfinite(x) ? num(x) : err(otherwise);
 }
@@ -437,7 +450,7 @@ FnResult linest(std::string_view name, std::span<const ArgValue> args) {
   const auto flags = prepare_fit(logest, p.ys, args, 2, true);
   if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
   const bool c = std::get<FitFlags>(flags).with_const;
-  auto fitted = fit_ols(p.ys, p.xs, c);
+  auto fitted = fit_line(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);
   double m = fit.m, b = fit.b;
@@ -468,7 +481,7 @@ FnResult trend_growth(std::string_view name, std::span<const ArgValue> args) {
   const auto flags = prepare_fit(growth, p.ys, args, 3, false);
   if (const CellError* e = std::get_if<CellError>(&flags)) return *e;
   const bool c = std::get<FitFlags>(flags).with_const;
-  auto fitted = fit_ols(p.ys, p.xs, c);
+  auto fitted = fit_line(p.ys, p.xs, c);
   if (const CellError* e = std::get_if<CellError>(&fitted)) return *e;
   const Fit& fit = std::get<Fit>(fitted);
   double m = fit.m, b = fit.b;

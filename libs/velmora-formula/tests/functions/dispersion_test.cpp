@@ -103,9 +103,10 @@ TEST(DispersionStatistics, SpreadIsAnyDifferenceAtAnyScale) {
       "=SKEW(0.1,0.1,0.1)",          "=SKEW.P(0.1,0.1,0.1)",           "=KURT(0.1,0.1,0.1,0.1)",
       "=SLOPE({1,2,3},{0.1,0.1,0.1})", "=CORREL({0.1,0.1,0.1},{1,2,3})", "=RSQ({1,2,3},{0.1,0.1,0.1})",
       "=STEYX({1,2,3},{0.1,0.1,0.1})", "=FORECAST(1,{1,2,3},{0.1,0.1,0.1})",
-      "=LINEST({1,2,3},{0.1,0.1,0.1})",
   };
   for (const char* f : level) EXPECT_EQ(eval_exact({}, f), "#DIV/0!") << f;
+  // LINEST leaves such an x out of its fit: slope 0, not the rounding's slope.
+  EXPECT_EQ(eval_exact({}, "=LINEST({1,2,3},{0.1,0.1,0.1})"), "0");
 }
 
 // Every two-list statistic pairs by position and drops a pair with a blank on either side;

@@ -117,6 +117,28 @@ TEST(EverydayRules, NumbersEqualUpToASumsRounding) {
   });
 }
 
+// A formula whose last step is a sum or difference cancelling to within rounding of its
+// operands shows 0; a step inside keeps its residue, and a true small difference stays.
+TEST(EverydayRules, ALastSumThatCancelsIsZero) {
+  const std::vector<CellText> sums = {{"D1", "=0.1+0.2"}, {"D2", "=1-0.9"}, {"D3", "0.1"}, {"D4", "0.3"}};
+  const std::vector<FormulaCase> cases = {
+      {"=0.1+0.2-0.3", "0"},
+      {"=D1-0.3", "0"},
+      {"=D1-D4", "0"},
+      {"=D2-D3", "0"},
+      {"=-0.3+D1", "0"},
+      {"=D1+(-0.3)", "0"},
+      {"=1-0.9-0.1", "0"},
+      {"=1E15+0.3-1E15", "0"},
+      {"=D1-\"0.3\"", "0"},
+      {"=(D1-0.3)*1", "5.551115123125783e-17"},
+      {"=1E-14+1-1", "9.992007221626409e-15"},
+      {"=D1-0.3000000000001", "-9.997558336749535e-14"},
+      {"=D1*1-0.3", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(sums, c.formula), c.expected) << c.formula;
+}
+
 // CHOOSE over an array of indexes builds the block of the values it names, side by side.
 TEST(EverydayRules, ChooseOverIndexesBuildsABlock) {
   expect_all({

@@ -282,6 +282,28 @@ TEST(XLookupModes, Table) {
   }
 }
 
+// The empty text looked up exactly finds a cell holding it (a formula's ""), never an empty
+// cell, on short lists and on ones searched through the index alike.
+TEST(Lookup, EmptyTextFindsOnlyAnEmptyText) {
+  std::vector<CellText> cells = {{"A1", "a"}, {"A3", "c"}, {"A4", "=\"\""}, {"A5", "e"},
+                                 {"C1", "1"}, {"C2", "2"}, {"C3", "3"}, {"C4", "4"}, {"C5", "5"}};
+  for (int r = 6; r <= 200; ++r) cells.push_back({"A" + std::to_string(r), "t" + std::to_string(r)});
+  cells.push_back({"A190", "=\"\""});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=MATCH(\"\",A1:A5,0)", "4"},
+      {"=MATCH(\"\",A1:A3,0)", "#N/A"},
+      {"=VLOOKUP(\"\",A1:C5,3,FALSE)", "4"},
+      {"=VLOOKUP(\"\",A1:C3,3,FALSE)", "#N/A"},
+      {"=HLOOKUP(\"\",TRANSPOSE(A1:C3),3,FALSE)", "#N/A"},
+      {"=XMATCH(\"\",A1:A3)", "#N/A"},
+      {"=XLOOKUP(\"\",A1:A5,C1:C5)", "4"},
+      {"=XMATCH(\"\",A1:A200,0,-1)", "190"},
+      {"=MATCH(\"\",A1:A3&\"\",0)", "2"},
+      {"=COUNTIF(A1:A5,\"\")", "2"},
+  };
+  for (const auto& [formula, expected] : cases) EXPECT_EQ(eval_block(cells, formula), expected) << formula;
+}
+
 // Ranges long enough to be searched through the lookup index must answer as a
 // scan would: first or last of duplicates, case-insensitive texts, numbers
 // within 1e-9, Empty only for keys that equal it, one column of a table.
@@ -304,7 +326,7 @@ TEST(LookupIndex, AgreesWithScan) {
       {"=XMATCH(7.0000000001,A1:A200)", "#N/A"},
       {"=XMATCH(7.000000000000001,A1:A200)", "7"},
       {"=XMATCH(0,A1:A200)", "50"},
-      {"=XMATCH(\"\",A1:A200)", "150"},
+      {"=XMATCH(\"\",A1:A200)", "#N/A"},
       {"=XLOOKUP(\"key3\",B1:B200,C1:C200)", "\"row3\""},
       {"=XLOOKUP(\"KEY3\",B1:B200,C1:C200,,0,-1)", "\"row192\""},
       {"=XLOOKUP(\"nothing\",B1:B200,C1:C200,\"-\")", "\"-\""},

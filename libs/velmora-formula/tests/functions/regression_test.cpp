@@ -61,7 +61,16 @@ TEST(RegressionFunctions, LinestAndLogest) {
        "=LINEST({1,3},{1,2},TRUE,TRUE)",
        {{"Z1", "2"}, {"AA1", "-1"}, {"Z2", "#N/A"}, {"AA2", "#N/A"}, {"AA3", "#N/A"},
         {"Z4", "#N/A"}, {"AA4", "0"}}},
-      {kNone, "=LINEST({1,2,3},{5,5,5})", {{"Z1", "#DIV/0!"}}},
+      // An x that never varies is left out as a variable the constant explains: slope 0.
+      {kNone, "=LINEST({1,2,3},{5,5,5})", {{"Z1", "0"}, {"AA1", "2"}}},
+      {kNone,
+       "=LINEST({1,2,3},{5,5,5},TRUE,TRUE)",
+       {{"Z2", "0"}, {"AA2", "0.5773502691896257"}, {"Z3", "0"}, {"AA3", "1"}, {"AA4", "2"}, {"AA5", "2"}}},
+      {kNone, "=LINEST({1,2,3},{0,0,0},FALSE)", {{"Z1", "0"}, {"AA1", "0"}}},
+      {kNone, "=LOGEST({1,2,4},{5,5,5})", {{"Z1", "1"}, {"AA1", "2"}}},
+      {kNone, "=TREND({1,2,3},{5,5,5},{6;7})", {{"Z1", "2"}, {"Z2", "2"}}},
+      {kNone, "=GROWTH({1,2,4},{5,5,5},6)", {{"Z1", "2"}}},
+      {kNone, "=SLOPE({1,2,3},{5,5,5})", {{"Z1", "#DIV/0!"}}},
       {kNone, "=LINEST({4},{1})", {{"Z1", "#DIV/0!"}}},
       {kNone, "=LINEST({1,2,3},{1,2})", {{"Z1", "#REF!"}}},
       // Two points cannot fit two slopes and a constant: the second variable is left out.

@@ -160,6 +160,73 @@ TEST(TextFunctions, FindAndSearch) {
   });
 }
 
+// The byte versions count an East Asian character as two bytes; a cut through one leaves a
+// space per byte taken. Otherwise they keep their character versions' rules.
+TEST(TextFunctions, ByteCountsAndSlices) {
+  expect_all({
+      {"=LENB(\"abc\")", "3"},
+      {"=LENB(\"日本\")", "4"},
+      {"=LENB(\"aé한Ａｱ\")", "8"},
+      {"=LENB(\"Жא—€\")", "4"},
+      {"=LENB(12345)", "5"},
+      {"=LENB(B1)", "0"},
+      {"=LENB(C1)", "#DIV/0!"},
+      {"=LEFTB(\"日本語\",2)", "\"日\""},
+      {"=LEFTB(\"日本語\",3)", "\"日 \""},
+      {"=LEFTB(\"日本語\")", "\" \""},
+      {"=LEFTB(\"ab日\",100)", "\"ab日\""},
+      {"=LEFTB(\"abc\",-1)", "#VALUE!"},
+      {"=RIGHTB(\"日本語\",3)", "\" 語\""},
+      {"=RIGHTB(\"abc\",2)", "\"bc\""},
+      {"=MIDB(\"日本語\",2,2)", "\"  \""},
+      {"=MIDB(\"日本語\",3,2)", "\"本\""},
+      {"=MIDB(\"日本語\",1,3)", "\"日 \""},
+      {"=MIDB(\"日本語\",7,2)", "\"\""},
+      {"=MIDB(\"abc\",0,2)", "#VALUE!"},
+      {"=MIDB(\"abc\",2,-1)", "#VALUE!"},
+      {"=REPLACEB(\"日本語\",3,2,\"x\")", "\"日x語\""},
+      {"=REPLACEB(\"日本語\",2,2,\"x\")", "\" x 語\""},
+      {"=REPLACEB(\"abc\",2,1,\"日\")", "\"a日c\""},
+      {"=REPLACEB(\"abc\",0,1,\"x\")", "#VALUE!"},
+  });
+}
+
+TEST(TextFunctions, ByteFindAndSearch) {
+  expect_all({
+      {"=FINDB(\"本\",\"日本語\")", "3"},
+      {"=FINDB(\"語\",\"日本語\",2)", "5"},
+      {"=FINDB(\"語\",\"日本語\",5)", "5"},
+      // A start inside the last character, past the end or below 1 finds nothing.
+      {"=FINDB(\"語\",\"日本語\",6)", "#VALUE!"},
+      {"=FINDB(\"語\",\"日本語\",7)", "#VALUE!"},
+      {"=FINDB(\"語\",\"日本語\",0)", "#VALUE!"},
+      {"=FINDB(\"x\",\"日本語\")", "#VALUE!"},
+      {"=FINDB(\"\",\"日本語\",3)", "3"},
+      {"=SEARCHB(\"B\",\"a日b\")", "4"},
+      {"=SEARCHB(\"?\",\"日b\",2)", "3"},
+      {"=SEARCHB(\"本\",\"日本語\",3)", "3"},
+  });
+}
+
+TEST(TextFunctions, HalfAndFullWidth) {
+  expect_all({
+      {"=ASC(\"ａｂｃ１２３\")", "\"abc123\""},
+      {"=ASC(\"アイウ\")", "\"ｱｲｳ\""},
+      {"=ASC(\"ガパヴ\")", "\"ｶﾞﾊﾟｳﾞ\""},
+      {"=ASC(\"ー・「」。、\")", "\"ｰ･｢｣｡､\""},
+      {"=ASC(\"がヵ日本\")", "\"がヵ日本\""},
+      {"=ASC(12)", "\"12\""},
+      {"=JIS(\"abc 123\")", "\"ａｂｃ　１２３\""},
+      {"=JIS(\"ｱｲｳ\")", "\"アイウ\""},
+      {"=JIS(\"ｶﾞﾊﾟﾜﾞ\")", "\"ガパヷ\""},
+      {"=JIS(\"ｱﾞ\")", "\"ア゛\""},
+      {"=JIS(\"ｰ･｢｣｡､\")", "\"ー・「」。、\""},
+      {"=JIS(\"~\\\")", "\"～￥\""},
+      {"=DBCS(\"a\")", "\"ａ\""},
+      {"=JIS(NA())", "#N/A"},
+  });
+}
+
 TEST(TextFunctions, NumbersAsText) {
   expect_all({
       {"=NUMBERVALUE(\"1.234,5\",\",\",\".\")", "1234.5"},

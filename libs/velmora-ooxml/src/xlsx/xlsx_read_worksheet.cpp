@@ -813,7 +813,12 @@ class WorksheetReader {
   // something else (a number, a truth value, a formula, nothing) keeps it behind an apostrophe,
   // so that "00123" or "=A1" stay the texts the file holds, and are written back as texts.
   static void keep_literal(CellEntry& cell) {
-    if (!cell.value.is_text() || cell.value.text().empty()) return;
+    if (!cell.value.is_text()) return;
+    // A typed empty text is a text, as a lookup of "" finds it, not an empty cell.
+    if (cell.value.text().empty()) {
+      cell.raw = "'";
+      return;
+    }
     if (plainly_text(cell.value.text())) return;
     if (auto raw = velmora_formula::engine::raw_keeping_text(cell.value.text(), velmora_model::calc::FormulaLocale::En)) {
       cell.raw = std::move(*raw);
@@ -855,7 +860,7 @@ class WorksheetReader {
     if (cell_type_ == CellType::Shared) {
       const auto index = parse_u64(trim_unicode_whitespace(value_));
       if (index && *index < strings_.size()) return CellValue::from_text(strings_[*index]);
-      return CellValue::from_text(std::string());
+      return CellValue();  // no text of the file: nothing, not a typed empty text
     }
     if (cell_type_ == CellType::Inline) return CellValue::from_text(decode_x_escapes(std::move(value_)));
     if (cell_type_ == CellType::Str) return CellValue::from_text(decode_x_escapes(std::move(value_)));

@@ -72,7 +72,7 @@ TEST(XlsxSharedStrings, ItemsRunsEscapesAndCuts) {
 }
 
 TEST(XlsxWorksheet, CellValuesByType) {
-  const std::vector<std::string> strings = {"zero", "one", "two"};
+  const std::vector<std::string> strings = {"zero", "one", "two", ""};
   struct Case {
     std::string cell;
     std::optional<CellValue> value;  // nothing: no cell kept
@@ -91,6 +91,9 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\"><v>1e999</v></c>", CellValue::from_text("1e999"), "1e999"},
       {"<c r=\"A1\" t=\"s\"><v>1</v></c>", CellValue::from_text("one"), "one"},
       {"<c r=\"A1\" t=\"s\"><v>7</v></c>", std::nullopt, ""},
+      // A typed empty text stays a text, told from an empty cell by its raw text.
+      {"<c r=\"A1\" t=\"s\"><v>3</v></c>", CellValue::from_text(""), "'"},
+      {"<c r=\"A1\" t=\"inlineStr\"><is><t></t></is></c>", CellValue::from_text(""), "'"},
       {"<c r=\"A1\" t=\"inlineStr\"><is><t> a_x000D_b </t></is></c>", CellValue::from_text(" a\rb "), " a\rb "},
       {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>\u8c4a</t></r><rPh sb=\"0\" eb=\"1\"><t>\u30c8</t></rPh><r><t>\u7530</t></r></is></c>",
        CellValue::from_text("\u8c4a\u7530"), "\u8c4a\u7530"},
