@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     Operators, Formula,
     ::testing::Values(
         Case{kNone, "=1/0", {{"Z1", "#DIV/0!"}}},
-        Case{kNone, "=1/1E-17", {{"Z1", "#DIV/0!"}}},
+        Case{kNone, "=1/1E-17", {{"Z1", "100000000000000000"}}},
+        Case{kNone, "=2/1E-300=2E300", {{"Z1", "TRUE"}}},
+        Case{kNone, "=1E-20/1E-20", {{"Z1", "1"}}},
+        Case{kNone, "=1/-0", {{"Z1", "#DIV/0!"}}},
+        Case{kNone, "={1,2}/{1E-300,0}={1E300,0}", {{"Z1", "TRUE"}, {"AA1", "#DIV/0!"}}},
         Case{kNone, "=1/1E-15", {{"Z1", "999999999999999.875"}}},
         Case{kNone, "=2^1024", {{"Z1", "#NUM!"}}},
         Case{kNone, "=-1^0.5", {{"Z1", "#NUM!"}}},
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=-{1,\"a\"}", {{"Z1", "-1"}, {"AA1", "#VALUE!"}}},
         // Numbers beside numbers, and the elements and answers that are not plain numbers.
         Case{kNone, "={6,1}/{3;0}", {{"Z1", "2"}, {"AA1", "0.333333"}, {"Z2", "#DIV/0!"}, {"AA2", "#DIV/0!"}}},
-        Case{kNone, "=1/{1E-17,4}", {{"Z1", "#DIV/0!"}, {"AA1", "0.25"}}},
+        Case{kNone, "=1/{1E-17,0,4}", {{"Z1", "100000000000000000"}, {"AA1", "#DIV/0!"}, {"AB1", "0.25"}}},
         Case{kNone, "={1E308,-1E308,2}*{10,10,-3}", {{"Z1", "#NUM!"}, {"AA1", "#NUM!"}, {"AB1", "-6"}}},
         Case{kNone, "={5,\"2\",TRUE,\"a\"}-1", {{"Z1", "4"}, {"AA1", "1"}, {"AB1", "0"}, {"AC1", "#VALUE!"}}},
         Case{kNone, "={1,2}+{NA(),3}", {{"Z1", "#N/A"}, {"AA1", "5"}}},

@@ -13,7 +13,6 @@ namespace {
 
 using parser::BinaryOp;
 using parser::UnaryOp;
-constexpr double kTinyDivisor = 2.220446049250313e-16;
 
 CellValue number_or_num(double x) {
   return std::isfinite(x) ? CellValue::from_number(x) : CellValue::from_error(CellError::Num);
@@ -70,7 +69,7 @@ bool push_arithmetic(std::vector<CellValue>& out, BinaryOp op, const CellValue& 
     case BinaryOp::Sub: z = x - y; break;
     case BinaryOp::Mul: z = x * y; break;
     case BinaryOp::Div:
-      if (std::fabs(y) < kTinyDivisor) return false;
+      if (y == 0) return false;
       z = x / y;
       break;
     default: return false;
@@ -153,7 +152,8 @@ CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
     case BinaryOp::Sub: return number_or_num(x - y);
     case BinaryOp::Mul: return number_or_num(x * y);
     case BinaryOp::Div:
-      if (std::fabs(y) < kTinyDivisor) return CellValue::from_error(CellError::Div0);
+      // Only a true zero: 1/1E-17 is 1E+17 in every spreadsheet.
+      if (y == 0) return CellValue::from_error(CellError::Div0);
       return number_or_num(x / y);
     case BinaryOp::Pow: return number_or_num(std::pow(x, y));
     default: return CellValue::from_error(CellError::Value);
