@@ -93,8 +93,8 @@ FnResult expon_dist(std::string_view, std::span<const ArgValue> args) {
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
   if (x < 0 || !(lambda > 0)) return CellError::Num;
-  const double e = std::exp(-lambda * x);
-  return number_result(cumulative ? 1 - e : lambda * e);
+  // -expm1 keeps a small x's digits, which 1 - e^-λx would round away.
+  return number_result(cumulative ? -std::expm1(-lambda * x) : lambda * std::exp(-lambda * x));
 }
 
 FnResult weibull(std::string_view, std::span<const ArgValue> args) {
@@ -104,7 +104,7 @@ FnResult weibull(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (x < 0 || !(alpha > 0) || !(beta > 0)) return CellError::Num;
   const double u = std::pow(x / beta, alpha);
-  if (cumulative) return number_result(1 - std::exp(-u));
+  if (cumulative) return number_result(-std::expm1(-u));
   return number_result((alpha / beta) * std::pow(x / beta, alpha - 1) * std::exp(-u));
 }
 

@@ -11,6 +11,17 @@ namespace velmora_formula::functions {
 namespace {
 
 constexpr double kFpMin = 1e-30;
+// A series or continued fraction is settled once a step moves it by less than an ulp.
+constexpr double kSettled = 2.220446049250313e-16;
+
+// The rounds a series or continued fraction of shape parameter `a` may take. Near its
+// middle either needs some multiple of √a rounds (a chi-square of 46,000 degrees needs about
+// 1,500), so a fixed count left large shapes far from settled; 10^6 keeps a search over a
+// shape of many billions to a fraction of a second.
+int rounds_for(double a) {
+  if (!(a > 1e4)) return 1000;
+  return static_cast<int>(std::min(1e6, 1000 + 12 * std::sqrt(a)));
+}
 
 double clamp01(double x) {
   if (x < 0) return 0;
@@ -26,7 +37,8 @@ double beta_fraction(double a, double b, double x) {
   if (std::fabs(d) < kFpMin) d = kFpMin;
   d = 1 / d;
   double h = d;
-  for (int m = 1; m <= 200; ++m) {
+  const int rounds = rounds_for(std::max(a, b));
+  for (int m = 1; m <= rounds; ++m) {
     const double md = m;
     const double m2 = 2 * md;
     double aa = md * (b - md) * x / ((qam + m2) * (a + m2));
@@ -141,24 +153,56 @@ struct GammaTail {
   bool upper;
 };
 
+// x^a e^-x / Γ(a). For a large shape a·ln x and ln Γ(a) are both large and cancel most of
+// their digits, so there it is taken from the deviance of x from a and Stirling's error.
+double gamma_power(double a, double x, double gln) {
+  if (a >= 100 && std::isfinite(a)) {
+    return std::exp(0.5 * std::log(a / (2 * std::numbers::pi)) - stirling_error_of(a) - deviance_term(a, x));
+  }
+  return std::exp(a * std::log(x) - x - gln);
+}
+
+// Temme's uniform expansion of P and Q for a shape beyond what the series and the fraction
+// settle in their rounds: the normal tail in η plus a correction of two terms, whose error is of
+// order a^-5/2.
+GammaTail gamma_tail_temme(double a, double x) {
+  const double d = (x - a) / a;  // λ - 1
+  const double eta = std::copysign(std::sqrt(2 * deviance_term(a, x) / a), d);
+  double c0, c1;
+  if (std::fabs(eta) < 1e-3) {
+    // The closed forms cancel near λ = 1.
+    c0 = -1.0 / 3 + eta / 12 - 2 * eta * eta / 135 + eta * eta * eta / 864;
+    c1 = -1.0 / 540 - eta / 288;
+  } else {
+    c0 = 1 / d - 1 / eta;
+    c1 = 1 / (eta * eta * eta) - 1 / (d * d * d) - 1 / (d * d) - 1 / (12 * d);
+  }
+  const double r = std::exp(-0.5 * a * eta * eta) / std::sqrt(2 * std::numbers::pi * a) * (c0 + c1 / a);
+  const double s = eta * std::sqrt(a / 2);
+  if (x > a) return {clamp01(0.5 * std::erfc(s) + r), true};
+  return {clamp01(0.5 * std::erfc(-s) - r), false};
+}
+
 GammaTail gamma_tail(double a, double x, double gln) {
+  if (a > 1e9 && std::isfinite(a) && std::isfinite(x)) return gamma_tail_temme(a, x);
+  const int rounds = rounds_for(a);
   if (x < a + 1) {
     double ap = a;
     double del = 1 / a;
     double sum = del;
-    for (int n = 0; n < 200; ++n) {
+    for (int n = 0; n < rounds; ++n) {
       ap += 1;
       del = del * x / ap;
       sum += del;
-      if (std::fabs(del) < std::fabs(sum) * 1e-13) break;
+      if (std::fabs(del) < std::fabs(sum) * kSettled) break;
     }
-    return {clamp01(sum * std::exp(a * std::log(x) - x - gln)), false};
+    return {clamp01(sum * gamma_power(a, x, gln)), false};
   }
   double b = x + 1 - a;
   double c = 1 / kFpMin;
   double d = 1 / b;
   double h = d;
-  for (int i = 1; i <= 200; ++i) {
+  for (int i = 1; i <= rounds; ++i) {
     const double id = i;
     const double an = -id * (id - a);
     b += 2;
@@ -169,9 +213,9 @@ GammaTail gamma_tail(double a, double x, double gln) {
     d = 1 / d;
     const double del = d * c;
     h *= del;
-    if (std::fabs(del - 1) < 1e-13) break;
+    if (std::fabs(del - 1) < kSettled) break;
   }
-  return {clamp01(std::exp(a * std::log(x) - x - gln) * h), true};
+  return {clamp01(gamma_power(a, x, gln) * h), true};
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(DistributionTests, Table) {
       // Counts saturating at the largest 64-bit integer: an answer or an error, no overflow.
       {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.999,9.3E18))", "TRUE"},
       {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.5,9.3E18))", "TRUE"},
-      {"=CHISQ.TEST(A1:B2,C1:D2)", "0.5920969758853977"},
+      {"=CHISQ.TEST(A1:B2,C1:D2)", "0.5920969758853976"},
       {"=CHISQ.TEST(E1:E4,E1:E4)", "1"},
       {"=CHITEST(E1:E4,F1:F4)=CHISQ.TEST(E1:E4,F1:F4)", "TRUE"},
       {"=CHISQ.TEST(E1:E4,G1:G3)", "#N/A"},

@@ -120,6 +120,22 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=TDIST(0.0000001,5,2)", 0.99999992407866204},
       {"=T.DIST.RT(0.0000001,5)", 0.49999996203933102},
       {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
+      // Shapes of thousands of degrees and more, where the series and the continued fraction
+      // need many rounds and x^a e^-x / Γ(a) cancels most of its digits (LibreOffice gives
+      // 45880.390265 for the chi-square quantile; a shape of a date's size, 46040, came out at
+      // 45915.69, and GAMMA.DIST(1E6,1E6,1,TRUE) at 0.0797).
+      {"=GAMMA.DIST(23000,23020,1,TRUE)", 0.44841777556520265},
+      {"=CHISQ.DIST.RT(46000,46040)", 0.55158222443479735},
+      {"=GAMMA.DIST(1E6,1E6,1,TRUE)", 0.50013298076087259},
+      {"=GAMMA.DIST(1100050000,1100000000,1,TRUE)", 0.93416435405504139},
+      {"=CHISQ.DIST.RT(2200100000,2200000000)", 0.065835645944958614},
+      {"=CHISQ.INV(0.3,46040)", 45880.390265039163},
+      {"=GAMMA.INV(0.4,46040,1.5)", 68977.991654633784},
+      // A small x keeps its digits where 1 - e^-x or the quotient of 1 ± x would round them away.
+      {"=EXPON.DIST(1E-10,1,TRUE)", 9.9999999995e-11},
+      {"=WEIBULL.DIST(1E-10,2,1,TRUE)", 1e-20},
+      {"=FISHER(1E-10)", 1e-10},
+      {"=FISHERINV(1E-10)", 1e-10},
   };
   for (const auto& [formula, want] : cases) {
     EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;
