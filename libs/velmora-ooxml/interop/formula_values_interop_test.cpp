@@ -411,7 +411,13 @@ const std::vector<Family>& families() {
         {"_xlfn.CHISQ.INV(0.3,46040)", "45880.3902650392"},
         {"_xlfn.GAMMA.INV(0.4,46040,1.5)", "68977.9916546338"},
         {"_xlfn.EXPON.DIST(1E-10,1,TRUE)", "9.9999999995E-11"},
-        {"FISHER(1E-10)", "1E-10"}}},
+        {"FISHER(1E-10)", "1E-10"},
+        // Degrees of freedom from 10^10 on are refused by the F functions, past it by the
+        // chi-square ones (LibreOffice still computes the right tail there).
+        {"FDIST(1,1E10,5)", "#NUM!"},
+        {"_xlfn.F.INV.RT(0.5,5,1E10)", "#NUM!"},
+        {"_xlfn.CHISQ.DIST(3,1E10+1,TRUE)", "#NUM!"},
+        {"_xlfn.CHISQ.DIST.RT(3,1E10+1)", "#NUM!", "1"}}},
       {"BESSELK",
        {{"BESSELK(1.5,1)", "0.277387803602702"},
         {"BESSELK(1,0)", "0.421024441682191"},

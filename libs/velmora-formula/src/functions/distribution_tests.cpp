@@ -71,7 +71,7 @@ FnResult f_dist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
   const bool cumulative = in.flag(3);
   if (in.failed()) return in.error();
-  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1)) return CellError::Num;
+  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1) || d1 >= kMaxDegrees || d2 >= kMaxDegrees) return CellError::Num;
   if (cumulative) return number_result(reg_inc_beta(d1 / 2, d2 / 2, d1 * x / (d1 * x + d2)));
   if (x == 0) {
     if (d1 == 1) return CellError::Num;
@@ -86,7 +86,7 @@ FnResult f_dist_rt(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
   if (in.failed()) return in.error();
-  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1)) return CellError::Num;
+  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1) || d1 >= kMaxDegrees || d2 >= kMaxDegrees) return CellError::Num;
   return number_result(reg_inc_beta(d2 / 2, d1 / 2, d2 / (d2 + d1 * x)));
 }
 

@@ -39,7 +39,7 @@ FnResult chisq_dist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
-  if (x < 0 || !(k >= 1)) return CellError::Num;
+  if (x < 0 || !(k >= 1) || k > kMaxDegrees) return CellError::Num;
   if (cumulative) return number_result(reg_lower_gamma(k / 2, x / 2));
   if (x == 0) return number_result(k == 2 ? 0.5 : 0);
   return number_result(
@@ -50,7 +50,7 @@ FnResult chisq_dist_rt(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
-  if (x < 0 || !(k >= 1)) return CellError::Num;
+  if (x < 0 || !(k >= 1) || k > kMaxDegrees) return CellError::Num;
   return number_result(reg_upper_gamma(k / 2, x / 2));
 }
 

@@ -18,6 +18,10 @@ double norm_s_density(double z);
 // Meaningless for x <= 0: no reflection.
 double gamma_ln(double x);
 
+// The most degrees of freedom the chi-square functions take (the F functions take fewer): both
+// widely used programs refuse more, where the distributions are the normal one to many digits.
+constexpr double kMaxDegrees = 1e10;
+
 // I_x(a, b) for a, b > 0, by a continued fraction (at most 200 rounds);
 // 0 for x <= 0, 1 for x >= 1, always within [0, 1].
 double reg_inc_beta(double a, double b, double x);

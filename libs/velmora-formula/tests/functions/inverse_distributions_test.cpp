@@ -37,6 +37,11 @@ TEST(InverseDistributions, Table) {
       {"=CHIINV(0.05,1)=CHISQ.INV.RT(0.05,1)", "TRUE"},
       {"=CHISQ.INV.RT(0,3)", "#NUM!"},
       {"=CHISQ.INV(0,3)", "0"},
+      // Degrees of freedom past 10^10 (the F functions' from 10^10 on) are refused.
+      {"=CHISQ.INV(0.5,2E10)", "#NUM!"},
+      {"=CHIINV(0.5,1E10+1)", "#NUM!"},
+      {"=F.INV(0.5,1E10,5)", "#NUM!"},
+      {"=FINV(0.5,5,1E10)", "#NUM!"},
       {"=CHISQ.INV(1,3)", "#NUM!"},
       {"=CHISQ.INV(0.5,0.9)", "#NUM!"},
       {"=T.INV(0.5,5)", "0"},
