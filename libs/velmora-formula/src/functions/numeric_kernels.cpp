@@ -38,6 +38,9 @@ double beta_fraction(double a, double b, double x) {
   d = 1 / d;
   double h = d;
   const int rounds = rounds_for(std::max(a, b));
+  // Large shapes converge slowly, by steps each close to 1, whose product a looser bound would
+  // cut off digits early; small ones keep the bound their values were settled with.
+  const double settled = a + b >= 100 ? kSettled : 1e-13;
   for (int m = 1; m <= rounds; ++m) {
     const double md = m;
     const double m2 = 2 * md;
@@ -56,7 +59,7 @@ double beta_fraction(double a, double b, double x) {
     d = 1 / d;
     const double del = d * c;
     h = h * del;
-    if (std::fabs(del - 1) < 1e-13) break;
+    if (std::fabs(del - 1) < settled) break;
   }
   return h;
 }
@@ -94,14 +97,31 @@ double stirling_error_of(double s) {
 
 double reg_inc_beta_bt(double a, double b, double x, double bt);
 
-}  // namespace
-
-double ln_beta_power(double a, double b, double x) {
+// ln_beta_power with 1 - x given as y, which the caller may know to more digits than 1 - x keeps.
+double ln_beta_power_xy(double a, double b, double x, double y) {
   const double n = a + b;
   return stirling_error_of(n) - stirling_error_of(a) - stirling_error_of(b) -
-         deviance_term(a, n * x) - deviance_term(b, n * (1 - x)) +
+         deviance_term(a, n * x) - deviance_term(b, n * y) +
          0.5 * (std::log(a / n) + std::log(b) - std::log(2 * std::numbers::pi));
 }
+
+// I_x(a, b) with y = 1 - x given: near x = 1 the small y keeps the digits 1 - x would round
+// away, in the power x^a y^b and in the fraction of the upper side.
+double reg_inc_beta_xy(double a, double b, double x, double y) {
+  if (x <= 0) return 0;
+  if (y <= 0) return 1;
+  const double ln_x = y < 0.5 ? std::log1p(-y) : std::log(x);
+  const double ln_y = x < 0.5 ? std::log1p(-x) : std::log(y);
+  const double bt = a + b >= 100 && std::isfinite(a + b)
+                        ? std::exp(ln_beta_power_xy(a, b, x, y))
+                        : std::exp(gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b) + a * ln_x + b * ln_y);
+  const double r = x < (a + 1) / (a + b + 2) ? bt * beta_fraction(a, b, x) / a : 1 - bt * beta_fraction(b, a, y) / b;
+  return clamp01(r);
+}
+
+}  // namespace
+
+double ln_beta_power(double a, double b, double x) { return ln_beta_power_xy(a, b, x, 1 - x); }
 
 double reg_inc_beta(double a, double b, double x) {
   if (x <= 0) return 0;
@@ -134,8 +154,16 @@ double reg_inc_beta_bt(double a, double b, double x, double bt) {
 
 double t_two_tail(double t, double k) {
   const double t2 = t * t;
-  if (t2 < k / 16) return clamp01(1 - reg_inc_beta(0.5, k / 2, t2 / (k + t2)));
-  return reg_inc_beta(k / 2, 0.5, k / (k + t2));
+  // Both k / (k + t²) and its complement are taken as quotients: for many degrees of freedom
+  // the first is within a few ulps of 1, and 1 minus it would leave the tail to rounding
+  // (T.DIST.RT(8,100000) came out 3% off).
+  const double x = k / (k + t2), y = t2 / (k + t2);
+  if (t2 < k / 16) {
+    // Near the centre the tail is 1 minus the small mass inside ±t, which keeps t's digits.
+    const double inside = reg_inc_beta_xy(0.5, k / 2, y, x);
+    if (inside <= 0.5) return clamp01(1 - inside);
+  }
+  return reg_inc_beta_xy(k / 2, 0.5, x, y);
 }
 
 double reg_lower_gamma(double a, double x) {

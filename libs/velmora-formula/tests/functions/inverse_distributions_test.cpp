@@ -125,6 +125,12 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=TDIST(0.0000001,5,2)", 0.99999992407866204},
       {"=T.DIST.RT(0.0000001,5)", 0.49999996203933102},
       {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
+      // Far tails of many degrees of freedom, where k / (k + t²) is within a few ulps of 1
+      // (T.DIST.RT(8,100000) came out 6.1E-16, 3% off).
+      {"=T.DIST.RT(8,100000)", 6.2869599381281868e-16},
+      {"=T.DIST(-8,2000000,TRUE)", 6.2242453478387908e-16},
+      {"=T.DIST.RT(5,1000)", 3.3836281823243152e-07},
+      {"=T.DIST.2T(5,1000)", 6.7672563646486304e-07},
       // Shapes of thousands of degrees and more, where the series and the continued fraction
       // need many rounds and x^a e^-x / Γ(a) cancels most of its digits (LibreOffice gives
       // 45880.390265 for the chi-square quantile; a shape of a date's size, 46040, came out at
