@@ -52,6 +52,10 @@ FnResult beta_dist(std::string_view, std::span<const ArgValue> args) {
     if (beta > 1) return number_result(0);
     return CellError::Num;
   }
+  if (alpha + beta >= 100) {
+    const double w = (b - x) / (b - a);  // 1 - z, to its own digits
+    return number_result(beta_power_term(alpha, beta, z, w) / (z * w * (b - a)));
+  }
   return number_result(std::exp(gamma_ln(alpha + beta) - gamma_ln(alpha) - gamma_ln(beta) +
                                 (alpha - 1) * std::log(z) + (beta - 1) * std::log(1 - z) -
                                 std::log(b - a)));
@@ -76,6 +80,10 @@ FnResult f_dist(std::string_view, std::span<const ArgValue> args) {
   if (x == 0) {
     if (d1 == 1) return CellError::Num;
     return number_result(d1 == 2 ? 1 : 0);
+  }
+  if (d1 + d2 >= 200) {
+    const double u = d1 * x / (d1 * x + d2), v = d2 / (d1 * x + d2);
+    return number_result(beta_power_term(d1 / 2, d2 / 2, u, v) / x);
   }
   return number_result(std::exp(gamma_ln((d1 + d2) / 2) - gamma_ln(d1 / 2) - gamma_ln(d2 / 2) +
                                 (d1 / 2) * std::log(d1 / d2) + (d1 / 2 - 1) * std::log(x) -
@@ -102,6 +110,7 @@ FnResult gamma_dist(std::string_view, std::span<const ArgValue> args) {
     if (alpha > 1) return number_result(0);
     return CellError::Num;
   }
+  if (alpha >= 100) return number_result(gamma_power_term(alpha, x / beta) / x);
   return number_result(std::exp((alpha - 1) * std::log(x) - x / beta - alpha * std::log(beta) -
                                 gamma_ln(alpha)));
 }

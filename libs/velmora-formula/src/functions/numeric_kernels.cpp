@@ -123,6 +123,8 @@ double reg_inc_beta_xy(double a, double b, double x, double y) {
 
 double ln_beta_power(double a, double b, double x) { return ln_beta_power_xy(a, b, x, 1 - x); }
 
+double beta_power_term(double a, double b, double x, double y) { return std::exp(ln_beta_power_xy(a, b, x, y)); }
+
 double reg_inc_beta(double a, double b, double x) {
   if (x <= 0) return 0;
   if (x >= 1) return 1;
@@ -210,6 +212,12 @@ GammaTail gamma_tail_temme(double a, double x) {
   if (x > a) return {clamp01(0.5 * std::erfc(s) + r), true};
   return {clamp01(0.5 * std::erfc(-s) - r), false};
 }
+
+}  // namespace
+
+double gamma_power_term(double a, double y) { return gamma_power(a, y, gamma_ln(a)); }
+
+namespace {
 
 GammaTail gamma_tail(double a, double x, double gln) {
   if (a > 1e9 && std::isfinite(a) && std::isfinite(x)) return gamma_tail_temme(a, x);

@@ -29,6 +29,10 @@ double reg_inc_beta(double a, double b, double x);
 // ln(x^a (1 - x)^b / B(a, b)) for 0 < x < 1, from small parts (saddle point and Stirling
 // errors): lgamma differences of large a or b cancel away the last digits.
 double ln_beta_power(double a, double b, double x);
+// x^a y^b / B(a, b) with y = 1 - x given, and y^a e^-y / Γ(a): the powers under the densities,
+// which for large shapes keep the digits their plain logarithms cancel away.
+double beta_power_term(double a, double b, double x, double y);
+double gamma_power_term(double a, double y);
 
 // The same with the part that depends on a and b alone, ln Γ(a + b) - ln Γ(a)
 // - ln Γ(b), given: a search over x computes it once, with the same bits. Unused once a + b

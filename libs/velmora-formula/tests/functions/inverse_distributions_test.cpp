@@ -131,6 +131,12 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=T.DIST(-8,2000000,TRUE)", 6.2242453478387908e-16},
       {"=T.DIST.RT(5,1000)", 3.3836281823243152e-07},
       {"=T.DIST.2T(5,1000)", 6.7672563646486304e-07},
+      // Densities of large shapes, whose plain logarithms cancel most of their digits.
+      {"=GAMMA.DIST(1000000,1000000,1,FALSE)", 3.9894224715624403e-04},
+      {"=CHISQ.DIST(46000,46040,FALSE)", 1.3044515165738490e-03},
+      {"=T.DIST(1,1000000,FALSE)", 0.24197060353383150},
+      {"=T.DIST(0,1000000,FALSE)", 0.39894218066587504},
+      {"=F.DIST(1,100000,100000,FALSE)", 63.078155354918497},
       // Shapes of thousands of degrees and more, where the series and the continued fraction
       // need many rounds and x^a e^-x / Γ(a) cancels most of its digits (LibreOffice gives
       // 45880.390265 for the chi-square quantile; a shape of a date's size, 46040, came out at
