@@ -407,6 +407,23 @@ const std::vector<Family>& families() {
         {"CRITBINOM(10,0.5,1)", "10"},
         {"_xlfn.NEGBINOM.DIST(10,5,0,FALSE)", "0"},
         {"_xlfn.NEGBINOM.DIST(0,5,1,FALSE)", "1"}}},
+      // Shapes of thousands of degrees, and small numbers whose digits 1 - e^-x would round away.
+      // LibreOffice keeps about ten digits of the first three (ours are those of a 40-digit
+      // evaluation).
+      {"distributions of many degrees and small numbers",
+       {{"_xlfn.GAMMA.DIST(23000,23020,1,TRUE)", "0.448417775565203", "0.448417775578719"},
+        {"_xlfn.CHISQ.DIST.RT(46000,46040)", "0.551582224434797", "0.551582224421281"},
+        {"_xlfn.GAMMA.DIST(1E6,1E6,1,TRUE)", "0.500132980760873", "0.500132980418817"},
+        {"_xlfn.CHISQ.INV(0.3,46040)", "45880.3902650392"},
+        {"_xlfn.GAMMA.INV(0.4,46040,1.5)", "68977.9916546338"},
+        {"_xlfn.EXPON.DIST(1E-10,1,TRUE)", "9.9999999995E-11"},
+        {"FISHER(1E-10)", "1E-10"},
+        // Degrees of freedom from 10^10 on are refused by the F functions, past it by the
+        // chi-square ones (LibreOffice still computes the right tail there).
+        {"FDIST(1,1E10,5)", "#NUM!"},
+        {"_xlfn.F.INV.RT(0.5,5,1E10)", "#NUM!"},
+        {"_xlfn.CHISQ.DIST(3,1E10+1,TRUE)", "#NUM!"},
+        {"_xlfn.CHISQ.DIST.RT(3,1E10+1)", "#NUM!", "1"}}},
       {"BESSELK",
        {{"BESSELK(1.5,1)", "0.277387803602702"},
         {"BESSELK(1,0)", "0.421024441682191"},

@@ -17,18 +17,25 @@ std::variant<ArgValue, CellError> array_arg(const Expr& e, const CellKey& cur, E
   return eval_arg(e, cur, ctx, env);
 }
 
-std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, const CellKey& cur,
+// The lambda a helper applies, which must take as many parameters as the helper gives it:
+// another count is an error, not parameters left omitted.
+std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, std::size_t params, const CellKey& cur,
                                                 EvalContext& ctx, const Env& env) {
   EvalResult r = eval_binding(e, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&r)) return *err;
   auto* lambda = std::get_if<LambdaValue>(&std::get<LocalBinding>(r));
-  if (!lambda) return CellError::Value;
+  if (!lambda || lambda->params.size() != params) return CellError::Value;
   return std::move(*lambda);
 }
 
-// The element a lambda call leaves in a result array.
-CellValue element_of(const LocalBinding& b, bool lenient) {
-  if (const ArgValue* v = std::get_if<ArgValue>(&b)) return v->as_scalar();
+// The element a lambda call leaves in a result array. An array of more than one cell has no
+// place there: the helper's whole answer is an error (the other widely used program's #CALC!,
+// which its files store as #VALUE!), not the array's first cell.
+std::variant<CellValue, CellError> element_of(const LocalBinding& b, bool lenient) {
+  if (const ArgValue* v = std::get_if<ArgValue>(&b)) {
+    if (v->rows() * std::uint64_t{v->cols()} > 1) return CellError::Value;
+    return v->as_scalar();
+  }
   if (lenient && std::holds_alternative<Omitted>(b)) return CellValue();
   return CellValue::from_error(CellError::Value);
 }
@@ -41,7 +48,7 @@ EvalResult matrix_result(std::uint32_t rows, std::uint32_t cols, std::vector<Cel
 
 EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx, const Env& env) {
   if (call.args.size() < 2) return CellError::Value;
-  auto lambda = lambda_arg(call.args.back(), cur, ctx, env);
+  auto lambda = lambda_arg(call.args.back(), call.args.size() - 1, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<ArgValue> arrays;
   std::uint32_t rows = 0, cols = 0;
@@ -71,7 +78,9 @@ EvalResult eval_map(const Expr::Call& call, const CellKey& cur, EvalContext& ctx
       }
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-      out.push_back(element_of(std::get<LocalBinding>(res), true));
+      auto element = element_of(std::get<LocalBinding>(res), true);
+      if (const CellError* err = std::get_if<CellError>(&element)) return *err;
+      out.push_back(std::get<CellValue>(std::move(element)));
     }
   }
   return matrix_result(rows, cols, std::move(out));
@@ -89,7 +98,7 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
   }
   auto array = array_arg(call.args[1], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   std::vector<CellValue> out;
@@ -100,7 +109,11 @@ EvalResult eval_fold(const Expr::Call& call, bool scan, const CellKey& cur, Eval
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
     acc = std::get<LocalBinding>(std::move(res));
-    if (scan) out.push_back(element_of(acc, true));
+    if (scan) {
+      auto element = element_of(acc, true);
+      if (const CellError* err = std::get_if<CellError>(&element)) return *err;
+      out.push_back(std::get<CellValue>(std::move(element)));
+    }
   }
   if (scan) return matrix_result(a.rows(), a.cols(), std::move(out));
   return acc;
@@ -111,7 +124,7 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
   if (call.args.size() != 2) return CellError::Value;
   auto array = array_arg(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&array)) return *err;
-  auto lambda = lambda_arg(call.args[1], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[1], 1, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   const ArgValue& a = std::get<ArgValue>(array);
   const std::uint32_t n = by_row ? a.rows() : a.cols();
@@ -130,7 +143,9 @@ EvalResult eval_by_axis(const Expr::Call& call, bool by_row, const CellKey& cur,
                              : ArgValue::matrix(len, 1, std::move(line)));
     EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
     if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-    out.push_back(element_of(std::get<LocalBinding>(res), false));
+    auto element = element_of(std::get<LocalBinding>(res), false);
+    if (const CellError* err = std::get_if<CellError>(&element)) return *err;
+    out.push_back(std::get<CellValue>(std::move(element)));
   }
   return by_row ? matrix_result(n, 1, std::move(out)) : matrix_result(1, n, std::move(out));
 }
@@ -152,7 +167,7 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
   const std::int64_t r = std::get<std::int64_t>(rows), c = std::get<std::int64_t>(cols);
   if (r < 1 || c < 1) return CellError::Value;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxHelperCells) return CellError::Num;
-  auto lambda = lambda_arg(call.args[2], cur, ctx, env);
+  auto lambda = lambda_arg(call.args[2], 2, cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&lambda)) return *err;
   std::vector<CellValue> out;
   out.reserve(static_cast<std::size_t>(r * c));
@@ -163,7 +178,9 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
       args.push_back(scalar_binding(CellValue::from_number(static_cast<double>(j))));
       EvalResult res = invoke_lambda(std::get<LambdaValue>(lambda), std::move(args), cur, ctx);
       if (const CellError* err = std::get_if<CellError>(&res)) return *err;
-      out.push_back(element_of(std::get<LocalBinding>(res), false));
+      auto element = element_of(std::get<LocalBinding>(res), false);
+      if (const CellError* err = std::get_if<CellError>(&element)) return *err;
+      out.push_back(std::get<CellValue>(std::move(element)));
     }
   }
   return matrix_result(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c),

@@ -115,7 +115,7 @@ std::variant<std::pair<std::uint32_t, std::uint32_t>, CellError> settle(bool tak
                                                                      : static_cast<std::uint64_t>(count),
                                                          n));
   if (take) {
-    if (count == 0) return CellError::Value;
+    if (count == 0) return kNoCells;
     if (count > 0) return std::pair<std::uint32_t, std::uint32_t>{0, m};
     return std::pair<std::uint32_t, std::uint32_t>{n - m, n};
   }
@@ -141,7 +141,7 @@ FnResult take_drop(std::string_view name, std::span<const ArgValue> args) {
   }
   const auto [r1, r2] = spans[0];
   const auto [c1, c2] = spans[1];
-  if (r1 >= r2 || c1 >= c2) return CellError::Value;
+  if (r1 >= r2 || c1 >= c2) return kNoCells;
   std::vector<CellValue> out;
   out.reserve(std::size_t{r2 - r1} * (c2 - c1));
   for (std::uint32_t r = r1; r < r2; ++r) {
@@ -209,7 +209,7 @@ FnResult to_line(std::string_view name, std::span<const ArgValue> args) {
   } else {
     a.for_each(visit);
   }
-  if (out.empty()) return CellError::Na;
+  if (out.empty()) return kNoCells;
   const std::uint32_t n = static_cast<std::uint32_t>(out.size());
   if (name == "TOCOL") return ArgValue::matrix(n, 1, std::move(out));
   return ArgValue::matrix(1, n, std::move(out));

@@ -52,7 +52,7 @@ FnResult filter(std::string_view, std::span<const ArgValue> args) {
   }
   if (kept.empty()) {
     if (args.size() >= 3) return ArgValue(args[2].as_scalar());
-    return CellError::Na;
+    return kNoCells;
   }
   return pick_lines(array, kept, by_col);
 }
@@ -190,7 +190,7 @@ FnResult unique(std::string_view, std::span<const ArgValue> args) {
       kept.push_back(i);
     }
   }
-  if (kept.empty()) return CellError::Na;
+  if (kept.empty()) return kNoCells;
   return pick_lines(m, kept, cols);
 }
 

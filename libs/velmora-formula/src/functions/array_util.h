@@ -23,6 +23,11 @@ struct Matrix {
   }
 };
 
+// The answer of an array function left with no cells (nothing kept, taken or asked for): the
+// other widely used program shows #CALC! and stores it in its files as #VALUE!, so every such
+// result reads the same whichever program computed it.
+constexpr CellError kNoCells = CellError::Value;
+
 // A copy of the argument's cells; a scalar is 1 x 1.
 Matrix as_matrix(const ArgValue& a);
 ArgValue to_arg(Matrix m);

@@ -198,7 +198,9 @@ FnResult poisson(std::string_view, std::span<const ArgValue> args) {
   const double lambda = in.number(1);
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
-  if (k < 0 || !(lambda > 0)) return CellError::Num;
+  if (k < 0 || !(lambda >= 0)) return CellError::Num;
+  // A mean of 0 puts all the mass at 0: the limit, which the other widely used program gives.
+  if (lambda == 0) return number_result(cumulative || k == 0 ? 1 : 0);
   WalkBudget budget;
   if (lambda < 700 && k <= 170) {  // e^-λ and k! stay finite: the plain sum
     const double e = std::exp(-lambda);

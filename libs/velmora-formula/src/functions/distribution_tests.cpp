@@ -52,6 +52,10 @@ FnResult beta_dist(std::string_view, std::span<const ArgValue> args) {
     if (beta > 1) return number_result(0);
     return CellError::Num;
   }
+  if (alpha + beta >= 100) {
+    const double w = (b - x) / (b - a);  // 1 - z, to its own digits
+    return number_result(beta_power_term(alpha, beta, z, w) / (z * w * (b - a)));
+  }
   return number_result(std::exp(gamma_ln(alpha + beta) - gamma_ln(alpha) - gamma_ln(beta) +
                                 (alpha - 1) * std::log(z) + (beta - 1) * std::log(1 - z) -
                                 std::log(b - a)));
@@ -71,11 +75,15 @@ FnResult f_dist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
   const bool cumulative = in.flag(3);
   if (in.failed()) return in.error();
-  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1)) return CellError::Num;
+  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1) || d1 >= kMaxDegrees || d2 >= kMaxDegrees) return CellError::Num;
   if (cumulative) return number_result(reg_inc_beta(d1 / 2, d2 / 2, d1 * x / (d1 * x + d2)));
   if (x == 0) {
     if (d1 == 1) return CellError::Num;
     return number_result(d1 == 2 ? 1 : 0);
+  }
+  if (d1 + d2 >= 200) {
+    const double u = d1 * x / (d1 * x + d2), v = d2 / (d1 * x + d2);
+    return number_result(beta_power_term(d1 / 2, d2 / 2, u, v) / x);
   }
   return number_result(std::exp(gamma_ln((d1 + d2) / 2) - gamma_ln(d1 / 2) - gamma_ln(d2 / 2) +
                                 (d1 / 2) * std::log(d1 / d2) + (d1 / 2 - 1) * std::log(x) -
@@ -86,7 +94,7 @@ FnResult f_dist_rt(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), d1 = in.whole(1), d2 = in.whole(2);
   if (in.failed()) return in.error();
-  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1)) return CellError::Num;
+  if (!(x >= 0) || !(d1 >= 1) || !(d2 >= 1) || d1 >= kMaxDegrees || d2 >= kMaxDegrees) return CellError::Num;
   return number_result(reg_inc_beta(d2 / 2, d1 / 2, d2 / (d2 + d1 * x)));
 }
 
@@ -102,6 +110,7 @@ FnResult gamma_dist(std::string_view, std::span<const ArgValue> args) {
     if (alpha > 1) return number_result(0);
     return CellError::Num;
   }
+  if (alpha >= 100) return number_result(gamma_power_term(alpha, x / beta) / x);
   return number_result(std::exp((alpha - 1) * std::log(x) - x / beta - alpha * std::log(beta) -
                                 gamma_ln(alpha)));
 }

@@ -39,9 +39,10 @@ FnResult chisq_dist(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0), k = in.whole(1);
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
-  if (x < 0 || !(k >= 1)) return CellError::Num;
+  if (x < 0 || !(k >= 1) || k > kMaxDegrees) return CellError::Num;
   if (cumulative) return number_result(reg_lower_gamma(k / 2, x / 2));
   if (x == 0) return number_result(k == 2 ? 0.5 : 0);
+  if (k >= 200) return number_result(gamma_power_term(k / 2, x / 2) / x);
   return number_result(
       std::exp(((k / 2 - 1) * std::log(x) - x / 2) - (k / 2) * 0.6931471805599453 - gamma_ln(k / 2)));
 }
@@ -50,7 +51,7 @@ FnResult chisq_dist_rt(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double x = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
-  if (x < 0 || !(k >= 1)) return CellError::Num;
+  if (x < 0 || !(k >= 1) || k > kMaxDegrees) return CellError::Num;
   return number_result(reg_upper_gamma(k / 2, x / 2));
 }
 
@@ -63,6 +64,12 @@ FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
   if (cumulative) {
     const double tail = 0.5 * t_two_tail(x, nu);
     return number_result(clamp01(x >= 0 ? 1 - tail : tail));
+  }
+  if (nu >= 200) {
+    // The density is u^(k/2) v^(1/2) / B(k/2, 1/2) over |t|, u = k / (k + t²) and v = 1 - u; at
+    // t = 0 it is taken at a t far too small to move it.
+    const double t = x != 0 ? std::fabs(x) : 1e-100, t2 = t * t;
+    return number_result(beta_power_term(nu / 2, 0.5, nu / (nu + t2), t2 / (nu + t2)) / t);
   }
   return number_result(std::exp(gamma_ln((nu + 1) / 2) - gamma_ln(nu / 2) -
                                 0.5 * std::log(nu * kPi) -
@@ -93,8 +100,8 @@ FnResult expon_dist(std::string_view, std::span<const ArgValue> args) {
   const bool cumulative = in.flag(2);
   if (in.failed()) return in.error();
   if (x < 0 || !(lambda > 0)) return CellError::Num;
-  const double e = std::exp(-lambda * x);
-  return number_result(cumulative ? 1 - e : lambda * e);
+  // -expm1 keeps a small x's digits, which 1 - e^-λx would round away.
+  return number_result(cumulative ? -std::expm1(-lambda * x) : lambda * std::exp(-lambda * x));
 }
 
 FnResult weibull(std::string_view, std::span<const ArgValue> args) {
@@ -104,7 +111,7 @@ FnResult weibull(std::string_view, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   if (x < 0 || !(alpha > 0) || !(beta > 0)) return CellError::Num;
   const double u = std::pow(x / beta, alpha);
-  if (cumulative) return number_result(1 - std::exp(-u));
+  if (cumulative) return number_result(-std::expm1(-u));
   return number_result((alpha / beta) * std::pow(x / beta, alpha - 1) * std::exp(-u));
 }
 

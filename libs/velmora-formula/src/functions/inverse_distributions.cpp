@@ -144,7 +144,7 @@ FnResult chisq_inv(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double p = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
-  if (p < 0 || p >= 1 || k < 1) return CellError::Num;
+  if (p < 0 || p >= 1 || k < 1 || k > kMaxDegrees) return CellError::Num;
   if (p == 0) return number_result(0);
   return number_result(2 * gamma_quantile(p, k / 2));
 }
@@ -153,7 +153,7 @@ FnResult chisq_inv_rt(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double p = in.number(0), k = in.whole(1);
   if (in.failed()) return in.error();
-  if (p <= 0 || p > 1 || k < 1) return CellError::Num;
+  if (p <= 0 || p > 1 || k < 1 || k > kMaxDegrees) return CellError::Num;
   if (std::fabs(p - 1) < 1e-15) return number_result(0);
   return number_result(2 * (p < 0.5 ? gamma_inv(p, k / 2, true) : gamma_inv(1 - p, k / 2, false)));
 }
@@ -173,7 +173,7 @@ FnResult f_inv(std::string_view name, std::span<const ArgValue> args) {
   if (in.failed()) return in.error();
   const bool right = name != "F.INV";
   if (right ? (p <= 0 || p > 1) : (p < 0 || p >= 1)) return CellError::Num;
-  if (d1 < 1 || d2 < 1) return CellError::Num;
+  if (d1 < 1 || d2 < 1 || d1 >= kMaxDegrees || d2 >= kMaxDegrees) return CellError::Num;
   if (right ? std::fabs(p - 1) < 1e-15 : p == 0) return number_result(0);
   // The smaller tail is searched (the other is 1 minus it, exact from 0.5 up): far out in
   // either tail the ratio keeps its precision.

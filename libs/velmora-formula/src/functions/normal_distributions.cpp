@@ -107,16 +107,15 @@ FnResult fisher(std::string_view, std::span<const ArgValue> args) {
   const double x = in.number(0);
   if (in.failed()) return in.error();
   if (!(std::fabs(x) < 1)) return CellError::Num;
-  return number_result(0.5 * std::log((1 + x) / (1 - x)));
+  // atanh keeps a small x's digits, which the quotient (1 + x) / (1 - x) rounds away.
+  return number_result(std::atanh(x));
 }
 
 FnResult fisher_inv(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
   const double y = in.number(0);
   if (in.failed()) return in.error();
-  const double e = std::exp(2 * y);
-  if (std::isinf(e)) return number_result(1);  // the quotient's limit, not infinity over infinity
-  return number_result((e - 1) / (e + 1));
+  return number_result(std::tanh(y));
 }
 
 FnResult steyx(std::string_view, std::span<const ArgValue> args) {

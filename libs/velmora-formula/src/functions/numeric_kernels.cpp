@@ -11,6 +11,17 @@ namespace velmora_formula::functions {
 namespace {
 
 constexpr double kFpMin = 1e-30;
+// A series or continued fraction is settled once a step moves it by less than an ulp.
+constexpr double kSettled = 2.220446049250313e-16;
+
+// The rounds a series or continued fraction of shape parameter `a` may take. Near its
+// middle either needs some multiple of √a rounds (a chi-square of 46,000 degrees needs about
+// 1,500), so a fixed count left large shapes far from settled; 10^6 keeps a search over a
+// shape of many billions to a fraction of a second.
+int rounds_for(double a) {
+  if (!(a > 1e4)) return 1000;
+  return static_cast<int>(std::min(1e6, 1000 + 12 * std::sqrt(a)));
+}
 
 double clamp01(double x) {
   if (x < 0) return 0;
@@ -26,7 +37,11 @@ double beta_fraction(double a, double b, double x) {
   if (std::fabs(d) < kFpMin) d = kFpMin;
   d = 1 / d;
   double h = d;
-  for (int m = 1; m <= 200; ++m) {
+  const int rounds = rounds_for(std::max(a, b));
+  // Large shapes converge slowly, by steps each close to 1, whose product a looser bound would
+  // cut off digits early; small ones keep the bound their values were settled with.
+  const double settled = a + b >= 100 ? kSettled : 1e-13;
+  for (int m = 1; m <= rounds; ++m) {
     const double md = m;
     const double m2 = 2 * md;
     double aa = md * (b - md) * x / ((qam + m2) * (a + m2));
@@ -44,7 +59,7 @@ double beta_fraction(double a, double b, double x) {
     d = 1 / d;
     const double del = d * c;
     h = h * del;
-    if (std::fabs(del - 1) < 1e-13) break;
+    if (std::fabs(del - 1) < settled) break;
   }
   return h;
 }
@@ -82,14 +97,33 @@ double stirling_error_of(double s) {
 
 double reg_inc_beta_bt(double a, double b, double x, double bt);
 
-}  // namespace
-
-double ln_beta_power(double a, double b, double x) {
+// ln_beta_power with 1 - x given as y, which the caller may know to more digits than 1 - x keeps.
+double ln_beta_power_xy(double a, double b, double x, double y) {
   const double n = a + b;
   return stirling_error_of(n) - stirling_error_of(a) - stirling_error_of(b) -
-         deviance_term(a, n * x) - deviance_term(b, n * (1 - x)) +
+         deviance_term(a, n * x) - deviance_term(b, n * y) +
          0.5 * (std::log(a / n) + std::log(b) - std::log(2 * std::numbers::pi));
 }
+
+// I_x(a, b) with y = 1 - x given: near x = 1 the small y keeps the digits 1 - x would round
+// away, in the power x^a y^b and in the fraction of the upper side.
+double reg_inc_beta_xy(double a, double b, double x, double y) {
+  if (x <= 0) return 0;
+  if (y <= 0) return 1;
+  const double ln_x = y < 0.5 ? std::log1p(-y) : std::log(x);
+  const double ln_y = x < 0.5 ? std::log1p(-x) : std::log(y);
+  const double bt = a + b >= 100 && std::isfinite(a + b)
+                        ? std::exp(ln_beta_power_xy(a, b, x, y))
+                        : std::exp(gamma_ln(a + b) - gamma_ln(a) - gamma_ln(b) + a * ln_x + b * ln_y);
+  const double r = x < (a + 1) / (a + b + 2) ? bt * beta_fraction(a, b, x) / a : 1 - bt * beta_fraction(b, a, y) / b;
+  return clamp01(r);
+}
+
+}  // namespace
+
+double ln_beta_power(double a, double b, double x) { return ln_beta_power_xy(a, b, x, 1 - x); }
+
+double beta_power_term(double a, double b, double x, double y) { return std::exp(ln_beta_power_xy(a, b, x, y)); }
 
 double reg_inc_beta(double a, double b, double x) {
   if (x <= 0) return 0;
@@ -122,8 +156,16 @@ double reg_inc_beta_bt(double a, double b, double x, double bt) {
 
 double t_two_tail(double t, double k) {
   const double t2 = t * t;
-  if (t2 < k / 16) return clamp01(1 - reg_inc_beta(0.5, k / 2, t2 / (k + t2)));
-  return reg_inc_beta(k / 2, 0.5, k / (k + t2));
+  // Both k / (k + t²) and its complement are taken as quotients: for many degrees of freedom
+  // the first is within a few ulps of 1, and 1 minus it would leave the tail to rounding
+  // (T.DIST.RT(8,100000) came out 3% off).
+  const double x = k / (k + t2), y = t2 / (k + t2);
+  if (t2 < k / 16) {
+    // Near the centre the tail is 1 minus the small mass inside ±t, which keeps t's digits.
+    const double inside = reg_inc_beta_xy(0.5, k / 2, y, x);
+    if (inside <= 0.5) return clamp01(1 - inside);
+  }
+  return reg_inc_beta_xy(k / 2, 0.5, x, y);
 }
 
 double reg_lower_gamma(double a, double x) {
@@ -141,24 +183,62 @@ struct GammaTail {
   bool upper;
 };
 
+// x^a e^-x / Γ(a). For a large shape a·ln x and ln Γ(a) are both large and cancel most of
+// their digits, so there it is taken from the deviance of x from a and Stirling's error.
+double gamma_power(double a, double x, double gln) {
+  if (a >= 100 && std::isfinite(a)) {
+    return std::exp(0.5 * std::log(a / (2 * std::numbers::pi)) - stirling_error_of(a) - deviance_term(a, x));
+  }
+  return std::exp(a * std::log(x) - x - gln);
+}
+
+// Temme's uniform expansion of P and Q for a shape beyond what the series and the fraction
+// settle in their rounds: the normal tail in η plus a correction of two terms, whose error is of
+// order a^-5/2.
+GammaTail gamma_tail_temme(double a, double x) {
+  const double d = (x - a) / a;  // λ - 1
+  const double eta = std::copysign(std::sqrt(2 * deviance_term(a, x) / a), d);
+  double c0, c1;
+  if (std::fabs(eta) < 1e-3) {
+    // The closed forms cancel near λ = 1.
+    c0 = -1.0 / 3 + eta / 12 - 2 * eta * eta / 135 + eta * eta * eta / 864;
+    c1 = -1.0 / 540 - eta / 288;
+  } else {
+    c0 = 1 / d - 1 / eta;
+    c1 = 1 / (eta * eta * eta) - 1 / (d * d * d) - 1 / (d * d) - 1 / (12 * d);
+  }
+  const double r = std::exp(-0.5 * a * eta * eta) / std::sqrt(2 * std::numbers::pi * a) * (c0 + c1 / a);
+  const double s = eta * std::sqrt(a / 2);
+  if (x > a) return {clamp01(0.5 * std::erfc(s) + r), true};
+  return {clamp01(0.5 * std::erfc(-s) - r), false};
+}
+
+}  // namespace
+
+double gamma_power_term(double a, double y) { return gamma_power(a, y, gamma_ln(a)); }
+
+namespace {
+
 GammaTail gamma_tail(double a, double x, double gln) {
+  if (a > 1e9 && std::isfinite(a) && std::isfinite(x)) return gamma_tail_temme(a, x);
+  const int rounds = rounds_for(a);
   if (x < a + 1) {
     double ap = a;
     double del = 1 / a;
     double sum = del;
-    for (int n = 0; n < 200; ++n) {
+    for (int n = 0; n < rounds; ++n) {
       ap += 1;
       del = del * x / ap;
       sum += del;
-      if (std::fabs(del) < std::fabs(sum) * 1e-13) break;
+      if (std::fabs(del) < std::fabs(sum) * kSettled) break;
     }
-    return {clamp01(sum * std::exp(a * std::log(x) - x - gln)), false};
+    return {clamp01(sum * gamma_power(a, x, gln)), false};
   }
   double b = x + 1 - a;
   double c = 1 / kFpMin;
   double d = 1 / b;
   double h = d;
-  for (int i = 1; i <= 200; ++i) {
+  for (int i = 1; i <= rounds; ++i) {
     const double id = i;
     const double an = -id * (id - a);
     b += 2;
@@ -169,9 +249,9 @@ GammaTail gamma_tail(double a, double x, double gln) {
     d = 1 / d;
     const double del = d * c;
     h *= del;
-    if (std::fabs(del - 1) < 1e-13) break;
+    if (std::fabs(del - 1) < kSettled) break;
   }
-  return {clamp01(std::exp(a * std::log(x) - x - gln) * h), true};
+  return {clamp01(gamma_power(a, x, gln) * h), true};
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ double norm_s_density(double z);
 // Meaningless for x <= 0: no reflection.
 double gamma_ln(double x);
 
+// The most degrees of freedom the chi-square functions take (the F functions take fewer): both
+// widely used programs refuse more, where the distributions are the normal one to many digits.
+constexpr double kMaxDegrees = 1e10;
+
 // I_x(a, b) for a, b > 0, by a continued fraction (at most 200 rounds);
 // 0 for x <= 0, 1 for x >= 1, always within [0, 1].
 double reg_inc_beta(double a, double b, double x);
@@ -25,6 +29,10 @@ double reg_inc_beta(double a, double b, double x);
 // ln(x^a (1 - x)^b / B(a, b)) for 0 < x < 1, from small parts (saddle point and Stirling
 // errors): lgamma differences of large a or b cancel away the last digits.
 double ln_beta_power(double a, double b, double x);
+// x^a y^b / B(a, b) with y = 1 - x given, and y^a e^-y / Γ(a): the powers under the densities,
+// which for large shapes keep the digits their plain logarithms cancel away.
+double beta_power_term(double a, double b, double x, double y);
+double gamma_power_term(double a, double y);
 
 // The same with the part that depends on a and b alone, ln Γ(a + b) - ln Γ(a)
 // - ln Γ(b), given: a search over x computes it once, with the same bits. Unused once a + b

@@ -94,6 +94,14 @@ Or<std::int64_t> optional_int(std::span<const ArgValue> args, std::size_t i, std
   return saturate_i64(std::trunc(std::get<double>(n)));
 }
 
+// The number of an optional argument rounded down; absent or left out reads as `fallback`.
+Or<std::int64_t> optional_floor(std::span<const ArgValue> args, std::size_t i, std::int64_t fallback) {
+  if (left_out(args, i)) return fallback;
+  auto n = arg_as_number(args[i]);
+  if (const CellError* e = std::get_if<CellError>(&n)) return *e;
+  return saturate_i64(std::floor(std::get<double>(n)));
+}
+
 struct Match {
   std::size_t start, end;  // code points of the searched text
 };
@@ -103,10 +111,13 @@ FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
   if (args.size() < 2) return CellError::Value;
   FN_TRY(delimiters, cell_texts(args[1]));
   if (delimiters.empty()) return CellError::Value;
-  FN_TRY(instance, optional_int(args, 2, 1));
+  // The instance is rounded down, as the other widely used program reads it (-1.2 is the
+  // second match from the end); the two switches take 0 or 1 only.
+  FN_TRY(instance, optional_floor(args, 2, 1));
   if (instance == 0) return CellError::Value;
   FN_TRY(mode, optional_int(args, 3, 0));
   FN_TRY(match_end, optional_int(args, 4, 0));
+  if ((mode != 0 && mode != 1) || (match_end != 0 && match_end != 1)) return CellError::Value;
   // An if-not-found value that is an empty cell is given all the same, as an empty text.
   const CellValue blank_text = CellValue::from_text("");
   const CellValue* if_not_found = nullptr;
@@ -119,13 +130,21 @@ FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
     }
   }
 
+  // An instance given past what the text can hold is refused rather than not found: one beyond
+  // its length, or any instance of delimiters all longer than the text.
+  const std::u32string chars = to_u32(text);
+  if (!left_out(args, 2)) {
+    const std::uint64_t asked = instance > 0 ? static_cast<std::uint64_t>(instance) : 0 - static_cast<std::uint64_t>(instance);
+    const bool all_longer = std::all_of(delimiters.begin(), delimiters.end(),
+                                        [&](const std::string& d) { return to_u32(d).size() > chars.size(); });
+    if (asked > chars.size() || all_longer) return CellError::Value;
+  }
   const auto whole = [&] { return value_result(CellValue::from_text(text)); };
   const auto empty = [] { return value_result(CellValue::from_text("")); };
   if (std::any_of(delimiters.begin(), delimiters.end(), [](const std::string& d) { return d.empty(); })) {
     return (instance > 0) == before ? empty() : whole();
   }
 
-  const std::u32string chars = to_u32(text);
   const bool insensitive = mode == 1;
   const LoweredText searched = searched_chars(chars, insensitive);
   std::vector<std::u32string> needles;

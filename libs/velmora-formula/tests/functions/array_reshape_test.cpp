@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=TOCOL(D1:E2,1)", 2, 1, "\"\";<none>"},
                       BlockCase{"=TOCOL(F1:G1,2)", 2, 1, "1;<none>"},
                       BlockCase{"=TOCOL(B1:C2,4)", 1, 1, "#VALUE!"},
-                      BlockCase{"=TOCOL(D1,1)", 1, 1, "#N/A"}));
+                      BlockCase{"=TOCOL(D1,1)", 1, 1, "#VALUE!"},
+                      BlockCase{"=TOROW(F1:G1/0,2)", 1, 1, "#VALUE!"}));
 
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -37,7 +37,11 @@ TEST(DiscreteDistributions, Table) {
       {"=POISSON(2,3,TRUE)", "0.42319008112684353"},
       {"=POISSON.DIST(2.9,3,TRUE)", "0.42319008112684353"},
       {"=POISSON(-1,3,TRUE)", "#NUM!"},
-      {"=POISSON(1,0,TRUE)", "#NUM!"},
+      // A mean of 0 is all the mass at 0; only a mean below 0 is refused.
+      {"=POISSON(1,0,TRUE)", "1"},
+      {"=POISSON(1,0,FALSE)", "0"},
+      {"=POISSON.DIST(0,0,FALSE)", "1"},
+      {"=POISSON.DIST(0,-0.5,TRUE)", "#NUM!"},
       {"=POISSON(200,1,FALSE)", "0"},
       {"=POISSON(9E18,0.5,TRUE)", "1"},
       {"=POISSON(9E18,2,TRUE)", "1"},

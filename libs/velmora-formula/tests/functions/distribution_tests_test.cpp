@@ -45,6 +45,9 @@ TEST(DistributionTests, Table) {
       {"=F.DIST(0,1,5,FALSE)", "#NUM!"},
       {"=F.DIST(0,3,5,FALSE)", "0"},
       {"=F.DIST.RT(0,3,5)", "1"},
+      {"=FDIST(1,1E10,5)", "#NUM!"},
+      {"=F.DIST(1,5,1E10,TRUE)", "#NUM!"},
+      {"=ROUND(FDIST(1,9999999999,5),12)", "0.584119812943"},
       {"=FDIST(1,2.9,5)=F.DIST.RT(1,2,5)", "TRUE"},
       {"=F.DIST(-1,3,5,TRUE)", "#NUM!"},
       {"=F.DIST(1,3,5)", "#VALUE!"},
@@ -70,7 +73,7 @@ TEST(DistributionTests, Table) {
       // Counts saturating at the largest 64-bit integer: an answer or an error, no overflow.
       {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.999,9.3E18))", "TRUE"},
       {"=ISNUMBER(BINOM.DIST.RANGE(9.3E18,0.5,9.3E18))", "TRUE"},
-      {"=CHISQ.TEST(A1:B2,C1:D2)", "0.5920969758853977"},
+      {"=CHISQ.TEST(A1:B2,C1:D2)", "0.5920969758853976"},
       {"=CHISQ.TEST(E1:E4,E1:E4)", "1"},
       {"=CHITEST(E1:E4,F1:F4)=CHISQ.TEST(E1:E4,F1:F4)", "TRUE"},
       {"=CHISQ.TEST(E1:E4,G1:G3)", "#N/A"},

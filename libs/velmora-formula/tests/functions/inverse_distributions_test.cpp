@@ -37,6 +37,11 @@ TEST(InverseDistributions, Table) {
       {"=CHIINV(0.05,1)=CHISQ.INV.RT(0.05,1)", "TRUE"},
       {"=CHISQ.INV.RT(0,3)", "#NUM!"},
       {"=CHISQ.INV(0,3)", "0"},
+      // Degrees of freedom past 10^10 (the F functions' from 10^10 on) are refused.
+      {"=CHISQ.INV(0.5,2E10)", "#NUM!"},
+      {"=CHIINV(0.5,1E10+1)", "#NUM!"},
+      {"=F.INV(0.5,1E10,5)", "#NUM!"},
+      {"=FINV(0.5,5,1E10)", "#NUM!"},
       {"=CHISQ.INV(1,3)", "#NUM!"},
       {"=CHISQ.INV(0.5,0.9)", "#NUM!"},
       {"=T.INV(0.5,5)", "0"},
@@ -120,6 +125,34 @@ TEST(InverseDistributions, FarTailsKeepTheirRelativePrecision) {
       {"=TDIST(0.0000001,5,2)", 0.99999992407866204},
       {"=T.DIST.RT(0.0000001,5)", 0.49999996203933102},
       {"=T.DIST(0.0000001,5,TRUE)", 0.50000003796066898},
+      // Far tails of many degrees of freedom, where k / (k + t²) is within a few ulps of 1
+      // (T.DIST.RT(8,100000) came out 6.1E-16, 3% off).
+      {"=T.DIST.RT(8,100000)", 6.2869599381281868e-16},
+      {"=T.DIST(-8,2000000,TRUE)", 6.2242453478387908e-16},
+      {"=T.DIST.RT(5,1000)", 3.3836281823243152e-07},
+      {"=T.DIST.2T(5,1000)", 6.7672563646486304e-07},
+      // Densities of large shapes, whose plain logarithms cancel most of their digits.
+      {"=GAMMA.DIST(1000000,1000000,1,FALSE)", 3.9894224715624403e-04},
+      {"=CHISQ.DIST(46000,46040,FALSE)", 1.3044515165738490e-03},
+      {"=T.DIST(1,1000000,FALSE)", 0.24197060353383150},
+      {"=T.DIST(0,1000000,FALSE)", 0.39894218066587504},
+      {"=F.DIST(1,100000,100000,FALSE)", 63.078155354918497},
+      // Shapes of thousands of degrees and more, where the series and the continued fraction
+      // need many rounds and x^a e^-x / Γ(a) cancels most of its digits (LibreOffice gives
+      // 45880.390265 for the chi-square quantile; a shape of a date's size, 46040, came out at
+      // 45915.69, and GAMMA.DIST(1E6,1E6,1,TRUE) at 0.0797).
+      {"=GAMMA.DIST(23000,23020,1,TRUE)", 0.44841777556520265},
+      {"=CHISQ.DIST.RT(46000,46040)", 0.55158222443479735},
+      {"=GAMMA.DIST(1E6,1E6,1,TRUE)", 0.50013298076087259},
+      {"=GAMMA.DIST(1100050000,1100000000,1,TRUE)", 0.93416435405504139},
+      {"=CHISQ.DIST.RT(2200100000,2200000000)", 0.065835645944958614},
+      {"=CHISQ.INV(0.3,46040)", 45880.390265039163},
+      {"=GAMMA.INV(0.4,46040,1.5)", 68977.991654633784},
+      // A small x keeps its digits where 1 - e^-x or the quotient of 1 ± x would round them away.
+      {"=EXPON.DIST(1E-10,1,TRUE)", 9.9999999995e-11},
+      {"=WEIBULL.DIST(1E-10,2,1,TRUE)", 1e-20},
+      {"=FISHER(1E-10)", 1e-10},
+      {"=FISHERINV(1E-10)", 1e-10},
   };
   for (const auto& [formula, want] : cases) {
     EXPECT_NEAR(std::stod(eval_exact({}, formula)), want, 1e-11 * want) << formula;

@@ -51,7 +51,7 @@ TEST(NormalDistributions, Table) {
       {"=Z.TEST(D1,3)", "#N/A"},
       {"=Z.TEST(A1:A4,NA())", "#N/A"},
       {"=Z.TEST({1,3,4,8},4)=1-NORM.S.DIST((4-4)/(SQRT(26/3)/2))", "TRUE"},
-      {"=FISHER(0.5)", "0.5493061443340549"},
+      {"=FISHER(0.5)", "0.5493061443340548"},
       {"=FISHER(1)", "#NUM!"},
       {"=FISHER(-1)", "#NUM!"},
       {"=FISHERINV(0.5493061443340549)", "0.5000000000000001"},

@@ -389,6 +389,17 @@ TEST(TextFunctions, TextBeforeAndAfter) {
       // Positions refer to the original characters although İ lower-cases to two code points.
       {"=TEXTAFTER(\"İİxAB\",\"x\",,1)", "\"AB\""},
       {"=TEXTBEFORE(\"İİxAB\",\"Xa\",,1)", "\"İİ\""},
+      // The instance is rounded down; an instance past the text's length, or given for
+      // delimiters all longer than the text, and switches other than 0 and 1 are refused.
+      {"=TEXTAFTER(\"1 the 4 the 8\",\"the\",-1.2)", "\" 4 the 8\""},
+      {"=TEXTBEFORE(\"1 the 4 the 8\",\"the\",1.6)", "\"1 \""},
+      {"=TEXTBEFORE(\"1 the 4 the 8\",\"the\",-0.5)", "\"1 the 4 \""},
+      {"=TEXTAFTER(\"a-b\",\"-\",4,,,\"none\")", "#VALUE!"},
+      {"=TEXTAFTER(\"del\",\"deli\",1,,,\"none\")", "#VALUE!"},
+      {"=TEXTAFTER(\"del\",\"deli\")", "#N/A"},
+      {"=TEXTBEFORE(\"a-b\",\"-\",1,2)", "#VALUE!"},
+      {"=TEXTBEFORE(\"a-b\",\"x\",-1,1,-12,\"none\")", "#VALUE!"},
+      {"=TEXTBEFORE(\"a-b\",\"x\",-1,1,TRUE)", "\"\""},
   });
 }
 
