@@ -16,7 +16,7 @@ import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
 import { useText } from "../state/texts";
-import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
+import { cellRect, layoutOf, scrollLimits, scrollToShow } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
@@ -158,7 +158,15 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     const host = hostRef.current;
     if (!host) return;
     ctl.setGridElement(sinkRef.current);
-    const measure = () => view.setState({ viewport: { width: host.clientWidth || 960, height: host.clientHeight || 540 } });
+    const measure = () => {
+      const before = view.getState();
+      const viewport = { width: host.clientWidth || 960, height: host.clientHeight || 540 };
+      // A bar come up below the grid (a cell's note) takes its height: the active cell, shown before,
+      // is scrolled up above the bar instead of going under it.
+      const shown = sameScroll(scrollToShow(layoutOf(ctl.sheet(), before.zoom), before.focus, before.scroll, before.viewport), before.scroll);
+      view.setState({ viewport });
+      if (shown && viewport.height < before.viewport.height) ctl.revealCell(before.focus);
+    };
     measure();
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(measure);
@@ -420,3 +428,5 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     </div>
   );
 }
+
+const sameScroll = (a: { left: number; top: number }, b: { left: number; top: number }) => a.left === b.left && a.top === b.top;
