@@ -6,7 +6,7 @@ import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../model";
 import { failureKey } from "./ops/open_errors";
-import { clampPage, wheelTurn } from "./ops/view_math";
+import { clampPage, wheelTurn, wheelZoom, zoomIn, zoomOut } from "./ops/view_math";
 import { loadOutline, loadThumbnails } from "./render/outline";
 import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
@@ -111,16 +111,25 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   }, [ctl]);
 
   // In the single-page view the wheel past a page's end turns to the next page (and past its start
-  // to the one before), as the scrolling column would.
+  // to the one before), as the scrolling column would; Ctrl+wheel zooms in either view.
   const viewportRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const el = viewportRef.current;
     if (!el) return;
     let pending = 0;
+    let zooming = 0;
     const onWheel = (e: WheelEvent) => {
       const s = view.getState();
-      if (s.continuous || e.ctrlKey || e.metaKey || e.deltaY === 0) return;
       const lines = e.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : e.deltaMode === WheelEvent.DOM_DELTA_PAGE ? el.clientHeight : 1;
+      // Ctrl+wheel zooms the page in either view, as in any PDF reader, instead of scrolling it.
+      if (e.ctrlKey || e.metaKey) {
+        e.preventDefault();
+        const zoom = wheelZoom(zooming, e.deltaY * lines);
+        zooming = zoom.pending;
+        if (zoom.step !== 0) view.setState({ zoom: zoom.step > 0 ? zoomIn(s.zoom) : zoomOut(s.zoom) });
+        return;
+      }
+      if (s.continuous || e.deltaY === 0) return;
       const atStart = el.scrollTop <= 0;
       const atEnd = el.scrollTop + el.clientHeight >= el.scrollHeight - 1;
       const step = wheelTurn(pending, e.deltaY * lines, atStart, atEnd);
