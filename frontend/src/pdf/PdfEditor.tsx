@@ -6,7 +6,8 @@ import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../model";
 import { failureKey } from "./ops/open_errors";
-import { clampPage, wheelTurn, wheelZoom, zoomIn, zoomOut } from "./ops/view_math";
+import { clampPage, wheelTurn, zoomIn, zoomOut } from "./ops/view_math";
+import { zoomOnCtrlWheel } from "../util/wheel";
 import { loadOutline, loadThumbnails } from "./render/outline";
 import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
@@ -117,19 +118,10 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
     const el = viewportRef.current;
     if (!el) return;
     let pending = 0;
-    let zooming = 0;
     const onWheel = (e: WheelEvent) => {
       const s = view.getState();
+      if (s.continuous || e.ctrlKey || e.metaKey || e.deltaY === 0) return;
       const lines = e.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : e.deltaMode === WheelEvent.DOM_DELTA_PAGE ? el.clientHeight : 1;
-      // Ctrl+wheel zooms the page in either view, as in any PDF reader, instead of scrolling it.
-      if (e.ctrlKey || e.metaKey) {
-        e.preventDefault();
-        const zoom = wheelZoom(zooming, e.deltaY * lines);
-        zooming = zoom.pending;
-        if (zoom.step !== 0) view.setState({ zoom: zoom.step > 0 ? zoomIn(s.zoom) : zoomOut(s.zoom) });
-        return;
-      }
-      if (s.continuous || e.deltaY === 0) return;
       const atStart = el.scrollTop <= 0;
       const atEnd = el.scrollTop + el.clientHeight >= el.scrollHeight - 1;
       const step = wheelTurn(pending, e.deltaY * lines, atStart, atEnd);
@@ -142,7 +134,11 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
       el.scrollTop = step.turn > 0 ? 0 : el.scrollHeight;
     };
     el.addEventListener("wheel", onWheel, { passive: false });
-    return () => el.removeEventListener("wheel", onWheel);
+    const unzoom = zoomOnCtrlWheel(el, (step) => view.setState((s) => ({ zoom: step > 0 ? zoomIn(s.zoom) : zoomOut(s.zoom) })));
+    return () => {
+      el.removeEventListener("wheel", onWheel);
+      unzoom();
+    };
   }, [view]);
 
   return (

@@ -29,6 +29,8 @@ import { PageSetupBar, WriterRuler } from "./ui/PageSetupBar";
 import { ReadingBanner } from "./ui/ReadingBanner";
 import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
+import { zoomStep } from "./ui/ZoomControls";
+import { zoomOnCtrlWheel } from "../util/wheel";
 import { useWriterActions } from "./ui/use_actions";
 import { writerPaletteEntries } from "./ui/palette_entries";
 import { offerEditorEntries } from "../actions/editor_actions";
@@ -236,6 +238,11 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
       if (frame) cancelAnimationFrame(frame);
     };
   }, [viewRef]);
+  // Ctrl+wheel over the page zooms it instead of scrolling.
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    return scroller ? zoomOnCtrlWheel(scroller, (step) => set((v) => ({ zoom: zoomStep(v.zoom, step) }))) : undefined;
+  }, [set]);
   // A bar docked below the page (a table's, a picture's) takes its height off the page's view: the
   // caret that stood in that strip is scrolled up above the bar instead of going under it.
   useEffect(() => {

@@ -16,6 +16,8 @@ import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
 import { useText } from "../state/texts";
+import { zoomStep } from "./SheetBar";
+import { zoomOnCtrlWheel } from "../../util/wheel";
 import { cellRect, layoutOf, scrollLimits, scrollToShow } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
@@ -194,7 +196,12 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       if (left !== s.scroll.left || top !== s.scroll.top) view.setState({ scroll: { left, top } });
     };
     host.addEventListener("wheel", onWheel, { passive: false });
-    return () => host.removeEventListener("wheel", onWheel);
+    // Ctrl+wheel zooms the grid instead.
+    const unzoom = zoomOnCtrlWheel(host, (step) => view.setState((s) => ({ zoom: zoomStep(s.zoom, step) })));
+    return () => {
+      host.removeEventListener("wheel", onWheel);
+      unzoom();
+    };
   }, [ctl, view]);
 
   const point = (e: { clientX: number; clientY: number }) => {

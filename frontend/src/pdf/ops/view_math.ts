@@ -28,20 +28,6 @@ export function wheelTurn(pending: number, deltaY: number, atStart: boolean, atE
   return { turn: total > 0 ? 1 : -1, pending: 0 };
 }
 
-/** How far Ctrl+wheel must push to zoom one step: less than a notch of any mouse wheel. */
-export const WHEEL_ZOOM_PX = 40;
-
-/**
- * Ctrl+wheel: the push gathers (a touchpad's pinch comes in small pieces) and zooms one step once
- * it reaches WHEEL_ZOOM_PX, in when pushed up; a push the other way starts over.
- */
-export function wheelZoom(pending: number, deltaY: number): { step: -1 | 0 | 1; pending: number } {
-  if (deltaY === 0) return { step: 0, pending };
-  const total = Math.sign(pending) === Math.sign(deltaY) ? pending + deltaY : deltaY;
-  if (Math.abs(total) < WHEEL_ZOOM_PX) return { step: 0, pending: total };
-  return { step: total < 0 ? 1 : -1, pending: 0 };
-}
-
 /** The zoom Ctrl with `key` asks for ("+" or "=" in, "-" out, "0" back to 100 %); null for other keys. */
 export function keyZoom(key: string, zoom: number): number | null {
   if (key === "+" || key === "=") return zoomIn(zoom);
