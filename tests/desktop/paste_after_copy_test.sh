@@ -50,8 +50,8 @@ XML
 desktop_convert "$WORK/Notes.fodp" pptx >/dev/null || { fail "LibreOffice made no pptx"; desktop_finish "paste after copy"; }
 
 # Shared by the scripts: every write of the page to the clipboard goes 700 ms late; ask(what) names
-# in the title what the runner is to do and waits until it did it ("keys K..." or "click X Y KEYS...",
-# with "right" for a right click).
+# in the title the xdotool commands the runner is to run at once (WIN standing for the window) and
+# waits until they came.
 asks() {
   cat <<'JS'
 const write = navigator.clipboard.writeText.bind(navigator.clipboard);
@@ -74,7 +74,7 @@ JS
 { desktop_script_waits; desktop_script_cell_reader; asks; cat <<'JS'; } >"$WORK/calc.js"
 await until(() => by("calc-canvas") && by("calc-name-box")?.value === "A1");
 await sleep(1000);
-await ask("keys ctrl+c Down Down ctrl+v");
+await ask("key --delay 40 ctrl+c Down Down ctrl+v");
 return JSON.stringify({ calc: (await readCell("A3")).input });
 JS
 
@@ -91,11 +91,11 @@ getSelection().removeAllRanges();
 getSelection().addRange(word);
 await sleep(500);
 const box = word.getBoundingClientRect();
-await ask(`click ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} right`);
+await ask(`mousemove --window WIN ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} click 3`);
 const copy = await until(() => [...(by("writer-context-menu")?.querySelectorAll("button") ?? [])].find((b) => b.textContent === "Kopyala"), 10000);
 if (!copy) return JSON.stringify({ writer: "no context menu" });
 const item = copy.getBoundingClientRect();
-await ask(`click ${Math.round(item.left + item.width / 2)} ${Math.round(item.top + item.height / 2)} End ctrl+v`);
+await ask(`mousemove --window WIN ${Math.round(item.left + item.width / 2)} ${Math.round(item.top + item.height / 2)} click 1 key --delay 40 End ctrl+v`);
 return JSON.stringify({ writer: [...pm().querySelectorAll("p")].map((p) => p.textContent).join("|") });
 JS
 
@@ -105,38 +105,28 @@ await until(() => notes()?.value === "Say hello");
 await sleep(1000);
 const button = by("slides-copy-notes-btn").getBoundingClientRect();
 const field = notes().getBoundingClientRect();
-// The copy button, then a click at the end of the notes and Ctrl+V there.
-await ask(`click ${Math.round(button.left + button.width / 2)} ${Math.round(button.top + button.height / 2)}`);
-await ask(`click ${Math.round(field.right - 10)} ${Math.round(field.bottom - 10)} ctrl+End Return ctrl+v`);
+// The copy button, then at once a click into the notes (at their left: the copy's notice comes up
+// at the right) and Ctrl+V at their end.
+const at = (box, dx) => `mousemove --window WIN ${Math.round(box.left + dx)} ${Math.round(box.top + box.height / 2)} click 1`;
+await ask(`${at(button, button.width / 2)} ${at(field, 20)} key --delay 40 ctrl+End Return ctrl+v`);
 return JSON.stringify({ slides: notes().value });
 JS
 
-# Runs the binary on FILE with SCRIPT, doing what its titles ask, until the script answers.
+# Runs the binary on FILE with SCRIPT, running what its titles ask, until the script answers.
 #   answer=$(run_asked FILE SCRIPT)
 run_asked() {
   : >"$APP_LOG"
   VELMORA_SHELL_TEST_SCRIPT="$WORK/$2" "$BIN" "$1" >"$APP_LOG" 2>&1 &
   pid=$!
-  local done=0 deadline=$((SECONDS + 150)) win n what x y rest
+  local done=0 deadline=$((SECONDS + 150)) win n commands
   while [ $SECONDS -lt $deadline ] && ! grep -q "test script" "$APP_LOG"; do
     win=$(xdotool search --onlyvisible --name '^velmora-do ' 2>/dev/null | head -1)
     if [ -n "$win" ]; then
-      read -r _ n what rest <<<"$(xdotool getwindowname "$win")"
+      read -r _ n commands <<<"$(xdotool getwindowname "$win")"
       if [ "$n" -gt "$done" ]; then
         xdotool windowfocus "$win" 2>/dev/null
-        if [ "$what" = click ]; then
-          read -r x y rest <<<"$rest"
-          if [ "${rest%% *}" = right ]; then
-            xdotool mousemove --window "$win" "$x" "$y" click 3
-          else
-            # The keys follow the click at once: the copy it made is still on its way.
-            # shellcheck disable=SC2086
-            xdotool mousemove --window "$win" "$x" "$y" click 1 ${rest:+key --delay 40 $rest}
-          fi
-        else
-          # shellcheck disable=SC2086
-          xdotool key --delay 40 $rest
-        fi
+        # shellcheck disable=SC2086
+        xdotool ${commands//WIN/$win}
         done=$n
       fi
     fi
