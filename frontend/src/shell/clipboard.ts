@@ -28,11 +28,6 @@ export function writeClipboardText(text: string): Promise<void> {
   return write;
 }
 
-/** Whether a copy is still on its way to the system clipboard. */
-export function copyInFlight(): boolean {
-  return inFlight !== null;
-}
-
 /** The text of the copy on its way, once the clipboard took it; null with none or when it was refused. */
 export async function landedCopy(): Promise<string | null> {
   const entry = inFlight;

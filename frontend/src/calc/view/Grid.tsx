@@ -163,7 +163,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     const measure = () => {
       const before = view.getState();
       const viewport = { width: host.clientWidth || 960, height: host.clientHeight || 540 };
-      // A bar come up below the grid (a cell's note) takes its height: the active cell, shown before,
+      // A bar that comes up below the grid (a cell's note) takes its height: the active cell, shown before,
       // is scrolled up above the bar instead of going under it.
       const shown = sameScroll(scrollToShow(layoutOf(ctl.sheet(), before.zoom), before.focus, before.scroll, before.viewport), before.scroll);
       view.setState({ viewport });
