@@ -167,7 +167,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       // is scrolled up above the bar instead of going under it.
       const shown = sameScroll(scrollToShow(layoutOf(ctl.sheet(), before.zoom), before.focus, before.scroll, before.viewport), before.scroll);
       view.setState({ viewport });
-      if (shown && viewport.height < before.viewport.height) ctl.revealCell(before.focus);
+      // A hidden tab's grid measures nothing: its view stays as it was.
+      if (shown && host.clientHeight > 0 && viewport.height < before.viewport.height) ctl.revealCell(before.focus);
     };
     measure();
     if (typeof ResizeObserver === "undefined") return;
