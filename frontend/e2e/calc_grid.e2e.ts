@@ -381,6 +381,27 @@ test("context menu: a duplicated row shifts its formula, a note is saved on the 
   await page.close();
 });
 
+test("a note's bar coming up below the grid leaves the cell of the grid's last row above it", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  const canvas = page.locator('[data-testid="calc-canvas"]');
+  // Rows are 26 px high under a 26-px header row: the last row shown whole.
+  const row = Math.floor(((await canvas.boundingBox())!.height - 26) / 26);
+  await clickCell(page, `B${row}`);
+  await clickCell(page, `B${row}`, { button: "right" });
+  await page.click('[data-testid="calc-ctx-note"]');
+  await page.fill('[data-testid="calc-note-input"]', "kontrol et");
+  await page.keyboard.press("Enter");
+  await page.waitForSelector('[data-testid="calc-note-bar"]');
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  // The grid's key sink stands on the active cell.
+  const cell = (await page.locator('[data-testid="calc-input-sink"]').boundingBox())!;
+  const grid = (await canvas.boundingBox())!;
+  expect({ cell: await nameBox(page), shown: cell.y + cell.height <= grid.y + grid.height }).toEqual({ cell: `B${row}`, shown: true });
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a large sheet is drawn before it is read through; its statistics, formula count and errors follow, never a wrong figure", async () => {
   const { page, errors } = await openApp(browser, site.url);
   const rows = 10_000;

@@ -312,3 +312,29 @@ for (const [width, height] of [
     await page.close();
   });
 }
+
+test("Ctrl+wheel over a text page, a grid or a slide zooms it a step each way; the wheel alone does not zoom", async () => {
+  const cases = [
+    { kind: "writer", over: ".vm-writer-scroll", zoom: '[data-testid="writer-zoom-reset"]', steps: ["110%", "100%"] },
+    { kind: "calc", over: '[data-testid="calc-canvas"]', zoom: '[data-testid="calc-zoom-select"]', steps: ["115", "100"] },
+    { kind: "slides", over: ".vm-slides-canvas-area", zoom: '[data-testid="slides-zoom-reset"]', steps: ["110%", "100%"] },
+  ];
+  for (const { kind, over, zoom, steps } of cases) {
+    const { page, errors } = await openApp(browser, site.url);
+    await page.click(`[data-testid="home-new-${kind}"]`);
+    const box = (await page.locator(over).boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    const shown = () => page.$eval(zoom, (el) => (el instanceof HTMLSelectElement ? el.value : (el.textContent ?? "")));
+    await page.mouse.wheel(0, -100);
+    await page.waitForTimeout(300);
+    const plain = await shown();
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, -100);
+    await expect.poll(shown).toBe(steps[0]);
+    await page.mouse.wheel(0, 100);
+    await expect.poll(shown).toBe(steps[1]);
+    await page.keyboard.up("Control");
+    expect({ kind, plain, errors }).toEqual({ kind, plain: steps[1], errors: [] });
+    await page.close();
+  }
+});

@@ -127,3 +127,34 @@ for (const [language, noteKind, boxKind] of [
     await page.close();
   });
 }
+
+hostTest("Ctrl with + (or =), - and 0 and Ctrl+wheel zoom the page; the wheel alone scrolls it", async () => {
+  const { page, errors } = await openReview("tr", "zoom");
+  const zoom = () => page.textContent('[data-testid="pdf-zoom-label"]');
+  await page.keyboard.press("Control+0");
+  await expect.poll(zoom).toBe("100%");
+  const keys = [
+    ["Control+Equal", "115%"],
+    ["Control+Shift+Equal", "130%"],
+    ["Control+Minus", "115%"],
+    ["Control+0", "100%"],
+  ] as const;
+  for (const [key, want] of keys) {
+    await page.keyboard.press(key);
+    await expect.poll(zoom).toBe(want);
+  }
+  const view = await boxOf(page, '[data-testid="pdf-viewport"]');
+  await page.mouse.move(view.x + view.width / 2, view.y + view.height / 2);
+  await page.keyboard.down("Control");
+  await page.mouse.wheel(0, -100);
+  await expect.poll(zoom).toBe("115%");
+  // A touchpad's pinch comes in small pieces: they make one step together.
+  for (let i = 0; i < 3; i++) await page.mouse.wheel(0, 15);
+  await expect.poll(zoom).toBe("100%");
+  await page.keyboard.up("Control");
+  await page.mouse.wheel(0, 100);
+  await expect.poll(() => page.$eval('[data-testid="pdf-viewport"]', (el) => el.scrollTop)).toBeGreaterThan(0);
+  expect(await zoom()).toBe("100%");
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -364,6 +364,44 @@ test("the bars around the page stay off paper: table tools, find, link and page 
   await page.close();
 });
 
+test("a click into a table at the bottom edge of the view leaves its line and the caret above the table's bar", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newDocument(page);
+  for (let i = 0; i < 30; i++) await page.keyboard.press("Enter");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="writer-insert-table-btn"]');
+  await page.click('[data-testid="writer-table-grid-picker"] [data-row="3"][data-col="2"]');
+  await page.keyboard.press("Control+End");
+  for (let i = 0; i < 30; i++) await page.keyboard.press("Enter");
+  await page.keyboard.press("Control+Home");
+  await page.waitForSelector(".vm-writer-tool-bar", { state: "detached" });
+  const line = ".ProseMirror table tr:last-child > :first-child > p";
+  // The view's bottom edge, and the last row scrolled just above it.
+  const edge = () => page.$eval(".vm-writer-scroll", (el) => el.getBoundingClientRect().top + el.clientTop + el.clientHeight);
+  await page.$eval(
+    ".vm-writer-scroll",
+    (el, cell) => {
+      const box = document.querySelector(cell)!.getBoundingClientRect();
+      el.scrollTop += box.bottom - (el.getBoundingClientRect().top + el.clientTop + el.clientHeight) + 4;
+    },
+    line,
+  );
+  const box = (await page.locator(line).boundingBox())!;
+  await page.mouse.click(box.x + 10, box.y + box.height / 2);
+  await page.waitForSelector('[data-testid="writer-table-toolbar"]');
+  await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+  const caret = await page.evaluate(() => getSelection()!.getRangeAt(0).getBoundingClientRect().bottom);
+  const after = (await page.locator(line).boundingBox())!;
+  const bottom = await edge();
+  expect({ line: after.y + after.height <= bottom, caret: caret <= bottom }).toEqual({ line: true, caret: true });
+  await page.keyboard.type("seen");
+  await expect.poll(() => page.locator(line).textContent()).toBe("seen");
+  const typed = (await page.locator(line).boundingBox())!;
+  expect(typed.y + typed.height).toBeLessThanOrEqual(await edge());
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a case change over two paragraphs and a list item keeps them apart; Control+Z restores; Alt+ArrowUp moves a block", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newDocument(page);

@@ -7,10 +7,12 @@ import { getBackend } from "./backend/get_backend";
 import { appStore, initialState } from "./store";
 import { installKeyNames } from "./shell/key_names";
 import { installModalGuard } from "./frame/modal_layer";
+import { installPasteAfterCopy } from "./shell/clipboard";
 
 initI18n();
 installKeyNames();
 installModalGuard();
+installPasteAfterCopy();
 
 const container = document.getElementById("root")!;
 let root: Root = mount();

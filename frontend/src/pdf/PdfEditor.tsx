@@ -6,7 +6,8 @@ import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 import type { PdfDocumentState } from "../model";
 import { failureKey } from "./ops/open_errors";
-import { clampPage, wheelTurn } from "./ops/view_math";
+import { clampPage, wheelTurn, zoomIn, zoomOut } from "./ops/view_math";
+import { zoomOnCtrlWheel } from "../util/wheel";
 import { loadOutline, loadThumbnails } from "./render/outline";
 import { sessionFor } from "./render/session";
 import { usePdfDocument } from "./render/use_pdf_document";
@@ -111,7 +112,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   }, [ctl]);
 
   // In the single-page view the wheel past a page's end turns to the next page (and past its start
-  // to the one before), as the scrolling column would.
+  // to the one before), as the scrolling column would; Ctrl+wheel zooms in either view.
   const viewportRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const el = viewportRef.current;
@@ -133,7 +134,11 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
       el.scrollTop = step.turn > 0 ? 0 : el.scrollHeight;
     };
     el.addEventListener("wheel", onWheel, { passive: false });
-    return () => el.removeEventListener("wheel", onWheel);
+    const unzoom = zoomOnCtrlWheel(el, (step) => view.setState((s) => ({ zoom: step > 0 ? zoomIn(s.zoom) : zoomOut(s.zoom) })));
+    return () => {
+      el.removeEventListener("wheel", onWheel);
+      unzoom();
+    };
   }, [view]);
 
   return (

@@ -1,12 +1,44 @@
-// The system clipboard's text for a paste the page starts itself (a ribbon or menu button). Inside
-// the desktop shell it comes from the shell first: the webview hands the page only text the page
-// wrote, so a copy made in another program was refused there. A shell with no text to give (the
-// test host has no clipboard of its own) leaves it to the page's read.
+// The system clipboard as the page uses it. Reads for a paste the page starts itself (a ribbon or
+// menu button) come from the shell first: the webview hands the page only text the page wrote, so a
+// copy made in another program was refused there. A shell with no text to give (the test host has
+// no clipboard of its own) leaves it to the page's read.
+//
+// A copy the page writes reaches the system clipboard a moment later (the webview hands it to
+// another process), and a paste meanwhile read the clipboard's older text. Writes go through
+// writeClipboardText: the page's own read waits for a write still on its way, and a key's paste
+// event made meanwhile carries the text being written.
 import { hasShell } from "./bridge";
 import { invokeShell } from "./core";
 
+let inFlight: { text: string; taken: Promise<boolean> } | null = null;
+
+/** navigator.clipboard.writeText, but a paste before the write lands takes `text`. */
+export function writeClipboardText(text: string): Promise<void> {
+  let write: Promise<void>;
+  try {
+    write = navigator.clipboard.writeText(text);
+  } catch (error) {
+    return Promise.reject(error);
+  }
+  const entry = { text, taken: write.then(() => true, () => false) };
+  inFlight = entry;
+  void entry.taken.then(() => {
+    if (inFlight === entry) inFlight = null;
+  });
+  return write;
+}
+
+/** The text of the copy on its way, once the clipboard took it; null with none or when it was refused. */
+export async function landedCopy(): Promise<string | null> {
+  const entry = inFlight;
+  if (entry === null) return null;
+  return (await entry.taken) ? entry.text : null;
+}
+
 /** The clipboard's text; null when it cannot be read. */
 export async function readClipboardText(): Promise<string | null> {
+  const copied = await landedCopy();
+  if (copied !== null) return copied;
   if (hasShell()) {
     const text = await invokeShell<string | null>("clipboard.read_text").catch(() => null);
     if (typeof text === "string") return text;
@@ -16,4 +48,35 @@ export async function readClipboardText(): Promise<string | null> {
   } catch {
     return null;
   }
+}
+
+function editable(target: EventTarget | null): boolean {
+  if (target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement) return !target.readOnly && !target.disabled;
+  return target instanceof HTMLElement && target.isContentEditable;
+}
+
+/**
+ * A key's paste (Ctrl+V, the context menu's Paste) made while a copy is on its way carries the
+ * copied text: the editors read it from the event as from any paste, and a text field nobody
+ * answered for takes it as typed instead of the clipboard's older text.
+ */
+export function installPasteAfterCopy(target: Window = window): void {
+  const carried = new WeakSet<Event>();
+  target.addEventListener(
+    "paste",
+    (e) => {
+      const copy = inFlight;
+      if (copy === null) return;
+      const data = new DataTransfer();
+      data.setData("text/plain", copy.text);
+      Object.defineProperty(e, "clipboardData", { value: data, configurable: true });
+      carried.add(e);
+    },
+    true,
+  );
+  target.addEventListener("paste", (e) => {
+    if (!carried.has(e) || e.defaultPrevented || !editable(e.target)) return;
+    e.preventDefault();
+    document.execCommand("insertText", false, (e as ClipboardEvent).clipboardData?.getData("text/plain") ?? "");
+  });
 }

@@ -1,6 +1,7 @@
 // The text editor of a tab: ribbon and bars, outline, page and status bar around one editing view.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { TextSelection } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
 import { Lock } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { appStore } from "../store";
@@ -28,6 +29,8 @@ import { PageSetupBar, WriterRuler } from "./ui/PageSetupBar";
 import { ReadingBanner } from "./ui/ReadingBanner";
 import { WriterRibbon } from "./ui/ribbon/WriterRibbon";
 import { StatusBar } from "./ui/StatusBar";
+import { zoomStep } from "./ui/ZoomControls";
+import { zoomOnCtrlWheel } from "../util/wheel";
 import { useWriterActions } from "./ui/use_actions";
 import { writerPaletteEntries } from "./ui/palette_entries";
 import { offerEditorEntries } from "../actions/editor_actions";
@@ -60,6 +63,8 @@ const DEFAULT_PAGE: PageSetup = {
   watermark: null,
   columns: 1,
 };
+// Room kept below a caret scrolled up into view, so its line does not touch the bar under the page.
+const CARET_ROOM = 8;
 const EMPTY_BAND: HeaderFooter = { left: "", center: "", right: "", showPageNumber: false };
 
 function withPageRecords(doc: WriterDocument): WriterDocument {
@@ -233,6 +238,27 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
       if (frame) cancelAnimationFrame(frame);
     };
   }, [viewRef]);
+  // Ctrl+wheel over the page zooms it instead of scrolling.
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    return scroller ? zoomOnCtrlWheel(scroller, (step) => set((v) => ({ zoom: zoomStep(v.zoom, step) }))) : undefined;
+  }, [set]);
+  // A bar docked below the page (a table's, a picture's) takes its height off the page's view: the
+  // caret that stood in that strip is scrolled up above the bar instead of going under it.
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    if (!scroller || typeof ResizeObserver === "undefined") return;
+    let height = scroller.clientHeight;
+    const observer = new ResizeObserver(() => {
+      const was = height;
+      height = scroller.clientHeight;
+      const pm = viewRef.current;
+      if (height >= was || !pm) return;
+      keepCaretShown(pm, scroller, was);
+    });
+    observer.observe(scroller);
+    return () => observer.disconnect();
+  }, [viewRef]);
   const miniAnchor = useMemo(() => {
     const pm = viewRef.current;
     if (!pm || !state || state.selection.empty || view.formatPainterActive) return null;
@@ -398,3 +424,20 @@ function LineFocus({ y }: { y: number }) {
 }
 
 
+
+/**
+ * Scrolls the caret into the page's view when the view lost height at its bottom edge (it was
+ * `was` pixels high) and the caret stood in the lost strip; a caret already out of sight stays.
+ */
+function keepCaretShown(pm: EditorView, scroller: HTMLElement, was: number): void {
+  let caret: { top: number; bottom: number };
+  try {
+    caret = pm.coordsAtPos(pm.state.selection.head);
+  } catch {
+    return;
+  }
+  const top = scroller.getBoundingClientRect().top + scroller.clientTop;
+  const bottom = top + scroller.clientHeight;
+  if (caret.bottom <= bottom || caret.top >= top + was || caret.bottom <= top) return;
+  scroller.scrollTop += caret.bottom - bottom + CARET_ROOM;
+}

@@ -1,6 +1,7 @@
 // The active cell's formula text to the clipboard.
 import { activeEntry } from "../state/controller";
 import type { CalcAction } from "./types";
+import { writeClipboardText } from "../../shell/clipboard";
 
 export const copyFormula: CalcAction = {
   id: "copy-formula",
@@ -10,7 +11,7 @@ export const copyFormula: CalcAction = {
     const text = e ? (e.raw.trim().startsWith("=") ? e.raw.trim() : (e.formula ?? "")) : "";
     if (text === "") return;
     try {
-      await navigator.clipboard.writeText(text);
+      await writeClipboardText(text);
     } catch {
       // Nothing more to do when the clipboard refuses.
     }

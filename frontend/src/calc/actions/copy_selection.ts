@@ -8,6 +8,7 @@ import type { CalcAction } from "./types";
 import { text as uiText } from "../state/texts";
 import { appStore } from "../../store";
 import { rememberCopy } from "../state/app_clipboard";
+import { writeClipboardText } from "../../shell/clipboard";
 
 export const copySelection: CalcAction = {
   id: "copy-selection",
@@ -26,7 +27,7 @@ export const copySelection: CalcAction = {
     const text = copyText(sheet, range);
     rememberCopy(text, { range: { ...range }, cells });
     try {
-      await navigator.clipboard.writeText(text);
+      await writeClipboardText(text);
       const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
       appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
     } catch {

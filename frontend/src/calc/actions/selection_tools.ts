@@ -1,6 +1,7 @@
 // The context menu's tools on the selection.
 import { flipSign as flip, freezeFormulaValues, roundSelection, selectionToMarkdown, transposeInPlace } from "../tools/selection_tools";
 import type { CalcAction } from "./types";
+import { writeClipboardText } from "../../shell/clipboard";
 
 export const flipSign: CalcAction = {
   id: "flip-sign",
@@ -59,7 +60,7 @@ export const copyMarkdown: CalcAction = {
     const text = selectionToMarkdown(ctl.sheet(), ctl.selection());
     if (text === "") return;
     try {
-      await navigator.clipboard.writeText(text);
+      await writeClipboardText(text);
       ctl.toast("success", "calc.copiedMarkdown");
     } catch {
       // The clipboard refused (no permission): nothing was copied, so nothing is claimed.

@@ -21,6 +21,7 @@ import { moveAfterEntry } from "../actions/move_tab";
 import type { Controller } from "../state/controller";
 import { completeOnTab, FormulaAutocomplete, FxButton, NameBoxAnalysisItems, QuickAggSelect } from "./analysis/FormulaBarTools";
 import { keyLabel } from "../../util/key_labels";
+import { writeClipboardText } from "../../shell/clipboard";
 
 export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const view = ctl.view;
@@ -318,7 +319,7 @@ const FormulaInput = memo(function FormulaInput({ ctl, locked, expanded }: { ctl
 
 async function copyAndTell(ctl: Controller, text: string, key: string, values: Record<string, unknown>): Promise<void> {
   try {
-    await navigator.clipboard.writeText(text);
+    await writeClipboardText(text);
   } catch {
     // Copying is a convenience; the notice still says what was meant.
   }

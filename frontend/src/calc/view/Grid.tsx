@@ -16,7 +16,9 @@ import { formulaPrecedents } from "../analysis/precedents";
 import { sizeOf } from "../ops/layout";
 import { activeEntry, type Controller } from "../state/controller";
 import { useText } from "../state/texts";
-import { cellRect, layoutOf, scrollLimits } from "../state/sheet_layout";
+import { zoomStep } from "./SheetBar";
+import { zoomOnCtrlWheel } from "../../util/wheel";
+import { cellRect, layoutOf, scrollLimits, scrollToShow } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
 import { InlineEditor } from "./InlineEditor";
@@ -158,7 +160,16 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     const host = hostRef.current;
     if (!host) return;
     ctl.setGridElement(sinkRef.current);
-    const measure = () => view.setState({ viewport: { width: host.clientWidth || 960, height: host.clientHeight || 540 } });
+    const measure = () => {
+      const before = view.getState();
+      const viewport = { width: host.clientWidth || 960, height: host.clientHeight || 540 };
+      // A bar that comes up below the grid (a cell's note) takes its height: the active cell, shown before,
+      // is scrolled up above the bar instead of going under it.
+      const shown = sameScroll(scrollToShow(layoutOf(ctl.sheet(), before.zoom), before.focus, before.scroll, before.viewport), before.scroll);
+      view.setState({ viewport });
+      // A hidden tab's grid measures nothing: its view stays as it was.
+      if (shown && host.clientHeight > 0 && viewport.height < before.viewport.height) ctl.revealCell(before.focus);
+    };
     measure();
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(measure);
@@ -186,7 +197,12 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       if (left !== s.scroll.left || top !== s.scroll.top) view.setState({ scroll: { left, top } });
     };
     host.addEventListener("wheel", onWheel, { passive: false });
-    return () => host.removeEventListener("wheel", onWheel);
+    // Ctrl+wheel zooms the grid instead.
+    const unzoom = zoomOnCtrlWheel(host, (step) => view.setState((s) => ({ zoom: zoomStep(s.zoom, step) })));
+    return () => {
+      host.removeEventListener("wheel", onWheel);
+      unzoom();
+    };
   }, [ctl, view]);
 
   const point = (e: { clientX: number; clientY: number }) => {
@@ -420,3 +436,5 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     </div>
   );
 }
+
+const sameScroll = (a: { left: number; top: number }, b: { left: number; top: number }) => a.left === b.left && a.top === b.top;

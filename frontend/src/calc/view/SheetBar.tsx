@@ -16,6 +16,13 @@ import { wheelSideways } from "../../util/wheel";
 const TAB_COLOURS = ["#0e6785", "#0d8a78", "#d97706", "#dc2626", "#7c3aed"];
 const ZOOMS = [75, 85, 100, 115, 125, 150];
 
+/** The zoom of the list a step in (1) or out (-1) from `zoom`; the list's end stays. */
+export function zoomStep(zoom: number, step: 1 | -1): number {
+  const pct = Math.round(zoom * 100);
+  const next = step > 0 ? ZOOMS.find((z) => z > pct) : [...ZOOMS].reverse().find((z) => z < pct);
+  return (next ?? pct) / 100;
+}
+
 interface SheetBarProps {
   ctl: Controller;
   workbook: Workbook;

@@ -28,6 +28,14 @@ export function wheelTurn(pending: number, deltaY: number, atStart: boolean, atE
   return { turn: total > 0 ? 1 : -1, pending: 0 };
 }
 
+/** The zoom Ctrl with `key` asks for ("+" or "=" in, "-" out, "0" back to 100 %); null for other keys. */
+export function keyZoom(key: string, zoom: number): number | null {
+  if (key === "+" || key === "=") return zoomIn(zoom);
+  if (key === "-") return zoomOut(zoom);
+  if (key === "0") return 1;
+  return null;
+}
+
 /** The page field takes whole numbers in 1..total only; anything else is null. */
 export function parsePageField(text: string, total: number): number | null {
   if (!/^\s*\d+\s*$/.test(text)) return null;

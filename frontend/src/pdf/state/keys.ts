@@ -1,7 +1,7 @@
 // The view's keys, listened to on the window: ignored while typing in a field or a note on the
 // page, except the search toggle; letter keys only without a modifier, and none while text is
 // selected (a key pressed then is meant for the selection, never a command).
-import { annotatedPages, clampPage, rotateBy, stepAnnotatedPage, zoomIn, zoomOut } from "../ops/view_math";
+import { annotatedPages, clampPage, keyZoom, rotateBy, stepAnnotatedPage, zoomIn, zoomOut } from "../ops/view_math";
 import { addQuick } from "../tools/annotate";
 import { hasSelection, selectPageText } from "../tools/selection";
 import type { PdfController } from "./controller";
@@ -22,6 +22,14 @@ export function handleKey(ctl: PdfController, e: Pick<KeyboardEvent, "key" | "me
   if ((e.metaKey || e.ctrlKey) && e.key.toLowerCase() === "f" && !e.altKey) {
     view.setState((s) => ({ searchOpen: !s.searchOpen }));
     return true;
+  }
+  // Ctrl with +, - or 0 zooms the page, as in any PDF reader; the desktop's webview zooms nothing.
+  if ((e.metaKey || e.ctrlKey) && !e.altKey) {
+    const zoom = keyZoom(e.key, view.getState().zoom);
+    if (zoom !== null) {
+      view.setState({ zoom });
+      return true;
+    }
   }
   const target = e.target as HTMLElement | null;
   if (target && (target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.tagName === "SELECT" || target.isContentEditable)) return false;

@@ -7,6 +7,7 @@ import { decodeBase64, extractPageTexts } from "../render/renderer";
 import type { PdfSession } from "../render/session";
 import { hasPdfHeader } from "../ops/organizer_logic";
 import { diffPageTexts, formatCompareReport, splitPastedPages } from "../ops/text_reports";
+import { writeClipboardText } from "../../shell/clipboard";
 
 interface Props {
   title: string;
@@ -58,7 +59,7 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, session, onClose
   const copyReport = () => {
     if (result === null) return;
     const report = formatCompareReport(title || "PDF", file?.name ?? t("pdf.compareBaseline"), result);
-    void navigator.clipboard.writeText(report).then(
+    void writeClipboardText(report).then(
       () => appStore.getState().pushToast("success", t("pdf.compareCopied")),
       () => undefined,
     );

@@ -7,6 +7,7 @@ import { Modal } from "../../frame/Modal";
 import { annotationClass } from "../ops/annotations";
 import { base64Size, formatFileSize, pdfVersion } from "../ops/reading_logic";
 import { sealBadge } from "../ops/seal_logic";
+import { writeClipboardText } from "../../shell/clipboard";
 
 interface Props {
   pdf: PdfDocumentState;
@@ -39,7 +40,7 @@ export function PdfInfoDialog({ pdf, total, bookmarks, onMetadata, onClose }: Pr
       ...rows.map(([k, v]) => `- ${k}: ${v}`),
       `- ${t("pdf.signatures")}: ${sealText}`,
     ];
-    void navigator.clipboard.writeText(lines.join("\n")).then(
+    void writeClipboardText(lines.join("\n")).then(
       () => appStore.getState().pushToast("success", t("pdf.copiedInfoSummary")),
       () => undefined,
     );

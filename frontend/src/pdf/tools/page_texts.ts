@@ -7,6 +7,7 @@ import { allTextsForClipboard, convertToWriter, pageTextsFile, textFileName } fr
 import { extractPageTexts } from "../render/renderer";
 import type { PdfController } from "../state/controller";
 import { text, uiLang } from "../state/texts";
+import { writeClipboardText } from "../../shell/clipboard";
 
 /** The page texts, loaded once and kept; a file whose text cannot be read gives its title. */
 export async function loadPageTexts(ctl: PdfController): Promise<string[]> {
@@ -24,7 +25,7 @@ export async function loadPageTexts(ctl: PdfController): Promise<string[]> {
 }
 
 function copy(ctl: PdfController, value: string, done: string) {
-  return navigator.clipboard.writeText(value).then(
+  return writeClipboardText(value).then(
     () => ctl.notify("success", done),
     () => ctl.toast("info", "pdf.emptyPageText"),
   );

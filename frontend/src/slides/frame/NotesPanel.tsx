@@ -7,6 +7,7 @@ import { notesCounts, setNotes } from "../ops/slide_ops";
 import { command } from "../ops/types";
 import { useEd, useEditorApi } from "./editor_context";
 import { useTexts } from "./use_texts";
+import { writeClipboardText } from "../../shell/clipboard";
 
 let focusSerial = 0;
 
@@ -23,7 +24,7 @@ export function NotesPanel({ presentation: deck }: { presentation: Presentation 
 
   const copy = async () => {
     try {
-      await navigator.clipboard.writeText(slide.notes);
+      await writeClipboardText(slide.notes);
       api.apply({ notice: { tone: "success", key: "slides.copiedNotes" } });
     } catch {
       api.apply({ notice: { tone: "error", key: "slides.copyNotesFailed" } });

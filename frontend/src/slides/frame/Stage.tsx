@@ -1,5 +1,5 @@
 // The stage: the multi-selection bar, the active slide drawn large and interactive, and the notes.
-import { useCallback } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { Plus } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { Presentation, SlideElement } from "../../model";
@@ -11,6 +11,7 @@ import { command } from "../ops/types";
 import { useEd, useEditorApi } from "./editor_context";
 import { MultiSelectionBar } from "./MultiSelectionBar";
 import { NotesPanel } from "./NotesPanel";
+import { zoomOnCtrlWheel } from "../../util/wheel";
 
 export function Stage({ presentation: deck }: { presentation: Presentation }) {
   const { t } = useTranslation();
@@ -42,6 +43,16 @@ export function Stage({ presentation: deck }: { presentation: Presentation }) {
   );
   const onCanvasMenu = useCallback((e: React.MouseEvent) => api.store.setState({ elementMenu: null, canvasMenu: { x: e.clientX, y: e.clientY } }), [api]);
 
+  // Ctrl+wheel over the stage zooms the slide, in the status bar's steps and bounds.
+  const areaRef = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const area = areaRef.current;
+    if (!area) return;
+    return zoomOnCtrlWheel(area, (step) =>
+      api.store.setState((s) => ({ zoom: Math.round(Math.min(1.45, Math.max(0.55, s.zoom + step * 0.1)) * 100) / 100 })),
+    );
+  }, [api]);
+
   const slide = activeSlide(deck, { activeIdx });
   const index = effectiveIndex(deck, { activeIdx });
   const scale = Math.round(0.7 * zoom * 1000) / 1000;
@@ -50,7 +61,7 @@ export function Stage({ presentation: deck }: { presentation: Presentation }) {
   return (
     <div className="vm-slides-stage-wrap">
       {selectedIds.size >= 2 && <MultiSelectionBar />}
-      <div className="vm-slides-canvas-area" style={{ cursor: painter ? "copy" : undefined, justifyContent: "flex-start", alignItems: "flex-start", minWidth: 0, minHeight: 0 }}>
+      <div ref={areaRef} className="vm-slides-canvas-area" style={{ cursor: painter ? "copy" : undefined, justifyContent: "flex-start", alignItems: "flex-start", minWidth: 0, minHeight: 0 }}>
         {slide === undefined ? (
           <div data-testid="slides-empty-stage" style={{ margin: "auto", display: "flex", flexDirection: "column", alignItems: "center", gap: 12, color: "var(--vm-fg-muted)" }}>
             <span>{t("slides.noSlides")}</span>

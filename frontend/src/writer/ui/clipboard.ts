@@ -1,10 +1,10 @@
 // Writing to and reading from the system clipboard; a refusal is an answer, not an exception.
-import { readClipboardText } from "../../shell/clipboard";
+import { readClipboardText, writeClipboardText } from "../../shell/clipboard";
 
 export async function writeClipboard(text: string): Promise<boolean> {
   try {
     if (!navigator.clipboard) return false;
-    await navigator.clipboard.writeText(text);
+    await writeClipboardText(text);
     return true;
   } catch {
     return false;

@@ -7,6 +7,7 @@ import { annotationClass, checklistLines, duplicateOf, shownText } from "../../o
 import { colourNameKey } from "../../ops/colour_names";
 import { exchangeFileName, MAX_EXCHANGE_BYTES, readAnnotationExchangeFile, writeAnnotationExchangeFile } from "../../ops/exchange";
 import type { PdfController } from "../../state/controller";
+import { writeClipboardText } from "../../../shell/clipboard";
 
 type Filter = "all" | "highlight" | "note" | "stamp" | "redact";
 const SWATCHES = ["#fef3c7", "#bbf7d0", "#bae6fd", "#fbcfe8", "#0e6785"];
@@ -93,7 +94,7 @@ export function AnnotationList({ ctl, pdf, page, total, onPage }: { ctl: PdfCont
             title={t("pdf.copyAnnChecklist")}
             disabled={shown.length === 0}
             onClick={() =>
-              void navigator.clipboard.writeText(checklistLines(shown)).then(
+              void writeClipboardText(checklistLines(shown)).then(
                 () => ctl.toast("success", "pdf.copiedAnnChecklist", { count: shown.length }),
                 (e: unknown) => ctl.notify("error", e instanceof Error ? e.message : String(e)),
               )

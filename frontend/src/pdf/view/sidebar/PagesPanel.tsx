@@ -7,6 +7,7 @@ import { bookmarkLines } from "../../ops/outline";
 import type { PDFDocumentProxy } from "../../render/renderer";
 import type { PdfController } from "../../state/controller";
 import { knownPictures, useCardPictures } from "../../tools/card_pictures";
+import { writeClipboardText } from "../../../shell/clipboard";
 
 // Memoised: a page change re-renders the sidebar, and a long file has hundreds of thumbnails.
 const Thumb = memo(function Thumb({ n, active, image, starred, count, onPage, watch }: { n: number; active: boolean; image: string | null | undefined; starred: boolean; count: number | undefined; onPage: (n: number) => void; watch: (el: HTMLElement | null, n: number) => void }) {
@@ -109,7 +110,7 @@ export function PagesPanel({ ctl, pdf, doc, onPage }: { ctl: PdfController; pdf:
                 className="vm-btn ghost"
                 data-testid="pdf-copy-bookmarks-btn"
                 onClick={() =>
-                  void navigator.clipboard.writeText(bookmarkLines(outline)).then(
+                  void writeClipboardText(bookmarkLines(outline)).then(
                     () => ctl.toast("success", "pdf.copiedBookmarksMd", { count: outline.length }),
                     () => undefined,
                   )
