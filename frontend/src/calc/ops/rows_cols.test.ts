@@ -1,5 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { restructure, duplicateLine } from "./rows_cols";
+import { defaultCellStyle } from "./commit";
+import type { MergedRange } from "../../model";
 import { raws, sheet, workbook } from "../testing/build";
 
 const merge = (startRow: number, startCol: number, endRow: number, endCol: number) => ({ startRow, startCol, endRow, endCol });
@@ -80,7 +82,7 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
     page: { ...page, printArea: "A1:C5", titleRows: "$2:$3", titleCols: "B:C" },
     freezeRows: 3, freezeCols: 2, paneTopRow: 10, paneLeftCol: 4,
     colRuns: [{ startCol: 1, endCol: 300, width: 80 }],
-    rowRuns: [{ startRow: 3, endRow: 4, style: { bold: true } }],
+    rowRuns: [{ startRow: 3, endRow: 4, style: { ...defaultCellStyle, bold: true } }],
   });
   const rule = (threshold: string, range: MergedRange) => [
     { id: "c1", range, operator: "gt", threshold, threshold2: null, fillColor: "#FF0000", textColor: null },
