@@ -700,9 +700,7 @@ class ContentPass {
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = col_widths_.find(std::string(*st)); it != col_widths_.end()) {
-          // No width at all hides the column, as LibreOffice shows it.
-          if (!(it->second > 0)) hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
-          for (std::uint64_t c = col_cursor_; c < col_cursor_ + repeat && c <= kLastIndex && it->second > 0; ++c)
+          for (std::uint64_t c = col_cursor_; c < col_cursor_ + repeat && c <= kLastIndex; ++c)
             sheet_->col_widths[static_cast<std::uint32_t>(c)] = it->second;
         }
       }

@@ -487,6 +487,27 @@ TEST(OdsReader, FrozenPanesFromSettings) {
   EXPECT_EQ(sheets[1].freeze_rows, 0u);
 }
 
+// The scrolled part's first row and column come from the bottom and right panes' positions, kept
+// only past the frozen lines.
+TEST(OdsReader, PaneScrollFromSettings) {
+  std::vector<Sheet> sheets{Sheet::blank("sheet-1", "A"), Sheet::blank("sheet-2", "B")};
+  auto entry = [](const char* name, int right, int bottom) {
+    auto item = [](const char* key, int v) {
+      return std::string("<config:config-item config:name=\"") + key + "\">" + std::to_string(v) + "</config:config-item>";
+    };
+    return std::string("<config:config-item-map-entry config:name=\"") + name + "\">" + item("HorizontalSplitMode", 2) +
+           item("HorizontalSplitPosition", 1) + item("VerticalSplitMode", 2) + item("VerticalSplitPosition", 2) +
+           item("PositionRight", right) + item("PositionBottom", bottom) + "</config:config-item-map-entry>";
+  };
+  parse_ods_settings("<s><config:config-item-map-named config:name=\"Tables\">" + entry("A", 4, 19) + entry("B", 1, 2) +
+                         "</config:config-item-map-named></s>",
+                     sheets);
+  EXPECT_EQ(sheets[0].pane_left_col, 4u);
+  EXPECT_EQ(sheets[0].pane_top_row, 19u);
+  EXPECT_EQ(sheets[1].pane_left_col, std::nullopt);
+  EXPECT_EQ(sheets[1].pane_top_row, std::nullopt);
+}
+
 TEST(OdsReader, RecalculatesAndKeepsForeignParts) {
   auto wb = read_ods(package({{"content.xml", content_doc("", R"~(<table:table table:name="S"><table:table-row><table:table-cell office:value-type="float" office:value="2"/><table:table-cell table:formula="of:=[.A1]*3" office:value-type="float" office:value="0"/></table:table-row></table:table>)~")},
                               {"styles.xml", "<x/>"},
