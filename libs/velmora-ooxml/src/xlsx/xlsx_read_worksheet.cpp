@@ -731,9 +731,11 @@ class WorksheetReader {
     std::optional<double> width;
     bool hidden = flag_attr(tag, "hidden");
     if (const auto w = get_attr(tag, "width")) {
-      // No width at all hides the column, as the other programs show it.
-      if (const auto v = parse_finite(*w); v && *v <= 0) hidden = true;
-      else if (v) width = column_px(*v, styles_.default_font_pt);
+      if (const auto v = parse_finite(*w)) {
+        width = column_px(*v, styles_.default_font_pt);
+        // No width at all hides the column, as the other programs show it.
+        if (*v <= 0) hidden = true;
+      }
     }
     const bool collapsed = flag_attr(tag, "collapsed");
     const auto level = outline_level(tag);
