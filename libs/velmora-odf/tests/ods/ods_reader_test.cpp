@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ods/ods_fixture.h"
+#include "ods/ods_protection.h"
 #include "velmora/model/common/open_warnings.h"
 
 namespace velmora_odf::ods {
@@ -466,6 +467,34 @@ TEST(OdsReader, MalformedXmlKeepsFinishedTables) {
   auto c = parse_ok(content_doc("", R"~(<table:table table:name="Done"><table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row></table:table><table:table table:name="Open"><table:table-row></table:table>)~"));
   ASSERT_EQ(c.sheets.size(), 1u);
   EXPECT_EQ(c.sheets[0].name, "Done");
+}
+
+// The other program's password hash behind the keys LibreOffice writes for it, and no hash behind
+// any other key: a wrong digest, another algorithm, or a key that is no base64.
+TEST(OdsReader, ExcelPasswordsBehindProtectionKeys) {
+  constexpr const char* kLegacy = "http://docs.oasis-open.org/office/ns/table/legacy-hash-excel";
+  constexpr const char* kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+  const struct {
+    const char* key;
+    const char* digest;
+    const char* digest2;  // null: none
+    const char* password;  // null: none found
+  } cases[] = {
+      {"BMfVQ/9GAnqCB7e3XfaI6KERwLc=", kLegacy, kSha1, "DAA7"},
+      {"2qc=", kLegacy, nullptr, "DAA7"},
+      {"AMfVQ/9GAnqCB7e3XfaI6KERwLc=", kLegacy, kSha1, nullptr},
+      {"BMfVQ/9GAnqCB7e3XfaI6KERwLc=", "http://www.w3.org/2000/09/xmldsig#sha256", nullptr, nullptr},
+      {"not base64!", kLegacy, kSha1, nullptr},
+  };
+  for (const auto& c : cases) {
+    velmora_model::calc::SheetProtection p;
+    p.key = c.key;
+    p.key_digest = c.digest;
+    if (c.digest2) p.key_digest2 = c.digest2;
+    EXPECT_EQ(detail::excel_password_of_key(p), c.password ? std::optional<std::string>(c.password) : std::nullopt) << c.key;
+  }
+  EXPECT_EQ(detail::key_of_excel_password("DAA7"), "BMfVQ/9GAnqCB7e3XfaI6KERwLc=");
+  EXPECT_EQ(detail::key_of_excel_password("not hex"), std::nullopt);
 }
 
 TEST(OdsReader, FrozenPanesFromSettings) {
