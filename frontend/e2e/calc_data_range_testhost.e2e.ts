@@ -2,7 +2,8 @@
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
 // alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save, cells' formatting runs are drawn on the grid, text centred
+// kept through an inserted row and a save, so are a link, the print ranges and the frozen rows, which
+// move with it, cells' formatting runs are drawn on the grid, text centred
 // across empty cells or aligned to fill is drawn so, and a sheet's lock and password survive a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -291,6 +292,44 @@ print(ws.auto_filter.ref, [r for r, d in sorted(ws.row_dimensions.items()) if d.
   await page.selectOption('[data-testid="calc-sheet-switcher"]', "1");
   await page.click('[data-testid="calc-show-sheet-btn"]');
   expect(await page.$$eval(".vm-sheet-tab", (els) => els.map((e) => e.textContent))).toEqual(["Data", "Secret", "Last"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a row inserted over the grid moves an openpyxl workbook's link, print area and titles, frozen rows and their scroll position in the save", async () => {
+  const file = join(suite.home, "anchored.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Data"
+for r in range(1, 30): ws.append([f"r{r}", r, r * 2])
+ws["B3"].hyperlink = "https://example.com/"
+ws.print_area = "A1:C6"
+ws.print_title_rows = "1:1"
+ws.freeze_panes = "A3"
+ws.sheet_view.pane.topLeftCell = "A10"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-insert-row-btn"]');
+  await saveAndWait(page, file, "anchored.xlsx");
+  const saved = python(
+    `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Data"]
+links = [c.coordinate + " " + c.hyperlink.target for row in ws.iter_rows() for c in row if c.hyperlink]
+pane = ws.sheet_view.pane
+bare = lambda v: str(v).replace("$", "").replace("'", "").replace("Data!", "")
+print(links, bare(ws.print_area), bare(ws.print_title_rows), pane.ySplit, pane.topLeftCell)
+`,
+    file,
+  );
+  expect(saved.trim()).toBe("['B4 https://example.com/'] [A2:C7] 2:2 3.0 A11");
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -270,6 +270,11 @@ export interface Sheet {
   commentAuthors?: Record<string, string>;
   /** How the protected sheet is locked, as its file held it (kept for the save). */
   protection?: SheetProtection | null;
+  /** The sheet's own names kept out of the lists users pick names from, ascending; kept for the next save. */
+  hiddenNames?: string[];
+  /** The first row and column the frozen panes' scrolled part shows; absent for the ones right past the frozen lines. */
+  paneTopRow?: number | null;
+  paneLeftCol?: number | null;
 }
 
 /** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */

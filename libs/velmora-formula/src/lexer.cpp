@@ -65,6 +65,7 @@ class Scanner {
         read_identifier();
         continue;
       }
+      if (c == '[' && read_optional_parameter()) continue;
       // After a reference '#' marks its spill range (A1#); elsewhere it may open an error value.
       if (c == '#' && (tokens_.empty() || tokens_.back().kind != TokenKind::Ident)) {
         if (const auto literal = error_literal_at(text_.substr(pos_))) {
@@ -139,6 +140,32 @@ class Scanner {
     } else {
       tokens_.push_back(Token::ident(std::move(word)));
     }
+  }
+
+  // A LAMBDA's optional parameter, "[name]" after "(" or ",": read as the name itself, since a
+  // parameter left out of a call is omitted whether marked optional or not.
+  bool read_optional_parameter() {
+    if (tokens_.empty() || (tokens_.back().kind != TokenKind::LParen && tokens_.back().kind != TokenKind::Comma)) {
+      return false;
+    }
+    const std::size_t start = pos_ + 1;
+    std::size_t i = start;
+    while (i < text_.size()) {
+      const Decoded d = decode_at(text_, i);
+      if (i == start ? !starts_identifier(d.cp) : !continues_identifier(d.cp)) break;
+      i += d.size;
+    }
+    if (i == start || i >= text_.size() || text_[i] != ']') return false;
+    std::size_t after = i + 1;
+    while (after < text_.size()) {
+      const Decoded d = decode_at(text_, after);
+      if (!unicode::is_white_space(d.cp)) break;
+      after += d.size;
+    }
+    if (after >= text_.size() || (text_[after] != ',' && text_[after] != ')')) return false;
+    tokens_.push_back(Token::ident(std::string(text_.substr(start, i - start))));
+    pos_ = i + 1;
+    return true;
   }
 
   bool followed_by_paren() const {

@@ -93,6 +93,12 @@ class Writer {
       } else if (c == ',') {
         out_.push_back(';');
         ++i;
+      } else if (c == '[' && optional_parameter_end(i)) {
+        // A LAMBDA's optional parameter: OpenFormula has no mark for it, and brackets there
+        // would read as a reference.
+        const std::size_t end = optional_parameter_end(i);
+        out_.append(text_.substr(i + 1, end - i - 2));
+        i = end;
       } else if (c == '\'') {
         i = quoted_sheet(i);
       } else if (const auto error = c == '#' ? lexer::error_literal_at(text_.substr(i)) : std::nullopt) {
@@ -116,6 +122,25 @@ class Writer {
   }
 
  private:
+  // The end of "[name]" at `pos` after "(" or ",", followed by "," or ")"; 0 for anything else.
+  std::size_t optional_parameter_end(std::size_t pos) const {
+    std::size_t before = pos;
+    while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\t')) --before;
+    if (before == 0 || (text_[before - 1] != '(' && text_[before - 1] != ',')) return 0;
+    const std::size_t close = text_.find(']', pos);
+    if (close == std::string_view::npos || close == pos + 1) return 0;
+    const std::string_view name = text_.substr(pos + 1, close - pos - 1);
+    if (!(name[0] == '_' || unicode::is_alphabetic(unicode::decode_at(name, 0).cp))) return 0;
+    for (std::size_t k = 0; k < name.size();) {
+      const auto d = unicode::decode_at(name, k);
+      if (!is_word_char(d.cp) && d.cp != '.') return 0;
+      k += d.size;
+    }
+    std::size_t after = close + 1;
+    while (after < text_.size() && (text_[after] == ' ' || text_[after] == '\t')) ++after;
+    return after < text_.size() && (text_[after] == ',' || text_[after] == ')') ? close + 1 : 0;
+  }
+
   bool word_starts_at(std::size_t pos) const {
     if (pos == 0) return true;
     std::size_t start = pos - 1;

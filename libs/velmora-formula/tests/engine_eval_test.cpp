@@ -205,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5))", {{"Z1", "5"}}},
         Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5,1))", {{"Z1", "6"}}},
         Case{kNone, "=LET(f,LAMBDA(a,b,IF(ISOMITTED(b),a,a+b)),f(5,))", {{"Z1", "5"}}},
+        // A parameter marked optional, as typed and as files give it.
+        Case{kNone, "=LAMBDA(a,[b],IF(ISOMITTED(b),a/2,a*b))(4)", {{"Z1", "2"}}},
+        Case{kNone, "=LAMBDA(a, [b] ,IF(ISOMITTED(b),a/2,a*b))(4,3)", {{"Z1", "12"}}},
         Case{kNone, "=LET(SUM,LAMBDA(x,x*10),SUM(2))", {{"Z1", "20"}}},
         Case{kNone, "=LET(x,5,x(1))", {{"Z1", "#NAME?"}}},
         Case{kNone, "=SUM(LAMBDA(x,x))", {{"Z1", "#VALUE!"}}},

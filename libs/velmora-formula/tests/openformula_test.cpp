@@ -75,6 +75,11 @@ TEST(OdfWrite, CommasBecomeSemicolons) {
   // A name of a sheet's own, as LibreOffice writes it.
   EXPECT_EQ(excel_to_openformula("=Sheet1!Total+1+'My S'!Rate"), "of:=Sheet1.Total+1+'My S'.Rate");
   EXPECT_EQ(excel_to_openformula("=\"open"), "of:=\"open");
+  // A LAMBDA's optional parameter loses its brackets, which would read as a reference; other
+  // brackets stay.
+  EXPECT_EQ(excel_to_openformula("=LAMBDA(a, [b] ,IF(ISOMITTED(b),a,b))(1)"),
+            "of:=COM.MICROSOFT.LAMBDA(a; b ;IF(COM.MICROSOFT.ISOMITTED(b);a;b))(1)");
+  EXPECT_EQ(excel_to_openformula("=SUM([1]Sheet1!A1)"), "of:=SUM([1][Sheet1.A1])");
 }
 
 TEST(OdfWrite, ErrorValuesInCapitals) {

@@ -369,7 +369,8 @@ TEST_F(WorkbookLook, ChartsKeepTheirLooks) {
             python("chart_look_dump.py", libreoffice(made, "xlsx", "made-ods")));
 }
 
-// Workbooks of the corpus that call newer functions (each stored with its prefix): openpyxl reads
+// Workbooks of the corpus that call newer functions (each stored with its prefix), and LAMBDA
+// parameters marked optional: openpyxl reads
 // the same formulas from our untouched xlsx as from the original, so the programs that wrote them
 // find the functions again instead of an unknown name.
 TEST(WorkbookFormulas, NewerFunctionsKeepTheirPrefixes) {
@@ -382,6 +383,8 @@ TEST(WorkbookFormulas, NewerFunctionsKeepTheirPrefixes) {
   } cases[] = {
       {"STATISTICAL/Z_TEST.xlsx", "_xlfn.Z.TEST("},
       {"LOOKUP_AND_REFERENCE/TRIMRANGE.xlsx", "_xlfn.TRIMRANGE("},
+      // A LAMBDA's optional parameter carries its own mark.
+      {"INFORMATION/ISOMITTED.xlsx", "_xlpm.a,_xlop.b,"},
   };
   for (const auto& c : cases) {
     const fs::path original = corpus / c.file;

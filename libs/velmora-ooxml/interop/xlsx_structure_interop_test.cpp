@@ -4,6 +4,7 @@
 // ours equals its re-save of the original).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -150,6 +151,63 @@ TEST(XlsxStructureInterop, FormattingRunsSurviveAnUntouchedSave) {
   const std::string runs = dump(file);
   ASSERT_NE(runs.find("run b  'bold'"), std::string::npos) << runs;
   expect_kept(file);
+}
+
+// What xlsx_kept_dump.py reads of `file`: one fact a line, the notes apart.
+struct Kept {
+  std::string facts, notes;
+};
+Kept kept_dump(const fs::path& file) {
+  int status = -1;
+  const std::string out =
+      run(std::string(velmora_test::kPython) + " " + quote(kScripts / "xlsx_kept_dump.py") + " " + quote(file), &status);
+  EXPECT_EQ(status, 0) << out;
+  Kept kept;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, end - at + 1);
+    (line.starts_with("note ") ? kept.notes : kept.facts) += line;
+    at = end + 1;
+  }
+  return kept;
+}
+
+// A sheet's own hidden name, a column and a row sized to nothing, panes scrolled past their frozen
+// lines, a LAMBDA's optional parameter and the sheet's password read alike after our save, in
+// openpyxl and in LibreOffice; a threaded comment's text and reply stand in its note.
+TEST(XlsxStructureInterop, NamesHiddenLinesPanesLambdasPasswordsAndThreadsSurviveAnUntouchedSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("kept");
+  const fs::path original = dir / "kept.xlsx";
+  int status = -1;
+  const std::string log = run(std::string(velmora_test::kPython) + " " + quote(kScripts / "xlsx_kept_make.py") + " " +
+                                  quote(original),
+                              &status);
+  ASSERT_EQ(status, 0) << log;
+  const fs::path ours = dir / "ours" / "kept.xlsx";
+  save_untouched(original, ours);
+  const Kept before = kept_dump(original);
+  for (const char* fact : {"name Tucked Data hidden", "pane Data frozen 1.0 2.0 C20", "hidden col Data B\n",
+                           "hidden row Data 5\n", "protected Data True DAA7", "_xlop.b"}) {
+    ASSERT_NE(before.facts.find(fact), std::string::npos) << fact << "\n" << before.facts;
+  }
+  const Kept after = kept_dump(ours);
+  EXPECT_EQ(after.facts, before.facts);
+  const std::string thread = "note Data D4 'Is this total right?\\nBo Checker: Yes'\n";
+  EXPECT_EQ(after.notes, thread);
+  // LibreOffice reads our save as it reads the original, but for the lines sized to nothing: it
+  // shows them at their default size, ours it reads as hidden as the other program shows them.
+  const auto shown = [](std::string facts) {
+    for (const char* line : {"hidden col Data B\n", "hidden row Data 5\n"}) {
+      if (const auto at = facts.find(line); at != std::string::npos) facts.erase(at, std::string(line).size());
+    }
+    return facts;
+  };
+  const Kept lo_ours = kept_dump(libreoffice_resave(ours, "ours"));
+  const Kept lo_original = kept_dump(libreoffice_resave(original, "original"));
+  EXPECT_EQ(shown(lo_ours.facts), shown(lo_original.facts));
+  EXPECT_EQ(lo_ours.notes, thread);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 import { describe, expect, test } from "vitest";
 import { restructure, duplicateLine } from "./rows_cols";
+import { defaultCellStyle } from "./commit";
+import type { MergedRange } from "../../model";
 import { raws, sheet, workbook } from "../testing/build";
 
 const merge = (startRow: number, startCol: number, endRow: number, endCol: number) => ({ startRow, startCol, endRow, endCol });
@@ -64,5 +66,67 @@ describe("rows and columns", () => {
     const out = duplicateLine(workbook(s), 0, "row", 2).sheets[0];
     expect(raws(out)).toEqual({ B3: "=A3*2", C3: "=$A$1+A3", B4: "=A4*2", C4: "=$A$1+A4", B5: "below" });
     expect(out.comments).toEqual({ "2:1": "note", "3:1": "note" });
+  });
+});
+
+describe("what else is anchored to cells follows inserted and deleted lines", () => {
+  const page = { landscape: false, paperSize: null, margins: null, scale: null, fitToPage: false, fitWidth: 1, fitHeight: 1 };
+  const s = sheet("S", { A1: "h" }, {
+    hyperlinks: { "4:1": "https://example.com", "0:0": "#S!A1" },
+    scaleRules: [{ range: merge(2, 1, 6, 1), kind: "colorScale", stops: [], color: null, iconSet: null, reverse: false, showValue: true }],
+    conditionalRules: [
+      { id: "c1", range: merge(2, 1, 6, 1), operator: "gt", threshold: "$F$5", threshold2: null, fillColor: "#FF0000", textColor: null },
+      { id: "c2", range: merge(2, 1, 6, 1), operator: "contains", threshold: "B5", threshold2: null, fillColor: "#FF0000", textColor: null },
+    ],
+    dataValidations: [{ id: "v", range: merge(4, 1, 4, 1), options: [], check: { kind: "list", formula1: "$F$5:$F$9" } }],
+    page: { ...page, printArea: "A1:C5", titleRows: "$2:$3", titleCols: "B:C" },
+    freezeRows: 3, freezeCols: 2, paneTopRow: 10, paneLeftCol: 4,
+    colRuns: [{ startCol: 1, endCol: 300, width: 80 }],
+    rowRuns: [{ startRow: 3, endRow: 4, style: { ...defaultCellStyle, bold: true } }],
+  });
+  const rule = (threshold: string, range: MergedRange) => [
+    { id: "c1", range, operator: "gt", threshold, threshold2: null, fillColor: "#FF0000", textColor: null },
+    // A text to look for is no reference.
+    { id: "c2", range, operator: "contains", threshold: "B5", threshold2: null, fillColor: "#FF0000", textColor: null },
+  ];
+  const cases = [
+    {
+      change: { axis: "row", at: 1, count: 2, kind: "insert" },
+      links: { "6:1": "https://example.com", "0:0": "#S!A1" }, band: merge(4, 1, 8, 1), cf: rule("$F$7", merge(4, 1, 8, 1)), list: "$F$7:$F$11",
+      print: ["A1:C7", "$4:$5", "B:C"], panes: [5, 2, 12, 4], cols: [[1, 300]], rows: [[5, 6]],
+    },
+    {
+      // Inserted right under the frozen rows: the frozen part stays as it was.
+      change: { axis: "row", at: 3, count: 1, kind: "insert" },
+      links: { "5:1": "https://example.com", "0:0": "#S!A1" }, band: merge(2, 1, 7, 1), cf: rule("$F$6", merge(2, 1, 7, 1)), list: "$F$6:$F$10",
+      print: ["A1:C6", "$2:$3", "B:C"], panes: [3, 2, 11, 4], cols: [[1, 300]], rows: [[4, 5]],
+    },
+    {
+      change: { axis: "row", at: 0, count: 5, kind: "delete" },
+      links: {}, band: merge(0, 1, 1, 1), cf: rule("#REF!", merge(0, 1, 1, 1)), list: null,
+      print: [null, null, "B:C"], panes: [0, 2, 5, 4], cols: [[1, 300]], rows: [],
+    },
+    {
+      change: { axis: "col", at: 0, count: 1, kind: "insert" },
+      links: { "4:2": "https://example.com", "0:1": "#S!A1" }, band: merge(2, 2, 6, 2), cf: rule("$G$5", merge(2, 2, 6, 2)), list: "$G$5:$G$9",
+      print: ["B1:D5", "$2:$3", "C:D"], panes: [3, 3, 10, 5], cols: [[2, 301]], rows: [[3, 4]],
+    },
+    {
+      // The scrolled part's first column deleted: it starts right past the frozen ones again.
+      change: { axis: "col", at: 1, count: 4, kind: "delete" },
+      links: { "0:0": "#S!A1" }, band: null, cf: [], list: null,
+      print: ["A1:A5", "$2:$3", null], panes: [3, 1, 10, null], cols: [[1, 296]], rows: [[3, 4]],
+    },
+  ] as const;
+  test.each(cases)("$change.kind $change.count at $change.axis $change.at", (c) => {
+    const out = restructure(workbook(s), 0, c.change).sheets[0];
+    expect(out.hyperlinks).toEqual(c.links);
+    expect(out.scaleRules?.map((r) => r.range)).toEqual(c.band ? [c.band] : []);
+    expect(out.conditionalRules).toEqual(c.cf);
+    expect(out.dataValidations.map((v) => v.check?.formula1)).toEqual(c.list === null ? [] : [c.list]);
+    expect([out.page?.printArea, out.page?.titleRows, out.page?.titleCols]).toEqual(c.print);
+    expect([out.freezeRows, out.freezeCols, out.paneTopRow, out.paneLeftCol]).toEqual(c.panes);
+    expect(out.colRuns?.map((r) => [r.startCol, r.endCol])).toEqual(c.cols);
+    expect(out.rowRuns?.map((r) => [r.startRow, r.endRow])).toEqual(c.rows);
   });
 });

@@ -1,8 +1,9 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
-// moved cells: formulas of every sheet, defined names, merges, rule, filter and chart ranges, notes,
-// sizes, outline levels and hidden lists. A deleted cell's reference becomes #REF!, a range loses its deleted part.
-import type { CellEntry, MergedRange, Sheet, Workbook } from "../../model";
-import { columnLabel, readCellKey } from "./a1";
+// moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
+// ranges, notes, links, sizes, styled runs, frozen lines, outline levels and hidden lists. A deleted cell's
+// reference becomes #REF!, a range loses its deleted part.
+import type { CellEntry, ConditionalRule, MergedRange, Sheet, SheetPage, ValidationCheck, Workbook } from "../../model";
+import { columnLabel, lettersToColumn, readCellKey } from "./a1";
 import { activeIndex } from "./commit";
 import { formulaOf } from "./literal";
 import { adjustRefs, moveIndex, moveSpan, scanRefs, shiftFormula, type Structural } from "./refs";
@@ -63,6 +64,72 @@ function adjustText(text: string, s: Structural, onSheet: (sheet: string | null)
   return scanRefs(text).length === 0 ? text : adjustRefs(text, s, onSheet);
 }
 
+/** A rule's or validation's formula, kept without "=", through the change. */
+function adjustBody(text: string, s: Structural, onSheet: (sheet: string | null) => boolean): string {
+  return adjustText(`=${text}`, s, onSheet).slice(1);
+}
+
+// Thresholds of these operators are formulas; the others hold a text to look for or a count.
+const FORMULA_THRESHOLDS = new Set(["gt", "gte", "lt", "lte", "eq", "between", "expression"]);
+
+function moveRule(r: ConditionalRule, s: Structural, onSheet: (sheet: string | null) => boolean): ConditionalRule | null {
+  const range = moveRange(r.range, s);
+  if (range === null) return null;
+  if (!FORMULA_THRESHOLDS.has(r.operator)) return { ...r, range };
+  const threshold2 = r.threshold2 === null ? null : adjustBody(r.threshold2, s, onSheet);
+  return { ...r, range, threshold: adjustBody(r.threshold, s, onSheet), threshold2 };
+}
+
+function moveCheck(c: ValidationCheck, s: Structural, onSheet: (sheet: string | null) => boolean): ValidationCheck {
+  return {
+    ...c,
+    ...(c.formula1 === undefined ? {} : { formula1: adjustBody(c.formula1, s, onSheet) }),
+    ...(c.formula2 === undefined ? {} : { formula2: adjustBody(c.formula2, s, onSheet) }),
+  };
+}
+
+const WHOLE_LINES = /^(\$?)([A-Za-z]{1,3}|\d+):(\$?)([A-Za-z]{1,3}|\d+)$/;
+
+/** Whole rows ("1:2") or columns ("A:B") through the change; null once all of them are deleted. */
+function moveLines(text: string, s: Structural): string | null {
+  const m = WHOLE_LINES.exec(text.trim());
+  if (m === null) return text;
+  const rows = /\d/.test(m[2]);
+  if (rows !== /\d/.test(m[4])) return text;
+  if (rows !== (s.axis === "row")) return text;
+  const index = (t: string) => (rows ? Number(t) - 1 : lettersToColumn(t.toUpperCase()));
+  const span = moveSpan(index(m[2]), index(m[4]), s);
+  if (span === null) return null;
+  const label = (i: number) => (rows ? String(i + 1) : columnLabel(i));
+  return `${m[1]}${label(span[0])}:${m[3]}${label(span[1])}`;
+}
+
+function movePage(page: SheetPage, s: Structural): SheetPage {
+  let printArea = page.printArea;
+  if (printArea) {
+    const moved = moveRangeText(printArea, s, () => true);
+    printArea = moved.includes("#REF!") ? null : moved;
+  }
+  const titleRows = page.titleRows ? moveLines(page.titleRows, s) : page.titleRows;
+  const titleCols = page.titleCols ? moveLines(page.titleCols, s) : page.titleCols;
+  return { ...page, printArea, titleRows, titleCols };
+}
+
+/** The count of frozen lines: they grow by lines inserted among them and lose the deleted ones. */
+function moveFrozen(count: number, s: Structural): number {
+  if (!(count > 0)) return count;
+  const span = moveSpan(0, count - 1, s);
+  return span === null ? 0 : span[1] + 1;
+}
+
+/** Runs' first and last lines through the change, runs left empty dropped. */
+function moveRuns<T>(runs: readonly T[], s: Structural, lo: keyof T, hi: keyof T): T[] {
+  return runs.flatMap((r) => {
+    const span = moveSpan(r[lo] as number, r[hi] as number, s);
+    return span === null ? [] : [{ ...r, [lo]: span[0], [hi]: span[1] }];
+  });
+}
+
 /** The workbook with lines inserted or deleted on the sheet at `index`. */
 export function restructure(workbook: Workbook, index: number, s: Structural): Workbook {
   const target = workbook.sheets[index];
@@ -107,14 +174,15 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(sheet.arrayFormulas === undefined
         ? {}
         : { arrayFormulas: sheet.arrayFormulas.map((m) => moveRange(m, s)).filter((m): m is MergedRange => m !== null) }),
-      conditionalRules: (sheet.conditionalRules ?? []).flatMap((r) => {
-        const range = moveRange(r.range, s);
-        return range ? [{ ...r, range }] : [];
-      }),
+      conditionalRules: (sheet.conditionalRules ?? []).flatMap((r) => moveRule(r, s, onSheet) ?? []),
       dataValidations: (sheet.dataValidations ?? []).flatMap((r) => {
         const range = moveRange(r.range, s);
-        return range ? [{ ...r, range }] : [];
+        if (range === null) return [];
+        return [r.check ? { ...r, range, check: moveCheck(r.check, s, onSheet) } : { ...r, range }];
       }),
+      ...(sheet.scaleRules === undefined
+        ? {}
+        : { scaleRules: sheet.scaleRules.flatMap((r) => { const range = moveRange(r.range, s); return range ? [{ ...r, range }] : []; }) }),
       charts: (sheet.charts ?? []).map((c) => ({ ...c, dataRange: moveRangeText(c.dataRange, s, onSheet) })),
       comments: moveNotes(sheet.comments, s),
       hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
@@ -126,12 +194,29 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(!rowAxis && sheet.colCollapsed !== undefined ? { colCollapsed: moveList(sheet.colCollapsed, s) } : {}),
       ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
       ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
+      ...(sheet.hyperlinks !== undefined ? { hyperlinks: moveNotes(sheet.hyperlinks, s) } : {}),
+      ...(sheet.page ? { page: movePage(sheet.page, s) } : {}),
+      ...(!rowAxis && sheet.colRuns !== undefined ? { colRuns: moveRuns(sheet.colRuns, s, "startCol", "endCol") } : {}),
+      ...(rowAxis && sheet.rowRuns !== undefined ? { rowRuns: moveRuns(sheet.rowRuns, s, "startRow", "endRow") } : {}),
+      ...movePanes(sheet, s),
     };
   });
   // A workbook name reads an unqualified reference as on the active sheet.
   const active = activeIndex(workbook) === index;
   const definedNames = adjustNames(workbook.definedNames ?? {}, s, (prefix) => (prefix === null ? active : fold(prefix) === name));
   return { ...workbook, sheets, definedNames };
+}
+
+/** The frozen lines and the first line shown past them; a first line deleted falls back to the one past the frozen lines. */
+function movePanes(sheet: Sheet, s: Structural): Partial<Sheet> {
+  const rowAxis = s.axis === "row";
+  const frozen = rowAxis ? { freezeRows: moveFrozen(sheet.freezeRows, s) } : { freezeCols: moveFrozen(sheet.freezeCols, s) };
+  const key = rowAxis ? "paneTopRow" : "paneLeftCol";
+  const first = sheet[key];
+  if (first === undefined || first === null) return frozen;
+  const moved = moveIndex(first, s);
+  const line = rowAxis ? frozen.freezeRows! : frozen.freezeCols!;
+  return { ...frozen, [key]: moved === null || moved < line ? null : moved };
 }
 
 function adjustNames(names: Readonly<Record<string, string>>, s: Structural, onSheet: (sheet: string | null) => boolean): Record<string, string> {
@@ -189,3 +274,6 @@ export function duplicateLine(workbook: Workbook, index: number, axis: "row" | "
 export function lineLabel(axis: "row" | "col", at: number): string {
   return axis === "row" ? String(at + 1) : columnLabel(at);
 }
+
+/** Spread into a sheet whose frozen lines change: the scrolled part starts right past them again. */
+export const AT_FROZEN_LINES = { paneTopRow: null, paneLeftCol: null } as const;

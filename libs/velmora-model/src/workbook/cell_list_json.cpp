@@ -528,6 +528,7 @@ std::size_t workbook_json_room(const Workbook& workbook) {
                   sheet.row_collapsed.size() + sheet.col_collapsed.size());
     for (const auto& [key, runs] : sheet.rich_text) size += 16 + key.size() + 6 * runs.size();
     for (const auto& [name, value] : sheet.defined_names) size += 16 + 6 * (name.size() + value.size());
+    for (const auto& name : sheet.hidden_names) size += 16 + 6 * name.size();
   }
   for (const auto& [name, value] : workbook.defined_names) size += 16 + 6 * (name.size() + value.size());
   for (const auto& part : workbook.passthrough) size += 64 + 6 * part.path.size() + part.content_base64.size();

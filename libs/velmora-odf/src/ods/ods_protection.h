@@ -2,7 +2,9 @@
 // element names six of them, each true where the action stays allowed.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/model/workbook/sheet.h"
@@ -17,5 +19,11 @@ std::vector<std::string> allowed_in_ods(const velmora_zipxml::Tag& tag);
 // table's start tag, its table-protection element; both empty for a sheet not protected.
 std::string ods_protection_attrs(const velmora_model::calc::Sheet& sheet);
 std::string ods_protection_element(const velmora_model::calc::Sheet& sheet);
+
+// The other spreadsheet program's 16-bit password hash ("DAA7") behind a key LibreOffice wrote for
+// it (the hash's two bytes, or their SHA-1 digest, by the "legacy-hash-excel" algorithm); none
+// for any other key. And the key LibreOffice writes for such a hash.
+std::optional<std::string> excel_password_of_key(const velmora_model::calc::SheetProtection& p);
+std::optional<std::string> key_of_excel_password(std::string_view password);
 
 }  // namespace velmora_odf::ods::detail

@@ -631,6 +631,8 @@ class ContentPass {
       p.key = text("protection-key");
       p.key_digest = text("protection-key-digest-algorithm");
       p.key_digest2 = text("protection-key-digest-algorithm-2");
+      // A key made from the other program's password hash gives that hash back for its files.
+      p.password = detail::excel_password_of_key(p);
       sheet_->protection = std::move(p);
     }
     if (auto st = get_attr(tag, "style-name")) {
@@ -1327,7 +1329,7 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
   bool tables = false;
   std::optional<std::string> entry, item;
   std::string item_text;
-  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0, zoom = 0;
+  std::uint32_t h_mode = 0, h_pos = 0, v_mode = 0, v_pos = 0, zoom = 0, right = 0, bottom = 0;
   std::optional<bool> grid;
   // The document's grid setting, for the sheets that have none of their own.
   std::optional<bool> document_grid;
@@ -1353,7 +1355,7 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
       if (start) {
         if (tables && !entry) {
           entry = get_attr(ev.tag, "name");
-          h_mode = h_pos = v_mode = v_pos = zoom = 0;
+          h_mode = h_pos = v_mode = v_pos = zoom = right = bottom = 0;
           grid.reset();
         }
       } else if (entry) {
@@ -1362,6 +1364,9 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
           if (s.name != *entry) continue;
           if (h_mode == 2 && h_pos != 0) s.freeze_cols = h_pos;
           if (v_mode == 2 && v_pos != 0) s.freeze_rows = v_pos;
+          // Where the scrolled part stood, when not right past the frozen lines.
+          if (h_mode == 2 && h_pos != 0 && right > h_pos) s.pane_left_col = right;
+          if (v_mode == 2 && v_pos != 0 && bottom > v_pos) s.pane_top_row = bottom;
           if (zoom >= 10 && zoom <= 400 && zoom != 100) s.zoom = zoom;
           if (grid) {
             s.hide_grid = !*grid;
@@ -1384,6 +1389,8 @@ void parse_ods_settings(std::string_view xml, std::vector<Sheet>& sheets) {
             else if (*item == "VerticalSplitMode") v_mode = *v;
             else if (*item == "VerticalSplitPosition") v_pos = *v;
             else if (*item == "ZoomValue") zoom = *v;
+            else if (*item == "PositionRight") right = *v;
+            else if (*item == "PositionBottom") bottom = *v;
           }
           if (*item == "ShowGrid") grid = text == "true";
         } else if (*item == "ShowGrid" && !tables) {

@@ -918,6 +918,8 @@ std::string build_ods_settings_xml(const std::vector<Sheet>& sheets) {
     out += item("HorizontalSplitPosition", "int", s.freeze_cols);
     out += item("VerticalSplitMode", "short", s.freeze_rows > 0 ? 2 : 0);
     out += item("VerticalSplitPosition", "int", s.freeze_rows);
+    if (s.freeze_cols > 0) out += item("PositionRight", "int", std::max(s.freeze_cols, s.pane_left_col.value_or(0)));
+    if (s.freeze_rows > 0) out += item("PositionBottom", "int", std::max(s.freeze_rows, s.pane_top_row.value_or(0)));
     if (s.zoom) {
       out += item("ZoomType", "short", 0);
       out += item("ZoomValue", "int", std::clamp<std::uint32_t>(*s.zoom, 10, 400));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ods/ods_fixture.h"
+#include "ods/ods_protection.h"
 #include "velmora/model/common/open_warnings.h"
 
 namespace velmora_odf::ods {
@@ -468,6 +469,34 @@ TEST(OdsReader, MalformedXmlKeepsFinishedTables) {
   EXPECT_EQ(c.sheets[0].name, "Done");
 }
 
+// The other program's password hash behind the keys LibreOffice writes for it, and no hash behind
+// any other key: a wrong digest, another algorithm, or a key that is no base64.
+TEST(OdsReader, ExcelPasswordsBehindProtectionKeys) {
+  constexpr const char* kLegacy = "http://docs.oasis-open.org/office/ns/table/legacy-hash-excel";
+  constexpr const char* kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+  const struct {
+    const char* key;
+    const char* digest;
+    const char* digest2;  // null: none
+    const char* password;  // null: none found
+  } cases[] = {
+      {"BMfVQ/9GAnqCB7e3XfaI6KERwLc=", kLegacy, kSha1, "DAA7"},
+      {"2qc=", kLegacy, nullptr, "DAA7"},
+      {"AMfVQ/9GAnqCB7e3XfaI6KERwLc=", kLegacy, kSha1, nullptr},
+      {"BMfVQ/9GAnqCB7e3XfaI6KERwLc=", "http://www.w3.org/2000/09/xmldsig#sha256", nullptr, nullptr},
+      {"not base64!", kLegacy, kSha1, nullptr},
+  };
+  for (const auto& c : cases) {
+    velmora_model::calc::SheetProtection p;
+    p.key = c.key;
+    p.key_digest = c.digest;
+    if (c.digest2) p.key_digest2 = c.digest2;
+    EXPECT_EQ(detail::excel_password_of_key(p), c.password ? std::optional<std::string>(c.password) : std::nullopt) << c.key;
+  }
+  EXPECT_EQ(detail::key_of_excel_password("DAA7"), "BMfVQ/9GAnqCB7e3XfaI6KERwLc=");
+  EXPECT_EQ(detail::key_of_excel_password("not hex"), std::nullopt);
+}
+
 TEST(OdsReader, FrozenPanesFromSettings) {
   std::vector<Sheet> sheets{Sheet::blank("sheet-1", "A"), Sheet::blank("sheet-2", "B")};
   auto entry = [](const char* name, int hm, int hp, int vm, int vp) {
@@ -485,6 +514,27 @@ TEST(OdsReader, FrozenPanesFromSettings) {
   EXPECT_EQ(sheets[0].freeze_rows, 3u);
   EXPECT_EQ(sheets[1].freeze_cols, 0u);
   EXPECT_EQ(sheets[1].freeze_rows, 0u);
+}
+
+// The scrolled part's first row and column come from the bottom and right panes' positions, kept
+// only past the frozen lines.
+TEST(OdsReader, PaneScrollFromSettings) {
+  std::vector<Sheet> sheets{Sheet::blank("sheet-1", "A"), Sheet::blank("sheet-2", "B")};
+  auto entry = [](const char* name, int right, int bottom) {
+    auto item = [](const char* key, int v) {
+      return std::string("<config:config-item config:name=\"") + key + "\">" + std::to_string(v) + "</config:config-item>";
+    };
+    return std::string("<config:config-item-map-entry config:name=\"") + name + "\">" + item("HorizontalSplitMode", 2) +
+           item("HorizontalSplitPosition", 1) + item("VerticalSplitMode", 2) + item("VerticalSplitPosition", 2) +
+           item("PositionRight", right) + item("PositionBottom", bottom) + "</config:config-item-map-entry>";
+  };
+  parse_ods_settings("<s><config:config-item-map-named config:name=\"Tables\">" + entry("A", 4, 19) + entry("B", 1, 2) +
+                         "</config:config-item-map-named></s>",
+                     sheets);
+  EXPECT_EQ(sheets[0].pane_left_col, 4u);
+  EXPECT_EQ(sheets[0].pane_top_row, 19u);
+  EXPECT_EQ(sheets[1].pane_left_col, std::nullopt);
+  EXPECT_EQ(sheets[1].pane_top_row, std::nullopt);
 }
 
 TEST(OdsReader, RecalculatesAndKeepsForeignParts) {

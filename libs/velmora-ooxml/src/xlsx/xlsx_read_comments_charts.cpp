@@ -158,6 +158,69 @@ std::map<std::string, std::string> parse_comments_xml(std::string_view xml, std:
   return comments;
 }
 
+std::map<std::string, std::string> parse_persons_xml(std::string_view xml) {
+  std::map<std::string, std::string> persons;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if ((e.kind != EventKind::Start && e.kind != EventKind::Empty) || e.tag.local_name() != "person") continue;
+    const auto id = get_attr(e.tag, "id");
+    const auto name = get_attr(e.tag, "displayName");
+    if (id && name) persons[*id] = *name;
+  }
+  return persons;
+}
+
+std::map<std::string, std::string> parse_threaded_comments_xml(std::string_view xml,
+                                                               const std::map<std::string, std::string>& persons,
+                                                               std::map<std::string, std::string>* authors) {
+  std::map<std::string, std::string> notes;
+  std::optional<std::string> key;
+  std::string person;
+  bool reply = false;
+  bool in_text = false;
+  std::string buffer;
+  const auto writer = [&]() -> std::string {
+    const auto it = persons.find(person);
+    return it == persons.end() ? std::string() : it->second;
+  };
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if (is_text_event(e)) {
+      if (in_text) append_event_text(e, buffer);
+      continue;
+    }
+    if (e.kind != EventKind::Start && e.kind != EventKind::End) continue;
+    const std::string_view name = e.tag.local_name();
+    if (name == "threadedComment" && e.kind == EventKind::Start) {
+      key.reset();
+      buffer.clear();
+      if (const auto ref = get_attr(e.tag, "ref")) {
+        if (const auto cell = velmora_model::calc::parse_cell_ref(*ref)) key = velmora_model::calc::comment_key(cell->row, cell->col);
+      }
+      person = get_attr(e.tag, "personId").value_or("");
+      reply = get_attr(e.tag, "parentId").has_value();
+    } else if (name == "threadedComment") {
+      if (key) {
+        const std::string text = decode_x_escapes(std::string(trim_unicode_whitespace(buffer)));
+        const std::string who = writer();
+        auto [at, first] = notes.try_emplace(*key, text);
+        if (!first) {
+          at->second += "\n" + (who.empty() ? std::string() : who + ": ") + text;
+        } else if (authors && !reply) {
+          // The legacy note's author names the thread ("tc={...}"), no one who wrote it.
+          if (who.empty()) authors->erase(*key);
+          else (*authors)[*key] = who;
+        }
+      }
+      key.reset();
+      in_text = false;
+    } else if (name == "text") {
+      in_text = e.kind == EventKind::Start && key.has_value();
+    }
+  }
+  return notes;
+}
+
 ChartSpec parse_sheet_chart_xml(std::string_view xml, std::uint64_t k, const Sheet& sheet, bool* whole) {
   ChartKind kind = ChartKind::Bar;
   // Plots other than the five kinds, or several of them, are more than the model holds.

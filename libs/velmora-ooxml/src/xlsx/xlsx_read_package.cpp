@@ -181,9 +181,23 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   // A scope past the sheet list names no sheet: the name serves the workbook unless it has one.
   for (auto& [index, own] : names.sheets) {
     if (index < sheet_list.size()) continue;
-    for (auto& [name, definition] : own) wb.defined_names.try_emplace(name, std::move(definition));
+    const auto& hidden = names.sheet_hidden[index];
+    for (auto& [name, definition] : own) {
+      const bool added = wb.defined_names.try_emplace(name, std::move(definition)).second;
+      if (added && std::binary_search(hidden.begin(), hidden.end(), name)) wb.hidden_names.push_back(name);
+    }
   }
+  std::sort(wb.hidden_names.begin(), wb.hidden_names.end());
   const bool date1904 = parse_date1904(*workbook_xml);
+  // Who wrote the threaded comments; the notes they become name their writers themselves.
+  std::map<std::string, std::string> persons;
+  std::optional<std::string> persons_path;
+  book_rels.each_of_type("/person", [&](const Relationship& r) { persons_path = resolve_rel_path("xl", r.target); });
+  if (persons_path) {
+    VZ_TRY_ASSIGN(auto persons_xml, archive.get_utf8_view(*persons_path));
+    if (persons_xml) persons = parse_persons_xml(*persons_xml);
+    consumed.insert(*persons_path);
+  }
   TextBudget budget;
   // A worksheet part named by two sheets is read for the first only, so that a small package
   // cannot multiply one large part.
@@ -218,11 +232,17 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     if (date1904) dates_from_1904(sheet);
     if (i < sheet_states.size()) sheet.state = sheet_states[i];
     if (auto own = names.sheets.find(i); own != names.sheets.end()) sheet.defined_names = std::move(own->second);
+    if (auto own = names.sheet_hidden.find(i); own != names.sheet_hidden.end()) {
+      for (auto& name : own->second) {
+        if (sheet.defined_names.contains(name)) sheet.hidden_names.push_back(std::move(name));
+      }
+    }
     if (auto print = names.print.find(i); print != names.print.end()) {
       apply_print_names(sheet, print->second.first, print->second.second);
     }
 
     std::string comments_path = "xl/comments" + std::to_string(i + 1) + ".xml";
+    std::optional<std::string> threads_path;
     std::vector<std::string> drawings;
     const std::string sheet_rels_path = rels_path_of(path);
     VZ_TRY_ASSIGN(auto sheet_rels_xml, archive.get_utf8_view(sheet_rels_path));
@@ -237,6 +257,9 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         if (!comments_found) comments_path = resolve_rel_path(base, r.target);
         comments_found = true;
       });
+      sheet_rels.each_of_type("/threadedComment", [&](const Relationship& r) {
+        if (!threads_path) threads_path = resolve_rel_path(base, r.target);
+      });
       sheet_rels.each_of_type("/drawing", [&](const Relationship& r) { drawings.push_back(resolve_rel_path(base, r.target)); });
       // The legacy drawing shows the comments; it is written again from them.
       sheet_rels.each_of_type("/vmlDrawing", [&](const Relationship& r) { consumed.insert(resolve_rel_path(base, r.target)); });
@@ -245,6 +268,17 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     if (comments_xml) {
       consumed.insert(comments_path);
       sheet.comments = parse_comments_xml(*comments_xml, &sheet.comment_authors);
+    }
+    // The newer threads stand in the legacy part as a placeholder telling to open them elsewhere:
+    // their own text wins, kept as a note.
+    if (threads_path) {
+      VZ_TRY_ASSIGN(auto threads_xml, archive.get_utf8_view(*threads_path));
+      if (threads_xml) {
+        consumed.insert(*threads_path);
+        for (auto& [key, text] : parse_threaded_comments_xml(*threads_xml, persons, &sheet.comment_authors)) {
+          sheet.comments[key] = std::move(text);
+        }
+      }
     }
     for (const std::string& drawing : drawings) {
       consumed.insert(drawing);

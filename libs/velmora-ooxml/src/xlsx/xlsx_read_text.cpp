@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_read_text.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -112,6 +113,18 @@ std::string strip_function_prefixes(std::string formula) {
         if (std::string_view(formula).substr(i, p.size()) == p) {
           i += p.size();
           dropped = true;
+          // A LAMBDA's optional parameter, as it is typed: "[name]".
+          if (p == "_xlop.") {
+            std::size_t end = i;
+            while (end < formula.size() && (std::isalnum(static_cast<unsigned char>(formula[end])) || formula[end] == '_' ||
+                                            formula[end] == '.' || static_cast<unsigned char>(formula[end]) >= 0x80)) {
+              ++end;
+            }
+            out += '[';
+            out.append(formula, i, end - i);
+            out += ']';
+            i = end;
+          }
           break;
         }
       }

@@ -39,7 +39,7 @@ std::optional<double> parse_finite(std::string_view text);
 // "_x000D_" and its kin to the characters they stand for ("_x005F_" is a literal '_').
 std::string decode_x_escapes(std::string text);
 // Drops the "_xlfn.", "_xlws.", "_xlpm." and "_xlop." prefixes outside string literals and
-// quoted sheet names.
+// quoted sheet names; an "_xlop." parameter is bracketed as typed ("[b]").
 std::string strip_function_prefixes(std::string formula);
 
 // The decoded text of a Text or GeneralRef event appended to `out`.

@@ -89,14 +89,18 @@ ScopedNames parse_scoped_names(std::string_view xml) {
         } else if (!text.empty()) {
           auto& into = scope ? names.sheets[*scope] : names.workbook;
           into[*current] = strip_function_prefixes(std::string(text));
-          if (hidden && !scope) names.hidden.push_back(*current);
+          if (hidden) (scope ? names.sheet_hidden[*scope] : names.hidden).push_back(*current);
         }
       }
       current.reset();
     }
   }
-  std::sort(names.hidden.begin(), names.hidden.end());
-  names.hidden.erase(std::unique(names.hidden.begin(), names.hidden.end()), names.hidden.end());
+  const auto ascending = [](std::vector<std::string>& list) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  };
+  ascending(names.hidden);
+  for (auto& [index, list] : names.sheet_hidden) ascending(list);
   return names;
 }
 

@@ -438,10 +438,12 @@ class WorksheetReader {
   }
 
   void row_attrs(const Tag& tag, std::uint32_t index) {
+    bool hidden = flag_attr(tag, "hidden");
     if (const auto ht = get_attr(tag, "ht")) {
-      if (const auto v = parse_finite(*ht)) sheet_.row_heights[index] = row_px(*v);
+      if (const auto v = parse_finite(*ht); v && *v <= 0) hidden = true;
+      else if (v) sheet_.row_heights[index] = row_px(*v);
     }
-    if (flag_attr(tag, "hidden")) hidden_rows_.insert(index);
+    if (hidden) hidden_rows_.insert(index);
     if (flag_attr(tag, "collapsed")) collapsed_rows_.insert(index);
     if (const auto level = outline_level(tag)) sheet_.row_outline[index] = *level;
     // The style of the row's empty cells counts only where the row says it is its own; the
@@ -706,6 +708,13 @@ class WorksheetReader {
       };
       sheet_.freeze_cols = split("xSplit");
       sheet_.freeze_rows = split("ySplit");
+      // Where the scrolled part stood, when not right past the frozen lines.
+      if (const auto at = get_attr(tag, "topLeftCell")) {
+        if (const auto cell = velmora_model::calc::parse_cell_ref(*at)) {
+          if (cell->row > sheet_.freeze_rows) sheet_.pane_top_row = cell->row;
+          if (cell->col > sheet_.freeze_cols) sheet_.pane_left_col = cell->col;
+        }
+      }
     } else {
       setting(tag, name);
     }
@@ -720,10 +729,14 @@ class WorksheetReader {
     const std::uint64_t first = *lo;
     const std::uint64_t last = std::min<std::uint64_t>(*hi, first + 256);
     std::optional<double> width;
+    bool hidden = flag_attr(tag, "hidden");
     if (const auto w = get_attr(tag, "width")) {
-      if (const auto v = parse_finite(*w)) width = column_px(*v, styles_.default_font_pt);
+      if (const auto v = parse_finite(*w)) {
+        width = column_px(*v, styles_.default_font_pt);
+        // No width at all hides the column, as the other programs show it.
+        if (*v <= 0) hidden = true;
+      }
     }
-    const bool hidden = flag_attr(tag, "hidden");
     const bool collapsed = flag_attr(tag, "collapsed");
     const auto level = outline_level(tag);
     for (std::uint64_t c = first; c <= last; ++c) {

@@ -265,7 +265,14 @@ std::string FormulaRewriter::rewrite(std::string_view formula) const {
     } else if (c == '[') {
       const std::size_t close = s.find(']', i);
       const std::size_t end = close == std::string_view::npos ? s.size() : close + 1;
-      out.append(s.substr(i, end - i));
+      // A LAMBDA's optional parameter is written with the mark that keeps it optional.
+      const std::string_view inner = close == std::string_view::npos ? std::string_view{} : s.substr(i + 1, close - i - 1);
+      if (plain_ident(inner) && bound(ascii_upper(inner))) {
+        out += "_xlop.";
+        out.append(inner);
+      } else {
+        out.append(s.substr(i, end - i));
+      }
       i = end;
     } else if (c >= '0' && c <= '9') {
       // Numbers (1E+3 included) are no names.
@@ -317,7 +324,9 @@ std::string FormulaRewriter::rewrite(std::string_view formula) const {
         std::vector<std::string> names;
         for (std::size_t k = 0; k + 1 < args.size(); ++k) {
           if (upper == "LET" && k % 2 == 1) continue;
-          if (plain_ident(args[k])) names.push_back(ascii_upper(args[k]));
+          std::string_view arg = args[k];
+          if (upper == "LAMBDA" && arg.size() > 2 && arg.front() == '[' && arg.back() == ']') arg = arg.substr(1, arg.size() - 2);
+          if (plain_ident(arg)) names.push_back(ascii_upper(arg));
         }
         scopes.emplace_back(depth + 1, std::move(names));
       }

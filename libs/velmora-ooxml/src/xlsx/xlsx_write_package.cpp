@@ -198,6 +198,9 @@ Workbook recalculation_copy(const Workbook& model) {
     c.col_collapsed = s.col_collapsed;
     c.comment_authors = s.comment_authors;
     c.protection = s.protection;
+    c.hidden_names = s.hidden_names;
+    c.pane_top_row = s.pane_top_row;
+    c.pane_left_col = s.pane_left_col;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];
@@ -390,8 +393,9 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
     }
     sheet_names += print_names(sheet, k);
     for (const auto& [name, value] : sheet.defined_names) {
-      sheet_names += "<definedName name=\"" + xml_escape(name) + "\" localSheetId=\"" + std::to_string(k) + "\">" +
-                     xml_escape(formula_body(value)) + "</definedName>";
+      const bool hidden = std::binary_search(sheet.hidden_names.begin(), sheet.hidden_names.end(), name);
+      sheet_names += "<definedName name=\"" + xml_escape(name) + "\" localSheetId=\"" + std::to_string(k) +
+                     (hidden ? "\" hidden=\"1\">" : "\">") + xml_escape(formula_body(value)) + "</definedName>";
     }
     book_rels += "<Relationship Id=\"" + rel_id + "\" Type=\"" + std::string(kRelTypes) + "worksheet\" Target=\"" +
                  target + "\"/>";

@@ -185,7 +185,9 @@ class WorksheetWriter {
     out_ += "\" ySplit=\"";
     append_uint(out_, sheet_.freeze_rows);
     out_ += "\" topLeftCell=\"";
-    append_cell_ref(out_, std::min(sheet_.freeze_rows, kMaxRows - 1), std::min(sheet_.freeze_cols, kMaxCols - 1));
+    const std::uint32_t top = std::max(sheet_.freeze_rows, sheet_.pane_top_row.value_or(0));
+    const std::uint32_t left = std::max(sheet_.freeze_cols, sheet_.pane_left_col.value_or(0));
+    append_cell_ref(out_, std::min(top, kMaxRows - 1), std::min(left, kMaxCols - 1));
     out_ += "\" state=\"frozen\"/></sheetView></sheetViews>";
   }
 

@@ -400,17 +400,25 @@ TEST(XlsxWriter, ClosedGroupsKeepTheirMarks) {
   EXPECT_EQ(read->sheets[0].col_collapsed, s.col_collapsed);
 }
 
-// A hidden workbook name stays hidden through a save; the others stay shown.
+// A hidden name, the workbook's or a sheet's own, stays hidden in its scope through a save; the
+// others stay shown.
 TEST(XlsxWriter, HiddenNamesStayHidden) {
-  Workbook wb = one_sheet(Sheet::blank("s", "S"));
+  Sheet sheet = Sheet::blank("s", "S");
+  sheet.defined_names = {{"Mine", "S!$C$3"}, {"Tucked", "S!$D$4"}};
+  sheet.hidden_names = {"Tucked"};
+  Workbook wb = one_sheet(sheet);
   wb.defined_names = {{"Shown", "S!$A$1"}, {"Tucked", "S!$B$2"}};
   wb.hidden_names = {"Tucked"};
   const std::string bytes = write(wb);
-  EXPECT_NE(part(bytes, "xl/workbook.xml").find("<definedName name=\"Tucked\" hidden=\"1\">S!$B$2</definedName>"), std::string::npos);
+  const std::string book = part(bytes, "xl/workbook.xml");
+  EXPECT_NE(book.find("<definedName name=\"Tucked\" hidden=\"1\">S!$B$2</definedName>"), std::string::npos) << book;
+  EXPECT_NE(book.find("<definedName name=\"Tucked\" localSheetId=\"0\" hidden=\"1\">S!$D$4</definedName>"), std::string::npos) << book;
   const auto read = read_xlsx(bytes);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->defined_names, wb.defined_names);
   EXPECT_EQ(read->hidden_names, wb.hidden_names);
+  EXPECT_EQ(read->sheets[0].defined_names, sheet.defined_names);
+  EXPECT_EQ(read->sheets[0].hidden_names, sheet.hidden_names);
 }
 
 // A protected sheet keeps what it still allows and its password's hash through a save; comments

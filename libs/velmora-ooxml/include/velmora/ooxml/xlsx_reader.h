@@ -98,8 +98,9 @@ struct ScopedNames {
   // By sheet: the definitions of its print area and print titles ("_xlnm.Print_Area",
   // "_xlnm.Print_Titles"), which are no names a formula uses.
   std::map<std::size_t, std::pair<std::string, std::string>> print;
-  // The workbook's names marked hidden, ascending.
+  // The workbook's names marked hidden, ascending; by sheet, its own ones.
   std::vector<std::string> hidden;
+  std::map<std::size_t, std::vector<std::string>> sheet_hidden;
 };
 ScopedNames parse_scoped_names(std::string_view xml);
 // The workbook's names alone.
@@ -122,6 +123,14 @@ CellError parse_excel_error(std::string_view text);
 // "{row}:{col}" -> comment text; into `authors`, when given, "{row}:{col}" -> its author's name.
 std::map<std::string, std::string> parse_comments_xml(std::string_view xml,
                                                       std::map<std::string, std::string>* authors = nullptr);
+// The threads of a sheet's threaded comments part as notes: "{row}:{col}" -> the first comment's
+// text with each reply on a line of its own after its writer's name, and with `authors` the first
+// comment's writer, named from the persons part (`persons`: person id -> display name).
+std::map<std::string, std::string> parse_threaded_comments_xml(std::string_view xml,
+                                                               const std::map<std::string, std::string>& persons,
+                                                               std::map<std::string, std::string>* authors);
+// The persons part: person id -> display name.
+std::map<std::string, std::string> parse_persons_xml(std::string_view xml);
 // One chart part as the k-th chart of `sheet` (k from 1): its kind, title and the range of its
 // series (all of them where one range holds them, else the first), placed beside the data.
 // `whole`, when given, tells whether the chart holds nothing more: one plot of the five kinds

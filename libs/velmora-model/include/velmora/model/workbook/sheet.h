@@ -118,6 +118,12 @@ struct Sheet {
   std::map<std::string, std::string> comment_authors;
   // How the sheet is locked while `is_protected`; none for the program's defaults.
   std::optional<SheetProtection> protection;
+  // The sheet's own names kept out of the lists users pick names from, ascending (JSON "hiddenNames").
+  std::vector<std::string> hidden_names;
+  // The first row and column the frozen panes' scrolled part shows (JSON "paneTopRow",
+  // "paneLeftCol"); none for the ones right past the frozen lines.
+  std::optional<std::uint32_t> pane_top_row;
+  std::optional<std::uint32_t> pane_left_col;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

@@ -1,0 +1,100 @@
+// A sheet's password and its frozen panes' scroll position between ods and xlsx: what a file of
+// one kind gave comes out of a save in the other, as openpyxl and LibreOffice read it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/ods.h"
+#include "velmora/ooxml/xlsx_reader.h"
+#include "velmora/ooxml/xlsx_writer.h"
+
+namespace {
+
+using namespace velmora_odf::interop;
+using velmora_model::calc::Workbook;
+
+const fs::path kScripts = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+
+// What openpyxl reads of the sheets' panes and passwords (xlsx_kept_dump.py), notes left out.
+std::string facts(const fs::path& xlsx) {
+  const std::string out = run(std::string(velmora_test::kPython) + " " + (kScripts / "xlsx_kept_dump.py").string() + " '" +
+                              xlsx.string() + "'");
+  std::string kept;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, end - at + 1);
+    if (line.starts_with("pane ") || line.starts_with("protected ")) kept += line;
+    at = end + 1;
+  }
+  return kept;
+}
+
+Workbook read_either(const fs::path& file) {
+  const std::string bytes = slurp(file);
+  if (file.extension() == ".xlsx") {
+    auto wb = velmora_ooxml::xlsx::read_xlsx(bytes);
+    EXPECT_TRUE(wb.ok()) << file;
+    return wb.ok() ? std::move(wb.value()) : Workbook{};
+  }
+  auto wb = velmora_odf::ods::read_ods(bytes);
+  EXPECT_TRUE(wb.ok()) << file;
+  return wb.ok() ? std::move(wb.value()) : Workbook{};
+}
+
+void save_as(const Workbook& wb, const fs::path& to) {
+  if (to.extension() == ".xlsx") {
+    auto bytes = velmora_ooxml::xlsx::write_xlsx(wb);
+    ASSERT_TRUE(bytes.ok());
+    spit(to, bytes.value());
+  } else {
+    auto bytes = velmora_odf::ods::write_ods(wb);
+    ASSERT_TRUE(bytes.ok());
+    spit(to, bytes.value());
+  }
+}
+
+// The password's hash LibreOffice keeps in an ods for the other program's "secret".
+constexpr const char* kKey = "table:protection-key=\"BMfVQ/9GAnqCB7e3XfaI6KERwLc=\"";
+
+// Each way: the file (openpyxl's xlsx, or LibreOffice's ods of it), then the saves of ours it goes
+// through, the last one an xlsx; and what openpyxl reads of that.
+TEST(OdsXlsxKeptInterop, PasswordAndPaneScrollSurviveSavesBetweenOdsAndXlsx) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("ods-xlsx-kept");
+  run(std::string(velmora_test::kPython) + " " + (kScripts / "xlsx_kept_make.py").string() + " '" + (dir / "made.xlsx").string() + "'");
+  ASSERT_TRUE(convert(dir, "ods", {"made.xlsx"}));
+  fs::rename(dir / "out" / "made.ods", dir / "made.ods");
+  ASSERT_NE(slurp(dir / "made.ods").size(), 0u);
+  const std::string both = "pane Data frozen 1.0 2.0 C20\nprotected Data True DAA7\n";
+  ASSERT_EQ(facts(dir / "made.xlsx"), both);
+  const struct {
+    const char* from;
+    std::vector<const char*> saves;
+    std::string expected;
+  } cases[] = {
+      {"made.xlsx", {"a.ods", "a.xlsx"}, both},
+      // LibreOffice keeps no panes in an ods it makes without a window.
+      {"made.ods", {"b.xlsx"}, "protected Data True DAA7\n"},
+      {"made.ods", {"c.ods", "c.xlsx"}, "protected Data True DAA7\n"},
+  };
+  for (const auto& c : cases) {
+    fs::path file = dir / c.from;
+    std::string way = c.from;
+    for (const char* save : c.saves) {
+      const Workbook wb = read_either(file);
+      file = dir / save;
+      save_as(wb, file);
+      way += std::string(" -> ") + save;
+    }
+    EXPECT_EQ(facts(file), c.expected) << way;
+  }
+  // LibreOffice reads the password of our ods as the one it keeps itself.
+  ASSERT_TRUE(convert(dir, "fods", {"a.ods"}));
+  EXPECT_NE(slurp(dir / "out" / "a.fods").find(kKey), std::string::npos);
+}
+
+}  // namespace
