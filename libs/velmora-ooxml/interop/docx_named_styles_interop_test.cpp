@@ -1,7 +1,7 @@
 // A paragraph in a named style of the file's own ("My Note": its face, size, indent and space
-// above), in a document python-docx writes, stays in that style through our untouched docx and
-// odt saves (and an odt save of LibreOffice's odt of it), and the style keeps its look:
-// python-docx reads both from the save (an odt save through LibreOffice's docx of it). Needs soffice and /usr/bin/python3
+// above), in a document python-docx writes and in LibreOffice's odt of it, stays in that style
+// through our untouched docx and odt saves, and the style keeps its look: python-docx reads both
+// from the save (an odt save through LibreOffice's docx of it). Needs soffice and /usr/bin/python3
 // with python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,7 +44,7 @@ TEST(DocxNamedStylesInterop, OwnParagraphStyleKeepsItsParagraphsAndLook) {
   struct Case {
     std::string from, to;
   };
-  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}};
+  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}, {"made.odt", "d.docx"}};
   std::string odts;
   for (const Case& c : cases) {
     const std::string bytes = read_file(dir / c.from);

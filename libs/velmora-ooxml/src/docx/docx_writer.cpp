@@ -398,7 +398,12 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   BodyWriter writer{document, rels, media};
   writer.taken_paths = &taken;
   std::optional<std::string> kept_styles = kept_part(doc.passthrough, "word/styles.xml");
-  const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
+  auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
+  // An OpenDocument file's own paragraph styles go into the style sheet, and its paragraphs name them.
+  const auto odf_sheet = kept_styles ? std::nullopt : kept_part(doc.passthrough, "styles.xml");
+  auto odf_style_lines = odf_sheet ? detail::odf_paragraph_style_lines(*odf_sheet) : std::map<std::string, std::string, std::less<>>{};
+  std::erase_if(odf_style_lines, [](const auto& style) { return style.first == "Normal" || style.first == "Quote"; });
+  for (const auto& [id, line] : odf_style_lines) paragraph_styles.insert(id);
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
   writer.paragraph_styles = &paragraph_styles;
   writer.table_styles = &table_styles;
@@ -622,6 +627,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       styles += line;
       styles += "\n";
     }
+    for (const auto& [id, line] : odf_style_lines) styles += "  " + line + "\n";
     styles += "</w:styles>";
   }
 
