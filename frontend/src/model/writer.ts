@@ -208,7 +208,8 @@ export type WriterBlock =
       title?: string | null;
     }
   | { type: "horizontalRule" }
-  | { type: "pageBreak" };
+  // `section`: the page of the section the break ends, where the file's page changes there.
+  | { type: "pageBreak"; section?: PageSetup };
 
 export interface HeaderFooter {
   left: string;

@@ -114,8 +114,7 @@ TEST(DocxHeadersInterop, EditedHeaderLeavesTheFirstPagesPartsAlone) {
                                              "Yeni başlık sayfa 3 Yeni altlık "}));
 }
 
-// The model keeps one section (the last one's page and headers), but each section still starts
-// its page.
+// Each section still starts its page (the model keeps one header, the last section's).
 TEST(DocxHeadersInterop, EachSectionStillStartsItsPage) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdfinfo"}, {"docx"}));
   const auto [original, saved] = original_and_saved("sections");

@@ -169,6 +169,25 @@ describe("what the converters keep", () => {
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
     ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],
+    [
+      "a break ending a section with the section's own page",
+      [
+        p(text("a")),
+        {
+          type: "pageBreak",
+          section: {
+            size: "a4",
+            widthPt: 595.28,
+            heightPt: 841.89,
+            landscape: true,
+            margins: { topPt: 36, bottomPt: 36, leftPt: 54, rightPt: 54 },
+            watermark: null,
+            columns: 1,
+          },
+        },
+        p(text("b")),
+      ],
+    ],
   ];
   test.each(cases)("%s", (_name, blocks) => {
     expect(roundTrip(blocks)).toEqual(blocks);

@@ -155,7 +155,7 @@ function convert(block: WriterBlock): Node | null {
     case "horizontalRule":
       return n.horizontal_rule.create();
     case "pageBreak":
-      return n.page_break.create();
+      return n.page_break.create(block.section ? { section: block.section } : null);
   }
 }
 

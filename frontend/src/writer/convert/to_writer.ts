@@ -5,6 +5,7 @@ import type {
   BorderSides,
   InlineNode,
   ListLook,
+  PageSetup,
   ParagraphLook,
   ParagraphMarkRevision,
   ParagraphSpacing,
@@ -165,7 +166,7 @@ function convert(node: Node): WriterBlock {
     case n.horizontal_rule:
       return { type: "horizontalRule" };
     case n.page_break:
-      return { type: "pageBreak" };
+      return a.section == null ? { type: "pageBreak" } : { type: "pageBreak", section: a.section as PageSetup };
     default:
       return {
         type: "paragraph",

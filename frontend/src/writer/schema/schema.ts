@@ -144,6 +144,8 @@ const nodes: Record<string, NodeSpec> = {
     group: "block",
     atom: true,
     selectable: true,
+    // The page of the section the break ends, where a file's section ends there (opaque here).
+    attrs: { section: { default: null } },
     parseDOM: [{ tag: "div[data-page-break]" }],
     // Labelled in the interface's language at the time it is drawn.
     toDOM: () => ["div", { class: "vm-page-break", "data-page-break": "true", contenteditable: "false" }, initI18n().t("writer.pageBreak")],

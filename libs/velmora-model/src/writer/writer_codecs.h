@@ -320,6 +320,20 @@ struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
 };
 
 template <>
+struct Codec<vw::WriterBlock::PageBreak> : RecordCodec<vw::WriterBlock::PageBreak> {
+  using T = vw::WriterBlock::PageBreak;
+  static constexpr std::string_view expecting = "struct variant WriterBlock::PageBreak";
+  static constexpr auto fields = std::make_tuple(field("section", &T::section, kDefault));
+  // A plain page break stays the bare {"type":"pageBreak"} it always was.
+  static bool omitted(std::string_view name, const T& v) { return name == "section" && !v.section; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
+};
+
+template <>
 struct Codec<vw::TableCellData> : RecordCodec<vw::TableCellData> {
   using T = vw::TableCellData;
   static constexpr std::string_view expecting = "struct TableCellData";

@@ -224,7 +224,8 @@ class ContentPass {
     place_picture();
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
-    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_, records_changes_};
+    return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_, records_changes_,
+                      std::move(out_section_masters_)};
   }
 
  private:
@@ -278,6 +279,7 @@ class ContentPass {
         }
         if (get_attr(tag, "family") == std::optional<std::string>("paragraph")) auto_parents_[*style] = parent.value_or(std::string());
         if (get_attr(tag, "family") == std::optional<std::string>("text") && parent) text_parents_[*style] = *parent;
+        if (auto master = get_attr(tag, "master-page-name"); master && !master->empty()) style_masters_[*style] = *master;
       }
       if (!empty) current_style_ = std::move(style);
     } else if (name == "text-properties") {
@@ -382,9 +384,7 @@ class ContentPass {
         }
       }
     } else if (name == "table") {
-      if (auto style = get_attr(tag, "style-name"); style && stack_.empty() && page_breaks_.contains(*style)) {
-        blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
-      }
+      if (auto style = get_attr(tag, "style-name"); stack_.empty()) top_block_break(style);
       if (!empty) {
         open_container(true);
         if (auto style = get_attr(tag, "style-name"); style && depth_overflow_ == 0) {
@@ -649,11 +649,25 @@ class ContentPass {
     return heading_style_level(*style);
   }
 
+  // The break before a block of the body: a page of another master page starts a section (its
+  // page is filled in from the style sheet), a break of the style a page; the first block's master
+  // page is the document's first page and no break.
+  void top_block_break(const std::optional<std::string>& style) {
+    const bool first = !std::exchange(body_started_, true);
+    const auto master = style ? style_masters_.find(*style) : style_masters_.end();
+    if (master != style_masters_.end() && !first) {
+      blocks_.push_back(WriterBlock{WriterBlock::PageBreak{velmora_model::common::PageSetup{}}});
+      out_section_masters_.push_back(master->second);
+    } else if (style && page_breaks_.contains(*style)) {
+      blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+    }
+  }
+
   void start_paragraph(const Tag& tag, bool heading, bool empty) {
     auto style = get_attr(tag, "style-name");
     // Breaks between the body's own paragraphs; those of paragraphs in lists and tables are not kept.
     const bool top = stack_.empty() && interrupted_.empty();
-    if (top && style && page_breaks_.contains(*style)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+    if (top) top_block_break(style);
     break_after_ = top && style && breaks_after_.contains(*style);
     if (empty) {
       if (std::exchange(break_after_, false)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
@@ -1327,6 +1341,11 @@ class ContentPass {
   std::unordered_map<std::string, ResolvedStyle> resolved_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_, breaks_after_;
+  // Automatic styles that start a page of a master page, by name; the master page of each section
+  // after the first, in order.
+  std::unordered_map<std::string, std::string> style_masters_;
+  std::vector<std::string> out_section_masters_;
+  bool body_started_ = false;
   // Table cell styles' fill colours.
   std::unordered_map<std::string, std::string> cell_fills_;
   bool break_after_ = false;

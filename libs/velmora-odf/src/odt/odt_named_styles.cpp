@@ -2,7 +2,9 @@
 // paragraphs keep the spacing those styles gave them.
 #include "odt/odt_named_styles.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 
 #include "odf_text.h"
@@ -122,12 +124,16 @@ std::optional<NamedStyles> from_odf(const std::string& xml, std::string_view our
 // on).
 struct Look {
   std::optional<std::string> before, after, line, rule, contextual, bold, italic, size, color;
+  // The face and the indents (twentieths of a point), which only a style of the file's own carries
+  // over: the body and headings take the editor's.
+  std::optional<std::string> font, left, right, first_line, hanging, align;
   std::optional<std::string> based_on;
   void over(const Look& own) {
     for (auto [mine, theirs] :
          {std::pair{&before, &own.before}, {&after, &own.after}, {&line, &own.line}, {&rule, &own.rule},
           {&contextual, &own.contextual}, {&bold, &own.bold}, {&italic, &own.italic}, {&size, &own.size},
-          {&color, &own.color}}) {
+          {&color, &own.color}, {&font, &own.font}, {&left, &own.left}, {&right, &own.right},
+          {&first_line, &own.first_line}, {&hanging, &own.hanging}, {&align, &own.align}}) {
       if (*theirs) *mine = *theirs;
     }
   }
@@ -167,6 +173,42 @@ std::string text_properties(const Look& s) {
   return attrs.empty() ? std::string() : "<style:text-properties" + attrs + "/>";
 }
 
+// A named style of the file's own: its spacing, indents and alignment, and its face beside the
+// rest of its text's look.
+std::string own_style_properties(const Look& s) {
+  std::string paragraph = paragraph_properties(s);
+  std::string attrs;
+  if (auto v = points(s.left, 20.0)) attrs += " fo:margin-left=\"" + *v + "\"";
+  if (auto v = points(s.right, 20.0)) attrs += " fo:margin-right=\"" + *v + "\"";
+  if (auto v = points(s.hanging, 20.0); v && *v != "0pt") {
+    attrs += " fo:text-indent=\"-" + *v + "\"";
+  } else if (auto f = points(s.first_line, 20.0)) {
+    attrs += " fo:text-indent=\"" + *f + "\"";
+  }
+  if (s.align) {
+    const std::string& a = *s.align;
+    const char* odf = a == "center" ? "center" : a == "right" || a == "end" ? "end" : a == "both" || a == "distribute" ? "justify" : "start";
+    attrs += std::string(" fo:text-align=\"") + odf + "\"";
+  }
+  // Both elements end in "/>": more attributes go before it.
+  if (!attrs.empty() && paragraph.empty()) paragraph = "<style:paragraph-properties/>";
+  if (!attrs.empty()) paragraph.insert(paragraph.size() - 2, attrs);
+  std::string text = text_properties(s);
+  if (s.font && !s.font->empty()) {
+    if (text.empty()) text = "<style:text-properties/>";
+    text.insert(text.size() - 2, " fo:font-family=\"" + velmora_zipxml::xml_utils::xml_escape(*s.font) + "\"");
+  }
+  return paragraph + text;
+}
+
+// Whether a docx styleId can name an OpenDocument style as it stands.
+bool plain_name(std::string_view id) {
+  if (id.empty() || !(std::isalpha(static_cast<unsigned char>(id[0])) || id[0] == '_')) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  });
+}
+
 bool is_on(const velmora_zipxml::xml::Tag& tag) {
   const auto v = get_attr(tag, "val");
   return !v || !(*v == "0" || *v == "false" || *v == "off");
@@ -182,6 +224,7 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
   std::map<std::string, Look, std::less<>> tables;
   std::string body_id;
   std::array<std::string, 6> heading_ids;
+  std::map<std::string, std::string, std::less<>> display_names;
   XmlReader reader(xml);
   Look* current = nullptr;
   std::string current_id;
@@ -224,6 +267,7 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
     } else if (name == "name" && current) {
       // Files in other languages give the headings ids of their own; the name stays English.
       const std::string styled = get_attr(e.tag, "val").value_or(std::string());
+      if (!in_defaults) display_names.insert_or_assign(current_id, styled);
       for (int level = 1; level <= 6; ++level) {
         if (styled == "heading " + std::to_string(level) && heading_ids[level - 1].empty()) {
           heading_ids[level - 1] = current_id;
@@ -247,6 +291,16 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
       into->size = get_attr(e.tag, "val");
     } else if (name == "color") {
       if (auto v = get_attr(e.tag, "val"); v && *v != "auto") into->color = v;
+    } else if (name == "rFonts") {
+      if (auto v = get_attr(e.tag, "ascii")) into->font = v;
+      else if (auto h = get_attr(e.tag, "hAnsi")) into->font = h;
+    } else if (name == "ind") {
+      if (auto v = get_attr(e.tag, "start"); v || (v = get_attr(e.tag, "left"))) into->left = v;
+      if (auto v = get_attr(e.tag, "end"); v || (v = get_attr(e.tag, "right"))) into->right = v;
+      if (auto v = get_attr(e.tag, "firstLine")) into->first_line = v;
+      if (auto v = get_attr(e.tag, "hanging")) into->hanging = v;
+    } else if (name == "jc") {
+      into->align = get_attr(e.tag, "val");
     }
   }
   // A sheet naming no default style (LibreOffice's docx) has its body paragraphs in "Normal".
@@ -280,6 +334,23 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
              "\">" + paragraph_properties(heading) + text_properties(heading) + "</style:style>";
   }
   NamedStyles out;
+  // The file's other paragraph styles, each with its whole look (a docx style takes only the
+  // document defaults under what it and the styles it is based on set, as one standing on the
+  // default style does here). Paragraphs name them by their styleId.
+  std::vector<std::string> own_ids;
+  for (const auto& [id, look] : styles) {
+    const bool heading = std::find(heading_ids.begin(), heading_ids.end(), id) != heading_ids.end();
+    if (id == body_id || heading || !plain_name(id) || id == "Standard" || id == "Heading") continue;
+    const Look whole = resolved(id);
+    const auto shown = display_names.find(id);
+    sheet += "<style:style style:name=\"" + id + "\"" +
+             (shown != display_names.end() && !shown->second.empty() && shown->second != id
+                  ? " style:display-name=\"" + velmora_zipxml::xml_utils::xml_escape(shown->second) + "\""
+                  : std::string()) +
+             " style:family=\"paragraph\">" + own_style_properties(whole) + "</style:style>";
+    out.paragraph_styles.insert(id);
+    own_ids.push_back(id);
+  }
   auto margins = [](const Look& look) {
     auto pt = [](const std::optional<std::string>& twips) -> std::optional<double> {
       auto v = twips ? parse_double(*twips) : std::nullopt;
@@ -290,6 +361,7 @@ std::optional<NamedStyles> from_docx(const std::string& xml) {
   };
   out.margins.emplace("", margins(base));
   out.margins.emplace("Standard", margins(body));
+  for (const std::string& id : own_ids) out.margins.emplace(id, margins(resolved(id)));
   for (int level = 1; level <= 6; ++level) {
     if (!heading_ids[level - 1].empty()) out.margins.emplace("Heading_20_" + std::to_string(level), margins(resolved(heading_ids[level - 1])));
   }

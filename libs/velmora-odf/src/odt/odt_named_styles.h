@@ -35,6 +35,8 @@ struct OdtMasters {
   std::string layout;
 };
 OdtMasters document_masters(std::string_view styles, std::string_view content);
+// The page layout a master page of styles.xml names; empty when there is no such master page.
+std::string master_layout(std::string_view styles, std::string_view master);
 
 // An odt's first-page and left-page headers and footers in the form a docx keeps them for its
 // next save (its section's references, their parts and its settings), which both writers turn

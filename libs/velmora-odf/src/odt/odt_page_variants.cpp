@@ -343,6 +343,12 @@ std::string docx_part(std::string_view element, bool header,
 
 }  // namespace
 
+std::string master_layout(std::string_view styles, std::string_view master) {
+  const std::vector<MasterPage> masters = master_pages(styles);
+  const MasterPage* m = find_master(masters, master);
+  return m ? m->layout : std::string();
+}
+
 OdtMasters document_masters(std::string_view styles, std::string_view content) {
   const std::vector<MasterPage> masters = master_pages(styles);
   OdtMasters out;

@@ -192,6 +192,24 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // has a style of its own, the one after it does.
   const detail::OdtMasters masters = has_styles ? detail::document_masters(**styles, *content) : detail::OdtMasters{};
   if (has_styles) parse_odt_styles_xml(**styles, doc.page_setup, doc.header, doc.footer, masters.body, masters.layout);
+  // Each section break carries the page of the section it ends; the document's page is the last
+  // section's.
+  if (!body.section_masters.empty()) {
+    std::vector<PageSetup> pages{doc.page_setup};
+    for (const std::string& master : body.section_masters) {
+      PageSetup page;
+      HeaderFooter header, footer;
+      const std::string layout = has_styles ? detail::master_layout(**styles, master) : std::string();
+      if (!layout.empty()) parse_odt_styles_xml(**styles, page, header, footer, master, layout);
+      pages.push_back(layout.empty() ? pages.back() : page);
+    }
+    std::size_t next = 0;
+    for (WriterBlock& block : doc.blocks) {
+      auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+      if (brk && brk->section && next + 1 < pages.size()) brk->section = pages[next++];
+    }
+    doc.page_setup = pages.back();
+  }
   // styles.xml stays among the kept parts (the writer writes its own in its place): the text
   // editor's page view reads the body text's size and spacing from it.
   std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "meta.xml"};

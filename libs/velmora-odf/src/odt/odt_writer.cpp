@@ -278,11 +278,17 @@ class BodyWriter {
       tabs = tab_stops_element(look->tab_stops);
     }
     if (look) spacing += look_properties(*look);
-    // A page break before it starts the paragraph's page: no empty paragraph stands for it.
-    if (std::exchange(pending_break_, false)) spacing += " fo:break-before=\"page\"";
-    if (parent.empty() && spacing.empty() && tabs.empty()) return align_style(align);
-    if (spacing.empty() && tabs.empty() && align == TextAlign::left) return " text:style-name=\"" + xml_escape(parent) + "\"";
-    auto [it, fresh] = own_styles_.try_emplace({parent, align, spacing + tabs}, "P_own" + std::to_string(own_styles_.size() + 1));
+    // A page break before it starts the paragraph's page: no empty paragraph stands for it. A
+    // section's master page starts a page by itself.
+    const bool page = pending_break_;
+    const std::string master = take_break();
+    if (page && master.empty()) spacing += " fo:break-before=\"page\"";
+    if (parent.empty() && spacing.empty() && tabs.empty() && master.empty()) return align_style(align);
+    if (spacing.empty() && tabs.empty() && align == TextAlign::left && master.empty()) {
+      return " text:style-name=\"" + xml_escape(parent) + "\"";
+    }
+    auto [it, fresh] =
+        own_styles_.try_emplace({parent, align, spacing + tabs + "\n" + master}, "P_own" + std::to_string(own_styles_.size() + 1));
     if (fresh) {
       std::string props = spacing;
       if (align != TextAlign::left) {
@@ -291,7 +297,7 @@ class BodyWriter {
       }
       styles += "<style:style style:name=\"" + it->second + "\" style:family=\"paragraph\"" +
                 (parent.empty() ? std::string() : " style:parent-style-name=\"" + xml_escape(parent) + "\"") +
-                "><style:paragraph-properties" + props + (tabs.empty() ? "/>" : ">" + tabs + "</style:paragraph-properties>") +
+                master_attr(master) + "><style:paragraph-properties" + props + (tabs.empty() ? "/>" : ">" + tabs + "</style:paragraph-properties>") +
                 "</style:style>\n";
     }
     return " text:style-name=\"" + it->second + "\"";
@@ -441,13 +447,14 @@ class BodyWriter {
   }
   // A code block is set in the fixed-width face at 10 points, as the docx writer sets it.
   void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
-    const bool page = std::exchange(pending_break_, false);
-    const std::string name = page ? "P_code_pagebreak" : "P_code";
+    const bool page = pending_break_;
+    const std::string master = take_break();
+    const std::string name = !page ? "P_code" : master.empty() ? "P_code_pagebreak" : "P_code_" + master;
     if (code_styles_.insert(name).second) {
       TextMarks code;
       code.code = true;
-      styles += "\n<style:style style:name=\"" + name + "\" style:family=\"paragraph\">" +
-                (page ? "<style:paragraph-properties fo:break-before=\"page\"/>" : "") +
+      styles += "\n<style:style style:name=\"" + name + "\" style:family=\"paragraph\"" + master_attr(master) + ">" +
+                (page && master.empty() ? "<style:paragraph-properties fo:break-before=\"page\"/>" : "") +
                 "<style:text-properties style:font-name=\"" + xml_escape(font_face(code)) +
                 "\" fo:font-size=\"10pt\"/></style:style>";
     }
@@ -465,11 +472,12 @@ class BodyWriter {
     const bool own_grid = look && look->column_widths_pt.size() == columns &&
                           std::all_of(look->column_widths_pt.begin(), look->column_widths_pt.end(),
                                       [](double pt) { return std::isfinite(pt) && pt > 0; });
-    const bool page_break = std::exchange(pending_break_, false);
+    const bool page_break = pending_break_;
+    const std::string master = take_break();
     const std::string name = "Table" + std::to_string(++tables_);
     // A table of its own width or place, or starting a page, has a style of its own.
     std::string props;
-    if (page_break) props += " fo:break-before=\"page\"";
+    if (page_break && master.empty()) props += " fo:break-before=\"page\"";
     const bool margin = look && look->margin_left_pt && std::isfinite(*look->margin_left_pt) && *look->margin_left_pt != 0;
     if (look && (look->width_pt || own_grid || look->align || margin)) {
       double width = 0;
@@ -488,16 +496,16 @@ class BodyWriter {
       props += " table:align=\"" + std::string(align) + "\"";
       if (margin) props += " fo:margin-left=\"" + format_number(std::round(*look->margin_left_pt * 1000.0) / 1000.0) + "pt\"";
     }
-    if (props == " fo:break-before=\"page\"") {
+    if (props == " fo:break-before=\"page\"" && master.empty()) {
       if (!break_table_style_) {
         styles += "<style:style style:name=\"Tb_pagebreak\" style:family=\"table\"><style:table-properties "
                   "fo:break-before=\"page\"/></style:style>\n";
         break_table_style_ = true;
       }
       body += "<table:table table:name=\"" + name + "\" table:style-name=\"Tb_pagebreak\">";
-    } else if (!props.empty()) {
-      styles += "<style:style style:name=\"" + name + "\" style:family=\"table\"><style:table-properties" + props +
-                "/></style:style>\n";
+    } else if (!props.empty() || !master.empty()) {
+      styles += "<style:style style:name=\"" + name + "\" style:family=\"table\"" + master_attr(master) +
+                "><style:table-properties" + props + "/></style:style>\n";
       body += "<table:table table:name=\"" + name + "\" table:style-name=\"" + name + "\">";
     } else {
       body += "<table:table table:name=\"" + name + "\">";
@@ -699,16 +707,41 @@ class BodyWriter {
     pending_break_ = true;
   }
   // The style of a paragraph starting the page of a waiting break, else none.
-  std::string break_style() { return std::exchange(pending_break_, false) ? " text:style-name=\"P_pagebreak\"" : ""; }
+  std::string break_style() {
+    if (!pending_break_) return "";
+    const std::string master = take_break();
+    if (master.empty()) return " text:style-name=\"P_pagebreak\"";
+    const std::string name = "P_master_" + master;
+    if (code_styles_.insert(name).second) {
+      styles += "<style:style style:name=\"" + name + "\" style:family=\"paragraph\"" + master_attr(master) + "/>\n";
+    }
+    return " text:style-name=\"" + name + "\"";
+  }
+  // Takes the waiting break: the master page that starts a section's pages there, empty for a
+  // plain page break or none.
+  std::string take_break() {
+    if (!std::exchange(pending_break_, false)) return {};
+    return std::exchange(break_master_, {});
+  }
+  static std::string master_attr(const std::string& master) {
+    return master.empty() ? std::string() : " style:master-page-name=\"" + master + "\"";
+  }
 
  public:
   // A break nothing followed is an empty paragraph on the page it starts.
   void flush_break() {
-    if (std::exchange(pending_break_, false)) body += "<text:p text:style-name=\"P_pagebreak\"/>";
+    if (pending_break_) body += "<text:p" + break_style() + "/>";
+  }
+  // The next block starts the pages of a section, on its master page.
+  void start_section(std::string master) {
+    flush_break();
+    pending_break_ = true;
+    break_master_ = std::move(master);
   }
 
  private:
   bool pending_break_ = false;
+  std::string break_master_;
   bool break_table_style_ = false;
   std::map<std::string, std::string> row_styles_;
 
@@ -987,15 +1020,40 @@ std::string header_footer_paragraph(const HeaderFooter& hf, bool page_number) {
   return out + "</text:p>";
 }
 
+// The pages of the sections that end at a break, in order; the last section's is the document's.
+std::vector<PageSetup> section_pages(const WriterDocument& doc) {
+  std::vector<PageSetup> out;
+  for (const WriterBlock& block : doc.blocks) {
+    const auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+    if (!brk || !brk->section) continue;
+    out.push_back(*brk->section);
+    velmora_model::common::sanitize_page_setup(out.back());
+  }
+  return out;
+}
+
+std::string page_layout_xml(const std::string& name, const PageSetup& p) {
+  const double width = p.landscape ? p.height_pt : p.width_pt;
+  const double height = p.landscape ? p.width_pt : p.height_pt;
+  std::string out = "    <style:page-layout style:name=\"" + name +
+                    "\">\n"
+                    "      <style:page-layout-properties fo:page-width=\"" +
+                    pt_to_cm(width) + "\" fo:page-height=\"" + pt_to_cm(height) + "\" style:print-orientation=\"" +
+                    (p.landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"" + pt_to_cm(p.margins.top_pt) +
+                    "\" fo:margin-bottom=\"" + pt_to_cm(p.margins.bottom_pt) + "\" fo:margin-left=\"" +
+                    pt_to_cm(p.margins.left_pt) + "\" fo:margin-right=\"" + pt_to_cm(p.margins.right_pt) + "\"";
+  if (p.columns > 1) {
+    out += "><style:columns fo:column-count=\"" + std::to_string(std::min<int>(p.columns, 3)) +
+           "\" fo:column-gap=\"0.7cm\"/></style:page-layout-properties>\n";
+  } else {
+    out += "/>\n";
+  }
+  return out + "    </style:page-layout>\n";
+}
+
 std::string styles_xml(const WriterDocument& doc, const std::optional<detail::NamedStyles>& named) {
   const PageSetup& p = doc.page_setup;
   const double width = p.landscape ? p.height_pt : p.width_pt;
-  const double height = p.landscape ? p.width_pt : p.height_pt;
-  std::string columns;
-  if (p.columns > 1) {
-    columns = "<style:columns fo:column-count=\"" + std::to_string(std::min<int>(p.columns, 3)) +
-              "\" fo:column-gap=\"0.7cm\"/>";
-  }
   std::string watermark;
   if (p.watermark && !is_blank(*p.watermark)) {
     watermark =
@@ -1033,22 +1091,15 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
                : "  <office:styles>\n"
                  "    <style:default-style style:family=\"paragraph\"><style:text-properties fo:font-size=\"11pt\"/></style:default-style>\n"
                  "  </office:styles>\n";
-  out +=
-      "  <office:automatic-styles>\n"
-      "    <style:page-layout style:name=\"Mpm1\">\n"
-      "      <style:page-layout-properties fo:page-width=\"" +
-      pt_to_cm(width) + "\" fo:page-height=\"" + pt_to_cm(height) + "\" style:print-orientation=\"" +
-      (p.landscape ? "landscape" : "portrait") + "\" fo:margin-top=\"" + pt_to_cm(p.margins.top_pt) +
-      "\" fo:margin-bottom=\"" + pt_to_cm(p.margins.bottom_pt) + "\" fo:margin-left=\"" + pt_to_cm(p.margins.left_pt) +
-      "\" fo:margin-right=\"" + pt_to_cm(p.margins.right_pt) + "\"";
-  out += columns.empty() ? "/>\n" : ">" + columns + "</style:page-layout-properties>\n";
+  const std::vector<PageSetup> sections = section_pages(doc);
+  out += "  <office:automatic-styles>\n" + page_layout_xml("Mpm1", p);
+  for (std::size_t i = 0; i < sections.size(); ++i) out += page_layout_xml("VmSecPage" + std::to_string(i + 1), sections[i]);
   // From the page's lengths as written (to the hundredth of a centimetre), so a save of the save
   // puts the stops where the first one did.
   auto written_pt = [](double pt) { return std::stod(pt_to_cm(pt)) * 72.0 / 2.54; };
   const double text_width =
       std::max(0.0, written_pt(width) - written_pt(p.margins.left_pt) - written_pt(p.margins.right_pt));
   out +=
-      "    </style:page-layout>\n"
       "    <style:style style:name=\"VmHfLeft\" style:family=\"paragraph\"><style:paragraph-properties "
       "fo:text-align=\"start\"/></style:style>\n"
       "    <style:style style:name=\"VmHfCentre\" style:family=\"paragraph\"><style:paragraph-properties "
@@ -1063,6 +1114,12 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
       "  <office:master-styles>\n"
       "    <style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"";
   out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
+  // The earlier sections' pages show the same header and footer.
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    out += "    <style:master-page style:name=\"VmSec" + n + "\" style:page-layout-name=\"VmSecPage" + n + "\"";
+    out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
+  }
   out +=
       "  </office:master-styles>\n"
       "</office:document-styles>";
@@ -1116,7 +1173,19 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
     }
   }
   const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
-  for (std::size_t i = 0; i < body_end; ++i) w.block(doc.blocks[i]);
+  // Each section's pages are on a master page of their own, the last section's on the document's.
+  const std::size_t sections = section_pages(doc).size();
+  if (sections > 0) w.start_section("VmSec1");
+  std::size_t section = 0;
+  for (std::size_t i = 0; i < body_end; ++i) {
+    const auto* brk = std::get_if<WriterBlock::PageBreak>(&doc.blocks[i].value);
+    if (brk && brk->section && section < sections) {
+      ++section;
+      w.start_section(section == sections ? "Standard" : "VmSec" + std::to_string(section + 1));
+      continue;
+    }
+    w.block(doc.blocks[i]);
+  }
   w.flush_break();
   w.finish();
   // LibreOffice drops an annotation standing directly in the body.

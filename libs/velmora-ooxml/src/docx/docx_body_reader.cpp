@@ -231,11 +231,13 @@ class BodyPass {
       }
       return;
     }
-    if (name == "trPrChange") {
-      // A row's properties before a tracked change: not what the row is now.
+    if (name == "trPrChange" || name == "sectPrChange") {
+      // A row's or section's properties before a tracked change: not what they are now.
       skip_depth_ = 1;
       return;
     }
+    // Each section sets its own page: what it leaves out is not the section before's.
+    if (name == "sectPr" && in_body_ && !notes_mode_) page_ = PageSetup{};
     if (name == "body" && !notes_mode_) {
       in_body_ = true;
     } else if ((name == "footnote" || name == "endnote") && notes_mode_) {
@@ -301,7 +303,10 @@ class BodyPass {
       }
       if (where() == Where::Body) {
         flush_list();
-        if (tables_.empty() && std::exchange(section_break_, false)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+        if (tables_.empty() && std::exchange(section_break_, false)) {
+          section_paragraph_.reset();
+          blocks_.push_back(WriterBlock{WriterBlock::PageBreak{std::exchange(ended_section_, std::nullopt)}});
+        }
       }
       tables_.emplace_back();
       frames_.push_back(Frame::Table);
@@ -418,6 +423,8 @@ class BodyPass {
       if (!alternates_.empty()) alternates_.pop_back();
     } else if (name == "body" && !notes_mode_) {
       flush_list();
+      if (section_paragraph_) blocks_.push_back(std::move(*section_paragraph_));
+      section_paragraph_.reset();
       in_body_ = false;
     } else if ((name == "footnote" || name == "endnote") && notes_mode_) {
       flush_list();
@@ -1226,9 +1233,16 @@ class BodyPass {
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
     const bool nested = to == Where::Paragraph;
-    // The model keeps one section: where one ended on its page, the next paragraph starts a page.
+    // Where a section ended on its page, the next paragraph starts a page: the break carries the
+    // ended section's page, and the next section's page is read afresh.
+    std::optional<PageSetup> break_section;
     if (to == Where::Body && tables_.empty()) {
-      if (std::exchange(section_break_, p.section_ends)) p.page_break = true;
+      if (std::exchange(section_break_, p.section_ends)) {
+        p.page_break = true;
+        break_section = std::exchange(ended_section_, std::nullopt);
+        section_paragraph_.reset();
+      }
+      if (p.section_ends) ended_section_ = page_;
     }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
@@ -1237,9 +1251,16 @@ class BodyPass {
     }
     if (p.page_break && to == Where::Body && tables_.empty()) {
       flush_list();
-      blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
+      blocks_.push_back(WriterBlock{WriterBlock::PageBreak{std::move(break_section)}});
       // A paragraph that only carries the break is the break.
       if (p.runs.empty() && !p.has_picture && !p.is_heading && !p.is_list && p.after.empty()) return;
+    }
+    // So is an empty paragraph that only ends a section, once the break follows it (the save
+    // writes it again with the break); at the body's end it stays the blank line it is.
+    if (p.section_ends && to == Where::Body && tables_.empty() && p.runs.empty() && !p.has_picture && !p.is_heading &&
+        !p.is_list && p.after.empty()) {
+      section_paragraph_ = text_block(p);
+      return;
     }
     WriterBlock block;
     if (!p.has_picture) {
@@ -1497,6 +1518,9 @@ class BodyPass {
   bool in_mark_props_ = false;
   // The last paragraph at the top level ended a section on its page.
   bool section_break_ = false;
+  std::optional<PageSetup> ended_section_;
+  // The empty paragraph that ended the last section, until a break for it follows.
+  std::optional<WriterBlock> section_paragraph_;
   std::optional<double> image_width_;
   std::optional<double> image_height_;
   std::string image_alt_;

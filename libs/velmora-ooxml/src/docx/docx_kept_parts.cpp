@@ -1,6 +1,8 @@
 #include "docx/docx_kept_parts.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <map>
 
 #include "docx/docx_shared.h"
@@ -142,6 +144,102 @@ std::optional<std::string> normal_from_odf_styles(std::string_view styles) {
   const std::string half = std::to_string(size ? std::max<std::int64_t>(1, round_units(*size, 2.0)) : 22);
   line += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/></w:rPr></w:style>";
   return line;
+}
+
+std::map<std::string, std::string, std::less<>> odf_paragraph_style_lines(std::string_view styles) {
+  using velmora_zipxml::xml_utils::parse_odf_length_pt;
+  using velmora_zipxml::xml_utils::xml_escape;
+  struct Own {
+    std::string shown, parent, paragraph, run;
+  };
+  std::map<std::string, std::string, std::less<>> families;
+  std::map<std::string, Own, std::less<>> own;
+  Own* at = nullptr;
+  int depth = 0;  // inside office:styles, where the named styles stand
+  auto twips = [](double pt) { return std::to_string(round_units(pt, 20.0)); };
+  xml::XmlReader reader(styles);
+  for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == xml::EventKind::End) {
+      if (name == "style") at = nullptr;
+      if (name == "styles") depth = 0;
+      continue;
+    }
+    if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
+    if (name == "font-face") {
+      auto face = get_attr(e.tag, "name");
+      auto family = odf_face_family(e.tag);
+      if (face && family) families.insert_or_assign(*face, std::move(*family));
+    } else if (name == "styles" && e.kind == xml::EventKind::Start) {
+      depth = 1;
+    } else if (name == "style" && depth == 1) {
+      const auto id = get_attr(e.tag, "name");
+      at = nullptr;
+      if (!id || get_attr(e.tag, "family") != std::optional<std::string>("paragraph")) continue;
+      const bool plain = !id->empty() && std::isalpha(static_cast<unsigned char>((*id)[0])) &&
+                         std::all_of(id->begin(), id->end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+                         });
+      // The body, headings and lists have looks of their own.
+      if (!plain || *id == "Standard" || id->starts_with("Heading") || id->starts_with("List") ||
+          get_attr(e.tag, "default-outline-level")) {
+        continue;
+      }
+      Own& style = own[*id];
+      style = {get_attr(e.tag, "display-name").value_or(*id), get_attr(e.tag, "parent-style-name").value_or(""), {}, {}};
+      if (e.kind == xml::EventKind::Start) at = &style;
+    } else if (at && name == "paragraph-properties") {
+      auto pt = [&](std::string_view attr) -> std::optional<double> {
+        const auto v = get_attr(e.tag, attr);
+        const auto n = v ? parse_odf_length_pt(*v) : std::nullopt;
+        return n && std::isfinite(*n) ? n : std::nullopt;
+      };
+      std::string spacing, indent;
+      if (auto v = pt("margin-top")) spacing += " w:before=\"" + twips(std::max(*v, 0.0)) + "\"";
+      if (auto v = pt("margin-bottom")) spacing += " w:after=\"" + twips(std::max(*v, 0.0)) + "\"";
+      if (auto v = pt("margin-left")) indent += " w:left=\"" + twips(*v) + "\"";
+      if (auto v = pt("margin-right")) indent += " w:right=\"" + twips(*v) + "\"";
+      if (auto v = pt("text-indent")) {
+        indent += *v < 0 ? " w:hanging=\"" + twips(-*v) + "\"" : " w:firstLine=\"" + twips(*v) + "\"";
+      }
+      if (!spacing.empty()) at->paragraph += "<w:spacing" + spacing + "/>";
+      if (!indent.empty()) at->paragraph += "<w:ind" + indent + "/>";
+      if (auto a = get_attr(e.tag, "text-align")) {
+        const std::string jc = *a == "center" ? "center" : *a == "end" || *a == "right" ? "right" : *a == "justify" ? "both" : "left";
+        at->paragraph += "<w:jc w:val=\"" + jc + "\"/>";
+      }
+    } else if (at && name == "text-properties") {
+      std::optional<std::string> face;
+      if (auto f = get_attr(e.tag, "font-name")) {
+        auto it = families.find(*f);
+        face = it == families.end() ? *f : it->second;
+      }
+      if (face) {
+        const std::string family = xml_escape(*face);
+        at->run += "<w:rFonts w:ascii=\"" + family + "\" w:hAnsi=\"" + family + "\" w:cs=\"" + family + "\"/>";
+      }
+      if (auto w = get_attr(e.tag, "font-weight")) at->run += *w == "bold" ? "<w:b/>" : "<w:b w:val=\"0\"/>";
+      if (auto s = get_attr(e.tag, "font-style")) at->run += *s == "italic" ? "<w:i/>" : "<w:i w:val=\"0\"/>";
+      if (auto c = get_attr(e.tag, "color"); c && c->size() == 7 && (*c)[0] == '#') at->run += "<w:color w:val=\"" + c->substr(1) + "\"/>";
+      if (auto v = get_attr(e.tag, "font-size")) {
+        if (auto size = parse_odf_length_pt(*v); size && std::isfinite(*size) && *size > 0) {
+          const std::string half = std::to_string(std::max<std::int64_t>(1, round_units(*size, 2.0)));
+          at->run += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/>";
+        }
+      }
+    }
+  }
+  std::map<std::string, std::string, std::less<>> out;
+  for (const auto& [id, style] : own) {
+    std::string line = "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"" + id + "\"><w:name w:val=\"" +
+                       xml_escape(style.shown) + "\"/>";
+    // Normal holds the default style's look too, which a style standing on none takes.
+    line += "<w:basedOn w:val=\"" + (own.contains(style.parent) ? style.parent : std::string("Normal")) + "\"/>";
+    if (!style.paragraph.empty()) line += "<w:pPr>" + style.paragraph + "</w:pPr>";
+    if (!style.run.empty()) line += "<w:rPr>" + style.run + "</w:rPr>";
+    out.emplace(id, line + "</w:style>");
+  }
+  return out;
 }
 
 std::map<unsigned, HeadingLook> odf_heading_looks(std::string_view styles) {

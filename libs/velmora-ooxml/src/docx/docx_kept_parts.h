@@ -35,6 +35,12 @@ std::string styles_with(std::string styles, const std::vector<std::string_view>&
 // neither.
 std::optional<std::string> normal_from_odf_styles(std::string_view styles);
 
+// The named paragraph styles of a kept OpenDocument style sheet other than the body, heading and
+// list styles, each as a docx style line under the same id (its display name as its name): its
+// spacing, indents, alignment, face, size, weight, slant and colour, based on the style it stands
+// on where that is one of them, else on "Normal". Styles whose names cannot be a styleId are left out.
+std::map<std::string, std::string, std::less<>> odf_paragraph_style_lines(std::string_view styles);
+
 // What a kept OpenDocument style sheet's heading style of a level (1 to 6) gives its headings,
 // through the styles it is based on: the space above and below as a docx paragraph properties
 // element (empty when it sets neither), and the font, size, weight, slant and colour as run

@@ -242,24 +242,36 @@ std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
 
 // `other_refs`: references to the headers and footers of other pages, `title_page`: whether the
 // first page shows its own.
-std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel,
-                        std::string_view other_refs, bool title_page) {
+// A section's page: its size the way it lies, its margins and its columns.
+std::string page_xml(const PageSetup& page) {
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
-  std::string out = "<w:sectPr>";
-  if (!header_rel.empty()) out += "<w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) + "\"/>";
-  if (!footer_rel.empty()) out += "<w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>";
-  out += std::string(other_refs) + "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
+  std::string out = "<w:pgSz w:w=\"" + twips(w) + "\" w:h=\"" + twips(h) + "\"";
   if (page.landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
   if (page.columns >= 2) {
     out += "<w:cols w:num=\"" + std::to_string(std::min<unsigned>(page.columns, 3)) + "\" w:space=\"720\"/>";
   }
+  return out;
+}
+
+std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel,
+                        std::string_view other_refs, bool title_page) {
+  std::string out = "<w:sectPr>";
+  if (!header_rel.empty()) out += "<w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) + "\"/>";
+  if (!footer_rel.empty()) out += "<w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>";
+  out += std::string(other_refs) + page_xml(page);
   if (title_page) out += "<w:titlePg/>";
   out += "</w:sectPr>";
   return out;
+}
+
+// The page of the section a block ends, where it is a section's break.
+const PageSetup* section_page(const velmora_model::writer::WriterBlock& block) {
+  const auto* brk = std::get_if<velmora_model::writer::WriterBlock::PageBreak>(&block.value);
+  return brk ? brk->section.get() : nullptr;
 }
 
 double text_width_twips(const PageSetup& page) {
@@ -386,7 +398,12 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   BodyWriter writer{document, rels, media};
   writer.taken_paths = &taken;
   std::optional<std::string> kept_styles = kept_part(doc.passthrough, "word/styles.xml");
-  const auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
+  auto paragraph_styles = kept_styles ? detail::style_ids(*kept_styles, "paragraph") : std::set<std::string, std::less<>>{};
+  // An OpenDocument file's own paragraph styles go into the style sheet, and its paragraphs name them.
+  const auto odf_sheet = kept_styles ? std::nullopt : kept_part(doc.passthrough, "styles.xml");
+  auto odf_style_lines = odf_sheet ? detail::odf_paragraph_style_lines(*odf_sheet) : std::map<std::string, std::string, std::less<>>{};
+  std::erase_if(odf_style_lines, [](const auto& style) { return style.first == "Normal" || style.first == "Quote"; });
+  for (const auto& [id, line] : odf_style_lines) paragraph_styles.insert(id);
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
   writer.paragraph_styles = &paragraph_styles;
   writer.table_styles = &table_styles;
@@ -455,7 +472,32 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     writer.note_refs = &note_refs;
   }
   const std::size_t body_end = notes ? notes->body_end : doc.blocks.size();
-  for (std::size_t i = 0; i < body_end; ++i) writer.block(doc.blocks[i], {}, width);
+  // A break that ends a section closes it with a paragraph holding the section's page; the
+  // references to the headers and footers go in once they are known. Each section's tables share
+  // out its own text width.
+  std::vector<std::size_t> section_ref_spots;
+  std::size_t next_section = 0;
+  double section_width = width;
+  for (std::size_t i = 0; i < body_end; ++i) {
+    if (i >= next_section) {
+      next_section = i;
+      while (next_section < body_end && !section_page(doc.blocks[next_section])) ++next_section;
+      PageSetup own = next_section < body_end ? *section_page(doc.blocks[next_section]) : page;
+      velmora_model::common::sanitize_page_setup(own);
+      section_width = text_width_twips(own);
+    }
+    if (const PageSetup* ended = section_page(doc.blocks[i])) {
+      PageSetup own = *ended;
+      velmora_model::common::sanitize_page_setup(own);
+      writer.flush_break();
+      document += "<w:p><w:pPr><w:sectPr>";
+      section_ref_spots.push_back(document.size());
+      document += page_xml(own) + "</w:sectPr></w:pPr></w:p>";
+      ++next_section;
+      continue;
+    }
+    writer.block(doc.blocks[i], {}, section_width);
+  }
   writer.flush_break();
   // The read file's first-page and even-page headers and footers, as they were.
   std::string other_refs;
@@ -474,6 +516,11 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   const bool header_shown = kept_header || !blank(doc.header) || watermark || !section.refs.empty();
   const bool footer_shown = kept_footer || !blank(doc.footer) || !section.refs.empty();
   std::erase_if(rels, [&](const DocRel& rel) { return (rel.id == "rId3" && !header_shown) || (rel.id == "rId4" && !footer_shown); });
+  // The earlier sections show the document's header and footer too.
+  std::string default_refs;
+  if (header_shown) default_refs += "<w:headerReference w:type=\"default\" r:id=\"rId3\"/>";
+  if (footer_shown) default_refs += "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>";
+  for (auto spot = section_ref_spots.rbegin(); spot != section_ref_spots.rend(); ++spot) document.insert(*spot, default_refs);
   document += section_xml(page, header_shown ? "rId3" : "", footer_shown ? "rId4" : "", other_refs, section.title_page);
   document += "</w:body>\n</w:document>";
 
@@ -580,6 +627,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       styles += line;
       styles += "\n";
     }
+    for (const auto& [id, line] : odf_style_lines) styles += "  " + line + "\n";
     styles += "</w:styles>";
   }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace velmora_ooxml::docx;
+using velmora_model::common::PageSetup;
 using velmora_model::common::PageSizeKind;
 using velmora_model::writer::InlineNode;
 using velmora_model::writer::ParagraphSpacing;
@@ -51,6 +52,11 @@ TEST(DocxReader, BlockShapes) {
   velmora_model::writer::TableLook word_table_look;
   word_table_look.cell_padding = velmora_model::writer::CellPadding{0, 0, 5.4, 5.4};
   word_table_look.margin_left_pt = -5.4;
+  PageSetup turned_a4;
+  turned_a4.width_pt = 595.3;
+  turned_a4.height_pt = 841.9;
+  turned_a4.landscape = true;
+  turned_a4.margins = {36, 36, 54, 54};
   auto heading = [](std::uint8_t level, std::string t) {
     return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
   };
@@ -107,20 +113,30 @@ TEST(DocxReader, BlockShapes) {
                               "<w:numPr><w:numId w:val=\"1\"/></w:numPr>"),
        {WriterBlock{WriterBlock::BulletList{{item("a")}}}, WriterBlock{WriterBlock::PageBreak{}},
         WriterBlock{WriterBlock::BulletList{{item("b")}}}}},
-      // The model keeps one section; where one ends on its page, the next paragraph starts a page.
+      // Where a section ends on its page, the next paragraph starts a page: the break carries the
+      // ended section's page (all its own: what it leaves out is not the next section's).
+      {"a turned section among upright ones",
+       p(r("a"), "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
+                 "<w:pgMar w:top=\"720\" w:bottom=\"720\" w:left=\"1080\" w:right=\"1080\"/></w:sectPr>") +
+           p(r("b")) + "<w:sectPr/>",
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{turned_a4}}, para({text("b")})}},
+      {"an empty paragraph ending a section is its break", p("", "<w:sectPr/>") + p(r("b")),
+       {WriterBlock{WriterBlock::PageBreak{PageSetup{}}}, para({text("b")})}},
+      {"an empty paragraph ending a section at the body's end stays", p(r("a")) + p("", "<w:sectPr/>"),
+       {para({text("a")}), para({})}},
       {"a section ending on its page", p(r("a"), "<w:sectPr/>") + p(r("b")) + "<w:sectPr/>",
-       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{PageSetup{}}}, para({text("b")})}},
       {"a section ending on an odd page", p(r("a"), "<w:sectPr><w:type w:val=\"oddPage\"/></w:sectPr>") + p(r("b")),
-       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{PageSetup{}}}, para({text("b")})}},
       {"a section ending before a table", p(r("a"), "<w:sectPr/>") + "<w:tbl><w:tr><w:tc>" + p(r("c")) + "</w:tc></w:tr></w:tbl>",
-       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}},
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{PageSetup{}}},
         WriterBlock{WriterBlock::Table{{velmora_model::writer::TableRowData{
             {velmora_model::writer::TableCellData{{para({text("c")})}}}, false}}, std::string("none"), word_table_look}}}},
       {"a continuous section", p(r("a"), "<w:sectPr><w:type w:val=\"continuous\"/></w:sectPr>") + p(r("b")),
        {para({text("a")}), para({text("b")})}},
       {"a section's end and a break before the next paragraph",
        p(r("a"), "<w:sectPr/>") + p(r("b"), "<w:pageBreakBefore/>"),
-       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{}}, para({text("b")})}},
+       {para({text("a")}), WriterBlock{WriterBlock::PageBreak{PageSetup{}}}, para({text("b")})}},
       {"only the first choice of alternate content is read",
        p("<w:r><w:t>x</w:t><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:t>c</w:t></mc:Choice>"
          "<mc:Choice><w:t>d</w:t></mc:Choice><mc:Fallback><w:t>f</w:t></mc:Fallback></mc:AlternateContent></w:r>"),

@@ -114,14 +114,21 @@ void PdfPage::stroke_ellipse(double cx, double cy, double rx, double ry, double 
 }
 
 void PdfPage::draw_text(std::string_view font, std::string_view text, double size, double x,
-                        double y) {
+                        double y, double char_spacing) {
+  // The spacing is text state that outlives the text object: it is set back before its end.
+  const bool spaced = std::isfinite(char_spacing) && std::abs(char_spacing) >= 0.005;
   content_.append("BT /").append(font).push_back(' ');
   append_fixed(content_, size, 1);
-  content_.append(" Tf 1 0 0 1 ");
+  content_.append(" Tf ");
+  if (spaced) {
+    append_fixed(content_, char_spacing, 2);
+    content_.append(" Tc ");
+  }
+  content_.append("1 0 0 1 ");
   append_fixed_list(content_, 2, x, height_ - y);
   content_.append(" Tm ");
   append_shown_text(font, text, size);
-  content_.append(" ET\n");
+  content_.append(spaced ? " 0 Tc ET\n" : " ET\n");
 }
 
 void PdfPage::append_shown_text(std::string_view font, std::string_view text, double size) {

@@ -130,39 +130,101 @@ void cell_lines(const std::vector<writer::WriterBlock>& blocks, std::string_view
   }
 }
 
-// Each row is as tall as its fullest cell; cells stand side by side by the columns they span.
+// Where each cell of a table stands on its grid: its first row and column and how many of each
+// it spans. A cell starts at the first column of its row that no cell from a row above still
+// covers.
+struct PlacedCell {
+  const writer::TableCellData* cell = nullptr;
+  std::size_t row = 0, column = 0, rows = 1, columns = 1;
+};
+
+std::vector<PlacedCell> place_cells(const writer::TableBlock& table, std::size_t& column_count) {
+  std::vector<PlacedCell> out;
+  std::vector<std::size_t> covered_until;  // per column: the first row no span from above covers
+  column_count = 1;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    std::size_t c = 0;
+    for (const auto& cell : table.rows[r].cells) {
+      while (c < covered_until.size() && covered_until[c] > r) ++c;
+      PlacedCell placed{&cell, r, c, std::clamp<std::size_t>(cell.rowspan, 1, table.rows.size() - r),
+                        std::clamp<std::size_t>(cell.colspan, 1, 1000)};
+      if (covered_until.size() < c + placed.columns) covered_until.resize(c + placed.columns, 0);
+      for (std::size_t k = c; k < c + placed.columns; ++k) covered_until[k] = r + placed.rows;
+      c += placed.columns;
+      column_count = std::max(column_count, c);
+      out.push_back(placed);
+    }
+  }
+  return out;
+}
+
+// Each row is as tall as its fullest cell, a cell spanning rows as tall as those rows together;
+// cells stand on the table's grid, its columns as wide as the file sets them (narrowed alike to
+// the room there is), else sharing the room alike.
 void render_table(const writer::TableBlock& table, WriterLayout& layout, double x, double aw) {
   std::size_t n = 1;
-  for (const auto& row : table.rows) {
-    std::size_t columns = 0;
-    for (const auto& cell : row.cells) columns += std::max<std::uint32_t>(cell.colspan, 1);
-    n = std::max(n, columns);
+  const std::vector<PlacedCell> cells = place_cells(table, n);
+  std::vector<double> widths(n, aw / static_cast<double>(n));
+  const writer::TableLook* look = table.look.get();
+  if (look && look->column_widths_pt.size() == n &&
+      std::all_of(look->column_widths_pt.begin(), look->column_widths_pt.end(),
+                  [](double pt) { return std::isfinite(pt) && pt > 0; })) {
+    double total = 0;
+    for (double pt : look->column_widths_pt) total += pt;
+    const double scale = total > aw ? aw / total : 1.0;
+    for (std::size_t c = 0; c < n; ++c) widths[c] = look->column_widths_pt[c] * scale;
+    const double free = std::max(aw - total * scale, 0.0);
+    if (look->align == writer::TextAlign::center) x += free / 2;
+    if (look->align == writer::TextAlign::right) x += free;
   }
-  const double cw = aw / static_cast<double>(n);
-  // A row never holds more lines than a page.
+  std::vector<double> column_x(n + 1, x);
+  for (std::size_t c = 0; c < n; ++c) column_x[c + 1] = column_x[c] + widths[c];
+
+  // A cell never holds more lines than a page.
   const std::size_t page_lines = static_cast<std::size_t>(std::max((layout.B - layout.T - 10) / kCellLine, 1.0));
-  for (const auto& row : table.rows) {
-    const std::string_view font = row.is_header ? "F2" : "F1";
-    std::vector<std::vector<CellLine>> lines(row.cells.size());
-    std::size_t most = 1;
-    for (std::size_t j = 0; j < row.cells.size(); ++j) {
-      const double width = cw * std::max<std::uint32_t>(row.cells[j].colspan, 1) - 10;
-      cell_lines(row.cells[j].blocks, font, width, 0, 0, lines[j]);
-      if (lines[j].size() > page_lines) lines[j].resize(page_lines);
-      most = std::max(most, lines[j].size());
+  std::vector<std::vector<CellLine>> lines(cells.size());
+  std::vector<double> heights(table.rows.size(), 10 + kCellLine);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const PlacedCell& p = cells[i];
+    const std::string_view font = table.rows[p.row].is_header ? "F2" : "F1";
+    cell_lines(p.cell->blocks, font, column_x[p.column + p.columns] - column_x[p.column] - 10, 0, 0, lines[i]);
+    if (lines[i].size() > page_lines) lines[i].resize(page_lines);
+    if (p.rows == 1) heights[p.row] = std::max(heights[p.row], 10 + kCellLine * static_cast<double>(lines[i].size()));
+  }
+  // A cell spanning rows that its words overfill makes the last of them taller.
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const PlacedCell& p = cells[i];
+    if (p.rows == 1) continue;
+    double spanned = 0;
+    for (std::size_t r = p.row; r < p.row + p.rows; ++r) spanned += heights[r];
+    const double needed = 10 + kCellLine * static_cast<double>(lines[i].size());
+    if (needed > spanned) heights[p.row + p.rows - 1] += needed - spanned;
+  }
+
+  std::size_t next = 0;
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    // A row starting cells that span further rows keeps them on its page where they fit on one.
+    double keep = heights[r];
+    for (std::size_t i = next; i < cells.size() && cells[i].row == r; ++i) {
+      double spanned = 0;
+      for (std::size_t k = r; k < r + cells[i].rows; ++k) spanned += heights[k];
+      if (spanned <= layout.B - layout.T) keep = std::max(keep, spanned);
     }
-    const double height = 10 + kCellLine * static_cast<double>(most);
-    layout.ensure(height);
+    layout.ensure(keep);
     PdfPage& page = layout.page;
-    double cx = x;
-    for (std::size_t j = 0; j < row.cells.size(); ++j) {
-      const auto& cell = row.cells[j];
-      const double width = cw * std::max<std::uint32_t>(cell.colspan, 1);
-      if (cell.background) {
-        const auto c = canvas::parse_hex_rgb(*cell.background);
+    const bool header = table.rows[r].is_header;
+    const std::string_view font = header ? "F2" : "F1";
+    for (; next < cells.size() && cells[next].row == r; ++next) {
+      const PlacedCell& p = cells[next];
+      const double cx = column_x[p.column];
+      const double width = column_x[p.column + p.columns] - cx;
+      double height = 0;
+      for (std::size_t k = r; k < r + p.rows; ++k) height += heights[k];
+      if (p.cell->background) {
+        const auto c = canvas::parse_hex_rgb(*p.cell->background);
         page.set_fill_rgb(c.r, c.g, c.b);
         page.fill_rect(cx, layout.y, width, height);
-      } else if (row.is_header) {
+      } else if (header) {
         page.set_fill_rgb(0.91, 0.95, 0.98);
         page.fill_rect(cx, layout.y, width, height);
       }
@@ -170,16 +232,15 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
       page.stroke_rect(cx, layout.y, width, height, 0.6);
       page.set_fill_rgb(0.08, 0.14, 0.22);
       double baseline = layout.y + 14.5;
-      for (const auto& line : lines[j]) {
+      for (const auto& line : lines[next]) {
         if (!line.label.empty()) {
           page.draw_text("F2", line.label, kCellFont, cx + 5 + line.indent - kCellItemIndent, baseline);
         }
         if (!line.text.empty()) page.draw_text(font, line.text, kCellFont, cx + 5 + line.indent, baseline);
         baseline += kCellLine;
       }
-      cx += width;
     }
-    layout.y += height;
+    layout.y += heights[r];
   }
   layout.y += 8;
 }

@@ -23,7 +23,18 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
       heading_looks(kept_heading_looks(document.passthrough)),
       builder(document.metadata.title, document.metadata.author),
       page(0, 0) {
-  const auto& setup = document.page_setup;
+  for (const auto& block : document.blocks) {
+    const auto* brk = std::get_if<writer::WriterBlock::PageBreak>(&block.value);
+    if (brk && brk->section) sections.push_back(brk->section.get());
+  }
+  sections.push_back(&document.page_setup);
+  use_page(*sections.front());
+  page = PdfPage(W, H);
+  y = T;
+  decorate();
+}
+
+void WriterLayout::use_page(const velmora_model::common::PageSetup& setup) {
   double w = setup.width_pt;
   double h = setup.height_pt;
   // A size that cannot be a page falls back to A4 portrait as a whole.
@@ -41,9 +52,11 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
   C = std::clamp<int>(setup.columns, 1, 3);
   G = C >= 2 ? 20 : 0;
   CW = std::max((std::max(W - L - R, 120.0) - G * (C - 1)) / C, 96.0);
-  page = PdfPage(W, H);
-  y = T;
-  decorate();
+}
+
+void WriterLayout::section_turn() {
+  if (section + 1 < sections.size()) use_page(*sections[++section]);
+  page_turn();
 }
 
 void WriterLayout::page_turn() {
@@ -99,6 +112,14 @@ std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& do
   detail::WriterLayout layout(document);
   int column = 0;
   for (const auto& block : document.blocks) {
+    if (const auto* brk = std::get_if<velmora_model::writer::WriterBlock::PageBreak>(&block.value)) {
+      // A new page starts in its first column.
+      column = 0;
+      if (brk->section) {
+        layout.section_turn();
+        continue;
+      }
+    }
     double x = layout.L;
     if (layout.C >= 2) {
       if (layout.y > layout.B - 36) {

@@ -32,8 +32,16 @@ struct WriterLayout {
   int page_number = 1;
   double y = 0;
 
+  // The page of each section in turn, the document's own last; `section` the one being laid out.
+  std::vector<const velmora_model::common::PageSetup*> sections;
+  std::size_t section = 0;
+
   // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
   void page_turn();
+  // Ends the section being laid out: the next page is the next section's.
+  void section_turn();
+  // Takes the geometry of a section's page.
+  void use_page(const velmora_model::common::PageSetup& setup);
   // A page turn when `needed` more points do not fit below the cursor.
   void ensure(double needed) {
     if (y + needed > B) page_turn();

@@ -26,6 +26,7 @@ struct StyledToken {
   double rise = 0;
   double width = 0;    // the layout's estimate: decides the lines
   double advance = 0;  // what the viewer draws: places the glyphs and decorations
+  double spacing = 0;  // room after every character (letter spacing), in points
   bool underline = false;
   bool strike = false;
   bool line_break = false;
@@ -49,7 +50,8 @@ double inked_width(const Line& line) {
     const StyledToken& last = line.tokens.back();
     const std::size_t end = last.text.find_last_not_of(' ') + 1;  // npos + 1 == 0
     if (end < last.text.size()) {
-      w -= canvas::text_advance_width(std::string_view(last.text).substr(end), last.font, last.size);
+      w -= canvas::text_advance_width(std::string_view(last.text).substr(end), last.font, last.size) +
+           last.spacing * static_cast<double>(last.text.size() - end);
     }
   }
   return w;
@@ -101,14 +103,20 @@ void tokenize_text(const std::string& text, const writer::TextMarks& marks, bool
   } else if (del) {
     style.highlight = canvas::parse_hex_rgb("#FEE2E2");
   }
+  // Room between the letters, never so much closer that they run backwards.
+  if (marks.letter_spacing_pt && std::isfinite(*marks.letter_spacing_pt)) {
+    style.spacing = std::clamp(*marks.letter_spacing_pt, -0.4 * style.size, 2.0 * style.size);
+  }
   style.underline = marks.underline || is_link || ins;
   style.strike = marks.strike || del;
   if (is_link) style.link = &href;
 
   auto emit = [&](std::string piece) {
     StyledToken t = style;
-    t.advance = canvas::text_advance_width(piece, t.font, t.size);
-    t.width = canvas::layout_text_width(piece, t.font, t.size);
+    const double letters = static_cast<double>(
+        std::count_if(piece.begin(), piece.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    t.advance = canvas::text_advance_width(piece, t.font, t.size) + t.spacing * letters;
+    t.width = canvas::layout_text_width(piece, t.font, t.size) + t.spacing * letters;
     t.text = std::move(piece);
     out.push_back(std::move(t));
   };
@@ -271,7 +279,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       }
       const auto& c = t.color;
       page->set_fill_rgb(c.r, c.g, c.b);
-      page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise);
+      page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise, t.spacing);
       if (t.link) page->add_link(*t.link, cx, text_top + 1, std::max(t.advance, 4.0), m + 3);
       if (t.underline) {
         page->set_stroke_rgb(c.r, c.g, c.b);

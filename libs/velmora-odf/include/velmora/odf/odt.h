@@ -48,6 +48,9 @@ struct OdtContent {
   std::size_t unresolved_styles = 0;
   // The document was saved recording changes.
   bool records_changes = false;
+  // The master page each section after the first starts, in the order of the section breaks,
+  // whose pages the style sheet gives.
+  std::vector<std::string> section_masters = {};
 };
 
 // What one level of a list style shows.

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "velmora/model/common/page_setup.h"
 #include "velmora/model/writer/inline_node.h"
 
 namespace velmora_model::writer {
@@ -210,7 +211,11 @@ struct ImageBlock {
 struct HorizontalRuleBlock {
   bool operator==(const HorizontalRuleBlock&) const = default;
 };
+// A break that also ends a section of the document carries the page its section's pages had (a
+// landscape page among upright ones, other margins); the pages after it take the next section's,
+// and the last section's is the document's own page.
 struct PageBreakBlock {
+  common::BoxedOptional<common::PageSetup> section = std::nullopt;
   bool operator==(const PageBreakBlock&) const = default;
 };
 

@@ -54,7 +54,9 @@ class PdfPage {
   // `font` is a resource name "F1" to "F5". Characters its encoding lacks are drawn from a
   // system font embedded by the builder (or, when none can be used, in their nearest form);
   // the lira sign from a font of its own (F6). Readers find every character as itself.
-  void draw_text(std::string_view font, std::string_view text, double size, double x, double y);
+  // `char_spacing` is room added after every character, in points (negative: closer together).
+  void draw_text(std::string_view font, std::string_view text, double size, double x, double y,
+                 double char_spacing = 0);
   // Drawing until end_clip stays inside the rectangle; colours set in between are forgotten.
   void begin_clip(double x, double y, double w, double h);
   // The same inside a polygon (three points at least) or an ellipse.

@@ -1,0 +1,84 @@
+// A paragraph in a named style of the file's own ("My Note": its face, size, indent and space
+// above), in a document python-docx writes and in LibreOffice's odt of it, stays in that style
+// through our untouched docx and odt saves, and the style keeps its look: python-docx reads both
+// from the save (an odt save through LibreOffice's docx of it). Needs soffice and /usr/bin/python3
+// with python3-docx (label interop).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora_ooxml::interop;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+
+TEST(DocxNamedStylesInterop, OwnParagraphStyleKeepsItsParagraphsAndLook) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-named-styles-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string soffice = "cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" +
+                              (dir / "profile").string();
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_named_styles_make.py") + " " + quote(dir / "made.docx"));
+  run(soffice + " --convert-to odt --outdir out made.docx");
+  fs::copy_file(dir / "out/made.odt", dir / "made.odt");
+  auto dump = [&](const fs::path& docx) {
+    return run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_named_styles_dump.py") + " " + quote(docx));
+  };
+  const std::string original = dump(dir / "made.docx");
+  // The fixture shows what is compared.
+  ASSERT_NE(original.find("My Note|Kendi biçemli not\n"), std::string::npos) << original;
+  ASSERT_NE(original.find("My Note: Courier New 14.0 72 18\n"), std::string::npos) << original;
+
+  struct Case {
+    std::string from, to;
+  };
+  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}, {"made.odt", "d.docx"}};
+  std::string odts;
+  for (const Case& c : cases) {
+    const std::string bytes = read_file(dir / c.from);
+    velmora_model::writer::WriterDocument doc;
+    if (c.from.ends_with(".odt")) {
+      auto read = velmora_odf::odt::read_odt(bytes);
+      ASSERT_TRUE(read.ok()) << c.from;
+      doc = std::move(read.value());
+    } else {
+      auto read = velmora_ooxml::docx::read_docx(bytes);
+      ASSERT_TRUE(read.ok()) << c.from;
+      doc = std::move(read.value());
+    }
+    if (c.to.ends_with(".odt")) {
+      auto saved = velmora_odf::odt::write_odt(doc);
+      ASSERT_TRUE(saved.ok()) << c.to;
+      write_file(dir / c.to, saved.value());
+      odts += " " + c.to;
+    } else {
+      auto saved = velmora_ooxml::docx::write_docx(doc);
+      ASSERT_TRUE(saved.ok()) << c.to;
+      write_file(dir / c.to, saved.value());
+    }
+  }
+  run(soffice + " --convert-to docx:'MS Word 2007 XML' --outdir back" + odts);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    const fs::path read = c.to.ends_with(".odt") ? dir / "back" / (fs::path(c.to).stem().string() + ".docx") : dir / c.to;
+    const std::string saved = dump(read);
+    EXPECT_NE(saved.find("Normal|Olağan bir paragraf\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("My Note|Kendi biçemli not\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("My Note: Courier New 14.0 72 18\n"), std::string::npos) << saved;
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// A document of three sections, each on a page of its own kind (upright A4, turned A4, Letter with
+// narrow margins), made by python-docx and LibreOffice's odt of it: our untouched docx and odt
+// saves keep every section's page, LibreOffice prints the save on the same pages with the same
+// words, and our PDF export lays each section on its own page. Needs soffice, pdfinfo, pdftotext
+// and /usr/bin/python3 with python3-docx (label interop).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_reader.h"
+#include "velmora/ooxml/docx_writer.h"
+#include "velmora/pdf/export/exports.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora_ooxml::interop;
+using velmora_model::writer::WriterDocument;
+
+const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+
+// Each page of a PDF: its size in whole points and the words printed on it.
+struct Page {
+  std::string size;
+  std::string words;
+  bool operator==(const Page&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Page& p) { return o << p.size << " [" << p.words << "]"; }
+
+std::vector<Page> pages(const fs::path& pdf) {
+  std::vector<Page> out;
+  std::istringstream info(run("pdfinfo -f 1 -l 99 " + quote(pdf)));
+  std::string line;
+  while (std::getline(info, line)) {
+    double w = 0, h = 0;
+    int n = 0;
+    if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &n, &w, &h) != 3) continue;
+    Page p;
+    p.size = std::to_string(std::lround(w)) + "x" + std::to_string(std::lround(h));
+    p.words = run("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " " + quote(pdf) +
+                  " - | tr -s '\\n\\f ' '   ' | sed 's/^ *//;s/ *$//'");
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+struct Scratch {
+  fs::path dir;
+  explicit Scratch(const std::string& name) : dir(fs::temp_directory_path() / ("velmora-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Scratch() {
+    if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+  }
+  // LibreOffice's conversions of files in the folder, into out/.
+  void convert(const std::string& to, const std::vector<std::string>& files) const {
+    std::string names;
+    for (const auto& f : files) names += " " + quote(dir / f);
+    run("cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (dir / "profile").string() +
+        " --convert-to " + to + " --outdir out" + names);
+  }
+};
+
+std::optional<WriterDocument> read(const fs::path& file) {
+  const std::string bytes = read_file(file);
+  if (file.extension() == ".odt") {
+    auto doc = velmora_odf::odt::read_odt(bytes);
+    if (!doc.ok()) return std::nullopt;
+    return std::move(doc.value());
+  }
+  auto doc = velmora_ooxml::docx::read_docx(bytes);
+  if (!doc.ok()) return std::nullopt;
+  return std::move(doc.value());
+}
+
+bool save(const WriterDocument& doc, const fs::path& file) {
+  if (file.extension() == ".odt") {
+    auto bytes = velmora_odf::odt::write_odt(doc);
+    if (!bytes.ok()) return false;
+    write_file(file, bytes.value());
+  } else {
+    auto bytes = velmora_ooxml::docx::write_docx(doc);
+    if (!bytes.ok()) return false;
+    write_file(file, bytes.value());
+  }
+  return true;
+}
+
+TEST(DocxSectionsInterop, EverySectionKeepsItsPageThroughSavesAndThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-sections");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_sections_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+
+  struct Case {
+    std::string from, to;
+  };
+  // Each save named apart: LibreOffice names a PDF after its file's stem.
+  const std::vector<Case> cases = {
+      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
+      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
+  };
+  std::vector<std::string> files = {"made.docx"};
+  for (const Case& c : cases) {
+    auto doc = read(s.dir / c.from);
+    ASSERT_TRUE(doc) << c.from;
+    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
+    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
+    files.push_back(c.to);
+  }
+  s.convert("pdf", files);
+
+  const std::vector<Page> original = pages(s.dir / "out/made.pdf");
+  // The fixture shows what is compared: three pages of three kinds, each with its section's words.
+  ASSERT_EQ(original, (std::vector<Page>{{"595x842", "Birinci bölüm dikey sayfa Ortak altlık"},
+                                         {"842x595", "İkinci bölüm yatay sayfa sol hücre Ortak altlık sağ hücre"},
+                                         {"612x792", "Üçüncü bölüm dar kenarlı mektup sayfası Ortak altlık"}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    EXPECT_EQ(pages(s.dir / "out" / (fs::path(c.to).stem().string() + ".pdf")), original);
+    // Our own print of the document: the same pages, each with its section's first line.
+    const std::vector<Page> ours = pages(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"));
+    ASSERT_EQ(ours.size(), original.size());
+    const char* lines[] = {"Birinci bölüm dikey sayfa", "İkinci bölüm yatay sayfa", "Üçüncü bölüm dar kenarlı"};
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_EQ(ours[i].size, original[i].size) << "page " << i + 1;
+      EXPECT_NE(ours[i].words.find(lines[i]), std::string::npos) << ours[i];
+    }
+  }
+}
+
+}  // namespace
