@@ -2,6 +2,7 @@
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
+import { dashLengths } from "../ops/stroke_dash";
 import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
@@ -119,7 +120,9 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     if (style.stroke) {
       ctx.strokeStyle = style.stroke;
       ctx.lineWidth = Math.max(1, style.strokeWidthPt || 2);
+      ctx.setLineDash(dashLengths(style.strokeDash, ctx.lineWidth) ?? []);
       ctx.stroke();
+      ctx.setLineDash([]);
     }
   } else if (e.kind === "image" && e.imageDataUrl) {
     const src = safeImageSrc(e.imageDataUrl);

@@ -170,6 +170,14 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   auto stroke = get_attr(tag, "stroke");
   if (stroke == "none") style.stroke.reset();
   else if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') style.stroke = *c;
+  // The dash by the name the styles define it under; the reader finds its dashes once the
+  // element's style is whole.
+  if (stroke == "solid" || stroke == "none") {
+    style.stroke_dash.clear();
+  } else if (stroke == "dash" || !style.stroke_dash.empty()) {
+    if (auto d = get_attr(tag, "stroke-dash"); d && !d->empty()) style.stroke_dash = *d;
+    else if (style.stroke_dash.empty()) style.stroke_dash = "dash";
+  }
   if (auto v = get_attr(tag, "wrap-option")) style.no_wrap = *v == "no-wrap";
   if (auto v = get_attr(tag, "auto-grow-height")) style.auto_grow = *v == "true";
   // As the file says; the element it ends on keeps it only where its kind would not show it so.

@@ -521,6 +521,10 @@ class ContentPass {
       if (outline && !outline->second.empty()) std::tie((*end)->view_box, (*end)->path) = *outline;
       else end->reset();
     }
+    // The styles' dash by its name, as the known dash nearest it; an outline not drawn has none.
+    if (!e.style.stroke) e.style.stroke_dash.clear();
+    else if (!e.style.stroke_dash.empty())
+      e.style.stroke_dash = design_ ? design_->dash(e.style.stroke_dash, e.style.stroke_width_pt) : std::string("dash");
     if (e.text && !marks_.empty()) e.text_marks = velmora_model::slides::text_marks_from_bytes(*e.text, std::move(marks_));
     marks_.clear();
     if (e.text && !paragraphs_.empty()) {

@@ -12,6 +12,7 @@
 #include "velmora/odf/common.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -217,8 +218,9 @@ class DeckWriter {
     else styles += " draw:fill=\"none\"";
     if (st.stroke) {
       double w = std::isnan(st.stroke_width_pt) ? 1.0 : std::max(st.stroke_width_pt, 1.0);
-      styles += " draw:stroke=\"solid\" svg:stroke-color=\"" + xml_escape(*st.stroke) + "\" svg:stroke-width=\"" +
-                pt_to_cm(w) + "\"";
+      const std::string dash = stroke_dash(st.stroke_dash);
+      styles += std::string(" draw:stroke=\"") + (dash.empty() ? "solid" : "dash\" draw:stroke-dash=\"" + dash) +
+                "\" svg:stroke-color=\"" + xml_escape(*st.stroke) + "\" svg:stroke-width=\"" + pt_to_cm(w) + "\"";
     } else {
       styles += " draw:stroke=\"none\"";
     }
@@ -256,6 +258,24 @@ class DeckWriter {
 
   // A line's marks, each drawn by a marker of styles.xml of the name the file gave it.
   void line_ends(const ElementStyle& st) {
+  // A named dash as a dash of styles.xml of that name, its lengths in line widths, so the dashes
+  // keep their proportions at any width; nothing for a solid line.
+  std::string stroke_dash(const std::string& name) {
+    const std::vector<double> pattern = velmora_model::slides::dash_pattern(name);
+    if (pattern.empty()) return {};
+    if (dashes_.insert(name).second) {
+      // A long dash (or the only kind), then the short ones; one gap for all.
+      const std::size_t shorts = pattern.size() / 2 - 1;
+      auto percent = [](double v) { return fixed(v * 100, 0) + "%"; };
+      fill_images += "<draw:stroke-dash draw:name=\"" + name + "\" draw:style=\"rect\" draw:dots1=\"1\" draw:dots1-length=\"" +
+                     percent(pattern[0]) + "\"";
+      if (shorts > 0)
+        fill_images += " draw:dots2=\"" + std::to_string(shorts) + "\" draw:dots2-length=\"" + percent(pattern[2]) + "\"";
+      fill_images += " draw:distance=\"" + percent(pattern[1]) + "\"/>";
+    }
+    return name;
+  }
+
     for (auto [end, prefix] : {std::pair{&st.line_start, "marker-start"}, std::pair{&st.line_end, "marker-end"}}) {
       if (!*end || (*end)->path.empty()) continue;
       const LineEnd& e = **end;
@@ -555,6 +575,7 @@ class DeckWriter {
   std::set<std::string> markers_;  // names of the markers written
   std::set<std::string> font_faces_;  // names of the faces declared
   std::size_t paragraph_count_ = 0;
+  std::set<std::string> dashes_;   // names of the dashes written
 };
 
 // The master page carries the deck's background, and text without a colour of its own takes

@@ -235,6 +235,32 @@ TEST(OdpRoundTrip, LineEnds) {
   EXPECT_FALSE(back[2].style.line_start);
 }
 
+// Each named dash comes back on shapes and lines, two shapes sharing one; a name not known and an outline not drawn leave a solid line.
+TEST(OdpRoundTrip, OutlineDashes) {
+  const struct {
+    ShapeKind shape;
+    std::optional<std::string> stroke;
+    std::string dash, back;
+  } cases[] = {
+      {ShapeKind::rect, "#aa0000", "dash", "dash"},           {ShapeKind::ellipse, "#aa0000", "sysDot", "sysDot"},
+      {ShapeKind::line, "#aa0000", "lgDashDotDot", "lgDashDotDot"}, {ShapeKind::star, "#aa0000", "dash", "dash"},
+      {ShapeKind::rect, "#aa0000", "wavy", ""},               {ShapeKind::rect, std::nullopt, "dash", ""},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::shape);
+    e.shape = c.shape;
+    e.style.stroke = c.stroke;
+    e.style.stroke_dash = c.dash;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].style.stroke_dash, cases[i].back) << cases[i].dash;
+}
+
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
   SlideElement e = element(SlideElementKind::textBox, "A\n\n  B\tC  D\n");
   e.x_pt = 123.45;

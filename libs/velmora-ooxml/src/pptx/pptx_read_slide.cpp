@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
@@ -154,6 +155,7 @@ class SlidePass {
     ref_fill_.reset();
     ref_line_.reset();
     fill_explicit_ = line_explicit_ = false;
+    cust_dash_.reset();
     text_scale_ = 1;
     text_fit_.reset();
     inset_sides_ = {};
@@ -239,6 +241,10 @@ class SlidePass {
       if (auto w = get_attr(tag, "w")) {
         if (auto v = parse_int(*w)) style_.stroke_width_pt = static_cast<double>(*v) / kEmuPerPoint;
       }
+    } else if (name == "custDash") {
+      if (in_ln_ && in_sp_pr_) cust_dash_.emplace();
+    } else if (name == "prstDash" || name == "ds") {
+      dash(tag, name);
     } else if (name == "t") {
       if (in_tc_ || in_sp_) in_t_ = true;
     } else if (name == "r") {
@@ -497,8 +503,27 @@ class SlidePass {
     cell_anchor_ = at == "ctr" ? "middle" : at == "b" ? "bottom" : "top";
   }
 
+  // An outline's named dash, or one dash and gap of its own (in thousandths of a percent of the
+  // line's width).
+  void dash(const xml::Tag& tag, std::string_view name) {
+    if (name == "prstDash" && in_ln_ && in_sp_pr_) {
+      const std::string v = get_attr(tag, "val").value_or("");
+      style_.stroke_dash = velmora_model::slides::dash_pattern(v).empty() ? "" : v;
+    } else if (name == "ds" && cust_dash_) {
+      for (const char* side : {"d", "sp"}) {
+        const auto v = get_attr(tag, side);
+        const auto n = v ? parse_float(*v) : std::nullopt;
+        cust_dash_->push_back(n ? *n / 100000 : 0);
+      }
+    }
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
+    if (name == "prstDash" || name == "ds") {
+      dash(tag, name);
+      return;
+    }
     if (ColourBuilder::is_colour(name)) {
       colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
       colour_done();
@@ -632,6 +657,9 @@ class SlidePass {
       in_solid_fill_ = false;
     } else if (name == "ln") {
       in_ln_ = false;
+    } else if (name == "custDash" && cust_dash_) {
+      style_.stroke_dash = velmora_model::slides::nearest_dash(*cust_dash_);
+      cust_dash_.reset();
     } else if (name == "bg") {
       in_bg_ = false;
       in_grad_fill_ = false;
@@ -1394,6 +1422,7 @@ class SlidePass {
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
+  std::optional<std::vector<double>> cust_dash_;  // an outline's own dashes being read, in line widths
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;
   bool geometry_known_ = false;

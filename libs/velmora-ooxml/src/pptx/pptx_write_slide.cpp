@@ -13,6 +13,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
 #include "velmora/ooxml/pptx_writer.h"
@@ -575,6 +576,7 @@ class SlideWriter {
       const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
       tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
                "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
+      if (!velmora_model::slides::dash_pattern(st.stroke_dash).empty()) tree_ += "<a:prstDash val=\"" + st.stroke_dash + "\"/>";
       tree_ += line ? line->ends : line_ends(st);
       tree_ += "</a:ln>";
     } else if (line && !line->ends.empty()) {

@@ -638,6 +638,34 @@ TEST(PptxWriter, LineEndsOfTheStyle) {
             std::string::npos);
 }
 
+// Each named dash comes back on shapes and lines; a name not known and an outline not drawn
+// leave a solid line.
+TEST(PptxWriter, OutlineDashesComeBack) {
+  const struct {
+    ShapeKind shape;
+    std::optional<std::string> stroke;
+    std::string dash, back;
+  } cases[] = {
+      {ShapeKind::rect, "#C00000", "dash", "dash"},          {ShapeKind::ellipse, "#C00000", "sysDot", "sysDot"},
+      {ShapeKind::line, "#C00000", "lgDashDot", "lgDashDot"}, {ShapeKind::star, "#C00000", "sysDashDotDot", "sysDashDotDot"},
+      {ShapeKind::rect, "#C00000", "wavy", ""},              {ShapeKind::rect, std::nullopt, "dash", ""},
+  };
+  std::vector<SlideElement> shapes;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::shape, 10, 10 + 30 * static_cast<double>(shapes.size()), 200, 20);
+    e.id = "s" + std::to_string(shapes.size());
+    e.shape = c.shape;
+    e.style.stroke = c.stroke;
+    e.style.stroke_dash = c.dash;
+    shapes.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(shapes)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& els = back.value().slides.at(0).elements;
+  ASSERT_EQ(els.size(), std::size(cases));
+  for (std::size_t i = 0; i < els.size(); ++i) EXPECT_EQ(els[i].style.stroke_dash, cases[i].back) << cases[i].dash;
+}
+
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
   Presentation deck;
   Slide s;

@@ -1,10 +1,13 @@
 // Presentations: one page per visible slide, background, elements in stacking order, footer
 // and slide number. Elements are drawn unrotated.
+#include <cstdio>
+
 #include "export/slide_background.h"
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
 #include "velmora/pdf/canvas/builder.h"
@@ -105,7 +108,7 @@ void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPain
   page.end_clip();
 }
 
-void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+void draw_shape_paths(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   const auto& style = e.style;
   const double lw = std::max(detail::finite0(style.stroke_width_pt), 1.0);
   const auto shape = e.kind == slides::SlideElementKind::shape ? e.shape : std::nullopt;
@@ -157,6 +160,23 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
       }
       return;
   }
+}
+
+// A shape in its outline's dashes, each as long as so many line widths of the line it draws.
+void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  const std::vector<double> pattern = slides::dash_pattern(e.style.stroke_dash);
+  if (pattern.empty()) return draw_shape_paths(e, theme, b, page);
+  const bool line = e.kind == slides::SlideElementKind::shape && e.shape == slides::ShapeKind::line;
+  const double width = std::max(detail::finite0(e.style.stroke_width_pt), line ? 2.0 : 1.0);
+  std::string dashes = "[";
+  for (double v : pattern) {
+    char n[32];
+    std::snprintf(n, sizeof n, "%.2f ", v * width);
+    dashes += n;
+  }
+  page.append_raw(dashes + "] 0 d\n");
+  draw_shape_paths(e, theme, b, page);
+  page.append_raw("[] 0 d\n");
 }
 
 // One list level's indent, as the deck writers write it.

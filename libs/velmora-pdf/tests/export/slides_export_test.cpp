@@ -287,6 +287,42 @@ TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
   }
 }
 
+// A dashed outline draws its dashes in line widths, and only the outline: the solid one after it
+// and the text stay whole.
+TEST(ExportSlidesToPdf, DashedOutlinesDrawTheirDashes) {
+  struct Case {
+    sl::ShapeKind shape;
+    std::string dash;
+    double width;
+    std::string want;
+  };
+  const std::vector<Case> cases = {{sl::ShapeKind::rect, "dash", 2, "[8.00 6.00 ] 0 d"},
+                                   {sl::ShapeKind::ellipse, "sysDot", 3, "[3.00 3.00 ] 0 d"},
+                                   {sl::ShapeKind::triangle, "lgDashDotDot", 1, "[8.00 3.00 1.00 3.00 1.00 3.00 ] 0 d"},
+                                   {sl::ShapeKind::line, "dashDot", 0, "[8.00 6.00 2.00 6.00 ] 0 d"},  // drawn two wide
+                                   {sl::ShapeKind::rect, "", 2, ""},
+                                   {sl::ShapeKind::rect, "wavy", 2, ""}};
+  for (const Case& c : cases) {
+    auto dashed = element(sl::SlideElementKind::shape, 10, 10, 40, 20);
+    dashed.shape = c.shape;
+    dashed.style.stroke = "#ff0000";
+    dashed.style.stroke_width_pt = c.width;
+    dashed.style.stroke_dash = c.dash;
+    auto solid = element(sl::SlideElementKind::shape, 100, 10, 40, 20);
+    solid.shape = sl::ShapeKind::rect;
+    solid.style.stroke = "#00ff00";
+    const std::string content = exported(deck({slide("p", {dashed, solid})})).page_content(0);
+    if (c.want.empty()) {
+      EXPECT_EQ(content.find(" d\n"), std::string::npos) << c.dash;
+      continue;
+    }
+    const std::size_t on = content.find(c.want), off = content.find("[] 0 d"), green = content.find("0.000 1.000 0.000 RG");
+    EXPECT_NE(on, std::string::npos) << c.dash << content;
+    EXPECT_LT(on, off) << c.dash;
+    EXPECT_LT(off, green) << c.dash;
+  }
+}
+
 TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   // Narrow letters fill the box's width on one line; a word wider than the box is cut.
   auto narrow = text_box(std::string(40, 'i'), 20);

@@ -69,6 +69,9 @@ struct ElementStyle {
   // The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half
   // lines); absent: single.
   std::optional<double> line_spacing;
+  // The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...; see stroke_dash.h), as a
+  // file gave them; empty: a solid outline.
+  std::string stroke_dash;
 
   bool operator==(const ElementStyle&) const = default;
 
