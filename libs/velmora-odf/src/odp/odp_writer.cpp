@@ -236,7 +236,9 @@ class DeckWriter {
     // Said either way: left out, LibreOffice fits a shape's height to its text. A growing box keeps
     // its height as the least, or LibreOffice shrinks it to short text. The least is the text area's,
     // inside the padding (LibreOffice's own 0.125cm where the box gives none).
-    if (st.auto_grow) {
+    // Text shrunk to fit its box shrinks in LibreOffice too, in a box that keeps its height.
+    if (st.text_fit) styles += " draw:fit-to-size=\"false\" style:shrink-to-fit=\"true\"";
+    if (st.auto_grow && !st.text_fit) {
       styles += " draw:auto-grow-height=\"true\"";
       const double padding =
           st.insets ? std::max(st.insets->top_pt, 0.0) + std::max(st.insets->bottom_pt, 0.0) : 2 * 0.125 * 72 / 2.54;
@@ -256,8 +258,6 @@ class DeckWriter {
     return name;
   }
 
-  // A line's marks, each drawn by a marker of styles.xml of the name the file gave it.
-  void line_ends(const ElementStyle& st) {
   // A named dash as a dash of styles.xml of that name, its lengths in line widths, so the dashes
   // keep their proportions at any width; nothing for a solid line.
   std::string stroke_dash(const std::string& name) {
@@ -276,6 +276,8 @@ class DeckWriter {
     return name;
   }
 
+  // A line's marks, each drawn by a marker of styles.xml of the name the file gave it.
+  void line_ends(const ElementStyle& st) {
     for (auto [end, prefix] : {std::pair{&st.line_start, "marker-start"}, std::pair{&st.line_end, "marker-end"}}) {
       if (!*end || (*end)->path.empty()) continue;
       const LineEnd& e = **end;
@@ -573,9 +575,9 @@ class DeckWriter {
   std::size_t cell_style_count_ = 0;
   std::size_t hatch_count_ = 0;
   std::set<std::string> markers_;  // names of the markers written
+  std::set<std::string> dashes_;   // names of the dashes written
   std::set<std::string> font_faces_;  // names of the faces declared
   std::size_t paragraph_count_ = 0;
-  std::set<std::string> dashes_;   // names of the dashes written
 };
 
 // The master page carries the deck's background, and text without a colour of its own takes

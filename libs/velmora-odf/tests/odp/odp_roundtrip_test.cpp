@@ -261,6 +261,26 @@ TEST(OdpRoundTrip, OutlineDashes) {
   for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].style.stroke_dash, cases[i].back) << cases[i].dash;
 }
 
+// Text shrunk to fit its box shrinks to fit after the save too, at the size it was shown, in a
+// box that no longer grows; text that was not shrunk is not.
+TEST(OdpRoundTrip, TextShrunkToFit) {
+  SlideElement shrunk = element(SlideElementKind::textBox, "Shrunk words");
+  shrunk.style.font_size_pt = 14;
+  shrunk.style.auto_grow = true;
+  shrunk.style.text_fit = velmora_model::slides::TextFit{0.5, 0.2};
+  SlideElement plain = element(SlideElementKind::shape, "Plain words");
+  plain.style.auto_grow = true;
+  Presentation deck;
+  deck.slides = {slide("s", {shrunk, plain})};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_TRUE(back[0].style.text_fit);
+  EXPECT_EQ(back[0].style.font_size_pt, 14);
+  EXPECT_FALSE(back[0].style.auto_grow);
+  EXPECT_FALSE(back[1].style.text_fit);
+  EXPECT_TRUE(back[1].style.auto_grow);
+}
+
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
   SlideElement e = element(SlideElementKind::textBox, "A\n\n  B\tC  D\n");
   e.x_pt = 123.45;
