@@ -142,6 +142,7 @@ class SlidePass {
   void begin_element(ElementStyle style, double x, double y, double w, double h) {
     style_ = std::move(style);
     rotation_deg_ = 0;
+    flip_h_ = flip_v_ = false;
     set_geometry(x, y, w, h);
     geometry_known_ = false;
     ph_type_.reset();
@@ -231,6 +232,14 @@ class SlidePass {
         in_xfrm_ = true;
         if (auto rot = get_attr(tag, "rot")) {
           if (auto v = parse_float(*rot)) rotation_deg_ = normalize_degrees(*v / 60000.0);
+        }
+        if (in_sp_pr_) {
+          auto on = [&](const char* flip) {
+            const auto v = get_attr(tag, flip);
+            return v == std::optional<std::string>("1") || v == std::optional<std::string>("true");
+          };
+          flip_h_ = on("flipH");
+          flip_v_ = on("flipV");
         }
       }
     } else if (name == "solidFill") {
@@ -1186,6 +1195,17 @@ class SlidePass {
     el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
     el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
     el.rotation_deg = rotation_deg_;
+    if (kind == SlideElementKind::shape && shape_ == ShapeKind::line && std::isfinite(w) && std::isfinite(h)) {
+      // A line runs corner to corner of its box, the flips choosing the corners; it stands as a
+      // line through the middle of a box as long as it, turned to its slope about the same centre.
+      const double dx = flip_h_ ? -w : w, dy = flip_v_ ? -h : h;
+      const double along = std::hypot(dx, dy);
+      el.x_pt = std::isfinite(x) ? x + w / 2 - along / 2 : 0;
+      el.y_pt = std::isfinite(y) ? y + h / 2 : 0;
+      el.width_pt = along;
+      el.height_pt = 0;
+      if (along > 0) el.rotation_deg = normalize_degrees(rotation_deg_ + std::atan2(dy, dx) * 57.29577951308232);
+    }
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
     return el;
@@ -1435,6 +1455,7 @@ class SlidePass {
   velmora_model::slides::PatternPaint patt_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
+  bool flip_h_ = false, flip_v_ = false;  // the xfrm's flips
   double text_scale_ = 1;
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;

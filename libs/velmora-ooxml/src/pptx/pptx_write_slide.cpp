@@ -336,9 +336,11 @@ class SlideWriter {
       }
       ++shape_id;
       while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
-      const double least = el.shape == ShapeKind::line ? 0 : 10;
-      const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt, least), extent(el.height_pt, least),
-                       rot_attr(el.rotation_deg)};
+      // A line runs through the middle of its box, turned about the box's centre: a box of no
+      // height there, so no reader draws it corner to corner.
+      const bool is_line = el.kind == SlideElementKind::shape && el.shape == ShapeKind::line;
+      const Geometry g{emu(el.x_pt), emu(is_line ? el.y_pt + el.height_pt / 2 : el.y_pt),
+                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10), rot_attr(el.rotation_deg)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
       } else if (el.kind == SlideElementKind::table && el.table) {
@@ -549,7 +551,7 @@ class SlideWriter {
              const std::optional<std::string>& fill_rel) {
     const auto& st = el.style;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
-             "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
+             "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot +
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";

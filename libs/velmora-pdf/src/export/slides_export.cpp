@@ -1,6 +1,8 @@
 // Presentations: one page per visible slide, background, elements in stacking order, footer
-// and slide number. Elements are drawn unrotated.
+// and slide number. Turned elements are drawn turned about their middle.
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "export/slide_background.h"
 #include "export/slides_shared.h"
@@ -177,6 +179,20 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   page.append_raw(dashes + "] 0 d\n");
   draw_shape_paths(e, theme, b, page);
   page.append_raw("[] 0 d\n");
+}
+
+// What follows is drawn turned clockwise about the box's middle, until a "Q"; false, and nothing
+// written, for no turn.
+bool turn_about_middle(double degrees, const Box& b, PdfPage& page) {
+  const double turn = std::fmod(degrees, 360.0);
+  if (!(std::fabs(turn) > 0.01) || std::fabs(std::fabs(turn) - 360) < 0.01) return false;
+  const double a = turn * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  // The page's y runs upwards, so a clockwise turn there is (c, -s, s, c).
+  const double cx = b.x + b.w / 2, cy = page.height() - (b.y + b.h / 2);
+  char m[160];
+  std::snprintf(m, sizeof m, "q %.5f %.5f %.5f %.5f %.3f %.3f cm\n", c, -s, s, c, cx - c * cx - s * cy, cy + s * cx - c * cy);
+  page.append_raw(m);
+  return true;
 }
 
 // One list level's indent, as the deck writers write it.
@@ -422,6 +438,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
     for (const auto* e : detail::stacking_order(slide)) {
       const Box b{detail::finite0(e->x_pt), detail::finite0(e->y_pt), detail::finite0(e->width_pt),
                   detail::finite0(e->height_pt)};
+      const bool turned = turn_about_middle(detail::finite0(e->rotation_deg), b, page);
       // A picture fill is the picture stretched over the box, under the shape's outline.
       const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
       if (picture_fill) {
@@ -441,6 +458,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
       if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e, theme, b, page);
+      if (turned) page.append_raw("Q\n");
     }
     if (presentation.footer_text) {
       const std::string_view footer = velmora_json::trim_unicode_whitespace(*presentation.footer_text);

@@ -110,9 +110,40 @@ TEST(ExportSlidesToPdf, ShapesTextAndSizes) {
   EXPECT_NE(c.find("1.00 w 10.00 510.00 100.00 20.00 re S"), std::string::npos);
   EXPECT_NE(c.find("0.071 0.149 0.251 rg\n60.00 529.20 m"), std::string::npos);  // star in the theme's surface
   EXPECT_NE(c.find("/F1 72.0 Tf 1 0 0 1 108.00 360.00 Tm (Big)"), std::string::npos);
-  EXPECT_NE(c.find("/F1 8.0 Tf 1 0 0 1 108.00 424.00 Tm (Small)"), std::string::npos);  // unrotated
+  EXPECT_NE(c.find("/F1 8.0 Tf 1 0 0 1 108.00 424.00 Tm (Small)"), std::string::npos);  // turned by the page's matrix
   PdfFile pdf = exported(deck({slide("s", {link})}));
   EXPECT_NE(pdf.bytes().find("/URI (https://example.com/x)"), std::string::npos);
+}
+
+// A turned element is drawn turned clockwise about its middle, and only it: a line sloping down
+// at 45 degrees, a box turned a quarter; none turned a whole turn or not at all.
+TEST(ExportSlidesToPdf, TurnedElementsTurnAboutTheirMiddle) {
+  struct Case {
+    double turn;
+    std::string matrix;
+  };
+  // A 100 x 20 box at (10, 10): its middle at (60, 520) on the 540-point page.
+  const std::vector<Case> cases = {{45, "q 0.70711 -0.70711 0.70711 0.70711 -350.122 194.731 cm\n"},
+                                   {90, "q 0.00000 -1.00000 1.00000 0.00000 -460.000 580.000 cm\n"},
+                                   {0, ""},
+                                   {360, ""}};
+  for (const Case& c : cases) {
+    auto line = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+    line.shape = sl::ShapeKind::line;
+    line.rotation_deg = c.turn;
+    auto still = element(sl::SlideElementKind::shape, 200, 10, 100, 20);
+    still.style.stroke = "#00ff00";
+    const std::string content = exported(deck({slide("t", {line, still})})).page_content(0);
+    const std::size_t drawn = content.find("10.00 520.00 m 110.00 520.00 l S");
+    ASSERT_NE(drawn, std::string::npos) << content;
+    if (c.matrix.empty()) {
+      EXPECT_EQ(content.find(" cm\n"), std::string::npos) << c.turn;
+      continue;
+    }
+    const std::size_t turned = content.find(c.matrix);
+    EXPECT_LT(turned, drawn) << c.turn << "\n" << content;
+    EXPECT_LT(content.find("Q\n", drawn), content.find("0.000 1.000 0.000 RG")) << "the next element stands upright";
+  }
 }
 
 // A box's own insets place its text, and a label drawn at its own share of the text's size and
