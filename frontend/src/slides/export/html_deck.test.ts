@@ -155,6 +155,14 @@ describe("HTML deck", () => {
     expect(styled("rect", "solid")).toContain("border:2px solid #ff0000");
   });
 
+  it("a text box shows its fill and its outline", () => {
+    const box = el("b", 0, 0, 100, 50, { text: "Boxed" });
+    box.style = { ...box.style, fill: "#ffe080", stroke: "#c00000", strokeWidthPt: 2, strokeDash: "dash" };
+    const html = buildHtmlDeck(deck(slide("a", box)));
+    expect(html).toContain("background:#ffe080");
+    expect(html).toContain("border:2px dashed #c00000");
+  });
+
   it("lines stand the file's spacing apart, listed ones too", () => {
     const box = el("b", 0, 0, 400, 200, { text: "One\nTwo", paragraphs: [{ level: 0, bullet: "•", numbering: null }, { level: 0, bullet: "•", numbering: null }] });
     box.style = { ...box.style, lineSpacing: 2 };

@@ -164,8 +164,9 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
     if (stroke !== null) extra += `;border:${E}px ${dashBorderStyle(st.strokeDash) ?? "solid"} ${stroke}`;
     const radius = shape === "ellipse" ? "50%" : `${num(st.cornerRadiusPt || (shape === "roundedRect" ? 12 : 0))}px`;
     extra += `;border-radius:${radius}`;
-  } else if (e.kind === "textBox" && fill !== null) {
-    extra += `;background:${fill};border-radius:${num(st.cornerRadiusPt || 6)}px`;
+  } else if (e.kind === "textBox") {
+    if (fill !== null) extra += `;background:${fill};border-radius:${num(st.cornerRadiusPt || 6)}px`;
+    if (stroke !== null) extra += `;border:${E}px ${dashBorderStyle(st.strokeDash) ?? "solid"} ${stroke}`;
   }
   const inset = textInsets(st, { left: 12, top: 8, right: 12, bottom: 8 });
   const pad = `${num(inset.top)}px ${num(inset.right)}px ${num(inset.bottom)}px ${num(inset.left)}px`;

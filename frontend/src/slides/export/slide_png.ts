@@ -111,7 +111,8 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     ctx.rotate((e.rotationDeg * Math.PI) / 180);
     ctx.translate(-(x + w / 2), -(y + h / 2));
   }
-  if (e.kind === "shape") {
+  // A text box's fill and outline are a box's.
+  if (e.kind === "shape" || (e.kind === "textBox" && (style.fill || style.stroke))) {
     outline(ctx, e);
     if (e.shape !== "line" && style.fill) {
       ctx.fillStyle = style.fill;

@@ -143,6 +143,7 @@ class SlidePass {
     style_ = std::move(style);
     rotation_deg_ = 0;
     flip_h_ = flip_v_ = false;
+    text_box_ = false;
     set_geometry(x, y, w, h);
     geometry_known_ = false;
     ph_type_.reset();
@@ -252,6 +253,8 @@ class SlidePass {
       }
     } else if (name == "custDash") {
       if (in_ln_ && in_sp_pr_) cust_dash_.emplace();
+    } else if (name == "cNvSpPr") {
+      text_box_tag(tag);
     } else if (name == "prstDash" || name == "ds") {
       dash(tag, name);
     } else if (name == "t") {
@@ -527,10 +530,21 @@ class SlidePass {
     }
   }
 
+  // A shape that says it is a text box stays one whatever its fill and outline.
+  void text_box_tag(const xml::Tag& tag) {
+    if (!in_sp_ || connector_) return;
+    const auto v = get_attr(tag, "txBox");
+    text_box_ = v == std::optional<std::string>("1") || v == std::optional<std::string>("true");
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
     if (name == "prstDash" || name == "ds") {
       dash(tag, name);
+      return;
+    }
+    if (name == "cNvSpPr") {
+      text_box_tag(tag);
       return;
     }
     if (ColourBuilder::is_colour(name)) {
@@ -1246,7 +1260,8 @@ class SlidePass {
     style_.font_size_pt *= text_scale_;
     style_.text_fit = text_fit_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
-    const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
+    const bool framed_text = text_box_ && (!shape_ || *shape_ == ShapeKind::rect);
+    const bool is_shape = connector_ || (shape_.has_value() && !plain_text && !framed_text);
     // The title placeholder is marked in its id, so that the editor keeps it and the slide's
     // title together; number, date and footer fields are never the title.
     const bool title = ph_type_ && (*ph_type_ == "title" || *ph_type_ == "ctrTitle");
@@ -1456,6 +1471,7 @@ class SlidePass {
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
   bool flip_h_ = false, flip_v_ = false;  // the xfrm's flips
+  bool text_box_ = false;                  // the shape says it is a text box
   double text_scale_ = 1;
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;

@@ -550,8 +550,12 @@ class SlideWriter {
   void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line,
              const std::optional<std::string>& fill_rel) {
     const auto& st = el.style;
+    // A text box says so, so readers keep it one whatever its fill and outline.
+    const bool title = is_title_placeholder(el);
+    const bool text_box = el.kind == SlideElementKind::textBox && !title;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
-             "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot +
+             "\"/><p:cNvSpPr" + (text_box ? " txBox=\"1\"" : "") + "/>" +
+             (title ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot +
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";

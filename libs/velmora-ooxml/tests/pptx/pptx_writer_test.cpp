@@ -198,7 +198,7 @@ TEST(PptxWriter, Shapes) {
   box.style.align = TextAlign::center;
   std::string slide = part(written(one_slide({box})), "ppt/slides/slide1.xml");
   EXPECT_EQ(between(slide, "<p:grpSpPr/>", "</p:spTree>"),
-            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Element 3\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Element 3\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
             "<a:off x=\"914400\" y=\"2159000\"/><a:ext cx=\"10363200\" cy=\"1219200\"/></a:xfrm><a:prstGeom "
             "prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/></p:spPr><p:txBody><a:bodyPr wrap=\"square\"/>"
             "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr lang=\"tr-TR\" sz=\"4400\" b=\"1\"><a:solidFill>"
@@ -664,6 +664,40 @@ TEST(PptxWriter, OutlineDashesComeBack) {
   const auto& els = back.value().slides.at(0).elements;
   ASSERT_EQ(els.size(), std::size(cases));
   for (std::size_t i = 0; i < els.size(); ++i) EXPECT_EQ(els[i].style.stroke_dash, cases[i].back) << cases[i].dash;
+}
+
+// A text box says so whatever its fill and outline, and comes back a text box with them; a
+// filled shape with words stays a shape.
+TEST(PptxWriter, TextBoxesStayTextBoxes) {
+  const struct {
+    SlideElementKind kind;
+    std::optional<std::string> fill, stroke;
+  } cases[] = {
+      {SlideElementKind::textBox, "#FFE080", "#C00000"},
+      {SlideElementKind::textBox, "#FFE080", std::nullopt},
+      {SlideElementKind::textBox, std::nullopt, std::nullopt},
+      {SlideElementKind::shape, "#FFE080", std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(c.kind, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "Words";
+    if (c.kind == SlideElementKind::shape) e.shape = ShapeKind::rect;
+    e.style.fill = c.fill;
+    e.style.stroke = c.stroke;
+    els.push_back(e);
+  }
+  const std::string bytes = write_pptx(one_slide(els)).value();
+  auto back = read_pptx(bytes);
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].kind, cases[i].kind) << i;
+    EXPECT_EQ(read[i].style.fill.has_value(), cases[i].fill.has_value()) << i;
+    EXPECT_EQ(read[i].style.stroke.has_value(), cases[i].stroke.has_value()) << i;
+  }
 }
 
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {
