@@ -116,12 +116,13 @@ TEST(OdpLookInterop, LibreOfficeReadsATableStylesRows) {
   fs::remove_all(dir);
 }
 
-// The height LibreOffice gives the custom shape whose text is `label`, in cm; negative when there
+// The height LibreOffice gives the shape or text frame whose text is `label`, in cm; negative when there
 // is none.
 double shape_height_cm(const std::string& flat, const std::string& label) {
   const auto text = flat.find(">" + label + "<");
   if (text == std::string::npos) return -1;
-  const auto shape = flat.rfind("<draw:custom-shape", text);
+  const auto drawn = flat.rfind("<draw:custom-shape", text), framed = flat.rfind("<draw:frame", text);
+  const auto shape = drawn == std::string::npos ? framed : framed == std::string::npos ? drawn : std::max(drawn, framed);
   if (shape == std::string::npos) return -1;
   const auto height = flat.find("svg:height=\"", shape);
   if (height == std::string::npos || height > text) return -1;
