@@ -558,8 +558,9 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
 }
 
 // A LibreOffice deck whose numbered lists count from 4 and from G and whose lines stand one and a
-// half lines apart, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
-// numbers the lists as the original does and puts each line as far below the first.
+// half lines apart on one slide and 1.5 cm apart on another, and the pptx LibreOffice makes of it:
+// after our odp and pptx saves LibreOffice numbers the lists as the original does and puts each
+// line as far below the first.
 TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("odp-starts");
@@ -584,10 +585,13 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   for (const auto& save : saves) EXPECT_EQ(labels(save), want) << save;
 
   // The second slide's lines one and a half lines apart: each line's top below the first's.
-  auto tops = [&](const std::string& file) {
-    const std::string page = run("pdftotext -bbox -f 2 -l 2 '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
-    const double first = word_corner(page, "Alpha").second;
-    return std::vector<double>{word_corner(page, "Beta").second - first, word_corner(page, "Gamma").second - first};
+  auto tops = [&](const std::string& file, int n = 2) {
+    const std::string page = run("pdftotext -bbox -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
+                                 (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    const char* const words[2][3] = {{"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon", "Zeta"}};
+    const auto& w = words[n == 2 ? 0 : 1];
+    const double first = word_corner(page, w[0]).second;
+    return std::vector<double>{word_corner(page, w[1]).second - first, word_corner(page, w[2]).second - first};
   };
   const auto from_odp_file = tops("original.odp"), from_pptx_file = tops("libreoffice.pptx");
   ASSERT_NEAR(from_odp_file[1], 2 * from_odp_file[0], 1);
@@ -596,6 +600,14 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
     const auto got = tops(save);
     const auto& want = fs::path(save).extension() == ".pptx" ? from_pptx_file : from_odp_file;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.5) << save << " line " << i + 1;
+  }
+  // The third slide's lines 1.5 cm (42.5 points) apart, in every file alike.
+  const auto exact = tops("original.odp", 3);
+  ASSERT_NEAR(exact[0], 42.5, 1);
+  ASSERT_NEAR(exact[1], 85, 1);
+  for (const auto& save : saves) {
+    const auto got = tops(save, 3);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], exact[i], 1.5) << save << " exact line " << i + 1;
   }
   fs::remove_all(dir);
 }

@@ -141,6 +141,12 @@ describe("HTML deck", () => {
     expect(html).toContain("padding:8px 12px 8px 12px;");
   });
 
+  it("lines stand the file's exact spacing apart", () => {
+    const box = el("b", 0, 0, 400, 200, { text: "One\nTwo" });
+    box.style = { ...box.style, fontSizePt: 20, lineSpacing: 2, lineHeightPt: 30 };
+    expect(buildHtmlDeck(deck(slide("a", box)))).toContain("line-height:1.5;");
+  });
+
   it("outlines keep their file's dashes, drawn and bordered", () => {
     const styled = (shape: "triangle" | "line" | "rect", strokeDash: string) => {
       const e = el(shape, 0, 0, 100, 50, { kind: "shape", shape });

@@ -220,12 +220,21 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
 }
 
 void apply_odp_para_props(ElementStyle& style, const Tag& tag) {
-  // Proportional spacing only; a line height in points is left to the text's own.
+  // Proportional spacing, or an exact line height.
   if (auto h = get_attr(tag, "line-height")) {
     const std::string_view v = trim(*h);
     const auto n = v.ends_with('%') ? parse_double(v.substr(0, v.size() - 1)) : std::nullopt;
-    if (n && std::isfinite(*n) && *n > 0 && std::fabs(*n - 100) > 0.01) style.line_spacing = std::clamp(std::round(*n * 10) / 1000, 0.25, 10.0);
-    else if (v == "normal" || n) style.line_spacing.reset();
+    const auto pt = n ? std::nullopt : parse_odf_length_pt(v);
+    if (pt && std::isfinite(*pt) && *pt > 0) {
+      style.line_height_pt = std::clamp(std::round(*pt * 100) / 100, 1.0, 1584.0);
+      style.line_spacing.reset();
+    } else if (n && std::isfinite(*n) && *n > 0 && std::fabs(*n - 100) > 0.01) {
+      style.line_spacing = std::clamp(std::round(*n * 10) / 1000, 0.25, 10.0);
+      style.line_height_pt.reset();
+    } else if (v == "normal" || n) {
+      style.line_spacing.reset();
+      style.line_height_pt.reset();
+    }
   }
   auto a = get_attr(tag, "text-align");
   if (!a) return;

@@ -297,7 +297,9 @@ class DeckWriter {
     styles += "<style:paragraph-properties fo:text-align=\"";
     styles += align_value(st.align);
     styles += "\"";
-    if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
+    if (st.line_height_pt && std::isfinite(*st.line_height_pt) && *st.line_height_pt > 0)
+      styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_height_pt, 1.0, 1584.0), 2) + "pt\"";
+    else if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
       styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_spacing, 0.25, 10.0) * 100, 0) + "%\"";
     styles += "/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";

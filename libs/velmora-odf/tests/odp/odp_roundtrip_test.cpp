@@ -261,6 +261,34 @@ TEST(OdpRoundTrip, OutlineDashes) {
   for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].style.stroke_dash, cases[i].back) << cases[i].dash;
 }
 
+// Lines spaced by a share of single spacing or by exact points come back so; points stand where
+// both are given.
+TEST(OdpRoundTrip, LineSpacings) {
+  const struct {
+    std::optional<double> share, points, back_share, back_points;
+  } cases[] = {
+      {1.5, std::nullopt, 1.5, std::nullopt},
+      {std::nullopt, 30, std::nullopt, 30},
+      {2, 14.5, std::nullopt, 14.5},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, "One\nTwo");
+    e.style.line_spacing = c.share;
+    e.style.line_height_pt = c.points;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].style.line_spacing, cases[i].back_share) << i;
+    EXPECT_EQ(back[i].style.line_height_pt, cases[i].back_points) << i;
+  }
+}
+
 // Text shrunk to fit its box shrinks to fit after the save too, at the size it was shown, in a
 // box that no longer grows; text that was not shrunk is not.
 TEST(OdpRoundTrip, TextShrunkToFit) {

@@ -398,10 +398,16 @@ class SlidePass {
       const auto v = get_attr(tag, "val");
       const bool percent = v && v->ends_with('%');
       const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
-      if (n && !line_spacing_to_->line_spacing) {
+      if (n && !line_spacing_to_->line_spacing && !line_spacing_to_->line_height_pt) {
         const double share = *n / (percent ? 100 : 100000);
         if (std::isfinite(share) && share > 0) line_spacing_to_->line_spacing = std::clamp(std::round(share * 1000) / 1000, 0.25, 10.0);
       }
+    } else if (name == "spcPts" && line_spacing_to_) {
+      // Hundredths of a point.
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      if (n && std::isfinite(*n) && *n > 0 && !line_spacing_to_->line_spacing && !line_spacing_to_->line_height_pt)
+        line_spacing_to_->line_height_pt = std::clamp(std::round(*n) / 100, 1.0, 1584.0);
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -1060,6 +1066,7 @@ class SlidePass {
     if (all.font) style_.font_family = *all.font;
     if (all.caps) style_.all_caps = *all.caps;
     style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
+    style_.line_height_pt = all.line_height_pt;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or

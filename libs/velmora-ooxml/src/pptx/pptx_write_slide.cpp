@@ -79,14 +79,17 @@ constexpr std::int64_t kStep = 323850;
 // An element's list step, in EMU.
 std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
 
-// A paragraph's properties: its alignment, its line spacing where the element has its own and,
-// where the element lists its lines, its level, indent and bullet or number; a plain line says
-// buNone, so no bullet of a design shows.
+// A paragraph's properties: its alignment, its line spacing (in points or as a share) where the
+// element has its own and, where the element lists its lines, its level, indent and bullet or
+// number; a plain line says buNone, so no bullet of a design shows.
 std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
-                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt) {
+                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt,
+                            std::optional<double> spacing_pt = std::nullopt) {
   std::string out = "<a:pPr";
   const std::string lines =
-      spacing && std::isfinite(*spacing) && *spacing > 0
+      spacing_pt && std::isfinite(*spacing_pt) && *spacing_pt > 0
+          ? "<a:lnSpc><a:spcPts val=\"" + std::to_string(round_clamped(*spacing_pt * 100, 100, 158400)) + "\"/></a:lnSpc>"
+      : spacing && std::isfinite(*spacing) && *spacing > 0
           ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
           : std::string();
   if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + (lines.empty() ? "\"/>" : "\">" + lines + "</a:pPr>");
@@ -629,7 +632,7 @@ class SlideWriter {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing, st.line_height_pt) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -642,7 +645,8 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing);
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing,
+                                       el.style.line_height_pt);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));

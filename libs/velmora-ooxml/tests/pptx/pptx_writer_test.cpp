@@ -666,6 +666,40 @@ TEST(PptxWriter, OutlineDashesComeBack) {
   for (std::size_t i = 0; i < els.size(); ++i) EXPECT_EQ(els[i].style.stroke_dash, cases[i].back) << cases[i].dash;
 }
 
+// Lines spaced by a share of single spacing or by exact points come back so, on listed lines too;
+// points stand where both are given.
+TEST(PptxWriter, LineSpacingsComeBack) {
+  const struct {
+    std::optional<double> share, points;
+    bool listed;
+    std::optional<double> back_share, back_points;
+  } cases[] = {
+      {1.5, std::nullopt, false, 1.5, std::nullopt},
+      {std::nullopt, 30, false, std::nullopt, 30},
+      {std::nullopt, 14.5, true, std::nullopt, 14.5},
+      {2, 30, false, std::nullopt, 30},
+      {std::nullopt, std::nullopt, false, std::nullopt, std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "One\nTwo";
+    e.style.line_spacing = c.share;
+    e.style.line_height_pt = c.points;
+    if (c.listed) e.paragraphs = std::vector<velmora_model::slides::SlideParagraph>(2, {0, "\xE2\x80\xA2"});
+    els.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(els)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].style.line_spacing, cases[i].back_share) << i;
+    EXPECT_EQ(read[i].style.line_height_pt, cases[i].back_points) << i;
+  }
+}
+
 // A text box says so whatever its fill and outline, and comes back a text box with them; a
 // filled shape with words stays a shape.
 TEST(PptxWriter, TextBoxesStayTextBoxes) {

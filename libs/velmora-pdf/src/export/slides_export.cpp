@@ -241,7 +241,11 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   const std::string_view at = slides::text_vertical_align(e);
   // Single spacing, times the file's.
   const double k = style.line_spacing && std::isfinite(*style.line_spacing) ? std::clamp(*style.line_spacing, 0.25, 10.0) : 1.0;
-  const double step = 1.35 * k * s;
+  // An exact spacing in points stands for itself, shrunk as the text is.
+  const double exact = style.line_height_pt && std::isfinite(*style.line_height_pt) && *style.line_height_pt > 0
+                           ? std::clamp(*style.line_height_pt, 1.0, 1584.0) * s / std::max(style.font_size_pt, 1.0)
+                           : 0.0;
+  const double step = exact > 0 ? exact : 1.35 * k * s;
   const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows), 0.0);
   const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
   std::size_t row = 0;

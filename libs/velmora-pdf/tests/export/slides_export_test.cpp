@@ -282,6 +282,18 @@ TEST(ExportSlidesToPdf, LinesStandTheFilesSpacingApart) {
   }
 }
 
+// Lines stand the file's exact spacing apart, whatever share of single spacing is beside it.
+TEST(ExportSlidesToPdf, LinesStandTheFilesExactSpacingApart) {
+  for (const auto& [share, points] : std::vector<std::pair<std::optional<double>, double>>{{std::nullopt, 30}, {2.0, 12}}) {
+    auto e = text_box("One\nTwo");
+    e.style.line_spacing = share;
+    e.style.line_height_pt = points;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, points, 0.05) << points;
+  }
+}
+
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
