@@ -558,9 +558,9 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
 }
 
 // A LibreOffice deck whose numbered lists count from 4 and from G and whose lines stand one and a
-// half lines apart on one slide and 1.5 cm apart on another, and the pptx LibreOffice makes of it:
-// after our odp and pptx saves LibreOffice numbers the lists as the original does and puts each
-// line as far below the first.
+// half lines apart on one slide, 1.5 cm apart on another and paragraphs with room above and below
+// on a fourth, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
+// numbers the lists as the original does and puts each line as far below the first.
 TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("odp-starts");
@@ -588,8 +588,8 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   auto tops = [&](const std::string& file, int n = 2) {
     const std::string page = run("pdftotext -bbox -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
                                  (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
-    const char* const words[2][3] = {{"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon", "Zeta"}};
-    const auto& w = words[n == 2 ? 0 : 1];
+    const char* const words[3][3] = {{"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon", "Zeta"}, {"Theta", "Iota", "Kappa"}};
+    const auto& w = words[n - 2];
     const double first = word_corner(page, w[0]).second;
     return std::vector<double>{word_corner(page, w[1]).second - first, word_corner(page, w[2]).second - first};
   };
@@ -608,6 +608,18 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   for (const auto& save : saves) {
     const auto got = tops(save, 3);
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], exact[i], 1.5) << save << " exact line " << i + 1;
+  }
+  // The fourth slide's paragraphs half a centimetre or more further apart than their lines. The
+  // odp save stands them as the original does. As pptx the room below one paragraph adds to the
+  // room above the next, so our pptx of the odp stands them at least as far apart. LibreOffice's
+  // own pptx loses the room: our pptx of it stands as it does.
+  const auto roomy = tops("original.odp", 4), roomy_pptx = tops("libreoffice.pptx", 4);
+  ASSERT_GT(roomy[0], 20 * 1.1 + 12);
+  const auto odp_saved = tops("odp_as_odp.odp", 4), pptx_of_odp = tops("odp_as_pptx.pptx", 4), pptx_of_pptx = tops("pptx_as_pptx.pptx", 4);
+  for (std::size_t i = 0; i < roomy.size(); ++i) {
+    EXPECT_NEAR(odp_saved[i], roomy[i], 1.5) << "odp paragraph " << i + 1;
+    EXPECT_GE(pptx_of_odp[i], roomy[i] - 1.5) << "pptx of the odp, paragraph " << i + 1;
+    EXPECT_NEAR(pptx_of_pptx[i], roomy_pptx[i], 1.5) << "pptx of the pptx, paragraph " << i + 1;
   }
   fs::remove_all(dir);
 }

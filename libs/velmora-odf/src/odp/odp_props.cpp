@@ -236,6 +236,12 @@ void apply_odp_para_props(ElementStyle& style, const Tag& tag) {
       style.line_height_pt.reset();
     }
   }
+  for (auto [side, member] : {std::pair{"margin-top", &ElementStyle::space_before_pt}, std::pair{"margin-bottom", &ElementStyle::space_after_pt}}) {
+    const auto v = get_attr(tag, side);
+    const auto pt = v ? parse_odf_length_pt(*v) : std::nullopt;
+    if (!pt || !std::isfinite(*pt)) continue;
+    style.*member = *pt > 0.005 ? std::optional<double>(std::clamp(std::round(*pt * 100) / 100, 0.0, 1584.0)) : std::nullopt;
+  }
   auto a = get_attr(tag, "text-align");
   if (!a) return;
   if (*a == "center") style.align = TextAlign::center;

@@ -301,6 +301,9 @@ class DeckWriter {
       styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_height_pt, 1.0, 1584.0), 2) + "pt\"";
     else if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
       styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_spacing, 0.25, 10.0) * 100, 0) + "%\"";
+    for (const auto& [space, name] : {std::pair{st.space_before_pt, "margin-top"}, std::pair{st.space_after_pt, "margin-bottom"}}) {
+      if (space && std::isfinite(*space) && *space > 0) styles += std::string(" fo:") + name + "=\"" + fixed(std::min(*space, 1584.0), 2) + "pt\"";
+    }
     styles += "/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";

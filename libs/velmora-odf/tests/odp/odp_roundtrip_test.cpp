@@ -289,6 +289,27 @@ TEST(OdpRoundTrip, LineSpacings) {
   }
 }
 
+// The room above and below paragraphs comes back; none comes back as none.
+TEST(OdpRoundTrip, ParagraphRoom) {
+  const std::pair<std::optional<double>, std::optional<double>> cases[] = {
+      {6, 12.5}, {std::nullopt, 3}, {10, std::nullopt}, {std::nullopt, std::nullopt}};
+  std::vector<SlideElement> els;
+  for (const auto& [before, after] : cases) {
+    SlideElement e = element(SlideElementKind::textBox, "One\nTwo");
+    e.style.space_before_pt = before;
+    e.style.space_after_pt = after;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].style.space_before_pt, cases[i].first) << i;
+    EXPECT_EQ(back[i].style.space_after_pt, cases[i].second) << i;
+  }
+}
+
 // Text shrunk to fit its box shrinks to fit after the save too, at the size it was shown, in a
 // box that no longer grows; text that was not shrunk is not.
 TEST(OdpRoundTrip, TextShrunkToFit) {

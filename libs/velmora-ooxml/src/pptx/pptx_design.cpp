@@ -71,6 +71,8 @@ void TextProps::inherit(const TextProps& from) {
   if (!colour) colour = from.colour;
   if (!font) font = from.font;
   if (!caps) caps = from.caps;
+  if (!space_before_pt) space_before_pt = from.space_before_pt;
+  if (!space_after_pt) space_after_pt = from.space_after_pt;
   if (!line_spacing && !line_height_pt) {
     line_spacing = from.line_spacing;
     line_height_pt = from.line_height_pt;

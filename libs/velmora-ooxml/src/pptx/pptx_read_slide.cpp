@@ -337,9 +337,11 @@ class SlidePass {
       in_transition_ = true;
     } else if (name == "lstStyle") {
       in_lst_style_ = true;
-    } else if (name == "lnSpc") {
+    } else if (name == "lnSpc" || name == "spcBef" || name == "spcAft") {
       // The first paragraph's spacing stands for the element's, as its first level's does in a style.
-      line_spacing_to_ = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
+      TextProps* to = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
+      if (name == "lnSpc") line_spacing_to_ = to;
+      else if (to) paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -408,6 +410,10 @@ class SlidePass {
       const auto n = v ? parse_float(*v) : std::nullopt;
       if (n && std::isfinite(*n) && *n > 0 && !line_spacing_to_->line_spacing && !line_spacing_to_->line_height_pt)
         line_spacing_to_->line_height_pt = std::clamp(std::round(*n) / 100, 1.0, 1584.0);
+    } else if (name == "spcPts" && paragraph_space_to_) {
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      if (n && std::isfinite(*n) && !*paragraph_space_to_) *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -643,6 +649,8 @@ class SlidePass {
       in_ppr_ = false;
     } else if (name == "lnSpc") {
       line_spacing_to_ = nullptr;
+    } else if (name == "spcBef" || name == "spcAft") {
+      paragraph_space_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -1067,6 +1075,8 @@ class SlidePass {
     if (all.caps) style_.all_caps = *all.caps;
     style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
     style_.line_height_pt = all.line_height_pt;
+    style_.space_before_pt = all.space_before_pt && *all.space_before_pt > 0 ? all.space_before_pt : std::nullopt;
+    style_.space_after_pt = all.space_after_pt && *all.space_after_pt > 0 ? all.space_after_pt : std::nullopt;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1464,6 +1474,7 @@ class SlidePass {
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
+  std::optional<double>* paragraph_space_to_ = nullptr;  // where a spcBef or spcAft being read goes
   std::optional<std::vector<double>> cust_dash_;  // an outline's own dashes being read, in line widths
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;

@@ -79,19 +79,24 @@ constexpr std::int64_t kStep = 323850;
 // An element's list step, in EMU.
 std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
 
-// A paragraph's properties: its alignment, its line spacing (in points or as a share) where the
-// element has its own and, where the element lists its lines, its level, indent and bullet or
-// number; a plain line says buNone, so no bullet of a design shows.
+// A paragraph's properties: its alignment, its line spacing (in points or as a share) and the room
+// above and below it where the element has its own and, where the element lists its lines, its
+// level, indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
 std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
-                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt,
-                            std::optional<double> spacing_pt = std::nullopt) {
+                            std::int64_t step = kStep, const velmora_model::slides::ElementStyle* look = nullptr) {
   std::string out = "<a:pPr";
-  const std::string lines =
-      spacing_pt && std::isfinite(*spacing_pt) && *spacing_pt > 0
-          ? "<a:lnSpc><a:spcPts val=\"" + std::to_string(round_clamped(*spacing_pt * 100, 100, 158400)) + "\"/></a:lnSpc>"
-      : spacing && std::isfinite(*spacing) && *spacing > 0
-          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
+  const auto given = [](const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0; };
+  std::string lines =
+      look && given(look->line_height_pt)
+          ? "<a:lnSpc><a:spcPts val=\"" + std::to_string(round_clamped(*look->line_height_pt * 100, 100, 158400)) + "\"/></a:lnSpc>"
+      : look && given(look->line_spacing)
+          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*look->line_spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
           : std::string();
+  for (const auto& [space, tag] : {std::pair{look ? look->space_before_pt : std::nullopt, "spcBef"},
+                                   std::pair{look ? look->space_after_pt : std::nullopt, "spcAft"}}) {
+    if (given(space))
+      lines += std::string("<a:") + tag + "><a:spcPts val=\"" + std::to_string(round_clamped(*space * 100, 0, 158400)) + "\"/></a:" + tag + ">";
+  }
   if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + (lines.empty() ? "\"/>" : "\">" + lines + "</a:pPr>");
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
@@ -632,7 +637,7 @@ class SlideWriter {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing, st.line_height_pt) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, &st) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -645,8 +650,7 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing,
-                                       el.style.line_height_pt);
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), &el.style);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));

@@ -700,6 +700,34 @@ TEST(PptxWriter, LineSpacingsComeBack) {
   }
 }
 
+// The room above and below paragraphs comes back, on listed lines too; none comes back as none.
+TEST(PptxWriter, ParagraphRoomComesBack) {
+  const struct {
+    std::optional<double> before, after;
+    bool listed;
+  } cases[] = {{6, 12.5, false}, {std::nullopt, 3, true}, {10, std::nullopt, false}, {std::nullopt, std::nullopt, false}};
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "One\nTwo";
+    e.style.space_before_pt = c.before;
+    e.style.space_after_pt = c.after;
+    e.style.line_spacing = 1.5;
+    if (c.listed) e.paragraphs = std::vector<velmora_model::slides::SlideParagraph>(2, {0, "\xE2\x80\xA2"});
+    els.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(els)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].style.space_before_pt, cases[i].before) << i;
+    EXPECT_EQ(read[i].style.space_after_pt, cases[i].after) << i;
+    EXPECT_EQ(read[i].style.line_spacing, 1.5) << i;
+  }
+}
+
 // A text box says so whatever its fill and outline, and comes back a text box with them; a
 // filled shape with words stays a shape.
 TEST(PptxWriter, TextBoxesStayTextBoxes) {

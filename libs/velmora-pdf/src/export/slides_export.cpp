@@ -246,18 +246,24 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
                            ? std::clamp(*style.line_height_pt, 1.0, 1584.0) * s / std::max(style.font_size_pt, 1.0)
                            : 0.0;
   const double step = exact > 0 ? exact : 1.35 * k * s;
-  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows), 0.0);
+  // Paragraphs stand apart by the room below one and above the next.
+  const auto room_of = [](const std::optional<double>& v) { return v && std::isfinite(*v) ? std::clamp(*v, 0.0, 1584.0) : 0.0; };
+  const double between = room_of(style.space_before_pt) + room_of(style.space_after_pt);
+  const double gaps = between * static_cast<double>(paragraphs.empty() ? 0 : paragraphs.size() - 1);
+  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows) - gaps, 0.0);
   const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
   std::size_t row = 0;
   std::int32_t first = 0;  // the element text's code point starting the line
+  double apart = -between;  // the paragraphs' room above this one
   for (const auto& [item, lines] : paragraphs) {
+    apart += between;
     const std::int32_t line_first = first;
     first += static_cast<std::int32_t>(code_points(item.text)) + 1;
     std::size_t cursor = 0;  // bytes of the line already drawn
     const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
     for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
-      const double baseline = b.y + drop + top + s + step * static_cast<double>(row);
+      const double baseline = b.y + drop + top + s + step * static_cast<double>(row) + apart;
       const double lw = canvas::text_advance_width(lines[i], font, s);
       double x = b.x + left + indent;
       if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);

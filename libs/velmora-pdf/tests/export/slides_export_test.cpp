@@ -294,6 +294,24 @@ TEST(ExportSlidesToPdf, LinesStandTheFilesExactSpacingApart) {
   }
 }
 
+// Paragraphs stand apart by the room below one and above the next; lines of one paragraph do not.
+TEST(ExportSlidesToPdf, ParagraphsStandTheFilesRoomApart) {
+  struct Case {
+    std::optional<double> before, after;
+    double gap;
+  };
+  for (const Case& c : std::vector<Case>{{6, std::nullopt, 33}, {std::nullopt, 10, 37}, {6, 10, 43}, {std::nullopt, std::nullopt, 27}}) {
+    auto e = text_box("One\nTwo");
+    e.style.space_before_pt = c.before;
+    e.style.space_after_pt = c.after;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, c.gap, 0.05) << c.gap;
+    EXPECT_NEAR(drawn[0].second, texts(exported(deck({slide("t", {text_box("One")})})).page_content(0), 540)[0].second, 0.05)
+        << "the first paragraph where it stood";
+  }
+}
+
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
