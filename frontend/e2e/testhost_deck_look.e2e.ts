@@ -3,7 +3,8 @@
 // level, kept when the deck is saved as odp and read back by LibreOffice. A box whose text must
 // not wrap shows its text on one line, the box wider than the file gave it, and LibreOffice
 // widens it from where it stands. A text box's and a shape's words sit between top and bottom where
-// the file puts them, their lines as far apart as it says. Needs soffice.
+// the file puts them, their lines as far apart as it says, by a share of single spacing or in
+// centimetres. Needs soffice.
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -55,10 +56,12 @@ const PLACED = DECK.replace(/<office:automatic-styles>[\s\S]*<\/office:automatic
   <style:style style:name="gr4" style:family="graphic"><style:graphic-properties draw:fill="solid" draw:fill-color="#ffe080" draw:stroke="none" draw:auto-grow-height="false" draw:textarea-vertical-align="top"/></style:style>
   <style:style style:name="P1" style:family="paragraph"><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
   <style:style style:name="P2" style:family="paragraph"><style:paragraph-properties fo:line-height="150%"/><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
+  <style:style style:name="P3" style:family="paragraph"><style:paragraph-properties fo:line-height="1.6cm"/><style:text-properties fo:font-size="24pt" fo:color="#202020"/></style:style>
  </office:automatic-styles>`).replace(/<draw:page [\s\S]*<\/draw:page>/, `<draw:page draw:name="Placed" draw:master-page-name="Default">
    <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><draw:text-box><text:p text:style-name="P1">Low words</text:p></draw:text-box></draw:frame>
    <draw:custom-shape draw:style-name="gr4" svg:x="15cm" svg:y="1cm" svg:width="12cm" svg:height="8cm"><text:p text:style-name="P1">High words</text:p><draw:enhanced-geometry draw:type="rectangle"/></draw:custom-shape>
    <draw:frame draw:style-name="gr3" svg:x="1cm" svg:y="10cm" svg:width="12cm" svg:height="5cm"><draw:text-box><text:p text:style-name="P2">Spaced one</text:p><text:p text:style-name="P2">Spaced two</text:p></draw:text-box></draw:frame>
+   <draw:frame draw:style-name="gr3" svg:x="15cm" svg:y="10cm" svg:width="12cm" svg:height="5cm"><draw:text-box><text:p text:style-name="P3">Exact one</text:p><text:p text:style-name="P3">Exact two</text:p></draw:text-box></draw:frame>
   </draw:page>`);
 
 const soffice = (home: string, ...args: string[]) =>
@@ -174,14 +177,17 @@ testNeeding(missing)("a text box's words sit at its bottom and a shape's at its 
   expect(high.top).toBeLessThan(0.15);
   expect(high.bottom).toBeLessThan(0.4);
   // One and a half times the stage's single spacing (1.35 of the font size).
-  const spaced = page.locator('[data-testid="slides-active-canvas"] [data-testid^="slide-el-"]', { hasText: "Spaced one" }).last();
-  const gap = await spaced.evaluate((box) => {
-    const range = document.createRange();
-    range.selectNodeContents(box);
-    const tops = [...new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top * 10) / 10))].sort((a, b) => a - b);
-    return (tops[1] - tops[0]) / parseFloat(getComputedStyle(box).fontSize);
-  });
-  expect(gap).toBeCloseTo(1.35 * 1.5, 1);
+  /** How far apart the box's first two lines stand, in its font's size. */
+  const gap = (words: string) =>
+    page.locator('[data-testid="slides-active-canvas"] [data-testid^="slide-el-"]', { hasText: words }).last().evaluate((box) => {
+      const range = document.createRange();
+      range.selectNodeContents(box);
+      const tops = [...new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top * 10) / 10))].sort((a, b) => a - b);
+      return (tops[1] - tops[0]) / parseFloat(getComputedStyle(box).fontSize);
+    });
+  expect(await gap("Spaced one")).toBeCloseTo(1.35 * 1.5, 1);
+  // 1.6 cm (45.35 points) between 24-point lines.
+  expect(await gap("Exact one")).toBeCloseTo(45.35 / 24, 1);
   expect(errors).toEqual([]);
   await page.close();
 });

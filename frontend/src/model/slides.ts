@@ -47,6 +47,13 @@ export interface ElementStyle {
   insets?: TextInsets;
   /** The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half lines); absent: single. */
   lineSpacing?: number;
+  /** The lines' exact spacing in points, baseline to baseline, as a file gave it; in the place of lineSpacing. */
+  lineHeightPt?: number;
+  /** The room above and below each paragraph, in points, as a file gave it; kept for saves. */
+  spaceBeforePt?: number;
+  spaceAfterPt?: number;
+  /** The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...), as a file gave them; absent: solid. */
+  strokeDash?: string;
 }
 
 export interface TextInsets {

@@ -2,7 +2,7 @@
 // a tab and kept spaces, notes of two paragraphs, a list shrunk to fit its box, a picture on the
 // master page, a tiled picture background) opens as odp with its lines, the list shrunk and the
 // master's picture; saved, LibreOffice reads the same text from it as from the original, the
-// notes as paragraphs, and the background still tiled; saves after the first are byte for byte
+// notes as paragraphs, the list still shrunk to fit and the background still tiled; saves after the first are byte for byte
 // the same. Needs soffice (label interop).
 #include <gtest/gtest.h>
 
@@ -47,6 +47,22 @@ TEST(OdpLinesInterop, LibreOfficeReadsTheSameLinesFromOurSave) {
   const std::string back = slurp(dir / "out/saved.fodp");
   EXPECT_NE(back.find("draw:fill=\"bitmap\""), std::string::npos);
   EXPECT_NE(back.find("style:repeat=\"repeat\""), std::string::npos);
+
+  // The list shrunk to fit is shrunk in LibreOffice's reading of our save too: its frame's style
+  // says so.
+  auto list_shrinks = [](const std::string& fodp) {
+    const std::size_t frame = fodp.rfind("<draw:frame ", fodp.find("Point 1 of a list"));
+    if (frame == std::string::npos) return false;
+    const std::string tag = fodp.substr(frame, fodp.find('>', frame) - frame);
+    const std::size_t at = tag.find("style-name=\"");
+    if (at == std::string::npos) return false;
+    const std::string name = tag.substr(at + 12, tag.find('"', at + 12) - at - 12);
+    const std::size_t style = fodp.find("<style:style style:name=\"" + name + "\"");
+    return style != std::string::npos &&
+           fodp.substr(style, fodp.find("</style:style>", style) - style).find("shrink-to-fit=\"true\"") != std::string::npos;
+  };
+  EXPECT_TRUE(list_shrinks(slurp(dir / "out/deck.fodp")));
+  EXPECT_TRUE(list_shrinks(back));
 
   auto again = read_odp(saved);
   ASSERT_TRUE(again.ok());

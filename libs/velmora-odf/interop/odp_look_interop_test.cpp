@@ -116,12 +116,13 @@ TEST(OdpLookInterop, LibreOfficeReadsATableStylesRows) {
   fs::remove_all(dir);
 }
 
-// The height LibreOffice gives the custom shape whose text is `label`, in cm; negative when there
+// The height LibreOffice gives the shape or text frame whose text is `label`, in cm; negative when there
 // is none.
 double shape_height_cm(const std::string& flat, const std::string& label) {
   const auto text = flat.find(">" + label + "<");
   if (text == std::string::npos) return -1;
-  const auto shape = flat.rfind("<draw:custom-shape", text);
+  const auto drawn = flat.rfind("<draw:custom-shape", text), framed = flat.rfind("<draw:frame", text);
+  const auto shape = drawn == std::string::npos ? framed : framed == std::string::npos ? drawn : std::max(drawn, framed);
   if (shape == std::string::npos) return -1;
   const auto height = flat.find("svg:height=\"", shape);
   if (height == std::string::npos || height > text) return -1;
@@ -557,7 +558,8 @@ TEST(OdpLookInterop, InheritedInsetsAndPointSizedLabelsFromAPptxSurviveSaves) {
 }
 
 // A LibreOffice deck whose numbered lists count from 4 and from G and whose lines stand one and a
-// half lines apart, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
+// half lines apart on one slide, 1.5 cm apart on another and paragraphs with room above and below
+// on a fourth, and the pptx LibreOffice makes of it: after our odp and pptx saves LibreOffice
 // numbers the lists as the original does and puts each line as far below the first.
 TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
@@ -583,10 +585,13 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
   for (const auto& save : saves) EXPECT_EQ(labels(save), want) << save;
 
   // The second slide's lines one and a half lines apart: each line's top below the first's.
-  auto tops = [&](const std::string& file) {
-    const std::string page = run("pdftotext -bbox -f 2 -l 2 '" + (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
-    const double first = word_corner(page, "Alpha").second;
-    return std::vector<double>{word_corner(page, "Beta").second - first, word_corner(page, "Gamma").second - first};
+  auto tops = [&](const std::string& file, int n = 2) {
+    const std::string page = run("pdftotext -bbox -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
+                                 (dir / "out" / (fs::path(file).stem().string() + ".pdf")).string() + "' -");
+    const char* const words[3][3] = {{"Alpha", "Beta", "Gamma"}, {"Delta", "Epsilon", "Zeta"}, {"Theta", "Iota", "Kappa"}};
+    const auto& w = words[n - 2];
+    const double first = word_corner(page, w[0]).second;
+    return std::vector<double>{word_corner(page, w[1]).second - first, word_corner(page, w[2]).second - first};
   };
   const auto from_odp_file = tops("original.odp"), from_pptx_file = tops("libreoffice.pptx");
   ASSERT_NEAR(from_odp_file[1], 2 * from_odp_file[0], 1);
@@ -595,6 +600,26 @@ TEST(OdpLookInterop, ListStartsAndLineSpacingSurvivePptxAndOdpSaves) {
     const auto got = tops(save);
     const auto& want = fs::path(save).extension() == ".pptx" ? from_pptx_file : from_odp_file;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1.5) << save << " line " << i + 1;
+  }
+  // The third slide's lines 1.5 cm (42.5 points) apart, in every file alike.
+  const auto exact = tops("original.odp", 3);
+  ASSERT_NEAR(exact[0], 42.5, 1);
+  ASSERT_NEAR(exact[1], 85, 1);
+  for (const auto& save : saves) {
+    const auto got = tops(save, 3);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], exact[i], 1.5) << save << " exact line " << i + 1;
+  }
+  // The fourth slide's paragraphs half a centimetre or more further apart than their lines. The
+  // odp save stands them as the original does. As pptx the room below one paragraph adds to the
+  // room above the next, so our pptx of the odp stands them at least as far apart. LibreOffice's
+  // own pptx loses the room: our pptx of it stands as it does.
+  const auto roomy = tops("original.odp", 4), roomy_pptx = tops("libreoffice.pptx", 4);
+  ASSERT_GT(roomy[0], 20 * 1.1 + 12);
+  const auto odp_saved = tops("odp_as_odp.odp", 4), pptx_of_odp = tops("odp_as_pptx.pptx", 4), pptx_of_pptx = tops("pptx_as_pptx.pptx", 4);
+  for (std::size_t i = 0; i < roomy.size(); ++i) {
+    EXPECT_NEAR(odp_saved[i], roomy[i], 1.5) << "odp paragraph " << i + 1;
+    EXPECT_GE(pptx_of_odp[i], roomy[i] - 1.5) << "pptx of the odp, paragraph " << i + 1;
+    EXPECT_NEAR(pptx_of_pptx[i], roomy_pptx[i], 1.5) << "pptx of the pptx, paragraph " << i + 1;
   }
   fs::remove_all(dir);
 }

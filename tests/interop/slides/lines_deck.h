@@ -30,6 +30,7 @@ inline void expect_lines_deck(const velmora_model::slides::Presentation& deck) {
   const SlideElement* list = find(fit, [](const SlideElement& e) { return e.text && e.text->starts_with("Point 1 "); });
   ASSERT_TRUE(list);
   EXPECT_LT(list->style.font_size_pt, 16);
+  EXPECT_TRUE(list->style.text_fit) << "the shrink, kept for saves";
   EXPECT_GE(list->style.font_size_pt, 6);
   ASSERT_TRUE(fit.background);
   EXPECT_TRUE(fit.background->starts_with("url(data:image/png;tile=")) << "a repeating picture, at its size";

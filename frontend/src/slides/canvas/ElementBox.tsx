@@ -9,6 +9,7 @@ import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
 import { textVerticalAlign } from "../ops/table_cells";
 import { lineHeightOf } from "../ops/paragraphs";
+import { dashBorderStyle } from "../ops/stroke_dash";
 
 export interface ElementFlags {
   primary: boolean;
@@ -60,7 +61,8 @@ function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Prop
   if (polygon) border = flags.primary ? "1.5px dashed #38bdf8" : "none";
   else if (s.stroke !== null || flags.dashed) {
     const width = Math.max(1, (num(s.strokeWidthPt) || (flags.dashed ? 2 : 1)) * scale);
-    border = `${width}px ${flags.dashed ? "dashed" : "solid"} ${cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}`;
+    const line = (s.stroke !== null ? dashBorderStyle(s.strokeDash) : null) ?? (flags.dashed ? "dashed" : "solid");
+    border = `${width}px ${line} ${cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}`;
   } else border = flags.primary ? "1.5px dashed #38bdf8" : "1px solid transparent";
   const radius =
     e.kind === "shape" && e.shape === "ellipse"

@@ -193,6 +193,7 @@ export function ElementContent(props: Props) {
             stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
             strokeWidth={s.strokeWidthPt || 2}
             dashed={flags.dashed}
+            dash={s.strokeDash}
           />
         </div>
         {flags.editing ? (

@@ -2,6 +2,7 @@
 import { memo, useId } from "react";
 import type { ShapeKind } from "../../model";
 import { patternLines, patternPaint } from "../ops/css_paint";
+import { dashLengths } from "../ops/stroke_dash";
 
 const POLYGON: ReadonlySet<ShapeKind> = new Set(["triangle", "diamond", "arrowRight", "line", "star", "callout"]);
 
@@ -15,6 +16,8 @@ interface Props {
   stroke: string;
   strokeWidth: number;
   dashed?: boolean;
+  /** The outline's named dashes; they take the place of the plain dashes of `dashed`. */
+  dash?: string;
 }
 
 const CALLOUT = "M10,6 H110 Q116,6 116,12 V68 Q116,74 110,74 H44 L22,94 L28,74 H10 Q4,74 4,68 V12 Q4,6 10,6 Z";
@@ -41,7 +44,7 @@ export function svgGradient(paint: string): { x1: number; y1: number; x2: number
   return { x1: 0.5 - dx, y1: 0.5 - dy, x2: 0.5 + dx, y2: 0.5 + dy, stops };
 }
 
-export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false }: Props) {
+export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false, dash: named }: Props) {
   const id = `fill${useId().replace(/[^a-zA-Z0-9_-]/g, "")}`;
   const gradient = svgGradient(paint);
   const pattern = patternPaint(paint);
@@ -66,7 +69,9 @@ export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, str
       </defs>
     );
   const w = Math.max(1.5, Number.isFinite(strokeWidth) ? strokeWidth : 2);
-  const dash = dashed ? "6 4" : undefined;
+  // The line shape draws wider than its width; its dashes stretch with it.
+  const lineWidth = shape === "line" ? Math.max(3, 1.5 * w) : w;
+  const dash = dashLengths(named, lineWidth)?.join(" ") ?? (dashed ? "6 4" : undefined);
   const common = { stroke, strokeWidth: w, strokeDasharray: dash, strokeLinejoin: "round" as const };
   const svg = (viewBox: string, child: React.ReactNode) => (
     <svg width="100%" height="100%" viewBox={viewBox} preserveAspectRatio="none" aria-hidden="true" style={{ display: "block" }}>
@@ -77,7 +82,7 @@ export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, str
   if (shape === "line") {
     return svg(
       "0 0 120 40",
-      <line x1={2} y1={20} x2={118} y2={20} fill="none" {...common} stroke={stroke || fill} strokeWidth={Math.max(3, 1.5 * w)} strokeLinecap="round" />,
+      <line x1={2} y1={20} x2={118} y2={20} fill="none" {...common} stroke={stroke || fill} strokeWidth={lineWidth} strokeLinecap={dash === undefined ? "round" : "butt"} />,
     );
   }
   const polygon = POINTS[shape];

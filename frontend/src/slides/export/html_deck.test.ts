@@ -141,6 +141,34 @@ describe("HTML deck", () => {
     expect(html).toContain("padding:8px 12px 8px 12px;");
   });
 
+  it("lines stand the file's exact spacing apart", () => {
+    const box = el("b", 0, 0, 400, 200, { text: "One\nTwo" });
+    box.style = { ...box.style, fontSizePt: 20, lineSpacing: 2, lineHeightPt: 30 };
+    expect(buildHtmlDeck(deck(slide("a", box)))).toContain("line-height:1.5;");
+  });
+
+  it("outlines keep their file's dashes, drawn and bordered", () => {
+    const styled = (shape: "triangle" | "line" | "rect", strokeDash: string) => {
+      const e = el(shape, 0, 0, 100, 50, { kind: "shape", shape });
+      e.style = { ...e.style, stroke: "#ff0000", strokeWidthPt: 2, strokeDash };
+      return buildHtmlDeck(deck(slide("a", e)));
+    };
+    expect(styled("triangle", "dashDot")).toContain('stroke-dasharray="8 6 2 6" vector-effect=');
+    expect(styled("line", "sysDot")).toContain('stroke-dasharray="2 2" vector-effect=');
+    expect(styled("rect", "sysDot")).toContain("border:2px dotted #ff0000");
+    expect(styled("rect", "lgDash")).toContain("border:2px dashed #ff0000");
+    expect(styled("triangle", "solid")).not.toContain("stroke-dasharray");
+    expect(styled("rect", "solid")).toContain("border:2px solid #ff0000");
+  });
+
+  it("a text box shows its fill and its outline", () => {
+    const box = el("b", 0, 0, 100, 50, { text: "Boxed" });
+    box.style = { ...box.style, fill: "#ffe080", stroke: "#c00000", strokeWidthPt: 2, strokeDash: "dash" };
+    const html = buildHtmlDeck(deck(slide("a", box)));
+    expect(html).toContain("background:#ffe080");
+    expect(html).toContain("border:2px dashed #c00000");
+  });
+
   it("lines stand the file's spacing apart, listed ones too", () => {
     const box = el("b", 0, 0, 400, 200, { text: "One\nTwo", paragraphs: [{ level: 0, bullet: "•", numbering: null }, { level: 0, bullet: "•", numbering: null }] });
     box.style = { ...box.style, lineSpacing: 2 };

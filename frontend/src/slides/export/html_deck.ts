@@ -6,6 +6,7 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, paintableTheme, safeImageSrc } from "../ops/css_paint";
 import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
 import { textInsets } from "../ops/insets";
+import { dashBorderStyle, dashLengths } from "../ops/stroke_dash";
 import { hasListing, lineHeightOf, listedLines, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
@@ -154,15 +155,18 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
   if (shape !== null && (shape in DRAWN || shape === "line")) {
     const F = fill ?? "transparent";
     const K = stroke ?? "none";
-    const inner = shape === "line" ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>` : DRAWN[shape](F, K, E);
+    const drawn = shape === "line" ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>` : DRAWN[shape](F, K, E);
+    const dashes = stroke !== null ? dashLengths(st.strokeDash, shape === "line" ? Math.max(2, E) : E) : null;
+    const inner = dashes === null ? drawn : drawn.replace(" vector-effect=", ` stroke-dasharray="${dashes.map(num).join(" ")}" vector-effect=`);
     figure = `<svg viewBox="0 0 100 100" preserveAspectRatio="none" style="position:absolute;inset:0;width:100%;height:100%;">${inner}</svg>`;
   } else if (shape !== null) {
     if (fill !== null) extra += `;background:${fill}`;
-    if (stroke !== null) extra += `;border:${E}px solid ${stroke}`;
+    if (stroke !== null) extra += `;border:${E}px ${dashBorderStyle(st.strokeDash) ?? "solid"} ${stroke}`;
     const radius = shape === "ellipse" ? "50%" : `${num(st.cornerRadiusPt || (shape === "roundedRect" ? 12 : 0))}px`;
     extra += `;border-radius:${radius}`;
-  } else if (e.kind === "textBox" && fill !== null) {
-    extra += `;background:${fill};border-radius:${num(st.cornerRadiusPt || 6)}px`;
+  } else if (e.kind === "textBox") {
+    if (fill !== null) extra += `;background:${fill};border-radius:${num(st.cornerRadiusPt || 6)}px`;
+    if (stroke !== null) extra += `;border:${E}px ${dashBorderStyle(st.strokeDash) ?? "solid"} ${stroke}`;
   }
   const inset = textInsets(st, { left: 12, top: 8, right: 12, bottom: 8 });
   const pad = `${num(inset.top)}px ${num(inset.right)}px ${num(inset.bottom)}px ${num(inset.left)}px`;

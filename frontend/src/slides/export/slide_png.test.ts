@@ -52,6 +52,28 @@ describe("slide PNG", () => {
     expect(calls).toContainEqual(["fillText", "x", 20, 51.8, 80]);
   });
 
+  it("a dashed outline strokes its file's dashes, and the next outline is solid", async () => {
+    const { ctx, calls } = recorder();
+    const dashed = el("d", 0, 0, 100, 50, { kind: "shape", shape: "ellipse", style: { ...el("x").style, stroke: "#ff0000", strokeWidthPt: 2, strokeDash: "lgDashDot" } });
+    const solid = el("s", 0, 100, 100, 50, { kind: "shape", shape: "rect", style: { ...el("x").style, stroke: "#00ff00", strokeWidthPt: 2 } });
+    const s = slide("a", dashed, solid);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    const dashes = calls.filter((c) => c[0] === "setLineDash" || c[0] === "stroke");
+    expect(dashes).toEqual([["setLineDash", [16, 6, 2, 6]], ["stroke"], ["setLineDash", []], ["setLineDash", []], ["stroke"], ["setLineDash", []]]);
+  });
+
+  it("a text box draws its fill and outline as a box, a bare one neither", async () => {
+    const { ctx, calls } = recorder();
+    const framed = el("f", 10, 20, 100, 50, { text: "x", style: { ...el("x").style, fill: "#ffe080", stroke: "#c00000", strokeWidthPt: 2 } });
+    const bare = el("b", 10, 200, 100, 50, { text: "y" });
+    const s = slide("a", framed, bare);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    expect(calls).toContainEqual(["rect", 10, 20, 100, 50]);
+    expect(calls).not.toContainEqual(["rect", 10, 200, 100, 50]);
+    expect(calls).toContainEqual(["fillStyle=", "#ffe080"]);
+    expect(calls).toContainEqual(["strokeStyle=", "#c00000"]);
+  });
+
   it("text sits where its element says: a text box's at the bottom, a shape's at the top", async () => {
     const { ctx, calls } = recorder();
     const low = el("b", 0, 0, 100, 100, { text: "low", style: { ...el("x").style, fontSizePt: 10, verticalAlign: "bottom" } });

@@ -2,6 +2,7 @@
 import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model";
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
+import { dashLengths } from "../ops/stroke_dash";
 import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
@@ -110,7 +111,8 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     ctx.rotate((e.rotationDeg * Math.PI) / 180);
     ctx.translate(-(x + w / 2), -(y + h / 2));
   }
-  if (e.kind === "shape") {
+  // A text box's fill and outline are a box's.
+  if (e.kind === "shape" || (e.kind === "textBox" && (style.fill || style.stroke))) {
     outline(ctx, e);
     if (e.shape !== "line" && style.fill) {
       ctx.fillStyle = style.fill;
@@ -119,7 +121,9 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     if (style.stroke) {
       ctx.strokeStyle = style.stroke;
       ctx.lineWidth = Math.max(1, style.strokeWidthPt || 2);
+      ctx.setLineDash(dashLengths(style.strokeDash, ctx.lineWidth) ?? []);
       ctx.stroke();
+      ctx.setLineDash([]);
     }
   } else if (e.kind === "image" && e.imageDataUrl) {
     const src = safeImageSrc(e.imageDataUrl);

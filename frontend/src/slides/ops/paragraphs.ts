@@ -132,8 +132,12 @@ export function carryParagraphs(prev: string, next: string, paragraphs: SlidePar
   return out;
 }
 
-/** The height of an element's lines as a share of its font size: single spacing (1.35) times the file's spacing. */
+/** The height of an element's lines as a share of its font size: the file's exact spacing in points, else single
+ * spacing (1.35) times the file's spacing. */
 export function lineHeightOf(e: SlideElement): number {
+  const exact = e.style.lineHeightPt;
+  const size = e.style.fontSizePt;
+  if (typeof exact === "number" && Number.isFinite(exact) && exact > 0 && Number.isFinite(size) && size > 0) return Math.min(Math.max(exact, 1), 1584) / size;
   const k = e.style.lineSpacing;
   return 1.35 * (typeof k === "number" && Number.isFinite(k) && k > 0 ? Math.min(Math.max(k, 0.25), 10) : 1);
 }

@@ -99,10 +99,16 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("autoGrow", &T::auto_grow, kDefault), field("allCaps", &T::all_caps, kDefault),
       field("verticalAlign", &T::vertical_align, kDefault), field("lineStart", &T::line_start, kDefault),
       field("lineEnd", &T::line_end, kDefault), field("insets", &T::insets, kDefault),
-      field("lineSpacing", &T::line_spacing, kDefault));
+      field("lineSpacing", &T::line_spacing, kDefault), field("strokeDash", &T::stroke_dash, kDefault),
+      field("lineHeightPt", &T::line_height_pt, kDefault), field("spaceBeforePt", &T::space_before_pt, kDefault),
+      field("spaceAfterPt", &T::space_after_pt, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       if (name == "insets") return !v.insets;
+      if (name == "strokeDash") return v.stroke_dash.empty();
+      if (name == "lineHeightPt") return !v.line_height_pt;
+      if (name == "spaceBeforePt") return !v.space_before_pt;
+      if (name == "spaceAfterPt") return !v.space_after_pt;
       if (name == "lineSpacing") return !v.line_spacing;
       return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
              (name == "allCaps" && !v.all_caps) || (name == "verticalAlign" && v.vertical_align.empty()) ||

@@ -10,6 +10,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -119,6 +120,12 @@ void OdpDesign::read(std::string_view xml) {
       if (auto n = get_attr(ev.tag, "name")) {
         hatches_[*n] = {get_attr(ev.tag, "style").value_or("single"), get_attr(ev.tag, "color").value_or("#000000"),
                         get_attr(ev.tag, "rotation").value_or("0")};
+      }
+    } else if (name == "stroke-dash" && ev.tag.name.starts_with("draw:")) {
+      if (auto n = get_attr(ev.tag, "name")) {
+        dashes_[*n] = {get_attr(ev.tag, "dots1").value_or(""), get_attr(ev.tag, "dots1-length").value_or(""),
+                       get_attr(ev.tag, "dots2").value_or(""), get_attr(ev.tag, "dots2-length").value_or(""),
+                       get_attr(ev.tag, "distance").value_or("")};
       }
     } else if (name == "marker" && ev.tag.name.starts_with("draw:")) {
       if (auto n = get_attr(ev.tag, "name")) {
@@ -520,6 +527,28 @@ std::optional<std::string> OdpDesign::page_fill(std::string_view name) const {
     }
   }
   return fill;
+}
+
+std::string OdpDesign::dash(std::string_view name, double width_pt) const {
+  auto it = dashes_.find(name);
+  if (it == dashes_.end()) return velmora_model::slides::dash_pattern(name).empty() ? "dash" : std::string(name);
+  // Lengths in percent are of the line's width; others are measured, over a line at least a
+  // point wide. A dot without a length is as long as the line is wide.
+  const double w = std::max(std::isfinite(width_pt) ? width_pt : 0.0, 1.0);
+  auto widths = [&](std::string_view v) {
+    v = detail::trim(v);
+    if (v.empty()) return 1.0;
+    if (v.ends_with('%')) return detail::parse_double(v.substr(0, v.size() - 1)).value_or(100) / 100;
+    return parse_odf_length_pt(v).value_or(w) / w;
+  };
+  auto count = [](std::string_view v) { return std::clamp(static_cast<int>(detail::parse_double(v).value_or(0)), 0, 16); };
+  const Dash& d = it->second;
+  const double gap = widths(d.distance);
+  std::vector<double> pattern;
+  for (int i = count(d.dots1); i > 0; --i) pattern.insert(pattern.end(), {widths(d.dots1_length), gap});
+  for (int i = count(d.dots2); i > 0; --i) pattern.insert(pattern.end(), {widths(d.dots2_length), gap});
+  const std::string named = velmora_model::slides::nearest_dash(pattern);
+  return named.empty() ? "dash" : named;
 }
 
 std::optional<std::pair<std::string, std::string>> OdpDesign::marker(std::string_view name) const {

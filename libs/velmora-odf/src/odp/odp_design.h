@@ -81,6 +81,10 @@ class OdpDesign {
   // A named line-end mark's box and outline ("0 0 20 30", "M10 0l-10 30h20z"); nothing when unknown.
   std::optional<std::pair<std::string, std::string>> marker(std::string_view name) const;
 
+  // The known dash (see stroke_dash.h) closest to the styles' dash of this name, drawn on a line
+  // this wide; a name the styles do not define stays where it is a known dash, else "dash".
+  std::string dash(std::string_view name, double width_pt) const;
+
   // A named gradient as a CSS linear gradient; nothing when unknown.
   std::optional<std::string> gradient_css(std::string_view name) const;
 
@@ -130,6 +134,10 @@ class OdpDesign {
   std::map<std::string, Hatch, std::less<>> hatches_;
   std::map<std::string, FillImage, std::less<>> fill_images_;
   std::map<std::string, std::pair<std::string, std::string>, std::less<>> markers_;
+  struct Dash {
+    std::string dots1, dots1_length, dots2, dots2_length, distance;
+  };
+  std::map<std::string, Dash, std::less<>> dashes_;
   std::string first_master_;
   std::map<std::string, std::string, std::less<>> font_faces_;
   // List styles by name; a presentation style's own under "presentation:" and its name.

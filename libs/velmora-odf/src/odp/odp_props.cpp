@@ -170,6 +170,14 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   auto stroke = get_attr(tag, "stroke");
   if (stroke == "none") style.stroke.reset();
   else if (auto c = get_attr(tag, "stroke-color"); c && !c->empty() && c->front() == '#') style.stroke = *c;
+  // The dash by the name the styles define it under; the reader finds its dashes once the
+  // element's style is whole.
+  if (stroke == "solid" || stroke == "none") {
+    style.stroke_dash.clear();
+  } else if (stroke == "dash" || !style.stroke_dash.empty()) {
+    if (auto d = get_attr(tag, "stroke-dash"); d && !d->empty()) style.stroke_dash = *d;
+    else if (style.stroke_dash.empty()) style.stroke_dash = "dash";
+  }
   if (auto v = get_attr(tag, "wrap-option")) style.no_wrap = *v == "no-wrap";
   if (auto v = get_attr(tag, "auto-grow-height")) style.auto_grow = *v == "true";
   // As the file says; the element it ends on keeps it only where its kind would not show it so.
@@ -212,12 +220,27 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
 }
 
 void apply_odp_para_props(ElementStyle& style, const Tag& tag) {
-  // Proportional spacing only; a line height in points is left to the text's own.
+  // Proportional spacing, or an exact line height.
   if (auto h = get_attr(tag, "line-height")) {
     const std::string_view v = trim(*h);
     const auto n = v.ends_with('%') ? parse_double(v.substr(0, v.size() - 1)) : std::nullopt;
-    if (n && std::isfinite(*n) && *n > 0 && std::fabs(*n - 100) > 0.01) style.line_spacing = std::clamp(std::round(*n * 10) / 1000, 0.25, 10.0);
-    else if (v == "normal" || n) style.line_spacing.reset();
+    const auto pt = n ? std::nullopt : parse_odf_length_pt(v);
+    if (pt && std::isfinite(*pt) && *pt > 0) {
+      style.line_height_pt = std::clamp(std::round(*pt * 100) / 100, 1.0, 1584.0);
+      style.line_spacing.reset();
+    } else if (n && std::isfinite(*n) && *n > 0 && std::fabs(*n - 100) > 0.01) {
+      style.line_spacing = std::clamp(std::round(*n * 10) / 1000, 0.25, 10.0);
+      style.line_height_pt.reset();
+    } else if (v == "normal" || n) {
+      style.line_spacing.reset();
+      style.line_height_pt.reset();
+    }
+  }
+  for (auto [side, member] : {std::pair{"margin-top", &ElementStyle::space_before_pt}, std::pair{"margin-bottom", &ElementStyle::space_after_pt}}) {
+    const auto v = get_attr(tag, side);
+    const auto pt = v ? parse_odf_length_pt(*v) : std::nullopt;
+    if (!pt || !std::isfinite(*pt)) continue;
+    style.*member = *pt > 0.005 ? std::optional<double>(std::clamp(std::round(*pt * 100) / 100, 0.0, 1584.0)) : std::nullopt;
   }
   auto a = get_attr(tag, "text-align");
   if (!a) return;

@@ -63,7 +63,8 @@ double fitted_size(std::string_view text, double size, double width, double heig
   };
   double s = size;
   while (s > 6 && needed(s) > room) s = std::max(6.0, s * 0.95);
-  return std::round(s * 10) / 10;
+  // Down, so the size read again from a save still fits and stays as it is.
+  return std::floor(s * 10) / 10;
 }
 
 // What each master page draws beneath the slides that show it, by the master's name.
@@ -494,7 +495,13 @@ class ContentPass {
     // One look stands for the element's text: that of most of its words.
     if (e.text) text_looks_.settle(style_);
     text_looks_ = {};
-    if (shrink_ && e.text) style_.font_size_pt = fitted_size(*e.text, style_.font_size_pt, box_.w, box_.h);
+    if (shrink_ && e.text) {
+      // The shrink is kept with the size it gives, so saves shrink the text again.
+      const double full = style_.font_size_pt;
+      style_.font_size_pt = fitted_size(*e.text, full, box_.w, box_.h);
+      const double scale = full > 0 && std::isfinite(full) ? std::clamp(std::round(style_.font_size_pt / full * 1000) / 1000, 0.01, 1.0) : 1.0;
+      style_.text_fit = velmora_model::slides::TextFit{scale, 0.0};
+    }
     e.id = slide_->id + "-" + id_part + "-" + std::to_string(k_);
     e.kind = kind;
     e.x_pt = box_.x;
@@ -514,6 +521,10 @@ class ContentPass {
     } else if (kind != SlideElementKind::table) {
       e.style.vertical_align.clear();
     }
+    // The styles' dash by its name, as the known dash nearest it; an outline not drawn has none.
+    if (!e.style.stroke) e.style.stroke_dash.clear();
+    else if (!e.style.stroke_dash.empty())
+      e.style.stroke_dash = design_ ? design_->dash(e.style.stroke_dash, e.style.stroke_width_pt) : std::string("dash");
     // A mark the styles do not draw is no mark.
     for (auto* end : {&e.style.line_start, &e.style.line_end}) {
       if (!*end) continue;

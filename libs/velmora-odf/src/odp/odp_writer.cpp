@@ -12,6 +12,7 @@
 #include "velmora/odf/common.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -217,8 +218,9 @@ class DeckWriter {
     else styles += " draw:fill=\"none\"";
     if (st.stroke) {
       double w = std::isnan(st.stroke_width_pt) ? 1.0 : std::max(st.stroke_width_pt, 1.0);
-      styles += " draw:stroke=\"solid\" svg:stroke-color=\"" + xml_escape(*st.stroke) + "\" svg:stroke-width=\"" +
-                pt_to_cm(w) + "\"";
+      const std::string dash = stroke_dash(st.stroke_dash);
+      styles += std::string(" draw:stroke=\"") + (dash.empty() ? "solid" : "dash\" draw:stroke-dash=\"" + dash) +
+                "\" svg:stroke-color=\"" + xml_escape(*st.stroke) + "\" svg:stroke-width=\"" + pt_to_cm(w) + "\"";
     } else {
       styles += " draw:stroke=\"none\"";
     }
@@ -234,7 +236,9 @@ class DeckWriter {
     // Said either way: left out, LibreOffice fits a shape's height to its text. A growing box keeps
     // its height as the least, or LibreOffice shrinks it to short text. The least is the text area's,
     // inside the padding (LibreOffice's own 0.125cm where the box gives none).
-    if (st.auto_grow) {
+    // Text shrunk to fit its box shrinks in LibreOffice too, in a box that keeps its height.
+    if (st.text_fit) styles += " draw:fit-to-size=\"false\" style:shrink-to-fit=\"true\"";
+    if (st.auto_grow && !st.text_fit) {
       styles += " draw:auto-grow-height=\"true\"";
       const double padding =
           st.insets ? std::max(st.insets->top_pt, 0.0) + std::max(st.insets->bottom_pt, 0.0) : 2 * 0.125 * 72 / 2.54;
@@ -251,6 +255,24 @@ class DeckWriter {
     }
     styles += "/>";
     text_look(st);
+    return name;
+  }
+
+  // A named dash as a dash of styles.xml of that name, its lengths in line widths, so the dashes
+  // keep their proportions at any width; nothing for a solid line.
+  std::string stroke_dash(const std::string& name) {
+    const std::vector<double> pattern = velmora_model::slides::dash_pattern(name);
+    if (pattern.empty()) return {};
+    if (dashes_.insert(name).second) {
+      // A long dash (or the only kind), then the short ones; one gap for all.
+      const std::size_t shorts = pattern.size() / 2 - 1;
+      auto percent = [](double v) { return fixed(v * 100, 0) + "%"; };
+      fill_images += "<draw:stroke-dash draw:name=\"" + name + "\" draw:style=\"rect\" draw:dots1=\"1\" draw:dots1-length=\"" +
+                     percent(pattern[0]) + "\"";
+      if (shorts > 0)
+        fill_images += " draw:dots2=\"" + std::to_string(shorts) + "\" draw:dots2-length=\"" + percent(pattern[2]) + "\"";
+      fill_images += " draw:distance=\"" + percent(pattern[1]) + "\"/>";
+    }
     return name;
   }
 
@@ -275,8 +297,13 @@ class DeckWriter {
     styles += "<style:paragraph-properties fo:text-align=\"";
     styles += align_value(st.align);
     styles += "\"";
-    if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
+    if (st.line_height_pt && std::isfinite(*st.line_height_pt) && *st.line_height_pt > 0)
+      styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_height_pt, 1.0, 1584.0), 2) + "pt\"";
+    else if (st.line_spacing && std::isfinite(*st.line_spacing) && *st.line_spacing > 0)
       styles += " fo:line-height=\"" + fixed(std::clamp(*st.line_spacing, 0.25, 10.0) * 100, 0) + "%\"";
+    for (const auto& [space, name] : {std::pair{st.space_before_pt, "margin-top"}, std::pair{st.space_after_pt, "margin-bottom"}}) {
+      if (space && std::isfinite(*space) && *space > 0) styles += std::string(" fo:") + name + "=\"" + fixed(std::min(*space, 1584.0), 2) + "pt\"";
+    }
     styles += "/><style:text-properties fo:font-size=\"" + fixed(st.font_size_pt, 1) + "pt\"";
     if (st.text_color) styles += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
     if (st.bold) styles += " fo:font-weight=\"bold\"";
@@ -553,6 +580,7 @@ class DeckWriter {
   std::size_t cell_style_count_ = 0;
   std::size_t hatch_count_ = 0;
   std::set<std::string> markers_;  // names of the markers written
+  std::set<std::string> dashes_;   // names of the dashes written
   std::set<std::string> font_faces_;  // names of the faces declared
   std::size_t paragraph_count_ = 0;
 };

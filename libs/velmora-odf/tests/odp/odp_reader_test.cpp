@@ -589,7 +589,10 @@ TEST(OdpReader, MasterPicturesAndShrunkText) {
   ASSERT_EQ(one.size(), 6u) << "the two frames, the one master picture that is in the package, its shape, line and words";
   EXPECT_LT(one[0].style.font_size_pt, 40) << "shrunk, as its parent style says";
   EXPECT_GE(one[0].style.font_size_pt, 6);
+  ASSERT_TRUE(one[0].style.text_fit) << "the shrink, kept for saves";
+  EXPECT_NEAR(one[0].style.text_fit->font_scale, one[0].style.font_size_pt / 40, 0.001);
   EXPECT_EQ(one[1].style.font_size_pt, 40) << "its own style says no";
+  EXPECT_FALSE(one[1].style.text_fit);
   EXPECT_TRUE(velmora_model::slides::from_design(one[2]));
   EXPECT_EQ(one[2].kind, SlideElementKind::image);
   EXPECT_NEAR(one[2].x_pt, 14 / 2.54 * 72, 0.01);  // half of the page

@@ -235,6 +235,101 @@ TEST(OdpRoundTrip, LineEnds) {
   EXPECT_FALSE(back[2].style.line_start);
 }
 
+// Each named dash comes back on shapes and lines, two shapes sharing one; a name not known and an outline not drawn leave a solid line.
+TEST(OdpRoundTrip, OutlineDashes) {
+  const struct {
+    ShapeKind shape;
+    std::optional<std::string> stroke;
+    std::string dash, back;
+  } cases[] = {
+      {ShapeKind::rect, "#aa0000", "dash", "dash"},           {ShapeKind::ellipse, "#aa0000", "sysDot", "sysDot"},
+      {ShapeKind::line, "#aa0000", "lgDashDotDot", "lgDashDotDot"}, {ShapeKind::star, "#aa0000", "dash", "dash"},
+      {ShapeKind::rect, "#aa0000", "wavy", ""},               {ShapeKind::rect, std::nullopt, "dash", ""},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::shape);
+    e.shape = c.shape;
+    e.style.stroke = c.stroke;
+    e.style.stroke_dash = c.dash;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i].style.stroke_dash, cases[i].back) << cases[i].dash;
+}
+
+// Lines spaced by a share of single spacing or by exact points come back so; points stand where
+// both are given.
+TEST(OdpRoundTrip, LineSpacings) {
+  const struct {
+    std::optional<double> share, points, back_share, back_points;
+  } cases[] = {
+      {1.5, std::nullopt, 1.5, std::nullopt},
+      {std::nullopt, 30, std::nullopt, 30},
+      {2, 14.5, std::nullopt, 14.5},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, "One\nTwo");
+    e.style.line_spacing = c.share;
+    e.style.line_height_pt = c.points;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].style.line_spacing, cases[i].back_share) << i;
+    EXPECT_EQ(back[i].style.line_height_pt, cases[i].back_points) << i;
+  }
+}
+
+// The room above and below paragraphs comes back; none comes back as none.
+TEST(OdpRoundTrip, ParagraphRoom) {
+  const std::pair<std::optional<double>, std::optional<double>> cases[] = {
+      {6, 12.5}, {std::nullopt, 3}, {10, std::nullopt}, {std::nullopt, std::nullopt}};
+  std::vector<SlideElement> els;
+  for (const auto& [before, after] : cases) {
+    SlideElement e = element(SlideElementKind::textBox, "One\nTwo");
+    e.style.space_before_pt = before;
+    e.style.space_after_pt = after;
+    els.push_back(e);
+  }
+  Presentation deck;
+  deck.slides = {slide("s", els)};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].style.space_before_pt, cases[i].first) << i;
+    EXPECT_EQ(back[i].style.space_after_pt, cases[i].second) << i;
+  }
+}
+
+// Text shrunk to fit its box shrinks to fit after the save too, at the size it was shown, in a
+// box that no longer grows; text that was not shrunk is not.
+TEST(OdpRoundTrip, TextShrunkToFit) {
+  SlideElement shrunk = element(SlideElementKind::textBox, "Shrunk words");
+  shrunk.style.font_size_pt = 14;
+  shrunk.style.auto_grow = true;
+  shrunk.style.text_fit = velmora_model::slides::TextFit{0.5, 0.2};
+  SlideElement plain = element(SlideElementKind::shape, "Plain words");
+  plain.style.auto_grow = true;
+  Presentation deck;
+  deck.slides = {slide("s", {shrunk, plain})};
+  const auto back = round_trip(deck).slides[0].elements;
+  ASSERT_EQ(back.size(), 2u);
+  ASSERT_TRUE(back[0].style.text_fit);
+  EXPECT_EQ(back[0].style.font_size_pt, 14);
+  EXPECT_FALSE(back[0].style.auto_grow);
+  EXPECT_FALSE(back[1].style.text_fit);
+  EXPECT_TRUE(back[1].style.auto_grow);
+}
+
 TEST(OdpRoundTrip, GeometryRotationAndTextLines) {
   SlideElement e = element(SlideElementKind::textBox, "A\n\n  B\tC  D\n");
   e.x_pt = 123.45;

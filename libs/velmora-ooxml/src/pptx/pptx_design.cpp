@@ -71,7 +71,12 @@ void TextProps::inherit(const TextProps& from) {
   if (!colour) colour = from.colour;
   if (!font) font = from.font;
   if (!caps) caps = from.caps;
-  if (!line_spacing) line_spacing = from.line_spacing;
+  if (!space_before_pt) space_before_pt = from.space_before_pt;
+  if (!space_after_pt) space_after_pt = from.space_after_pt;
+  if (!line_spacing && !line_height_pt) {
+    line_spacing = from.line_spacing;
+    line_height_pt = from.line_height_pt;
+  }
   for (std::size_t i = 0; i < bullets.size(); ++i) {
     if (!bullets[i]) bullets[i] = from.bullets[i];
     if (!margins[i]) margins[i] = from.margins[i];

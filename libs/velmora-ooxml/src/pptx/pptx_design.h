@@ -43,8 +43,12 @@ struct TextProps {
   std::optional<std::string> colour;
   std::optional<std::string> font;
   std::optional<bool> caps;
-  // The lines' spacing as a share of single spacing (lnSpc spcPct).
+  // The lines' spacing as a share of single spacing (lnSpc spcPct), or in points (lnSpc spcPts):
+  // one of the two, from the nearest level that gives either.
   std::optional<double> line_spacing;
+  std::optional<double> line_height_pt;
+  // The room above and below each paragraph, in points (spcBef and spcAft spcPts).
+  std::optional<double> space_before_pt, space_after_pt;
   std::array<std::optional<Bullet>, 9> bullets;
   // Each level's marL and indent, in points.
   std::array<std::optional<double>, 9> margins, indents;

@@ -84,7 +84,7 @@ bool namespaces_agree(std::string_view root_attrs) {
   return true;
 }
 
-// The arrowheads and flips of a single line shape or connector, from its text.
+// The arrowheads of a single line shape or connector, from its text.
 KeptLine line_look(std::string_view piece) {
   KeptLine out;
   xml::XmlReader reader(piece);
@@ -98,13 +98,6 @@ KeptLine line_look(std::string_view piece) {
     if (e.kind != xml::EventKind::Start && e.kind != xml::EventKind::Empty) continue;
     const std::string_view name = e.tag.local_name();
     if (open.empty() && name != "sp" && name != "cxnSp") return {};
-    if (open.size() == 2 && open[1] == "spPr" && name == "xfrm") {
-      for (const auto& a : e.tag.attributes()) {
-        if ((a.name == "flipH" || a.name == "flipV") && !a.malformed && !a.repeated) {
-          out.flips += " " + std::string(a.name) + "=\"" + std::string(a.raw_value) + "\"";
-        }
-      }
-    }
     if (open.size() == 3 && open[1] == "spPr" && open[2] == "ln" && (name == "headEnd" || name == "tailEnd")) {
       out.ends += "<a:" + std::string(name);
       for (const auto& a : e.tag.attributes()) {
@@ -262,14 +255,14 @@ void ForeignDesign::plan(const Presentation& deck) {
       const auto& p = r.outline.pieces[f];
       for (std::size_t e = p.first; e < p.first + p.count && e < piece_of.size(); ++e) piece_of[e] = f;
     }
-    // A line the user changed keeps its arrowheads and direction, which the deck does not hold.
+    // A line the user changed keeps its arrowheads, which the deck does not hold.
     for (std::size_t j = 0; j < now.elements.size(); ++j) {
       if (r.match[j] == kNone || r.equal[j] || now.elements[j].shape != ShapeKind::line) continue;
       const std::size_t f = piece_of[r.match[j]];
       if (f == kNone || r.outline.pieces[f].count != 1) continue;
       const auto& p = r.outline.pieces[f];
       KeptLine line = line_look(r.xml.substr(p.begin, p.end - p.begin));
-      if (!line.ends.empty() || !line.flips.empty()) kept.lines.emplace(j, std::move(line));
+      if (!line.ends.empty()) kept.lines.emplace(j, std::move(line));
     }
     const bool any_line = !kept.lines.empty();
     kept.piece_at.assign(now.elements.size(), KeptSlide::kAnew);

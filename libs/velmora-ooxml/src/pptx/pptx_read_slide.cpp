@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
@@ -141,6 +142,8 @@ class SlidePass {
   void begin_element(ElementStyle style, double x, double y, double w, double h) {
     style_ = std::move(style);
     rotation_deg_ = 0;
+    flip_h_ = flip_v_ = false;
+    text_box_ = false;
     set_geometry(x, y, w, h);
     geometry_known_ = false;
     ph_type_.reset();
@@ -154,6 +157,7 @@ class SlidePass {
     ref_fill_.reset();
     ref_line_.reset();
     fill_explicit_ = line_explicit_ = false;
+    cust_dash_.reset();
     text_scale_ = 1;
     text_fit_.reset();
     inset_sides_ = {};
@@ -230,6 +234,14 @@ class SlidePass {
         if (auto rot = get_attr(tag, "rot")) {
           if (auto v = parse_float(*rot)) rotation_deg_ = normalize_degrees(*v / 60000.0);
         }
+        if (in_sp_pr_) {
+          auto on = [&](const char* flip) {
+            const auto v = get_attr(tag, flip);
+            return v == std::optional<std::string>("1") || v == std::optional<std::string>("true");
+          };
+          flip_h_ = on("flipH");
+          flip_v_ = on("flipV");
+        }
       }
     } else if (name == "solidFill") {
       in_solid_fill_ = true;
@@ -239,6 +251,12 @@ class SlidePass {
       if (auto w = get_attr(tag, "w")) {
         if (auto v = parse_int(*w)) style_.stroke_width_pt = static_cast<double>(*v) / kEmuPerPoint;
       }
+    } else if (name == "custDash") {
+      if (in_ln_ && in_sp_pr_) cust_dash_.emplace();
+    } else if (name == "cNvSpPr") {
+      text_box_tag(tag);
+    } else if (name == "prstDash" || name == "ds") {
+      dash(tag, name);
     } else if (name == "t") {
       if (in_tc_ || in_sp_) in_t_ = true;
     } else if (name == "r") {
@@ -319,9 +337,11 @@ class SlidePass {
       in_transition_ = true;
     } else if (name == "lstStyle") {
       in_lst_style_ = true;
-    } else if (name == "lnSpc") {
+    } else if (name == "lnSpc" || name == "spcBef" || name == "spcAft") {
       // The first paragraph's spacing stands for the element's, as its first level's does in a style.
-      line_spacing_to_ = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
+      TextProps* to = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
+      if (name == "lnSpc") line_spacing_to_ = to;
+      else if (to) paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -380,10 +400,20 @@ class SlidePass {
       const auto v = get_attr(tag, "val");
       const bool percent = v && v->ends_with('%');
       const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
-      if (n && !line_spacing_to_->line_spacing) {
+      if (n && !line_spacing_to_->line_spacing && !line_spacing_to_->line_height_pt) {
         const double share = *n / (percent ? 100 : 100000);
         if (std::isfinite(share) && share > 0) line_spacing_to_->line_spacing = std::clamp(std::round(share * 1000) / 1000, 0.25, 10.0);
       }
+    } else if (name == "spcPts" && line_spacing_to_) {
+      // Hundredths of a point.
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      if (n && std::isfinite(*n) && *n > 0 && !line_spacing_to_->line_spacing && !line_spacing_to_->line_height_pt)
+        line_spacing_to_->line_height_pt = std::clamp(std::round(*n) / 100, 1.0, 1584.0);
+    } else if (name == "spcPts" && paragraph_space_to_) {
+      const auto v = get_attr(tag, "val");
+      const auto n = v ? parse_float(*v) : std::nullopt;
+      if (n && std::isfinite(*n) && !*paragraph_space_to_) *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -497,8 +527,38 @@ class SlidePass {
     cell_anchor_ = at == "ctr" ? "middle" : at == "b" ? "bottom" : "top";
   }
 
+  // An outline's named dash, or one dash and gap of its own (in thousandths of a percent of the
+  // line's width).
+  void dash(const xml::Tag& tag, std::string_view name) {
+    if (name == "prstDash" && in_ln_ && in_sp_pr_) {
+      const std::string v = get_attr(tag, "val").value_or("");
+      style_.stroke_dash = velmora_model::slides::dash_pattern(v).empty() ? "" : v;
+    } else if (name == "ds" && cust_dash_) {
+      for (const char* side : {"d", "sp"}) {
+        const auto v = get_attr(tag, side);
+        const auto n = v ? parse_float(*v) : std::nullopt;
+        cust_dash_->push_back(n ? *n / 100000 : 0);
+      }
+    }
+  }
+
+  // A shape that says it is a text box stays one whatever its fill and outline.
+  void text_box_tag(const xml::Tag& tag) {
+    if (!in_sp_ || connector_) return;
+    const auto v = get_attr(tag, "txBox");
+    text_box_ = v == std::optional<std::string>("1") || v == std::optional<std::string>("true");
+  }
+
   void empty(const xml::Tag& tag) {
     const std::string_view name = tag.local_name();
+    if (name == "prstDash" || name == "ds") {
+      dash(tag, name);
+      return;
+    }
+    if (name == "cNvSpPr") {
+      text_box_tag(tag);
+      return;
+    }
     if (ColourBuilder::is_colour(name)) {
       colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
       colour_done();
@@ -589,6 +649,8 @@ class SlidePass {
       in_ppr_ = false;
     } else if (name == "lnSpc") {
       line_spacing_to_ = nullptr;
+    } else if (name == "spcBef" || name == "spcAft") {
+      paragraph_space_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -632,6 +694,9 @@ class SlidePass {
       in_solid_fill_ = false;
     } else if (name == "ln") {
       in_ln_ = false;
+    } else if (name == "custDash" && cust_dash_) {
+      style_.stroke_dash = velmora_model::slides::nearest_dash(*cust_dash_);
+      cust_dash_.reset();
     } else if (name == "bg") {
       in_bg_ = false;
       in_grad_fill_ = false;
@@ -1009,6 +1074,9 @@ class SlidePass {
     if (all.font) style_.font_family = *all.font;
     if (all.caps) style_.all_caps = *all.caps;
     style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
+    style_.line_height_pt = all.line_height_pt;
+    style_.space_before_pt = all.space_before_pt && *all.space_before_pt > 0 ? all.space_before_pt : std::nullopt;
+    style_.space_after_pt = all.space_after_pt && *all.space_after_pt > 0 ? all.space_after_pt : std::nullopt;
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1158,6 +1226,17 @@ class SlidePass {
     el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
     el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
     el.rotation_deg = rotation_deg_;
+    if (kind == SlideElementKind::shape && shape_ == ShapeKind::line && std::isfinite(w) && std::isfinite(h)) {
+      // A line runs corner to corner of its box, the flips choosing the corners; it stands as a
+      // line through the middle of a box as long as it, turned to its slope about the same centre.
+      const double dx = flip_h_ ? -w : w, dy = flip_v_ ? -h : h;
+      const double along = std::hypot(dx, dy);
+      el.x_pt = std::isfinite(x) ? x + w / 2 - along / 2 : 0;
+      el.y_pt = std::isfinite(y) ? y + h / 2 : 0;
+      el.width_pt = along;
+      el.height_pt = 0;
+      if (along > 0) el.rotation_deg = normalize_degrees(rotation_deg_ + std::atan2(dy, dx) * 57.29577951308232);
+    }
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
     return el;
@@ -1198,7 +1277,8 @@ class SlidePass {
     style_.font_size_pt *= text_scale_;
     style_.text_fit = text_fit_;
     const bool plain_text = !text.empty() && !style_.fill && !style_.stroke;
-    const bool is_shape = connector_ || (shape_.has_value() && !plain_text);
+    const bool framed_text = text_box_ && (!shape_ || *shape_ == ShapeKind::rect);
+    const bool is_shape = connector_ || (shape_.has_value() && !plain_text && !framed_text);
     // The title placeholder is marked in its id, so that the editor keeps it and the slide's
     // title together; number, date and footer fields are never the title.
     const bool title = ph_type_ && (*ph_type_ == "title" || *ph_type_ == "ctrTitle");
@@ -1394,6 +1474,8 @@ class SlidePass {
   bool fill_explicit_ = false, line_explicit_ = false;
   std::optional<std::string> ph_type_, ph_idx_;
   TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
+  std::optional<double>* paragraph_space_to_ = nullptr;  // where a spcBef or spcAft being read goes
+  std::optional<std::vector<double>> cust_dash_;  // an outline's own dashes being read, in line widths
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;
   bool geometry_known_ = false;
@@ -1406,6 +1488,8 @@ class SlidePass {
   velmora_model::slides::PatternPaint patt_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;
   double rotation_deg_ = 0;
+  bool flip_h_ = false, flip_v_ = false;  // the xfrm's flips
+  bool text_box_ = false;                  // the shape says it is a text box
   double text_scale_ = 1;
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;

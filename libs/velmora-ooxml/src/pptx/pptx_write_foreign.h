@@ -34,10 +34,9 @@ struct KeptRelationship {
 };
 
 // What a line shape or connector the user changed keeps of the file's: its arrowheads (the
-// headEnd and tailEnd elements) and its flips (the xfrm's attributes), which the deck does not hold.
+// headEnd and tailEnd elements), which the deck does not hold.
 struct KeptLine {
   std::string ends;
-  std::string flips;
 };
 
 // What the file gives a slide the user left untouched, wholly or in part.

@@ -13,6 +13,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
 #include "velmora/ooxml/pptx_writer.h"
@@ -78,16 +79,24 @@ constexpr std::int64_t kStep = 323850;
 // An element's list step, in EMU.
 std::int64_t list_step(const SlideElement& el) { return emu(velmora_model::slides::list_step_pt(el)); }
 
-// A paragraph's properties: its alignment, its line spacing where the element has its own and,
-// where the element lists its lines, its level, indent and bullet or number; a plain line says
-// buNone, so no bullet of a design shows.
+// A paragraph's properties: its alignment, its line spacing (in points or as a share) and the room
+// above and below it where the element has its own and, where the element lists its lines, its
+// level, indent and bullet or number; a plain line says buNone, so no bullet of a design shows.
 std::string paragraph_props(TextAlign a, const velmora_model::slides::SlideParagraph* p, bool listed_element,
-                            std::int64_t step = kStep, std::optional<double> spacing = std::nullopt) {
+                            std::int64_t step = kStep, const velmora_model::slides::ElementStyle* look = nullptr) {
   std::string out = "<a:pPr";
-  const std::string lines =
-      spacing && std::isfinite(*spacing) && *spacing > 0
-          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
+  const auto given = [](const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0; };
+  std::string lines =
+      look && given(look->line_height_pt)
+          ? "<a:lnSpc><a:spcPts val=\"" + std::to_string(round_clamped(*look->line_height_pt * 100, 100, 158400)) + "\"/></a:lnSpc>"
+      : look && given(look->line_spacing)
+          ? "<a:lnSpc><a:spcPct val=\"" + std::to_string(round_clamped(*look->line_spacing * 100000, 25000, 1000000)) + "\"/></a:lnSpc>"
           : std::string();
+  for (const auto& [space, tag] : {std::pair{look ? look->space_before_pt : std::nullopt, "spcBef"},
+                                   std::pair{look ? look->space_after_pt : std::nullopt, "spcAft"}}) {
+    if (given(space))
+      lines += std::string("<a:") + tag + "><a:spcPts val=\"" + std::to_string(round_clamped(*space * 100, 0, 158400)) + "\"/></a:" + tag + ">";
+  }
   if (!listed_element) return out + " algn=\"" + std::string(algn(a)) + (lines.empty() ? "\"/>" : "\">" + lines + "</a:pPr>");
   const std::int32_t level = p ? std::clamp(p->level, 0, 8) : 0;
   const bool labelled = p && (p->bullet || p->numbering);
@@ -335,9 +344,11 @@ class SlideWriter {
       }
       ++shape_id;
       while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
-      const double least = el.shape == ShapeKind::line ? 0 : 10;
-      const Geometry g{emu(el.x_pt), emu(el.y_pt), extent(el.width_pt, least), extent(el.height_pt, least),
-                       rot_attr(el.rotation_deg)};
+      // A line runs through the middle of its box, turned about the box's centre: a box of no
+      // height there, so no reader draws it corner to corner.
+      const bool is_line = el.kind == SlideElementKind::shape && el.shape == ShapeKind::line;
+      const Geometry g{emu(el.x_pt), emu(is_line ? el.y_pt + el.height_pt / 2 : el.y_pt),
+                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10), rot_attr(el.rotation_deg)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
       } else if (el.kind == SlideElementKind::table && el.table) {
@@ -547,8 +558,12 @@ class SlideWriter {
   void shape(const SlideElement& el, const Geometry& g, std::size_t id, const KeptLine* line,
              const std::optional<std::string>& fill_rel) {
     const auto& st = el.style;
+    // A text box says so, so readers keep it one whatever its fill and outline.
+    const bool title = is_title_placeholder(el);
+    const bool text_box = el.kind == SlideElementKind::textBox && !title;
     tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Element " + std::to_string(id) +
-             "\"/><p:cNvSpPr/>" + (is_title_placeholder(el) ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot + (line ? line->flips : std::string()) +
+             "\"/><p:cNvSpPr" + (text_box ? " txBox=\"1\"" : "") + "/>" +
+             (title ? "<p:nvPr><p:ph type=\"title\"/></p:nvPr>" : "<p:nvPr/>") + "</p:nvSpPr><p:spPr><a:xfrm" + g.rot +
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
@@ -575,6 +590,7 @@ class SlideWriter {
       const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
       tree_ += "<a:ln w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
                "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
+      if (!velmora_model::slides::dash_pattern(st.stroke_dash).empty()) tree_ += "<a:prstDash val=\"" + st.stroke_dash + "\"/>";
       tree_ += line ? line->ends : line_ends(st);
       tree_ += "</a:ln>";
     } else if (line && !line->ends.empty()) {
@@ -621,7 +637,7 @@ class SlideWriter {
       const std::size_t lf = text.find('\n', start);
       const std::string_view line = text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, st.line_spacing) + "<a:r>" + run_props + "<a:t>" +
+      tree_ += "<a:p>" + paragraph_props(st.align, listing, el.paragraphs.has_value(), step, &st) + "<a:r>" + run_props + "<a:t>" +
                xml_escape(line) + "</a:t></a:r></a:p>";
       if (lf == std::string_view::npos) break;
       start = lf + 1;
@@ -634,7 +650,7 @@ class SlideWriter {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
-      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), el.style.line_spacing);
+      tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), &el.style);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto mark = colour(std::optional<std::string>(piece.highlight));

@@ -188,17 +188,17 @@ TEST(PptxKeepSlides, UntouchedSlidesGoBackAsTheFileHadThem) {
          EXPECT_EQ(count(part, "<p:cNvPr id=\"9\""), 0u) << "new shapes take ids the kept ones do not use";
          EXPECT_TRUE(s.has("Id=\"rIdS3\"", kSlide1Rels));
        }},
-      {"a moved and flattened connector is written anew with its arrowhead and direction",
-       [](Presentation& p) {
-         p.slides[0].elements[0].x_pt += 10;
-         p.slides[0].elements[0].height_pt = 0;
-       },
+      {"a moved connector is written anew with its arrowhead and slope",
+       [](Presentation& p) { p.slides[0].elements[0].x_pt += 10; },
        [](const Saved& s) {
          const std::string part = s.part(kSlide1Part);
          EXPECT_TRUE(well_formed(part));
          EXPECT_EQ(part.find(kConnector), std::string::npos);
-         EXPECT_NE(part.find("<a:xfrm flipV=\"1\"><a:off x=\"127000\" y=\"2540000\"/>"), std::string::npos);
-         EXPECT_NE(part.find("<a:ext cx=\"1270000\" cy=\"0\"/>"), std::string::npos) << "a flat line stays flat";
+         // Rising from (10, 250) to (110, 200) points: 111.8 long, turned 26.57 degrees up about its middle.
+         EXPECT_NE(part.find("<a:xfrm rot=\"20006097\"><a:off x=\"52048\" y=\"2857500\"/><a:ext cx=\"1419903\" cy=\"0\"/>"),
+                   std::string::npos)
+             << part;
+         EXPECT_EQ(part.find("flipV"), std::string::npos) << "the slope holds the direction";
          EXPECT_NE(part.find("</a:solidFill><a:tailEnd type=\"triangle\"/></a:ln>"), std::string::npos);
          EXPECT_NE(part.find(kGroup), std::string::npos);
        }},

@@ -170,8 +170,6 @@ Presentation expected_deck() {
   e[2].style.font_family = "Inter, sans-serif";
   plain(e[3], "s1-img-4", 4);
   normal(e[4], "s1-el-5", 5);
-  e[4].kind = SlideElementKind::shape;
-  e[4].shape = ShapeKind::rect;
   e[4].style.text_color = "#F1F5F9";
   normal(e[5], "s1-el-6", 6);
   e[5].style.fill = "#ABCDEF";

@@ -198,7 +198,7 @@ TEST(PptxWriter, Shapes) {
   box.style.align = TextAlign::center;
   std::string slide = part(written(one_slide({box})), "ppt/slides/slide1.xml");
   EXPECT_EQ(between(slide, "<p:grpSpPr/>", "</p:spTree>"),
-            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Element 3\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Element 3\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
             "<a:off x=\"914400\" y=\"2159000\"/><a:ext cx=\"10363200\" cy=\"1219200\"/></a:xfrm><a:prstGeom "
             "prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/></p:spPr><p:txBody><a:bodyPr wrap=\"square\"/>"
             "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr lang=\"tr-TR\" sz=\"4400\" b=\"1\"><a:solidFill>"
@@ -636,6 +636,130 @@ TEST(PptxWriter, LineEndsOfTheStyle) {
   EXPECT_NE(part(written(one_slide({both})), "ppt/slides/slide1.xml")
                 .find("<a:headEnd type=\"oval\" w=\"med\" len=\"med\"/><a:tailEnd type=\"triangle\" w=\"med\" len=\"med\"/>"),
             std::string::npos);
+}
+
+// Each named dash comes back on shapes and lines; a name not known and an outline not drawn
+// leave a solid line.
+TEST(PptxWriter, OutlineDashesComeBack) {
+  const struct {
+    ShapeKind shape;
+    std::optional<std::string> stroke;
+    std::string dash, back;
+  } cases[] = {
+      {ShapeKind::rect, "#C00000", "dash", "dash"},          {ShapeKind::ellipse, "#C00000", "sysDot", "sysDot"},
+      {ShapeKind::line, "#C00000", "lgDashDot", "lgDashDot"}, {ShapeKind::star, "#C00000", "sysDashDotDot", "sysDashDotDot"},
+      {ShapeKind::rect, "#C00000", "wavy", ""},              {ShapeKind::rect, std::nullopt, "dash", ""},
+  };
+  std::vector<SlideElement> shapes;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::shape, 10, 10 + 30 * static_cast<double>(shapes.size()), 200, 20);
+    e.id = "s" + std::to_string(shapes.size());
+    e.shape = c.shape;
+    e.style.stroke = c.stroke;
+    e.style.stroke_dash = c.dash;
+    shapes.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(shapes)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& els = back.value().slides.at(0).elements;
+  ASSERT_EQ(els.size(), std::size(cases));
+  for (std::size_t i = 0; i < els.size(); ++i) EXPECT_EQ(els[i].style.stroke_dash, cases[i].back) << cases[i].dash;
+}
+
+// Lines spaced by a share of single spacing or by exact points come back so, on listed lines too;
+// points stand where both are given.
+TEST(PptxWriter, LineSpacingsComeBack) {
+  const struct {
+    std::optional<double> share, points;
+    bool listed;
+    std::optional<double> back_share, back_points;
+  } cases[] = {
+      {1.5, std::nullopt, false, 1.5, std::nullopt},
+      {std::nullopt, 30, false, std::nullopt, 30},
+      {std::nullopt, 14.5, true, std::nullopt, 14.5},
+      {2, 30, false, std::nullopt, 30},
+      {std::nullopt, std::nullopt, false, std::nullopt, std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "One\nTwo";
+    e.style.line_spacing = c.share;
+    e.style.line_height_pt = c.points;
+    if (c.listed) e.paragraphs = std::vector<velmora_model::slides::SlideParagraph>(2, {0, "\xE2\x80\xA2"});
+    els.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(els)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].style.line_spacing, cases[i].back_share) << i;
+    EXPECT_EQ(read[i].style.line_height_pt, cases[i].back_points) << i;
+  }
+}
+
+// The room above and below paragraphs comes back, on listed lines too; none comes back as none.
+TEST(PptxWriter, ParagraphRoomComesBack) {
+  const struct {
+    std::optional<double> before, after;
+    bool listed;
+  } cases[] = {{6, 12.5, false}, {std::nullopt, 3, true}, {10, std::nullopt, false}, {std::nullopt, std::nullopt, false}};
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(SlideElementKind::textBox, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "One\nTwo";
+    e.style.space_before_pt = c.before;
+    e.style.space_after_pt = c.after;
+    e.style.line_spacing = 1.5;
+    if (c.listed) e.paragraphs = std::vector<velmora_model::slides::SlideParagraph>(2, {0, "\xE2\x80\xA2"});
+    els.push_back(e);
+  }
+  auto back = read_pptx(write_pptx(one_slide(els)).value());
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].style.space_before_pt, cases[i].before) << i;
+    EXPECT_EQ(read[i].style.space_after_pt, cases[i].after) << i;
+    EXPECT_EQ(read[i].style.line_spacing, 1.5) << i;
+  }
+}
+
+// A text box says so whatever its fill and outline, and comes back a text box with them; a
+// filled shape with words stays a shape.
+TEST(PptxWriter, TextBoxesStayTextBoxes) {
+  const struct {
+    SlideElementKind kind;
+    std::optional<std::string> fill, stroke;
+  } cases[] = {
+      {SlideElementKind::textBox, "#FFE080", "#C00000"},
+      {SlideElementKind::textBox, "#FFE080", std::nullopt},
+      {SlideElementKind::textBox, std::nullopt, std::nullopt},
+      {SlideElementKind::shape, "#FFE080", std::nullopt},
+  };
+  std::vector<SlideElement> els;
+  for (const auto& c : cases) {
+    SlideElement e = element(c.kind, 10, 10 + 60 * static_cast<double>(els.size()), 200, 50);
+    e.id = "e" + std::to_string(els.size());
+    e.text = "Words";
+    if (c.kind == SlideElementKind::shape) e.shape = ShapeKind::rect;
+    e.style.fill = c.fill;
+    e.style.stroke = c.stroke;
+    els.push_back(e);
+  }
+  const std::string bytes = write_pptx(one_slide(els)).value();
+  auto back = read_pptx(bytes);
+  ASSERT_TRUE(back.ok());
+  const auto& read = back.value().slides.at(0).elements;
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].kind, cases[i].kind) << i;
+    EXPECT_EQ(read[i].style.fill.has_value(), cases[i].fill.has_value()) << i;
+    EXPECT_EQ(read[i].style.stroke.has_value(), cases[i].stroke.has_value()) << i;
+  }
 }
 
 TEST(PptxWriter, ListsTableLooksAndFillsComeBack) {

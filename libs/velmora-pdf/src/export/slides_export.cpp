@@ -1,10 +1,15 @@
 // Presentations: one page per visible slide, background, elements in stacking order, footer
-// and slide number. Elements are drawn unrotated.
+// and slide number. Turned elements are drawn turned about their middle.
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
 #include "export/slide_background.h"
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
 #include "velmora/pdf/canvas/builder.h"
@@ -105,7 +110,7 @@ void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPain
   page.end_clip();
 }
 
-void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+void draw_shape_paths(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   const auto& style = e.style;
   const double lw = std::max(detail::finite0(style.stroke_width_pt), 1.0);
   const auto shape = e.kind == slides::SlideElementKind::shape ? e.shape : std::nullopt;
@@ -159,6 +164,37 @@ void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   }
 }
 
+// A shape in its outline's dashes, each as long as so many line widths of the line it draws.
+void draw_shape(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+  const std::vector<double> pattern = slides::dash_pattern(e.style.stroke_dash);
+  if (pattern.empty()) return draw_shape_paths(e, theme, b, page);
+  const bool line = e.kind == slides::SlideElementKind::shape && e.shape == slides::ShapeKind::line;
+  const double width = std::max(detail::finite0(e.style.stroke_width_pt), line ? 2.0 : 1.0);
+  std::string dashes = "[";
+  for (double v : pattern) {
+    char n[32];
+    std::snprintf(n, sizeof n, "%.2f ", v * width);
+    dashes += n;
+  }
+  page.append_raw(dashes + "] 0 d\n");
+  draw_shape_paths(e, theme, b, page);
+  page.append_raw("[] 0 d\n");
+}
+
+// What follows is drawn turned clockwise about the box's middle, until a "Q"; false, and nothing
+// written, for no turn.
+bool turn_about_middle(double degrees, const Box& b, PdfPage& page) {
+  const double turn = std::fmod(degrees, 360.0);
+  if (!(std::fabs(turn) > 0.01) || std::fabs(std::fabs(turn) - 360) < 0.01) return false;
+  const double a = turn * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  // The page's y runs upwards, so a clockwise turn there is (c, -s, s, c).
+  const double cx = b.x + b.w / 2, cy = page.height() - (b.y + b.h / 2);
+  char m[160];
+  std::snprintf(m, sizeof m, "q %.5f %.5f %.5f %.5f %.3f %.3f cm\n", c, -s, s, c, cx - c * cx - s * cy, cy + s * cx - c * cy);
+  page.append_raw(m);
+  return true;
+}
+
 // One list level's indent, as the deck writers write it.
 constexpr double kLevelStepPt = 25.5;
 
@@ -205,19 +241,29 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   const std::string_view at = slides::text_vertical_align(e);
   // Single spacing, times the file's.
   const double k = style.line_spacing && std::isfinite(*style.line_spacing) ? std::clamp(*style.line_spacing, 0.25, 10.0) : 1.0;
-  const double step = 1.35 * k * s;
-  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows), 0.0);
+  // An exact spacing in points stands for itself, shrunk as the text is.
+  const double exact = style.line_height_pt && std::isfinite(*style.line_height_pt) && *style.line_height_pt > 0
+                           ? std::clamp(*style.line_height_pt, 1.0, 1584.0) * s / std::max(style.font_size_pt, 1.0)
+                           : 0.0;
+  const double step = exact > 0 ? exact : 1.35 * k * s;
+  // Paragraphs stand apart by the room below one and above the next.
+  const auto room_of = [](const std::optional<double>& v) { return v && std::isfinite(*v) ? std::clamp(*v, 0.0, 1584.0) : 0.0; };
+  const double between = room_of(style.space_before_pt) + room_of(style.space_after_pt);
+  const double gaps = between * static_cast<double>(paragraphs.empty() ? 0 : paragraphs.size() - 1);
+  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows) - gaps, 0.0);
   const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
   std::size_t row = 0;
   std::int32_t first = 0;  // the element text's code point starting the line
+  double apart = -between;  // the paragraphs' room above this one
   for (const auto& [item, lines] : paragraphs) {
+    apart += between;
     const std::int32_t line_first = first;
     first += static_cast<std::int32_t>(code_points(item.text)) + 1;
     std::size_t cursor = 0;  // bytes of the line already drawn
     const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
     for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
-      const double baseline = b.y + drop + top + s + step * static_cast<double>(row);
+      const double baseline = b.y + drop + top + s + step * static_cast<double>(row) + apart;
       const double lw = canvas::text_advance_width(lines[i], font, s);
       double x = b.x + left + indent;
       if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);
@@ -402,6 +448,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
     for (const auto* e : detail::stacking_order(slide)) {
       const Box b{detail::finite0(e->x_pt), detail::finite0(e->y_pt), detail::finite0(e->width_pt),
                   detail::finite0(e->height_pt)};
+      const bool turned = turn_about_middle(detail::finite0(e->rotation_deg), b, page);
       // A picture fill is the picture stretched over the box, under the shape's outline.
       const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
       if (picture_fill) {
@@ -421,6 +468,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
       if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e, theme, b, page);
+      if (turned) page.append_raw("Q\n");
     }
     if (presentation.footer_text) {
       const std::string_view footer = velmora_json::trim_unicode_whitespace(*presentation.footer_text);

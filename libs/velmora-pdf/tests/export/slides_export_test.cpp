@@ -110,9 +110,40 @@ TEST(ExportSlidesToPdf, ShapesTextAndSizes) {
   EXPECT_NE(c.find("1.00 w 10.00 510.00 100.00 20.00 re S"), std::string::npos);
   EXPECT_NE(c.find("0.071 0.149 0.251 rg\n60.00 529.20 m"), std::string::npos);  // star in the theme's surface
   EXPECT_NE(c.find("/F1 72.0 Tf 1 0 0 1 108.00 360.00 Tm (Big)"), std::string::npos);
-  EXPECT_NE(c.find("/F1 8.0 Tf 1 0 0 1 108.00 424.00 Tm (Small)"), std::string::npos);  // unrotated
+  EXPECT_NE(c.find("/F1 8.0 Tf 1 0 0 1 108.00 424.00 Tm (Small)"), std::string::npos);  // turned by the page's matrix
   PdfFile pdf = exported(deck({slide("s", {link})}));
   EXPECT_NE(pdf.bytes().find("/URI (https://example.com/x)"), std::string::npos);
+}
+
+// A turned element is drawn turned clockwise about its middle, and only it: a line sloping down
+// at 45 degrees, a box turned a quarter; none turned a whole turn or not at all.
+TEST(ExportSlidesToPdf, TurnedElementsTurnAboutTheirMiddle) {
+  struct Case {
+    double turn;
+    std::string matrix;
+  };
+  // A 100 x 20 box at (10, 10): its middle at (60, 520) on the 540-point page.
+  const std::vector<Case> cases = {{45, "q 0.70711 -0.70711 0.70711 0.70711 -350.122 194.731 cm\n"},
+                                   {90, "q 0.00000 -1.00000 1.00000 0.00000 -460.000 580.000 cm\n"},
+                                   {0, ""},
+                                   {360, ""}};
+  for (const Case& c : cases) {
+    auto line = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+    line.shape = sl::ShapeKind::line;
+    line.rotation_deg = c.turn;
+    auto still = element(sl::SlideElementKind::shape, 200, 10, 100, 20);
+    still.style.stroke = "#00ff00";
+    const std::string content = exported(deck({slide("t", {line, still})})).page_content(0);
+    const std::size_t drawn = content.find("10.00 520.00 m 110.00 520.00 l S");
+    ASSERT_NE(drawn, std::string::npos) << content;
+    if (c.matrix.empty()) {
+      EXPECT_EQ(content.find(" cm\n"), std::string::npos) << c.turn;
+      continue;
+    }
+    const std::size_t turned = content.find(c.matrix);
+    EXPECT_LT(turned, drawn) << c.turn << "\n" << content;
+    EXPECT_LT(content.find("Q\n", drawn), content.find("0.000 1.000 0.000 RG")) << "the next element stands upright";
+  }
 }
 
 // A box's own insets place its text, and a label drawn at its own share of the text's size and
@@ -251,6 +282,36 @@ TEST(ExportSlidesToPdf, LinesStandTheFilesSpacingApart) {
   }
 }
 
+// Lines stand the file's exact spacing apart, whatever share of single spacing is beside it.
+TEST(ExportSlidesToPdf, LinesStandTheFilesExactSpacingApart) {
+  for (const auto& [share, points] : std::vector<std::pair<std::optional<double>, double>>{{std::nullopt, 30}, {2.0, 12}}) {
+    auto e = text_box("One\nTwo");
+    e.style.line_spacing = share;
+    e.style.line_height_pt = points;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, points, 0.05) << points;
+  }
+}
+
+// Paragraphs stand apart by the room below one and above the next; lines of one paragraph do not.
+TEST(ExportSlidesToPdf, ParagraphsStandTheFilesRoomApart) {
+  struct Case {
+    std::optional<double> before, after;
+    double gap;
+  };
+  for (const Case& c : std::vector<Case>{{6, std::nullopt, 33}, {std::nullopt, 10, 37}, {6, 10, 43}, {std::nullopt, std::nullopt, 27}}) {
+    auto e = text_box("One\nTwo");
+    e.style.space_before_pt = c.before;
+    e.style.space_after_pt = c.after;
+    const auto drawn = texts(exported(deck({slide("t", {e})})).page_content(0), 540);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].second - drawn[0].second, c.gap, 0.05) << c.gap;
+    EXPECT_NEAR(drawn[0].second, texts(exported(deck({slide("t", {text_box("One")})})).page_content(0), 540)[0].second, 0.05)
+        << "the first paragraph where it stood";
+  }
+}
+
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
@@ -284,6 +345,42 @@ TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
       EXPECT_NE(content.find(c.clip), std::string::npos) << content;
       if (c.shape == sl::ShapeKind::ellipse) EXPECT_NE(content.find(" c h W n"), std::string::npos) << content;
     }
+  }
+}
+
+// A dashed outline draws its dashes in line widths, and only the outline: the solid one after it
+// and the text stay whole.
+TEST(ExportSlidesToPdf, DashedOutlinesDrawTheirDashes) {
+  struct Case {
+    sl::ShapeKind shape;
+    std::string dash;
+    double width;
+    std::string want;
+  };
+  const std::vector<Case> cases = {{sl::ShapeKind::rect, "dash", 2, "[8.00 6.00 ] 0 d"},
+                                   {sl::ShapeKind::ellipse, "sysDot", 3, "[3.00 3.00 ] 0 d"},
+                                   {sl::ShapeKind::triangle, "lgDashDotDot", 1, "[8.00 3.00 1.00 3.00 1.00 3.00 ] 0 d"},
+                                   {sl::ShapeKind::line, "dashDot", 0, "[8.00 6.00 2.00 6.00 ] 0 d"},  // drawn two wide
+                                   {sl::ShapeKind::rect, "", 2, ""},
+                                   {sl::ShapeKind::rect, "wavy", 2, ""}};
+  for (const Case& c : cases) {
+    auto dashed = element(sl::SlideElementKind::shape, 10, 10, 40, 20);
+    dashed.shape = c.shape;
+    dashed.style.stroke = "#ff0000";
+    dashed.style.stroke_width_pt = c.width;
+    dashed.style.stroke_dash = c.dash;
+    auto solid = element(sl::SlideElementKind::shape, 100, 10, 40, 20);
+    solid.shape = sl::ShapeKind::rect;
+    solid.style.stroke = "#00ff00";
+    const std::string content = exported(deck({slide("p", {dashed, solid})})).page_content(0);
+    if (c.want.empty()) {
+      EXPECT_EQ(content.find(" d\n"), std::string::npos) << c.dash;
+      continue;
+    }
+    const std::size_t on = content.find(c.want), off = content.find("[] 0 d"), green = content.find("0.000 1.000 0.000 RG");
+    EXPECT_NE(on, std::string::npos) << c.dash << content;
+    EXPECT_LT(on, off) << c.dash;
+    EXPECT_LT(off, green) << c.dash;
   }
 }
 

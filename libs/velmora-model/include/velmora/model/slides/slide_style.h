@@ -69,6 +69,15 @@ struct ElementStyle {
   // The lines' spacing as a share of single spacing, as a file gave it (1.5 for one and a half
   // lines); absent: single.
   std::optional<double> line_spacing;
+  // The lines' exact spacing in points, baseline to baseline, as a file gave it; in the place of
+  // `line_spacing` where both are given.
+  std::optional<double> line_height_pt;
+  // The room above and below each paragraph of the text, in points, as a file gave it; absent: none.
+  std::optional<double> space_before_pt;
+  std::optional<double> space_after_pt;
+  // The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...; see stroke_dash.h), as a
+  // file gave them; empty: a solid outline.
+  std::string stroke_dash;
 
   bool operator==(const ElementStyle&) const = default;
 

@@ -1,0 +1,107 @@
+// Text boxes with a fill and an outline, both ways and in both deck formats: LibreOffice's pptx
+// (text boxes marked txBox) and odp of a LibreOffice deck read them as text boxes keeping their
+// fill and outline, beside a filled shape with words that stays a shape; our pptx saves, unedited,
+// moved and from the odp, mark both text boxes and LibreOffice reads them with their looks, and
+// it reads our odp saves with the same text frames and shape, filled as before. Needs soffice and
+// unzip (label interop).
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "interop_util.h"
+#include "test_needs.h"
+#include "velmora/odf/odp.h"
+#include "velmora/ooxml/pptx_reader.h"
+#include "velmora/ooxml/pptx_writer.h"
+
+namespace velmora_odf::odp {
+namespace {
+
+using namespace velmora_odf::interop;
+namespace sl = velmora_model::slides;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Each element's kind, words, fill and outline colours.
+std::vector<std::string> looks(const sl::Presentation& deck) {
+  std::vector<std::string> out;
+  for (const auto& e : deck.slides.at(0).elements) {
+    out.push_back(std::string(e.kind == sl::SlideElementKind::textBox ? "text box" : "shape") + " " + e.text.value_or("") +
+                  " " + lower(e.style.fill.value_or("none")) + " " + lower(e.style.stroke.value_or("none")));
+  }
+  return out;
+}
+
+// The same from LibreOffice's flat file: a frame holding a text box, or a shape; its words, and
+// its style's fill and outline colours.
+std::vector<std::string> looks(const std::string& flat) {
+  std::vector<std::string> out;
+  const std::string page = flat.substr(flat.find("<draw:page "));
+  const std::regex element(R"re(<draw:(frame|custom-shape) [^>]*?draw:style-name="([^"]+)"[\s\S]*?<text:p[^>]*>(?:<text:span[^>]*>)?([^<]*))re");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), element); it != std::sregex_iterator(); ++it) {
+    const std::size_t at = flat.find("<style:style style:name=\"" + (*it)[2].str() + "\"");
+    const std::string style = at == std::string::npos ? "" : flat.substr(at, flat.find("</style:style>", at) - at);
+    std::smatch m;
+    const bool filled = style.find("draw:fill=\"solid\"") != std::string::npos;
+    const bool stroked = style.find("draw:stroke=\"solid\"") != std::string::npos;
+    const std::string fill = filled && std::regex_search(style, m, std::regex(R"re(draw:fill-color="(#\w+)")re")) ? lower(m[1]) : "none";
+    const std::string stroke = stroked && std::regex_search(style, m, std::regex(R"re(svg:stroke-color="(#\w+)")re")) ? lower(m[1]) : "none";
+    out.push_back(std::string((*it)[1] == "frame" ? "text box" : "shape") + " " + (*it)[3].str() + " " + fill + " " + stroke);
+  }
+  return out;
+}
+
+TEST(DeckFramesInterop, TextBoxesKeepTheirFillAndOutlineThroughLibreOfficeAndOurSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "unzip"}));
+  const fs::path dir = scratch("deck-frames");
+  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/framed_text_deck.fodp", dir / "deck.fodp");
+  ASSERT_TRUE(convert(dir, "pptx", {"deck.fodp"}));
+  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
+  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(from_pptx.ok());
+  ASSERT_TRUE(from_odp.ok());
+  const std::vector<std::string> want = {"text box Framed words #ffe080 #c00000", "text box Filled words #a0d0ff none",
+                                         "shape Shape words #c0f0c0 none"};
+  EXPECT_EQ(looks(*from_pptx), want) << "read from pptx";
+  EXPECT_EQ(looks(*from_odp), want) << "read from odp";
+
+  sl::Presentation moved = *from_pptx;
+  for (auto& e : moved.slides[0].elements) e.x_pt += 10;
+  const std::vector<std::pair<std::string, std::string>> saves = {
+      {"pptx_unedited.pptx", *velmora_ooxml::pptx::write_pptx(*from_pptx)},
+      {"pptx_moved.pptx", *velmora_ooxml::pptx::write_pptx(moved)},
+      {"odp_unedited.odp", *write_odp(*from_odp)},
+      {"pptx_as.odp", *write_odp(*from_pptx)},
+      {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp)},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : saves) {
+    spit(dir / name, bytes);
+    names.push_back(name);
+  }
+  ASSERT_TRUE(convert(dir, "fodp", names));
+  // LibreOffice makes every shape of a pptx a shape, text boxes too (its own pptx as well): there
+  // the box's role is the file's txBox mark, its look LibreOffice's reading.
+  std::vector<std::string> as_shapes = want;
+  for (auto& w : as_shapes)
+    if (w.starts_with("text box ")) w = "shape " + w.substr(9);
+  for (const auto& [name, bytes] : saves) {
+    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
+    ASSERT_FALSE(flat.empty()) << name;
+    const bool pptx = name.ends_with(".pptx");
+    EXPECT_EQ(looks(flat), pptx ? as_shapes : want) << name;
+    if (!pptx) continue;
+    const std::string slide = run("unzip -p '" + (dir / name).string() + "' ppt/slides/slide1.xml");
+    std::size_t marked = 0;
+    for (auto at = slide.find("txBox=\"1\""); at != std::string::npos; at = slide.find("txBox=\"1\"", at + 1)) ++marked;
+    EXPECT_EQ(marked, 2u) << name;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velmora_odf::odp
