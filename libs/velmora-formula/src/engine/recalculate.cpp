@@ -88,7 +88,7 @@ void* run_job(void* arg) {
 }
 
 // An evaluation stack of `bytes`: reserved, not committed; on Linux backed by huge pages where
-// the system has them free, so that a deep chain takes few page faults.
+// the system allows, so that a deep chain takes few page faults.
 void* map_stack(std::size_t bytes) {
 #if defined(MAP_STACK) && defined(MAP_NORESERVE)
   constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK;
@@ -98,7 +98,7 @@ void* map_stack(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, kFlags, -1, 0);
   if (p == MAP_FAILED) return nullptr;
 #ifdef MADV_HUGEPAGE
-  if (velmora_json::huge_pages_at_hand()) madvise(p, bytes, MADV_HUGEPAGE);
+  madvise(p, bytes, MADV_HUGEPAGE);
 #endif
   return p;
 }
