@@ -86,58 +86,6 @@ void restore_tunables(const std::string& marker) {
 }  // namespace
 #endif
 
-namespace {
-
-// Below this much memory free in blocks of a huge page or more, huge pages would mostly come by
-// compaction, in the page fault: on a machine busy with other work that moves memory for longer
-// than the faults it spares (a 1,000,000-cell recalculation took twice as long).
-constexpr std::uint64_t kHugeBlocksWanted = std::uint64_t{512} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
-std::uint64_t free_bytes_in_blocks(std::string_view buddyinfo, std::size_t page_size, std::size_t block_bytes) {
-  std::uint64_t total = 0;
-  std::size_t line_start = 0;
-  while (line_start < buddyinfo.size()) {
-    std::size_t line_end = buddyinfo.find('\n', line_start);
-    if (line_end == std::string_view::npos) line_end = buddyinfo.size();
-    std::string_view line = buddyinfo.substr(line_start, line_end - line_start);
-    line_start = line_end + 1;
-    // "Node 0, zone   Normal  c0 c1 ... c10": free blocks of 2^order pages, by order.
-    const std::size_t zone = line.find("zone");
-    if (zone == std::string_view::npos) continue;
-    line.remove_prefix(zone + 4);
-    const auto skip_blanks = [&] {
-      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    };
-    skip_blanks();
-    while (!line.empty() && line.front() != ' ' && line.front() != '\t') line.remove_prefix(1);  // its name
-    for (std::uint64_t block = page_size;; block *= 2) {
-      skip_blanks();
-      if (line.empty()) break;
-      std::uint64_t count = 0;
-      const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), count);
-      if (ec != std::errc()) break;
-      line.remove_prefix(static_cast<std::size_t>(end - line.data()));
-      if (block >= block_bytes) total += count * block;
-    }
-  }
-  return total;
-}
-
-bool huge_pages_at_hand() {
-#if defined(__linux__)
-  std::ifstream in("/proc/buddyinfo");
-  if (!in) return true;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const long page = ::sysconf(_SC_PAGESIZE);
-  return free_bytes_in_blocks(text, page > 0 ? static_cast<std::size_t>(page) : 4096, kHugePage) >= kHugeBlocksWanted;
-#else
-  return true;
-#endif
-}
-
 bool hand_on_huge_page_heap() {
 #if defined(__GLIBC__)
   if (std::getenv(kRestarted) != nullptr) return false;

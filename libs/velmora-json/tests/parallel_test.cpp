@@ -145,19 +145,21 @@ bool marked_huge(const void* at) {
 }
 
 // Only whole huge pages inside a large fresh buffer are marked: a page the buffer shares with
-// other data, a buffer too small to hold huge pages, or memory written before keeps its pages.
+// other data, a buffer too small to hold huge pages, memory written before, or any buffer while
+// the system has too few huge pages free keeps its pages.
 TEST(HugePages, OnlyTheWholeHugePagesOfALargeBufferAreAsked) {
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   constexpr std::size_t kSpan = 32 * kHuge;
   const struct {
     std::size_t offset, size;
-    bool written, marked;
+    bool written, at_hand, marked;
   } cases[] = {
-      {0, velmora_json::kHugeBuffer, false, true},
-      {100, 20 * kHuge, false, true},
-      {kHuge - 1, velmora_json::kHugeBuffer + 2, false, true},
-      {100, velmora_json::kHugeBuffer - 1, false, false},
-      {100, 20 * kHuge, true, false},
+      {0, velmora_json::kHugeBuffer, false, true, true},
+      {100, 20 * kHuge, false, true, true},
+      {kHuge - 1, velmora_json::kHugeBuffer + 2, false, true, true},
+      {100, velmora_json::kHugeBuffer - 1, false, true, false},
+      {100, 20 * kHuge, true, true, false},
+      {100, 20 * kHuge, false, false, false},
   };
   for (const auto& c : cases) {
     void* mapped = ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -166,7 +168,7 @@ TEST(HugePages, OnlyTheWholeHugePagesOfALargeBufferAreAsked) {
     char* const base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(mapped) + kHuge - 1) & ~(kHuge - 1));
     char* const begin = base + kHuge + c.offset;
     if (c.written) std::fill(begin, begin + c.size, 'x');
-    velmora_json::advise_huge_pages(begin, c.size);
+    velmora_json::advise_huge_pages(begin, c.size, c.at_hand ? +[] { return true; } : +[] { return false; });
     char* const first = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1));
     char* const last = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(begin + c.size)) & ~(kHuge - 1));
     EXPECT_EQ(marked_huge(first), c.marked) << c.offset << " " << c.size;

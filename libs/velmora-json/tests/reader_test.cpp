@@ -187,3 +187,37 @@ TEST(Tree, BuiltInCodeLikeParsed) {
   EXPECT_EQ(built.find("z")->as_u64(), 2u);
   EXPECT_EQ(built.find("y"), nullptr);
 }
+
+namespace {
+
+// What take gives for `literal` at the start of `text`, and where the reader then stands.
+template <std::size_t N>
+std::string taken(const std::string& text, const char (&literal)[N]) {
+  vj::Reader r(text);
+  const bool took = r.take(literal);
+  return std::string(took ? "took" : "left") + " at " + std::to_string(r.offset());
+}
+
+}  // namespace
+
+// Literals of every length around a word: a difference at the first, a middle or the last byte,
+// or a text that ends before the literal, leaves the reader where it was.
+TEST(Reader, TakesALiteralOnlyWhenEveryByteComesNext) {
+  EXPECT_EQ(taken(",\"formula\":null", ",\"formula\":"), "took at 11");
+  EXPECT_EQ(taken(",\"formula\"=null", ",\"formula\":"), "left at 0");
+  EXPECT_EQ(taken(";\"formula\":null", ",\"formula\":"), "left at 0");
+  EXPECT_EQ(taken(",\"formulb\":null", ",\"formula\":"), "left at 0");
+  EXPECT_EQ(taken(",\"formula\"", ",\"formula\":"), "left at 0");
+  EXPECT_EQ(taken("abcdefgh!", "abcdefgh"), "took at 8");
+  EXPECT_EQ(taken("abcdefgX", "abcdefgh"), "left at 0");
+  EXPECT_EQ(taken("{\"type\":\"empty\"},", "{\"type\":\"empty\"}"), "took at 16");
+  EXPECT_EQ(taken("{\"type\":\"empty\"]", "{\"type\":\"empty\"}"), "left at 0");
+  EXPECT_EQ(taken("{\"type\":\"emptY\"}", "{\"type\":\"empty\"}"), "left at 0");
+  EXPECT_EQ(taken(",\"dynamicArray\":true}", ",\"dynamicArray\":true"), "took at 20");
+  EXPECT_EQ(taken(",\"dynamicArray\":truE}", ",\"dynamicArray\":true"), "left at 0");
+  EXPECT_EQ(taken(",\"dynamicArrAy\":true}", ",\"dynamicArray\":true"), "left at 0");
+  EXPECT_EQ(taken(",\"dynamicArray\":tru", ",\"dynamicArray\":true"), "left at 0");
+  EXPECT_EQ(taken("null", "null"), "took at 4");
+  EXPECT_EQ(taken("nul", "null"), "left at 0");
+  EXPECT_EQ(taken("}", "}"), "took at 1");
+}

@@ -192,7 +192,7 @@ bool inflate_one(z_stream& z, const Bytef* in, std::size_t packed, Bytef* out, s
 
 // Not zeroed: each page is first touched by the thread that inflates into it. Each first touch of
 // a page costs a fault, most of the inflating's time for a large text on a virtual machine; in 2 MiB
-// pages a 100 MB text takes 50 faults instead of 25,000.
+// pages (where the system has them free) a 100 MB text takes 50 faults instead of 25,000.
 char* room(std::size_t size, std::size_t& capacity) {
   constexpr std::size_t kHuge = 2 << 20;
   if (size < 2 * kHuge) {
@@ -202,7 +202,7 @@ char* room(std::size_t size, std::size_t& capacity) {
   std::size_t rounded = (size + kHuge - 1) / kHuge * kHuge;
   void* bytes = std::aligned_alloc(kHuge, rounded);
 #ifdef MADV_HUGEPAGE
-  if (bytes != nullptr) madvise(bytes, rounded, MADV_HUGEPAGE);
+  if (bytes != nullptr && velmora_json::huge_pages_at_hand()) madvise(bytes, rounded, MADV_HUGEPAGE);
 #endif
   capacity = rounded;
   return static_cast<char*>(bytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -81,7 +82,16 @@ struct Room {
       overflowed = true;
       return;
     }
-    std::memcpy(at, p, n);
+    // Most members are a few bytes: two overlapping word copies instead of a library call.
+    if (n >= 8 && n <= 16) {
+      std::memcpy(at, p, 8);
+      std::memcpy(at + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(at, p, 4);
+      std::memcpy(at + n - 4, p + n - 4, 4);
+    } else {
+      std::memcpy(at, p, n);
+    }
     at += n;
   }
   Room& operator+=(std::string_view s) {
@@ -119,6 +129,15 @@ void append_json_string(Room& out, std::string_view s) {
 }
 
 void append_f64(Room& out, double v) {
+  // A whole number, what most cells hold, goes straight into the room, as append_f64 forms it.
+  constexpr std::size_t kWholeRoom = 24;
+  if (v != 0 && std::fabs(v) < 0x1p53 && v == std::trunc(v) && static_cast<std::size_t>(out.end - out.at) >= kWholeRoom) {
+    char* digits_end = std::to_chars(out.at, out.end, static_cast<std::int64_t>(v)).ptr;
+    digits_end[0] = '.';
+    digits_end[1] = '0';
+    out.at = digits_end + 2;
+    return;
+  }
   out.field.clear();
   velmora_json::append_f64(out.field, v);
   out += out.field;

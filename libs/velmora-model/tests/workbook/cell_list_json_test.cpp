@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -72,6 +73,16 @@ std::vector<CellEntry> every_member() {
   cells.push_back(cell(1, 1, "-0", CellValue::from_number(-0.0)));
   cells.push_back(cell(1, 2, "1e300", CellValue::from_number(1e300)));
   cells.push_back(cell(1, 3, "tab\there \"q\" \\ \x01 İ", CellValue::from_text("line\nnext \x1f")));
+  // Whole numbers on either side of the largest a double holds exactly, and texts of every
+  // length around a machine word.
+  const double whole[] = {-7, 1e15, 1e16, 9007199254740991.0, -9007199254740991.0, 9007199254740992.0, 123456789012.0};
+  for (std::size_t i = 0; i < std::size(whole); ++i) {
+    cells.push_back(cell(6, static_cast<std::uint32_t>(i), std::string(i + 1, 'w'), CellValue::from_number(whole[i])));
+  }
+  for (std::uint32_t n = 0; n <= 18; ++n) {
+    cells.push_back(cell(7, n, std::string(n, 'a'), CellValue::from_text(std::string(n, 'b'))));
+    cells.back().formula = "=" + std::string(n, 'c');
+  }
   cells.push_back(cell(1, 4, "TRUE", CellValue::from_bool(true)));
   cells.push_back(cell(1, 5, "FALSE", CellValue::from_bool(false)));
   for (std::size_t e = 0; e < kCellErrorNames.size(); ++e) {

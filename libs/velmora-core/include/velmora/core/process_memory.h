@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "velmora/json/huge_pages.h"
+
 // Allocator settings for processes that carry whole documents through commands.
 
 namespace velmora_core {
@@ -35,13 +38,9 @@ bool restart_with_huge_page_heap(char** argv);
 // A program that only starts another (a launcher) spares it the restart. True when handed on.
 bool hand_on_huge_page_heap();
 
-// Whether the kernel holds enough memory free in blocks of a huge page that a large document's
-// memory can have them without compaction; true where it does not say.
-bool huge_pages_at_hand();
-
-// The bytes of the free blocks of at least `block_bytes` that a /proc/buddyinfo text lists
-// (per zone, the count of free blocks of 1, 2, 4, ... pages of `page_size`); lines it cannot
-// read count nothing.
-std::uint64_t free_bytes_in_blocks(std::string_view buddyinfo, std::size_t page_size, std::size_t block_bytes);
+// Whether huge pages would come without compaction (see huge_pages.h): the heap takes them on
+// the same terms as the large buffers that ask for them.
+using velmora_json::free_bytes_in_blocks;
+using velmora_json::huge_pages_at_hand;
 
 }  // namespace velmora_core

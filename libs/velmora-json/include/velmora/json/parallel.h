@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/json/huge_pages.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -50,8 +52,10 @@ inline constexpr std::size_t kHugeBuffer = std::size_t{8} << 20;
 // are left alone. A fresh small page costs microseconds to fault in, and as much again at its
 // first write under a hypervisor that shadows the page tables: one huge page takes the place of
 // 512 (a 1,000,000-cell recalculation took 7,000 faults instead of 66,000, and about half the
-// processor time). Where the system gives none, small pages come as before.
-inline void advise_huge_pages(void* begin, std::size_t size) {
+// processor time). Where the system gives none, small pages come as before, and where it has too
+// few free (`at_hand`, see huge_pages.h) none are asked for: their compaction in the page faults
+// would cost more than the faults they spare.
+inline void advise_huge_pages(void* begin, std::size_t size, bool (*at_hand)() = huge_pages_at_hand) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (size < kHugeBuffer) return;
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
@@ -62,10 +66,12 @@ inline void advise_huge_pages(void* begin, std::size_t size) {
   // pages would be gathered into huge ones behind the program's back, a cost with no fault spared.
   unsigned char resident = 0;
   if (::mincore(reinterpret_cast<void*>(first), 1, &resident) == 0 && (resident & 1) != 0) return;
+  if (!at_hand()) return;
   ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)begin;
   (void)size;
+  (void)at_hand;
 #endif
 }
 

@@ -120,7 +120,7 @@ class Reader {
   template <std::size_t N>
   bool take(const char (&bytes)[N]) {
     constexpr std::size_t n = N - 1;
-    if (pos_ > text_.size() || text_.size() - pos_ < n || std::memcmp(text_.data() + pos_, bytes, n) != 0) return false;
+    if (pos_ > text_.size() || text_.size() - pos_ < n || !same_bytes<n>(text_.data() + pos_, bytes)) return false;
     pos_ += n;
     return true;
   }
@@ -194,6 +194,28 @@ class Reader {
   Status parse_ident(std::string_view rest);            // "ull", "rue", "alse"
 
  private:
+  // Whether the n bytes at a and b are equal, compared a word at a time (the last word
+  // overlapping the one before it): memcmp of more than a word is a library call.
+  template <std::size_t n>
+  static bool same_bytes(const char* a, const char* b) {
+    if constexpr (n >= 8) {
+      std::uint64_t x, y;
+      for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+      }
+      if constexpr (n % 8 != 0) {
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+      }
+      return true;
+    } else {
+      return std::memcmp(a, b, n) == 0;
+    }
+  }
+
   Status skip_string_body();
   Status skip_number();
 
