@@ -1,8 +1,16 @@
-// Inside the desktop shell: files dropped on the window and the window's close request. The
-// shell's window and webview modules are loaded only here, on first use.
+// Inside the desktop shell: files dropped on the window, the window's close request and its title.
+// The shell's window and webview modules are loaded only here, on first use.
 import { useEffect, useState } from "react";
 import { getBackend } from "../backend/get_backend";
 import { appStore } from "../store";
+import type { AppState } from "../store/types";
+import { APP_NAME } from "../version";
+
+/** The window's title: the active document's name before the product's, as the task bar lists it. */
+export function windowTitle({ tabs, activeTabId }: Pick<AppState, "tabs" | "activeTabId">): string {
+  const active = tabs.find((tab) => tab.id === activeTabId);
+  return active ? `${active.title} \u2014 ${APP_NAME}` : APP_NAME;
+}
 
 /** Whether the drop overlay is shown. */
 export function useDesktopEvents(): boolean {
@@ -31,6 +39,16 @@ export function useDesktopEvents(): boolean {
           if (appStore.getState().vetoWindowClose()) event.preventDefault();
         }),
       );
+      // Sent only when the shown name changes, not on every edit.
+      let shown = APP_NAME;
+      const follow = (state: AppState) => {
+        const title = windowTitle(state);
+        if (title === shown) return;
+        shown = title;
+        void getCurrentWindow().setTitle(title);
+      };
+      follow(appStore.getState());
+      keep(appStore.subscribe(follow));
     });
     return () => {
       disposed = true;
