@@ -5,6 +5,7 @@ import { getBackend } from "../backend/get_backend";
 import { appStore } from "../store";
 import type { AppState } from "../store/types";
 import { APP_NAME } from "../version";
+import { offerPictureDrop } from "./picture_drop";
 
 /** The window's title: the active document's name before the product's, as the task bar lists it. */
 export function windowTitle({ tabs, activeTabId }: Pick<AppState, "tabs" | "activeTabId">): string {
@@ -28,7 +29,11 @@ export function useDesktopEvents(): boolean {
           else if (payload.type === "leave") setDropping(false);
           else {
             setDropping(false);
-            for (const path of payload.paths) void appStore.getState().openPath(path);
+            // The shell gives the point in device pixels.
+            const scale = window.devicePixelRatio || 1;
+            const read = (path: string) => import("../shell/core").then(({ invokeShell }) => invokeShell<string>("drop.read_picture", { path }));
+            const rest = offerPictureDrop(payload.paths, payload.position.x / scale, payload.position.y / scale, read);
+            for (const path of rest) void appStore.getState().openPath(path);
           }
         }),
       );
