@@ -470,3 +470,58 @@ test("a large sheet is drawn before it is read through; its statistics, formula 
   expect(errors).toEqual([]);
   await page.close();
 });
+
+test("keys that move the active cell scroll only as far as it takes to show it", async () => {
+  /** Where the active cell stands in the grid's frame, in whole default cells from the headers. */
+  const standing = async (page: Page) => {
+    const canvas = page.locator('[data-testid="calc-canvas"]');
+    const grid = (await canvas.boundingBox())!;
+    const cell = (await page.locator('[data-testid="calc-input-sink"]').boundingBox())!;
+    const col = (cell.x - grid.x - 48) / 116;
+    const row = (cell.y - grid.y - 26) / 26;
+    // Whole inside the grid, at the default cell sizes.
+    const shown = col >= 0 && row >= 0 && 48 + (col + 1) * 116 <= grid.width + 0.5 && 26 + (row + 1) * 26 <= grid.height + 0.5;
+    return { col, row, shown };
+  };
+  // `stands` is where the target cell must stay (0-based column and row on screen), or "shown"
+  // where the view has to move: then the cell must be whole inside the grid.
+  const cases: { name: string; cells: string[]; from: string; keys: string[]; to: string; stands: { col: number | "shown"; row: number | "shown" } }[] = [
+    { name: "Ctrl+End on a three-column sheet", cells: ["A1", "B2", "C3"], from: "A1", keys: ["Control+End"], to: "C3", stands: { col: 2, row: 2 } },
+    { name: "Ctrl+Right to a column in view", cells: ["A1", "B1", "C1"], from: "A1", keys: ["Control+ArrowRight"], to: "C1", stands: { col: 2, row: 0 } },
+    { name: "Ctrl+Down to a row in view", cells: ["A1", "A2", "A3"], from: "A1", keys: ["Control+ArrowDown"], to: "A3", stands: { col: 0, row: 2 } },
+    { name: "Ctrl+Up and Ctrl+Left back to the corner", cells: ["A1", "B2", "C3"], from: "C3", keys: ["Control+ArrowUp", "Control+ArrowLeft"], to: "A1", stands: { col: 0, row: 0 } },
+    { name: "Ctrl+Down to a row far below", cells: ["A1", "A90"], from: "A1", keys: ["Control+ArrowDown", "Control+ArrowDown"], to: "A90", stands: { col: 0, row: "shown" } },
+    { name: "Ctrl+Right to a column far right", cells: ["A1", "AB1"], from: "A1", keys: ["Control+ArrowRight", "Control+ArrowRight"], to: "AB1", stands: { col: "shown", row: 0 } },
+    { name: "Ctrl+End to a corner far below in column C", cells: ["A1", "C90"], from: "A1", keys: ["Control+End"], to: "C90", stands: { col: 2, row: "shown" } },
+    { name: "ArrowDown from the last row shown", cells: [], from: "A40", keys: ["ArrowDown"], to: "A41", stands: { col: 0, row: "shown" } },
+    { name: "Enter after an entry in the last row shown", cells: [], from: "A40", keys: ["5", "Enter"], to: "A41", stands: { col: 0, row: "shown" } },
+    { name: "Tab from the last column shown", cells: [], from: "M1", keys: ["Tab"], to: "N1", stands: { col: "shown", row: 0 } },
+  ];
+  const seen: Record<string, unknown>[] = [];
+  const wanted: Record<string, unknown>[] = [];
+  const errors: string[] = [];
+  for (const c of cases) {
+    const opened = await openApp(browser, site.url);
+    const page = opened.page;
+    await newWorkbook(page);
+    const goTo = async (a1: string) => {
+      await page.fill('[data-testid="calc-name-box"]', a1);
+      await page.press('[data-testid="calc-name-box"]', "Enter");
+    };
+    for (const a1 of c.cells) {
+      await goTo(a1);
+      await page.keyboard.type("1");
+      await page.keyboard.press("Enter");
+    }
+    await goTo(c.from);
+    for (const key of c.keys) await page.keyboard.press(key);
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    const at = await standing(page);
+    seen.push({ name: c.name, cell: await nameBox(page), col: c.stands.col === "shown" ? at.shown : at.col, row: c.stands.row === "shown" ? at.shown : at.row });
+    wanted.push({ name: c.name, cell: c.to, col: c.stands.col === "shown" ? true : c.stands.col, row: c.stands.row === "shown" ? true : c.stands.row });
+    errors.push(...opened.errors);
+    await page.close();
+  }
+  expect(seen).toEqual(wanted);
+  expect(errors).toEqual([]);
+});

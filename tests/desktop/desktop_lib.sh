@@ -73,6 +73,9 @@ desktop_convert() {
   echo "$made"
 }
 
+# The application's window by its title: "Velmora" alone, or the active document's name before it.
+desktop_window() { xdotool search --onlyvisible --name '(^| — )Velmora$'; }
+
 desktop_cleanup() {
   local p
   for p in "$pid" "$listener_pid"; do

@@ -105,7 +105,7 @@ VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" "$WORK/harbour.pdf" >"$APP_LO
 pid=$!
 
 # The page names the line to drag over in its own pixels; the window's client area begins there.
-if wait_for 150 grep -q "test note: drag" "$APP_LOG" && window=$(xdotool search --onlyvisible --name '^Velmora$' | head -1) && [ -n "$window" ]; then
+if wait_for 150 grep -q "test note: drag" "$APP_LOG" && window=$(desktop_window | head -1) && [ -n "$window" ]; then
   read -r x1 y1 x2 y2 < <(grep -m1 -o "test note: drag .*" "$APP_LOG" | cut -d' ' -f4-)
   xdotool mousemove --window "$window" "$x1" "$y1" mousedown 1
   for step in 1 2 3 4 5 6 7 8; do

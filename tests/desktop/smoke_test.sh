@@ -93,7 +93,7 @@ window_ids() {
   done
 }
 windows() { window_ids | wc -l; }
-titled_window() { xdotool search --onlyvisible --name '^Velmora$'; }
+titled_window() { desktop_window; }
 screen_has_content() {
   import -window root "$WORK/shot.png" 2>/dev/null || return 1
   local spread

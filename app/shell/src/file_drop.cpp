@@ -96,11 +96,13 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, g
   gchar** uris = gtk_selection_data_get_uris(selection);
   for (gchar** u = uris; u != nullptr && *u != nullptr; ++u) urls.emplace_back(*u);
   g_strfreev(uris);
-  std::string paths = paths_to_json(file_urls_to_paths(urls));
+  std::vector<std::string> dropped = file_urls_to_paths(urls);
+  std::string paths = paths_to_json(dropped);
   std::string position = position_json(widget, x, y);
   if (state->drop_pending) {
     state->drop_pending = false;
     state->drag_active = false;
+    state->dropped = std::move(dropped);
     emit_drag(*state, "drop", paths, position);
     gtk_drag_finish(context, TRUE, FALSE, time);
   } else if (state->drag_active) {

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "shell_state.h"
@@ -29,6 +30,52 @@ bool bool_arg(const json& args, const char* key) {
   return it != args.end() && it->is_boolean() && it->get<bool>();
 }
 
+// The largest picture a drop hands to the page, as the page's own picture button takes.
+constexpr gsize kPictureMaxBytes = 25 * 1024 * 1024;
+
+// The picture's type by its first bytes, whatever its name says; empty for anything else.
+std::string picture_type(std::string_view bytes) {
+  auto starts = [&](std::string_view magic, std::size_t at = 0) {
+    return bytes.size() >= at + magic.size() && bytes.substr(at, magic.size()) == magic;
+  };
+  if (starts("\x89PNG\r\n\x1a\n")) return "image/png";
+  if (starts("\xff\xd8\xff")) return "image/jpeg";
+  if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
+  if (starts("RIFF") && starts("WEBP", 8)) return "image/webp";
+  std::string_view head = bytes.substr(0, 4096);
+  if (head.find("<svg") != std::string_view::npos) return "image/svg+xml";
+  return "";
+}
+
+// A file of the last drop as a data URL, for the page to put a dropped picture in its document.
+// Only the dropped files: the page reads nothing else of the disk this way.
+void read_dropped_picture(const ShellState& state, const std::string& path, AnswerFn answer,
+                          void* data) {
+  if (std::find(state.dropped.begin(), state.dropped.end(), path) == state.dropped.end()) {
+    answer(data, false, path + " was not dropped on the window");
+    return;
+  }
+  gchar* contents = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &contents, &size, &error)) {
+    answer(data, false, error != nullptr ? error->message : "cannot read " + path);
+    g_clear_error(&error);
+    return;
+  }
+  std::string type = size <= kPictureMaxBytes ? picture_type(std::string_view(contents, size)) : "";
+  if (type.empty()) {
+    g_free(contents);
+    answer(data, false, path + " is not a picture");
+    return;
+  }
+  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), size);
+  g_free(contents);
+  std::string url = "data:" + type + ";base64," + encoded;
+  g_free(encoded);
+  answer(data, true, json_quote(url));
+}
+
 }  // namespace
 
 void run_shell_operation(ShellState& state, std::string_view operation, std::string_view args_text,
@@ -50,6 +97,8 @@ void run_shell_operation(ShellState& state, std::string_view operation, std::str
   GtkWindow* window = state.window;
   if (op == "dialog.open" || op == "dialog.save") {
     run_file_dialog(state, op == "dialog.save", args, answer, data);
+  } else if (op == "drop.read_picture") {
+    read_dropped_picture(state, string_arg(args, "path"), answer, data);
   } else if (op == "clipboard.read_text") {
     read_clipboard_text(answer, data);
   } else if (op == "window.destroy") {

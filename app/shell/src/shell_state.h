@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app_context.h"
 #include "velmora/shell/close_gate.h"
@@ -29,6 +30,7 @@ struct ShellState {
   bool drag_active = false;
   bool drop_pending = false;
   guint leave_source = 0;  // a held-back drag leave
+  std::vector<std::string> dropped;  // the files of the last drop: the page may read their pictures
 };
 
 ShellState& shell_state();

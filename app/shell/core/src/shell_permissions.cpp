@@ -14,6 +14,7 @@ constexpr std::string_view kGranted[] = {
     "app.version",
     "clipboard.read_text",
     "dialog.open", "dialog.save",
+    "drop.read_picture",
     "event.emit", "event.emit_to", "event.listen", "event.unlisten",
     "opener.reveal_item_in_dir",
     "resources.close",

@@ -8,6 +8,6 @@ export const goEnd: CalcAction = {
     const corner = usedCorner(ctl.sheet());
     if (corner === null) return;
     ctl.select(corner);
-    ctl.scrollToCell(corner, 120);
+    ctl.revealCell(corner);
   },
 };

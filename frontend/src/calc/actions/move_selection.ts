@@ -1,4 +1,5 @@
-// Arrow keys: a step, or with Mod a jump to the edge of data; Shift moves the focus only.
+// Arrow keys: a step, or with Mod a jump to the edge of data; Shift moves the focus only. The view
+// moves only as far as it takes to show the cell reached.
 import { jumpToDataEdge } from "../ops/navigation";
 import { gridSize } from "../state/sheet_layout";
 import type { CalcAction } from "./types";
@@ -14,6 +15,6 @@ export const moveSelection: CalcAction<{ dRow: number; dCol: number; extend: boo
       : ctl.clampPos({ row: from.row + dRow, col: from.col + dCol });
     if (extend) ctl.select(anchor, target);
     else ctl.select(target);
-    if (jump) ctl.scrollToCell(target, 100);
+    ctl.revealCell(target);
   },
 };

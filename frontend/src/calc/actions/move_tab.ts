@@ -10,11 +10,12 @@ export function moveAfterEntry(ctl: Controller, key: "Enter" | "Tab", back = fal
   const size = gridSize(ctl.sheet());
   if (key === "Enter") {
     ctl.select(enterStep(tabRun, anchor, size.rows - 1));
-    return;
+  } else {
+    const step = tabStep(tabRun, anchor, back, size.cols - 1);
+    ctl.select(step.to);
+    ctl.view.setState({ tabRun: step.run });
   }
-  const step = tabStep(tabRun, anchor, back, size.cols - 1);
-  ctl.select(step.to);
-  ctl.view.setState({ tabRun: step.run });
+  ctl.revealCell(ctl.view.getState().anchor);
 }
 
 export const moveTab: CalcAction<{ back: boolean }> = {

@@ -1,6 +1,7 @@
 // The full-window slide show: head bar, the slide with its builds and ink, next-slide preview, jump
 // strip, links, notes and progress. All state lives here and is gone when the show closes.
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { getBackend } from "../../backend/get_backend";
 import type { Presentation, Slide } from "../../model";
 import { SlideCanvas } from "../canvas/SlideCanvas";
 import { buildSteps } from "../ops/arrange";
@@ -30,6 +31,26 @@ export interface PresenterViewProps {
   onExit: () => void;
 }
 
+/** In the desktop window the show fills the screen while it runs; a window already full screen stays so. */
+function useWindowFullscreen(): void {
+  useEffect(() => {
+    if (!getBackend().isNative) return;
+    let ended = false;
+    let entered = false;
+    const shell = import("../../shell/window").then(({ getCurrentWindow }) => getCurrentWindow());
+    void shell.then(async (win) => {
+      if (await win.isFullscreen()) return;
+      if (ended) return;
+      entered = true;
+      await win.setFullscreen(true);
+    }).catch((error: unknown) => console.warn("the show stays in the window:", error));
+    return () => {
+      ended = true;
+      if (entered) void shell.then((win) => win.setFullscreen(false)).catch(() => undefined);
+    };
+  }, []);
+}
+
 const TRANSITION_CLASS: Record<string, string | undefined> = {
   fade: "vm-transition-fade",
   slideLeft: "vm-transition-slideLeft",
@@ -38,6 +59,7 @@ const TRANSITION_CLASS: Record<string, string | undefined> = {
 
 export function PresenterView({ presentation: deck, initialIndex, elementAnims, onExit }: PresenterViewProps) {
   const t = useTexts();
+  useWindowFullscreen();
   const visible = useMemo(() => visibleSlides(deck), [deck]);
   const count = visible.length;
   const [s, setS] = useState<PresenterState>(() => initialPresenter(initialIndex, count));

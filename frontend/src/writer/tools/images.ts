@@ -1,5 +1,7 @@
 // Pictures on the page: inserting a chosen file, width presets and removal.
-import { NodeSelection, TextSelection, type Command, type EditorState, type Transaction } from "prosemirror-state";
+import { NodeSelection, Selection, TextSelection, type Command, type EditorState, type Transaction } from "prosemirror-state";
+import type { EditorView } from "prosemirror-view";
+import type { PictureDrop } from "../../frame/picture_drop";
 import { writerSchema } from "../schema/schema";
 
 export const IMAGE_ACCEPT = "image/png,image/jpeg,image/webp,image/gif,image/svg+xml";
@@ -101,4 +103,23 @@ export function readImageFile(file: File): Promise<string | null> {
     reader.onerror = () => resolve(null);
     reader.readAsDataURL(file);
   });
+}
+
+/**
+ * Takes pictures dropped from another program: each goes in where the drop fell (the nearest place
+ * for the caret there), in the order dropped. False when the point lies outside the text.
+ */
+export function takeDroppedPictures(view: EditorView, drop: PictureDrop): boolean {
+  const at = view.posAtCoords({ left: drop.x, top: drop.y });
+  if (at === null) return false;
+  const docBefore = view.state.doc;
+  void drop.pictures().then((pictures) => {
+    if (pictures.length === 0 || view.isDestroyed) return;
+    // The document may have changed while the files were read: the place stays inside it.
+    const pos = view.state.doc === docBefore ? at.pos : Math.min(at.pos, view.state.doc.content.size);
+    view.dispatch(view.state.tr.setSelection(Selection.near(view.state.doc.resolve(pos))));
+    for (const picture of pictures) insertImage(picture.src, picture.name)(view.state, view.dispatch);
+    view.focus();
+  });
+  return true;
 }
