@@ -97,30 +97,6 @@ const shown = by("calc-canvas").getBoundingClientRect();
 return JSON.stringify({ note: { bar: by("calc-note-bar") !== null, cell: by("calc-name-box").value === `B${last + 1}`, shown: cell.top >= shown.top + 26 && cell.bottom <= shown.bottom } });
 JS
 
-# Runs the binary on FILE with SCRIPT, clicking where its titles ask, until the script answers.
-#   answer=$(run_clicking FILE SCRIPT)
-run_clicking() {
-  : >"$APP_LOG"
-  VELMORA_SHELL_TEST_SCRIPT="$WORK/$2" "$BIN" "$1" >"$APP_LOG" 2>&1 &
-  pid=$!
-  local done=0 deadline=$((SECONDS + 150)) win n x y
-  while [ $SECONDS -lt $deadline ] && ! grep -q "test script" "$APP_LOG"; do
-    win=$(xdotool search --onlyvisible --name '^velmora-click ' 2>/dev/null | head -1)
-    if [ -n "$win" ]; then
-      read -r _ n x y <<<"$(xdotool getwindowname "$win")"
-      if [ "$n" -gt "$done" ]; then
-        xdotool windowfocus "$win" 2>/dev/null
-        xdotool mousemove --window "$win" "$x" "$y" click 1
-        done=$n
-      fi
-    fi
-    sleep 0.2
-  done
-  grep -m1 "test script" "$APP_LOG"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
 
 cd "$WORK"
 if line=$(run_clicking caret.docx writer.js); then

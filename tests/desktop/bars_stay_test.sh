@@ -114,34 +114,6 @@ const second = await moves(rectangle, "slides-multi-bar", true);
 return JSON.stringify({ second });
 JS
 
-# Runs the binary on FILE with SCRIPT, clicking where its titles ask, until the script answers.
-#   answer=$(run_clicking FILE SCRIPT)
-run_clicking() {
-  : >"$APP_LOG"
-  VELMORA_SHELL_TEST_SCRIPT="$WORK/$2" "$BIN" "$1" >"$APP_LOG" 2>&1 &
-  pid=$!
-  local done=0 deadline=$((SECONDS + 150)) win name n x y how
-  while [ $SECONDS -lt $deadline ] && ! grep -q "test script" "$APP_LOG"; do
-    win=$(xdotool search --onlyvisible --name '^velmora-click ' 2>/dev/null | head -1)
-    if [ -n "$win" ]; then
-      read -r _ n x y how <<<"$(xdotool getwindowname "$win")"
-      if [ "$n" -gt "$done" ]; then
-        xdotool windowfocus "$win" 2>/dev/null
-        if [ "$how" = shift ]; then
-          xdotool keydown shift mousemove --window "$win" "$x" "$y" click 1 keyup shift
-        else
-          xdotool mousemove --window "$win" "$x" "$y" click 1
-        fi
-        done=$n
-      fi
-    fi
-    sleep 0.2
-  done
-  grep -m1 "test script" "$APP_LOG"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
-}
 
 cd "$WORK"
 if line=$(run_clicking bars.docx writer.js); then
