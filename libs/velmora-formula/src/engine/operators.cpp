@@ -161,6 +161,12 @@ CellValue eval_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
 }
 
 CellValue eval_outer_binary(BinaryOp op, const CellValue& a, const CellValue& b) {
+  // Two numbers, the usual last step of a chain, skip the general reading (x - y is x + -y exactly).
+  if (a.is_number() && b.is_number() && (op == BinaryOp::Add || op == BinaryOp::Sub)) {
+    const double x = a.number(), y = op == BinaryOp::Sub ? -b.number() : b.number();
+    if (cancels(x, y)) return CellValue::from_number(0);
+    return number_or_num(x + y);
+  }
   CellValue v = eval_binary(op, a, b);
   if ((op != BinaryOp::Add && op != BinaryOp::Sub) || !v.is_number() || v.number() == 0) return v;
   double x = 0, y = 0;
