@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "deck_saves.h"
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
@@ -45,9 +46,7 @@ std::vector<std::string> pptx_dashes(const std::string& pptx_path) {
 TEST(DeckDashesInterop, DashesComeThroughLibreOfficeAndOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "unzip"}));
   const fs::path dir = scratch("deck-dashes");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/dashes_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "pptx", {"deck.fodp"}));
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  ASSERT_TRUE(libreoffice_deck(dir, "dashes_deck.fodp"));
   // LibreOffice names the first three dashes in its pptx and gives the measured one as its own.
   EXPECT_EQ(pptx_dashes((dir / "out/deck.pptx").string()),
             (std::vector<std::string>{"dash", "sysDot", "lgDashDot", "custom", ""}));
@@ -62,19 +61,8 @@ TEST(DeckDashesInterop, DashesComeThroughLibreOfficeAndOurSaves) {
 
   sl::Presentation moved = *from_pptx;
   for (auto& e : moved.slides[0].elements) e.x_pt += 1;
-  const std::vector<std::pair<std::string, std::string>> saves = {
-      {"pptx_unedited.pptx", *velmora_ooxml::pptx::write_pptx(*from_pptx)},
-      {"pptx_moved.pptx", *velmora_ooxml::pptx::write_pptx(moved)},
-      {"odp_unedited.odp", *write_odp(*from_odp)},
-      {"pptx_as.odp", *write_odp(*from_pptx)},
-      {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp)},
-  };
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : saves) {
-    spit(dir / name, bytes);
-    names.push_back(name);
-  }
-  ASSERT_TRUE(convert(dir, "pptx", names));
+  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  ASSERT_TRUE(convert(dir, "pptx", names_of(saves)));
   for (const auto& [name, bytes] : saves) {
     const std::string stem = name.substr(0, name.find('.'));
     const std::vector<std::string> got = pptx_dashes((dir / "out" / (stem + ".pptx")).string());

@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "deck_saves.h"
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
@@ -57,9 +58,7 @@ std::vector<std::string> looks(const std::string& flat) {
 TEST(DeckFramesInterop, TextBoxesKeepTheirFillAndOutlineThroughLibreOfficeAndOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "unzip"}));
   const fs::path dir = scratch("deck-frames");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/framed_text_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "pptx", {"deck.fodp"}));
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  ASSERT_TRUE(libreoffice_deck(dir, "framed_text_deck.fodp"));
   auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
   auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
   ASSERT_TRUE(from_pptx.ok());
@@ -71,19 +70,8 @@ TEST(DeckFramesInterop, TextBoxesKeepTheirFillAndOutlineThroughLibreOfficeAndOur
 
   sl::Presentation moved = *from_pptx;
   for (auto& e : moved.slides[0].elements) e.x_pt += 10;
-  const std::vector<std::pair<std::string, std::string>> saves = {
-      {"pptx_unedited.pptx", *velmora_ooxml::pptx::write_pptx(*from_pptx)},
-      {"pptx_moved.pptx", *velmora_ooxml::pptx::write_pptx(moved)},
-      {"odp_unedited.odp", *write_odp(*from_odp)},
-      {"pptx_as.odp", *write_odp(*from_pptx)},
-      {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp)},
-  };
-  std::vector<std::string> names;
-  for (const auto& [name, bytes] : saves) {
-    spit(dir / name, bytes);
-    names.push_back(name);
-  }
-  ASSERT_TRUE(convert(dir, "fodp", names));
+  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
   // LibreOffice makes every shape of a pptx a shape, text boxes too (its own pptx as well): there
   // the box's role is the file's txBox mark, its look LibreOffice's reading.
   std::vector<std::string> as_shapes = want;

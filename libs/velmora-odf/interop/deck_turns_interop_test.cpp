@@ -8,6 +8,7 @@
 #include <cmath>
 #include <regex>
 
+#include "deck_saves.h"
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
@@ -87,9 +88,7 @@ std::vector<std::string> drawn(const std::string& flat) {
 TEST(DeckTurnsInterop, LinesAndTurnsComeThroughLibreOfficeAndOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("deck-turns");
-  fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/turns_deck.fodp", dir / "deck.fodp");
-  ASSERT_TRUE(convert(dir, "pptx", {"deck.fodp"}));
-  ASSERT_TRUE(convert(dir, "odp", {"deck.fodp"}));
+  ASSERT_TRUE(libreoffice_deck(dir, "turns_deck.fodp"));
   auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
   auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
   ASSERT_TRUE(from_pptx.ok());
@@ -104,23 +103,12 @@ TEST(DeckTurnsInterop, LinesAndTurnsComeThroughLibreOfficeAndOurSaves) {
   for (auto& e : moved.slides[0].elements) e.x_pt += kCm;
   const std::vector<std::string> moved_want = {"line 3.0 2.0 11.0 6.0", "line 3.0 12.0 11.0 8.0", "line 13.0 2.0 21.0 2.0",
                                                "box 30 deg about 17.1 9.2"};
-  const std::vector<std::tuple<std::string, std::string, const std::vector<std::string>*>> saves = {
-      {"pptx_unedited.pptx", *velmora_ooxml::pptx::write_pptx(*from_pptx), &want},
-      {"pptx_moved.pptx", *velmora_ooxml::pptx::write_pptx(moved), &moved_want},
-      {"odp_unedited.odp", *write_odp(*from_odp), &want},
-      {"pptx_as.odp", *write_odp(*from_pptx), &want},
-      {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp), &want},
-  };
-  std::vector<std::string> names;
-  for (const auto& [name, bytes, expected] : saves) {
-    spit(dir / name, bytes);
-    names.push_back(name);
-  }
-  ASSERT_TRUE(convert(dir, "fodp", names));
-  for (const auto& [name, bytes, expected] : saves) {
+  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
+  for (const auto& [name, bytes] : saves) {
     const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
     ASSERT_FALSE(flat.empty()) << name;
-    EXPECT_EQ(drawn(flat), *expected) << name;
+    EXPECT_EQ(drawn(flat), name == "pptx_moved.pptx" ? moved_want : want) << name;
   }
   fs::remove_all(dir);
 }
