@@ -10,7 +10,8 @@
 //
 //   npm --prefix frontend run build && node tools/bench/calc_editor_bench.mjs [RUNS] [--no-testhost | --testhost-only] [--baseline DIST]
 //
-// BENCH_HOST_EDITS (3) sets the edits per size, BENCH_HOST_SIZES the workbooks' cells (10000,100000,1000000); VELMORA_DIST_BEFORE names another built front end
+// BENCH_HOST_EDITS (3) sets the edits per size, BENCH_FIRST_EDITS (3) the fresh openings taken for each
+// kind of first edit (the median is its figure), BENCH_HOST_SIZES the workbooks' cells (10000,100000,1000000); VELMORA_DIST_BEFORE names another built front end
 // whose round trips are timed in the same run for comparison, over VELMORA_TESTHOST_BEFORE if given
 // (an earlier build's test host, when the page and the host changed together).
 //
@@ -37,6 +38,8 @@ const baselineDist = baselineAt > 0 ? resolve(process.argv[baselineAt + 1]) : nu
 const testhost = process.env.VELMORA_TESTHOST ?? join(root, "build", "tools", "velmora-testhost", "velmora-testhost");
 const cli = process.env.VELMORA_CLI ?? join(root, "build", "tools", "velmora-cli", "velmora-cli");
 const hostRuns = Number(process.env.BENCH_HOST_EDITS ?? 3);
+// Fresh openings for each kind of first edit (its median is the figure).
+const firstRuns = Math.max(1, Number(process.env.BENCH_FIRST_EDITS ?? 3));
 
 const bench = await startBench();
 const { browser, url } = bench;
@@ -277,6 +280,19 @@ async function soonFirstEdit(distDir, file, binary) {
   }
 }
 
+/**
+ * A first edit taken on `firstRuns` fresh openings: one alone is one frame's phase and one moment of
+ * the machine's load, which swing it more than any cold code does. Answers the opening whose Enter
+ * to value is the median, with every opening's figure beside it.
+ */
+async function firstEdits(take) {
+  const all = [];
+  for (let i = 0; i < firstRuns; i++) all.push(await take());
+  const timed = all.filter((t) => t.enterToValue !== null && !Number.isNaN(t.enterToValue)).sort((a, b) => a.enterToValue - b.enterToValue);
+  const chosen = timed.length === 0 ? all[0] : timed[(timed.length - 1) >> 1];
+  return { ...chosen, samples: all.map((t) => t.enterToValue), lostKeys: all.reduce((n, t) => n + (t.lostKeys ?? 0), 0) };
+}
+
 async function measureHost(distDir, file, rows, edits, withHeap, binary) {
   const { host, page, close } = await openOnHost(distDir, file, binary);
   try {
@@ -306,6 +322,9 @@ async function measureHost(distDir, file, rows, edits, withHeap, binary) {
     await close();
   }
 }
+
+/** A first edit's figure on each opening, where there were several. */
+const spread = (first) => (first.samples.length < 2 ? "" : ` (median of ${first.samples.map((v) => (v === null ? "-" : v.toFixed(0))).join(" / ")})`);
 
 function hostTable(label, result) {
   const med = (k) => {
@@ -351,14 +370,14 @@ function hostTable(label, result) {
     const { enterToValue, backEnd, runsRead, holds } = result.idle;
     const warm = med("enterToValue");
     console.log(
-      `${label}: first edit once the page is idle${holds ? " and the host holds the workbook" : " (no hold seen)"}: Enter to value ${enterToValue.toFixed(0)} ms,` +
+      `${label}: first edit once the page is idle${holds ? " and the host holds the workbook" : " (no hold seen)"}: Enter to value ${enterToValue.toFixed(0)} ms${spread(result.idle)},` +
         ` back end ${backEnd.toFixed(0)} ms${runsRead === undefined ? "" : `, ${runsRead} runs read`}; warm median ${warm.toFixed(0)} ms (${(enterToValue / warm).toFixed(2)}x, goal 1.5x)`,
     );
   }
   if (result.soon) {
     const { enterToValue, backEnd, runsRead } = result.soon;
     console.log(
-      `${label}: first edit at once after the first paint: Enter to value ${enterToValue.toFixed(0)} ms, back end ${backEnd.toFixed(0)} ms` +
+      `${label}: first edit at once after the first paint: Enter to value ${enterToValue.toFixed(0)} ms${spread(result.soon)}, back end ${backEnd.toFixed(0)} ms` +
         `${runsRead === undefined ? "" : `, ${runsRead} runs read`} (${(enterToValue / med("enterToValue")).toFixed(2)}x the warm median, goal 1.5x)`,
     );
   }
@@ -475,8 +494,8 @@ if (withHost && existsSync(testhost) && existsSync(cli)) {
         const binary = tag === "" ? testhost : (process.env.VELMORA_TESTHOST_BEFORE ?? testhost);
         const result = await measureHost(d, file, rows, hostRuns, size !== "10,000" && tag === "", binary);
         result.cells = rows * 20;
-        result.idle = await idleFirstEdit(d, file, binary);
-        result.soon = await soonFirstEdit(d, file, binary);
+        result.idle = await firstEdits(() => idleFirstEdit(d, file, binary));
+        result.soon = await firstEdits(() => soonFirstEdit(d, file, binary));
         if (!hostTable(`${size} cells${tag}`, result)) failed = true;
         else if (tag === "" && result.missed) missedGoals.push(`${size} cells round trip`);
       }
