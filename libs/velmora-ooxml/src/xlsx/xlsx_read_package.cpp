@@ -307,7 +307,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         // The part travels whole, with its colours, labels and axes the model has no room for,
         // and is written back while the chart is unchanged.
         chart.id = std::string(kKeptChartPrefix) + chart_path;
-        const auto place = std::find_if(places.begin(), places.end(), [&](const ChartPlace& p) { return p.rel_id == rel_id; });
+        const auto place = std::find_if(places.begin(), places.end(), [&id = rel_id](const ChartPlace& p) { return p.rel_id == id; });
         if (place != places.end()) {
           chart.x_px = place->x_px;
           chart.y_px = place->y_px;
