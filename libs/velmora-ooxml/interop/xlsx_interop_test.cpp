@@ -446,7 +446,9 @@ std::map<std::string, std::string> expect_same_values(const Sheet& sheet, const 
         << what << " " << line[0] << " " << line[1] << " " << line[2] << " ours " << it->second.as_display_string();
     ours.erase(it);
   }
-  for (const auto& [ref, value] : ours) ADD_FAILURE() << what << " " << ref << ": only ours, " << value.as_display_string();
+  for (const auto& [ref, value] : ours) {
+    ADD_FAILURE() << what << " " << ref << ": only ours, " << value.as_display_string();
+  }
   return classes;
 }
 
@@ -497,9 +499,9 @@ TEST(XlsxInterop, EveryFormOfACellValue) {
     expect_same_values(sheet, dump("lo", dir / ("ours-" + name + ".fods")), {}, "ours-" + name + " by LibreOffice");
     // openpyxl counts the days before March 1900 one fewer, as the other widely used program does,
     // and leaves the escape of a carriage return (_x000D_) in a text as it is written.
-    const auto classes = expect_same_values(sheet, dump("py", dir / ("ours-" + name + ".xlsx")),
-                                            name == "iso" ? std::set<std::string>{"A1"} : std::set<std::string>{"A23", "A25"},
-                                            "ours-" + name + " by openpyxl");
+    const std::set<std::string> apart_py = name == "iso" ? std::set<std::string>{"A1"} : std::set<std::string>{"A23", "A25"};
+    const auto classes =
+        expect_same_values(sheet, dump("py", dir / ("ours-" + name + ".xlsx")), apart_py, "ours-" + name + " by openpyxl");
     if (name != "iso") continue;
     // A date stays a date, a time a time (openpyxl gives a day alone only for an ISO date).
     auto want = theirs;

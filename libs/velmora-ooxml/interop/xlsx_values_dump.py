@@ -1,6 +1,7 @@
 # Prints each value of the first sheet of a workbook as one line "A1<TAB>kind<TAB>value<TAB>class":
 # kind number, text, bool or error; dates and times as serial days; texts with backslashes, line
-# breaks and tabs escaped as the C rules write them; class the Python type openpyxl gives (formulas as their cached values).
+# breaks and tabs escaped as C writes them; class the Python type openpyxl gives (formulas as
+# their cached values).
 # "lo FILE.fods" reads LibreOffice's flat document, "py FILE.xlsx" what openpyxl reads.
 import datetime
 import re

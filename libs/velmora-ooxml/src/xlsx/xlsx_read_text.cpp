@@ -113,7 +113,9 @@ std::optional<IsoDateTime> parse_iso_datetime(std::string_view text) {
     if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
       const std::size_t from = ++at;
       double scale = 0.1;
-      for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) seconds += (text[at] - '0') * scale;
+      for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
+        seconds += (text[at] - '0') * scale;
+      }
       if (at == from) return std::nullopt;
     }
   }
