@@ -1,8 +1,9 @@
 // Entering and moving data as in every other spreadsheet, over the real C++ back end: a language
 // switch keeps every typed value, Tab moves on, copy and paste keeps formulas, a date function
-// shows a date, a broken formula is not left in the cell, moving between sheets changes nothing,
-// the filter leaves a totals row alone, the status bar groups as the interface language does and
-// a typed array formula saved while blocked reopens as one that spills.
+// shows a date, a day before March 1900 is the one the date functions name, a broken formula is
+// not left in the cell, moving between sheets changes nothing, the filter leaves a totals row
+// alone, the status bar groups as the interface language does and a typed array formula saved
+// while blocked reopens as one that spills.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -224,6 +225,21 @@ testNeeding(missing)("a date or time function's result shows as a date or time i
     await typeInto(page, "A3", `=TIME(9${sep}30${sep}0)`);
     await expect.poll(() => shownText(page, "A1"), { timeout: 20_000 }).toBe(date);
     expect([await shownText(page, "A2"), await shownText(page, "A3")]).toEqual([date, time]);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
+}, 180_000);
+
+// DATE(1900,1,1) is 2: a date typed before March 1900 and the grid's date formats count the same.
+testNeeding(missing)("a day before March 1900 typed, shown and read by a date function is one day", async () => {
+  for (const [language, typed, shown, year] of [["en", "1900-01-15", "1900-01-15", "1/1/1900"], ["tr", "15.01.1900", "15.01.1900", "01.01.1900"]] as const) {
+    const { page, errors } = await freshBook(language);
+    const sep = language === "tr" ? ";" : ",";
+    await typeInto(page, "A1", typed);
+    await typeInto(page, "B1", language === "tr" ? "=GÜN(A1)" : "=DAY(A1)");
+    await typeInto(page, "A2", `=DATE(1900${sep}1${sep}1)`);
+    await expect.poll(() => shownText(page, "B1"), { timeout: 20_000 }).toBe("15");
+    expect([await shownText(page, "A1"), await shownText(page, "A2")]).toEqual([shown, year]);
     expect(errors).toEqual([]);
     await page.close();
   }

@@ -246,10 +246,11 @@ TEST(CalcSaveInterop, TaggedMoneyIsSavedToCsvAsLibreOfficeShowsIt) {
 
 // Made by hand, opened by LibreOffice (which saves it as the ods the tests open): a cell of two
 // paragraphs, spaces and a tab, number styles that bracket negatives (text after the number in
-// one element or two, in two and three sections), a merge over a cell with text, and dates before
-// and after the first of March 1900.
+// one element or two, in two and three sections), a merge over a cell with text, dates before
+// and after the first of March 1900, and a serial of January 1900 under the date style beside
+// formulas over the 1900-01-15 date (its day, and its distance from DATE(1900,1,1)).
 constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
 <office:automatic-styles>
  <number:number-style style:name="N1P0"><number:number number:min-integer-digits="1"/></number:number-style>
  <number:number-style style:name="N1"><number:text>(</number:text><number:number number:min-integer-digits="1"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N1P0"/></number:number-style>
@@ -286,6 +287,7 @@ constexpr const char* kFlatSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <table:table-row><table:table-cell table:style-name="ce6" office:value-type="float" office:value="-1234"/><table:table-cell table:style-name="ce6" office:value-type="float" office:value="-1"/><table:table-cell table:style-name="ce6" office:value-type="float" office:value="5"/></table:table-row>
 <table:table-row><table:table-cell table:style-name="ce7" office:value-type="float" office:value="-1234"/><table:table-cell table:style-name="ce7" office:value-type="float" office:value="5"/><table:table-cell table:style-name="ce7" office:value-type="float" office:value="0"/></table:table-row>
 <table:table-row><table:table-cell table:style-name="ce8" office:value-type="float" office:value="-1"/><table:table-cell table:style-name="ce8" office:value-type="float" office:value="2.5"/><table:table-cell table:style-name="ce8" office:value-type="float" office:value="0"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce2" office:value-type="float" office:value="16"><text:p>x</text:p></table:table-cell><table:table-cell table:formula='of:=DAY([.A5])' office:value-type="float" office:value="0"><text:p>0</text:p></table:table-cell><table:table-cell table:formula='of:=[.A5]-DATE(1900;1;1)' office:value-type="float" office:value="0"><text:p>0</text:p></table:table-cell></table:table-row>
 </table:table></office:spreadsheet></office:body></office:document>
 )";
 

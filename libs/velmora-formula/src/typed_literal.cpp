@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "decimal.h"
-#include "number_format/excel_calendar.h"
+#include "number_format/serial_days.h"
 #include "unicode.h"
 #include "velmora/formula/literal_value.h"
 

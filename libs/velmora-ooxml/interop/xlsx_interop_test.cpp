@@ -405,6 +405,113 @@ wb.save(sys.argv[1])
   EXPECT_TRUE(seen);
 }
 
+// A value in one of the lines xlsx_values_dump.py prints, as ours: numbers to the second (LibreOffice
+// drops a date's fractions of a second), truth values also as the 1 and 0 LibreOffice gives.
+bool same_value(const CellValue& ours, const std::string& kind, const std::string& value) {
+  if (kind == "number" && ours.is_bool()) return std::stod(value) == (ours.boolean() ? 1.0 : 0.0);
+  if (kind == "number") {
+    const double theirs = std::stod(value);
+    return ours.is_number() && std::fabs(ours.number() - theirs) <= 1e-5 + 1e-12 * std::fabs(theirs);
+  }
+  if (kind == "bool") return ours.is_bool() && (ours.boolean() ? "TRUE" : "FALSE") == value;
+  if (kind == "error") return ours.is_error() && ours.as_display_string() == value;
+  return ours.is_text() && ours.text() == unescape(value);
+}
+
+// Each value LibreOffice or openpyxl read (`dump`) is ours, but for the cells of `apart`; every
+// value of ours is read. The lines' classes by cell.
+std::map<std::string, std::string> expect_same_values(const Sheet& sheet, const std::string& dump,
+                                                     const std::set<std::string>& apart, const std::string& what) {
+  std::map<std::string, CellValue> ours;
+  for (const auto& c : sheet.cells) {
+    if (!c.value.is_empty()) ours[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
+  }
+  std::map<std::string, std::string> classes;
+  for (const auto& line : split_lines(dump)) {
+    if (line.size() != 4) {
+      ADD_FAILURE() << what << ": " << dump;
+      break;
+    }
+    classes[line[0]] = line[3];
+    const auto it = ours.find(line[0]);
+    if (apart.contains(line[0])) {
+      if (it != ours.end()) ours.erase(it);
+      continue;
+    }
+    if (it == ours.end()) {
+      ADD_FAILURE() << what << " " << line[0] << ": not ours";
+      continue;
+    }
+    EXPECT_TRUE(same_value(it->second, line[1], line[2]))
+        << what << " " << line[0] << " " << line[1] << " " << line[2] << " ours " << it->second.as_display_string();
+    ours.erase(it);
+  }
+  for (const auto& [ref, value] : ours) {
+    ADD_FAILURE() << what << " " << ref << ": only ours, " << value.as_display_string();
+  }
+  return classes;
+}
+
+// Every form a cell's value takes in a worksheet (ISO dates, numbers' spellings, truth values,
+// errors, shared and inline texts with runs, readings and escapes), written by hand and by
+// openpyxl, reads as LibreOffice reads it, and our untouched save reads back in LibreOffice and
+// openpyxl with each value and type.
+TEST(XlsxInterop, EveryFormOfACellValue) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("values");
+  const fs::path source = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+  int status = -1;
+  std::string out = run(std::string(kPython) + " " + quote(source / "xlsx_values_make.py") + " " + quote(dir), &status);
+  ASSERT_EQ(status, 0) << out;
+  const auto dump = [&](const std::string& how, const fs::path& file) {
+    int code = -1;
+    const std::string text =
+        run(std::string(kPython) + " " + quote(source / "xlsx_values_dump.py") + " " + how + " " + quote(file), &code);
+    EXPECT_EQ(code, 0) << text;
+    return text;
+  };
+  const auto libreoffice = [&](const std::vector<std::string>& names) {
+    std::string files;
+    for (const auto& name : names) files += " " + quote(dir / (name + ".xlsx"));
+    int code = -1;
+    const std::string text = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                                     " --headless --convert-to fods --outdir " + quote(dir) + files,
+                                 &code);
+    ASSERT_EQ(code, 0) << text;
+  };
+  libreoffice({"forms", "iso"});
+  // A time of day alone LibreOffice keeps as text; openpyxl reads it as the time it is.
+  const std::map<std::string, std::set<std::string>> apart = {{"forms", {}}, {"iso", {"A4"}}};
+  std::map<std::string, Workbook> read;
+  for (const auto& [name, cells] : apart) {
+    auto ours = read_xlsx(read_file(dir / (name + ".xlsx")));
+    ASSERT_TRUE(ours.ok()) << name << ": " << ours.error().message();
+    expect_same_values(ours->sheets[0], dump("lo", dir / (name + ".fods")), cells, name);
+    auto bytes = write_xlsx(*ours);
+    ASSERT_TRUE(bytes.ok()) << name;
+    write_file(dir / ("ours-" + name + ".xlsx"), *bytes);
+    read.emplace(name, std::move(*ours));
+  }
+  libreoffice({"ours-forms", "ours-iso"});
+  const auto theirs = expect_same_values(read["iso"].sheets[0], dump("py", dir / "iso.xlsx"), {"A1"}, "iso");
+  for (const auto& [name, cells] : apart) {
+    const Sheet& sheet = read[name].sheets[0];
+    expect_same_values(sheet, dump("lo", dir / ("ours-" + name + ".fods")), {}, "ours-" + name + " by LibreOffice");
+    // openpyxl counts the days before March 1900 one fewer, as the other widely used program does,
+    // and leaves the escape of a carriage return (_x000D_) in a text as it is written.
+    const std::set<std::string> apart_py = name == "iso" ? std::set<std::string>{"A1"} : std::set<std::string>{"A23", "A25"};
+    const auto classes =
+        expect_same_values(sheet, dump("py", dir / ("ours-" + name + ".xlsx")), apart_py, "ours-" + name + " by openpyxl");
+    if (name != "iso") continue;
+    // A date stays a date, a time a time (openpyxl gives a day alone only for an ISO date).
+    auto want = theirs;
+    for (auto& [ref, type] : want) {
+      if (type == "date") type = "datetime";
+    }
+    EXPECT_EQ(classes, want);
+  }
+}
+
 TEST(XlsxInterop, VerticalAlignmentKeptAndUnsetStaysUnset) {
   ASSERT_TRUE(velmora_test::installed({}, {"openpyxl"}));
   const fs::path dir = scratch("vertical");

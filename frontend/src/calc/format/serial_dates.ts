@@ -1,5 +1,5 @@
-// Serial days as spreadsheets show them: serial 1 is 1900-01-01 and serial 60 the 29 February
-// 1900 that never was, so every later serial names the same day everywhere.
+// Serial days counted as the engine's date functions count them: serial 0 is 1899-12-30 and 1900
+// is a common year, so the grid, a typed date and DATE, YEAR or TEXT agree on every day.
 
 const DAY_MS = 86_400_000;
 const EPOCH = Date.UTC(1899, 11, 30);
@@ -13,23 +13,18 @@ export interface CivilDay {
   weekday: number;
 }
 
-/** The serial of an existing date of the years 1900-9999 (29 February 1900 included). */
+/** The serial of an existing date of the years 1900-9999. */
 export function serialOfDate(y: number, m: number, d: number): number | null {
   if (y < 1900 || y > 9999 || m < 1 || m > 12 || d < 1) return null;
-  if (y === 1900 && m === 2 && d === 29) return 60;
   const at = new Date(Date.UTC(2000, m - 1, d));
   at.setUTCFullYear(y);
   if (at.getUTCMonth() !== m - 1 || at.getUTCDate() !== d) return null;
-  const serial = Math.round((at.getTime() - EPOCH) / DAY_MS);
-  return serial < 61 ? serial - 1 : serial;
+  return Math.round((at.getTime() - EPOCH) / DAY_MS);
 }
 
-/** The date of a whole serial from 0 (shown as 1900-01-00) to 2958465 (9999-12-31). */
+/** The date of a whole serial from 0 (1899-12-30) to 2958465 (9999-12-31). */
 export function dateOfSerial(serial: number): CivilDay | null {
   if (!(serial >= 0) || serial > LAST_SERIAL) return null;
-  const weekday = (serial + 6) % 7;
-  if (serial === 0) return { y: 1900, m: 1, d: 0, weekday };
-  if (serial === 60) return { y: 1900, m: 2, d: 29, weekday };
-  const at = new Date(EPOCH + (serial < 60 ? serial + 1 : serial) * DAY_MS);
-  return { y: at.getUTCFullYear(), m: at.getUTCMonth() + 1, d: at.getUTCDate(), weekday };
+  const at = new Date(EPOCH + serial * DAY_MS);
+  return { y: at.getUTCFullYear(), m: at.getUTCMonth() + 1, d: at.getUTCDate(), weekday: at.getUTCDay() };
 }

@@ -17,7 +17,7 @@ function numberText(v: number, locale: FormulaLocale): string {
 function dateText(serial: number, locale: FormulaLocale): string | null {
   if (!Number.isInteger(serial)) return null;
   const day = dateOfSerial(serial);
-  if (day === null || day.d === 0) return null;
+  if (day === null) return null;
   return locale === "tr" ? `${pad(day.d)}.${pad(day.m)}.${day.y}` : `${day.m}/${day.d}/${day.y}`;
 }
 

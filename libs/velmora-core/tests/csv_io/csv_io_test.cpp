@@ -202,6 +202,11 @@ TEST(ReadCsvWorkbook, FieldsReadAsTheRecalculationReadsThem) {
       {"1/31/2026", false, CellValue::from_number(46053), "m/d/yyyy", "1/31/2026"},
       {"31.01.2026", true, CellValue::from_number(46053), "dd.mm.yyyy", "31.01.2026"},
       {"31.01.2026", false, CellValue::from_text("31.01.2026"), "", "31.01.2026"},
+      // Days before March 1900 count as the date functions count them: DATE(1900,1,15) is 16.
+      {"1900-01-15", false, CellValue::from_number(16), "yyyy-mm-dd", "1900-01-15"},
+      {"1.1.1900", true, CellValue::from_number(2), "dd.mm.yyyy", "01.01.1900"},
+      {"2/28/1900", false, CellValue::from_number(60), "m/d/yyyy", "2/28/1900"},
+      {"3/1/1900", false, CellValue::from_number(61), "m/d/yyyy", "3/1/1900"},
       {"\"1,000\"", false, CellValue::from_number(1000), "", "1000"},
       {"\"1,234.5\"", false, CellValue::from_number(1234.5), "", "1234.5"},
       {"1.234,5", true, CellValue::from_number(1234.5), "", "1234.5"},
@@ -275,6 +280,8 @@ TEST(WriteCsvBytes, WritesFormattedNumbersAsShown) {
     const char* expected;
   } cases[] = {
       {"45301", 45301, "yyyy-mm-dd", "2024-01-10"},
+      {"16", 16, "yyyy-mm-dd", "1900-01-15"},
+      {"1", 1, "yyyy-mm-dd", "1899-12-31"},
       {"1234.5", 1234.5, "#,##0.00", "\"1,234.50\""},
       {"0.25", 0.25, "0.0%", "25.0%"},
       {"3.10", 3.1, "General", "3.10"},

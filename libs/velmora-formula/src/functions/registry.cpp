@@ -84,6 +84,23 @@ constexpr MostArguments kMostArguments[] = {
     {"SEARCHB", 3}, {"REPLACEB", 4},
 };
 
+// The functions of the other widely used spreadsheet's analysis add-in, within the date, financial,
+// engineering and information families.
+constexpr std::string_view kRefuseTruthValues[] = {
+    "EDATE", "EOMONTH", "NETWORKDAYS", "WORKDAY", "WEEKNUM", "YEARFRAC",
+    "ACCRINT", "ACCRINTM", "AMORDEGRC", "AMORLINC", "COUPDAYBS", "COUPDAYS", "COUPDAYSNC", "COUPNCD",
+    "COUPNUM", "COUPPCD", "CUMIPMT", "CUMPRINC", "DISC", "DOLLARDE", "DOLLARFR", "DURATION", "EFFECT",
+    "FVSCHEDULE", "INTRATE", "MDURATION", "NOMINAL", "ODDFPRICE", "ODDFYIELD", "ODDLPRICE", "ODDLYIELD",
+    "PRICE", "PRICEDISC", "PRICEMAT", "RECEIVED", "TBILLEQ", "TBILLPRICE", "TBILLYIELD", "XIRR", "XNPV",
+    "YIELD", "YIELDDISC", "YIELDMAT",
+    "BESSELI", "BESSELJ", "BESSELK", "BESSELY", "BIN2DEC", "BIN2HEX", "BIN2OCT", "COMPLEX", "CONVERT",
+    "DEC2BIN", "DEC2HEX", "DEC2OCT", "DELTA", "ERF", "ERFC", "GESTEP", "HEX2BIN", "HEX2DEC", "HEX2OCT",
+    "IMABS", "IMAGINARY", "IMARGUMENT", "IMCONJUGATE", "IMCOS", "IMDIV", "IMEXP", "IMLN", "IMLOG10",
+    "IMLOG2", "IMPOWER", "IMPRODUCT", "IMREAL", "IMSIN", "IMSQRT", "IMSUB", "IMSUM", "OCT2BIN", "OCT2DEC",
+    "OCT2HEX",
+    "ISEVEN", "ISODD",
+};
+
 struct Registry {
   std::vector<FunctionRow> rows;
   std::unordered_map<std::string_view, std::uint32_t> by_name;
@@ -153,6 +170,9 @@ const Registry& registry() {
     for (const MostArguments& most : kMostArguments) {
       if (auto it = r.by_name.find(most.name); it != r.by_name.end()) r.rows[it->second].max_args = most.count;
     }
+    for (std::string_view name : kRefuseTruthValues) {
+      if (auto it = r.by_name.find(name); it != r.by_name.end()) r.rows[it->second].refuses_truth_values = true;
+    }
     return r;
   }();
   return reg;
@@ -185,7 +205,20 @@ bool lifted_at(std::string_view params, std::span<const ArgValue> args, std::siz
   return args[i].is_matrix() && args[i].size() != 1 && param_kind(params, i) == 'v';
 }
 
+// A truth value among the one-value arguments, before any error value: the analysis add-in's
+// functions read no truth value as a number (ACCRINT's calc_method is a truth value).
+bool truth_value_refused(const FunctionRow& row, std::span<const ArgValue> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].size() != 1) continue;
+    const CellValue& v = args[i].scalar_ref();
+    if (v.is_error()) return false;
+    if (v.is_bool() && !(i == 7 && row.name == "ACCRINT")) return true;
+  }
+  return false;
+}
+
 FnResult run_once(const FunctionRow& row, std::span<const ArgValue> args) {
+  if (row.refuses_truth_values && truth_value_refused(row, args)) return CellError::Value;
   FnResult result = row.kernel(row.name, args);
   if (row.unchecked) return result;
   if (const ArgValue* v = std::get_if<ArgValue>(&result); v && v->is_scalar()) {

@@ -5,7 +5,7 @@
 
 #include "number_format/date_names.h"
 #include "number_format/decimal_digits.h"
-#include "number_format/excel_calendar.h"
+#include "number_format/serial_days.h"
 #include "number_format/format_code.h"
 
 namespace velmora_formula::number_format {

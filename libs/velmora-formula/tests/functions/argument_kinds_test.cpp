@@ -169,7 +169,7 @@ TEST(ArgumentKinds, BesselKAsTheOtherSpreadsheetsComputeIt) {
   });
 }
 
-// A truth value is no complex number, written or in a cell; a number is.
+// A truth value is no complex number nor power, written or in a cell; a number is.
 TEST(ArgumentKinds, ComplexFunctionsRefuseTruthValues) {
   expect_all({
       {"=IMABS(TRUE)", "#VALUE!"},
@@ -177,7 +177,54 @@ TEST(ArgumentKinds, ComplexFunctionsRefuseTruthValues) {
       {"=IMSUM(\"1+i\",TRUE)", "#VALUE!"},
       {"=IMPOWER(TRUE,2)", "#VALUE!"},
       {"=IMABS(3)", "3"},
-      {"=IMPOWER(\"i\",TRUE)", "\"6.12323399573677E-17+i\""},
+      {"=IMPOWER(\"i\",TRUE)", "#VALUE!"},
+      {"=IMPOWER(\"i\",1)", "\"6.12323399573677E-17+i\""},
+  });
+}
+
+// The functions the other widely used spreadsheet took over from its analysis add-in read a
+// truth value, written or in a cell, as no number (#VALUE!), where its own functions read 1; an
+// error value before it still wins, and a number text or an empty cell still reads as a number.
+TEST(ArgumentKinds, AddInFunctionsRefuseTruthValues) {
+  expect_all({
+      {"=EOMONTH(45000,C2)", "#VALUE!"},
+      {"=EDATE(C2,1)", "#VALUE!"},
+      {"=EDATE(45000,FALSE)", "#VALUE!"},
+      {"=EDATE(45000,C1)", "45092"},
+      {"=EDATE(45000,C3)", "45000"},
+      {"=EDATE(NA(),C2)", "#N/A"},
+      {"=EDATE(45000,1=1)", "#VALUE!"},
+      {"=INDEX(EDATE(45000,{1,TRUE}),1,1)", "45031"},
+      {"=INDEX(EDATE(45000,{1,TRUE}),1,2)", "#VALUE!"},
+      {"=WORKDAY(45000,C2)", "#VALUE!"},
+      {"=NETWORKDAYS(C2,45000)", "#VALUE!"},
+      {"=WEEKNUM(45000,C2)", "#VALUE!"},
+      {"=YEARFRAC(45000,45300,C2)", "#VALUE!"},
+      {"=COUPNUM(45000,47000,2,C2)", "#VALUE!"},
+      {"=PRICEDISC(45000,45300,0.05,100,C2)", "#VALUE!"},
+      {"=TBILLPRICE(45000,45100,C2)", "#VALUE!"},
+      {"=DOLLARFR(1.125,C2)", "#VALUE!"},
+      {"=EFFECT(0.1,C2)", "#VALUE!"},
+      {"=CUMIPMT(0.05,10,1000,1,5,C2)", "#VALUE!"},
+      {"=XNPV(C2,{-100,110},{45000,45365})", "#VALUE!"},
+      {"=DELTA(C2,1)", "#VALUE!"},
+      {"=GESTEP(C2)", "#VALUE!"},
+      {"=DEC2BIN(C2)", "#VALUE!"},
+      {"=BIN2DEC(C2)", "#VALUE!"},
+      {"=ERF(C2)", "#VALUE!"},
+      {"=BESSELJ(1.5,C2)", "#VALUE!"},
+      {"=CONVERT(C2,\"m\",\"ft\")", "#VALUE!"},
+      {"=ISEVEN(C2)", "#VALUE!"},
+      {"=ISODD(B3:B3)", "#VALUE!"},
+      {"=ISODD(C1)", "TRUE"},
+      // ACCRINT's calc_method is a truth value.
+      {"=ACCRINT(39508,39691,39569,0.1,1000,2,0,C2)", "16.666666666666664"},
+      // The spreadsheet's own functions read it as 1.
+      {"=EDATE(45000,1)=EDATE(45000,B1-3)", "TRUE"},
+      {"=DAYS(45000,C2)", "44999"},
+      {"=WEEKDAY(C2)", "1"},
+      {"=PMT(0.05,10,1000,0,C2)", "-123.33769044329209"},
+      {"=BITAND(C2,3)", "1"},
   });
 }
 

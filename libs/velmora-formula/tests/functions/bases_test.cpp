@@ -89,7 +89,7 @@ TEST(BaseFunctions, Table) {
       {"=HEX2OCT(\"1.5\")", "#NUM!"},
       {"=HEX2OCT(\"G\")", "#NUM!"},
       {"=HEX2OCT(A1)", "\"0\""},
-      {"=HEX2OCT(TRUE)", "#NUM!"},
+      {"=HEX2OCT(TRUE)", "#VALUE!"},
       {"=HEX2OCT(\" 10 \")", "\"20\""},
       {"=HEX2OCT()", "#VALUE!"},
       {"=HEX2OCT(NA())", "#N/A"},

@@ -112,7 +112,8 @@ TEST(ComplexText, ComplexFunction) {
       {"=COMPLEX(1,1,NA())", "#N/A"},
       {"=COMPLEX(1)", "#VALUE!"},
       {"=COMPLEX(\"x\",1)", "#VALUE!"},
-      {"=COMPLEX(\"1\",TRUE)", "\"1+i\""},
+      {"=COMPLEX(\"1\",TRUE)", "#VALUE!"},
+      {"=COMPLEX(\"1\",\"1\")", "\"1+i\""},
   };
   for (const FnCase& c : cases) EXPECT_EQ(eval_row({}, c.formula), c.expected) << c.formula;
 }

@@ -70,7 +70,7 @@ TEST(FormattedNumberFunctions, Table) {
       // A fraction of 1 has no digits: the decimals stand as they are.
       {"=DOLLARDE(1.5,1)", "1.5"},
       {"=DOLLARFR(1.5,1)", "1.5"},
-      {"=DOLLARDE(1.02,TRUE)", "1.02"},
+      {"=DOLLARDE(1.02,TRUE)", "#VALUE!"},
       {"=DOLLARDE(1.1,32)", "1.3125000000000002"},
       {"=DOLLARDE(1.02)", "#VALUE!"},
       {"=DOLLARFR(NA(),0)", "#N/A"},

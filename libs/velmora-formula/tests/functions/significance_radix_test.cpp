@@ -49,7 +49,7 @@ TEST(SignificanceRadix, Table) {
       {"=BIN2HEX(1000000000,3)", "\"FFFFFFFE00\""},
       {"=OCT2BIN(\"7777777000\")", "\"1000000000\""},
       {"=OCT2BIN(\"7777776777\")", "#NUM!"},
-      {"=BIN2HEX(TRUE)", "#NUM!"},
+      {"=BIN2HEX(TRUE)", "#VALUE!"},
       {"=BIN2HEX(B9)", "\"0\""},
       {"=BIN2HEX(A1)", "#N/A"},
       {"=BIN2HEX(\" 101 \")", "\"5\""},

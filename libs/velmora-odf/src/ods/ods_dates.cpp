@@ -34,8 +34,6 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) 
 }
 
 const std::int64_t kEpoch = days_from_civil(1899, 12, 30);
-// 1900-03-01, the first day both counts give the same number (61).
-constexpr double kFirstSharedDay = 61;
 
 // A run of digits at `at` of exactly `width` (or at least one when 0) as a number.
 std::optional<std::uint64_t> digits(std::string_view text, std::size_t& at, std::size_t width = 0) {
@@ -103,8 +101,7 @@ std::optional<double> serial_of_date_value(std::string_view text) {
   unsigned back_m, back_d;
   civil_from_days(day, back_y, back_m, back_d);
   if (back_m != *m || back_d != *d) return std::nullopt;  // 31 April and its kin
-  double serial = static_cast<double>(day - kEpoch);
-  if (serial >= 1 && serial < kFirstSharedDay) serial -= 1;
+  const auto serial = static_cast<double>(day - kEpoch);
   if (at == text.size()) return serial;
   if (!take(text, at, 'T')) return std::nullopt;
   const auto h = digits(text, at, 2);
@@ -145,7 +142,6 @@ std::optional<double> serial_of_time_value(std::string_view text) {
 
 std::optional<std::string> date_value_of(double serial) {
   if (!std::isfinite(serial) || std::fabs(serial) > 1e7) return std::nullopt;
-  if (serial >= 1 && std::floor(serial) < kFirstSharedDay - 1) serial += 1;
   const double floor_day = std::floor(serial);
   auto nanos = static_cast<std::int64_t>(std::llround((serial - floor_day) * static_cast<double>(kNanosPerDay)));
   auto day = static_cast<std::int64_t>(floor_day) + kEpoch;

@@ -1,8 +1,6 @@
 // The date and time values of spreadsheet cells ("2011-02-01T13:30:00", "PT13H30M00S") as the
-// workbook's serial days, and back. The file counts from 1899-12-30 without a 29 February 1900;
-// the workbook counts 1900-01-01 as day 1 and keeps that false leap day (day 60), as xlsx files
-// do, so days from 1899-12-31 to 1900-02-28 are one less than the file's count. Times of day
-// alone (day 0, 1899-12-30 in the file) are the same in both.
+// workbook's serial days, and back. The file and the workbook both count from 1899-12-30
+// without a 29 February 1900, so a date keeps the serial the date functions give it.
 #pragma once
 
 #include <optional>

@@ -222,7 +222,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
       sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays,
-                                      out.left_out, dynamic_marks);
+                                      out.left_out, dynamic_marks, date1904);
       if (!runs.empty() || sheet_xml->find("inlineStr") != std::string_view::npos) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
       if (budget.spent()) return budget_error();
     } else {

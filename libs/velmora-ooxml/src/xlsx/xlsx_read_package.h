@@ -32,10 +32,12 @@ std::set<std::uint64_t> parse_dynamic_marks(std::string_view xml);
 
 // A formula marked by one of `dynamic_marks` spills as the engine computes it rather than
 // filling the block the file gives it; the file's values under that block are held aside.
+// `date1904`: the workbook counts its days from 1904.
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
-                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks = {});
+                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks = {},
+                              bool date1904 = false);
 // The worksheet with its rows read in this many slices side by side where they allow it (1: on
 // one thread), whatever the part's size and the machine's load; `sliced` tells whether they did.
 Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,

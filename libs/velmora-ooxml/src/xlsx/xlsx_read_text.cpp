@@ -49,6 +49,99 @@ std::optional<std::uint64_t> parse_u64(std::string_view text) {
   return v;
 }
 
+namespace {
+
+// Exactly `n` ASCII digits at `at`, advancing it.
+std::optional<int> digits(std::string_view s, std::size_t& at, std::size_t n) {
+  if (at + n > s.size()) return std::nullopt;
+  int v = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const char c = s[at + k];
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  at += n;
+  return v;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian day.
+std::int64_t days_from_civil(std::int64_t y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+std::optional<IsoDateTime> parse_iso_datetime(std::string_view text) {
+  text = trim_unicode_whitespace(text);
+  std::size_t at = 0;
+  IsoDateTime out{0, false, false};
+  if (text.size() >= 10 && text[4] == '-') {
+    const auto y = digits(text, at, 4);
+    if (!y || text[at++] != '-') return std::nullopt;
+    const auto m = digits(text, at, 2);
+    if (!m || at >= text.size() || text[at++] != '-') return std::nullopt;
+    const auto d = digits(text, at, 2);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (!d || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+    if (*d > kDays[*m - 1] + (*m == 2 && leap_year(*y) ? 1 : 0)) return std::nullopt;
+    // 1899-12-30 is serial 0, 25569 days before 1970-01-01.
+    const std::int64_t serial = days_from_civil(*y, *m, *d) + 25569;
+    if (serial < 0) return std::nullopt;
+    out.serial = static_cast<double>(serial);
+    out.has_date = true;
+    if (at == text.size()) return out;
+    if (text[at++] != 'T') return std::nullopt;
+  } else if (!text.empty() && text[0] == 'T') {
+    ++at;
+  }
+  const auto h = digits(text, at, 2);
+  if (!h || at >= text.size() || text[at++] != ':') return std::nullopt;
+  const auto mi = digits(text, at, 2);
+  if (!mi || *h > 23 || *mi > 59) return std::nullopt;
+  double seconds = 0;
+  if (at < text.size() && text[at] == ':') {
+    ++at;
+    const auto s = digits(text, at, 2);
+    if (!s || *s > 59) return std::nullopt;
+    seconds = *s;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+      const std::size_t from = ++at;
+      double scale = 0.1;
+      for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10) {
+        seconds += (text[at] - '0') * scale;
+      }
+      if (at == from) return std::nullopt;
+    }
+  }
+  double minutes = *h * 60.0 + *mi;
+  if (at < text.size() && text[at] == 'Z') {
+    ++at;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    const int sign = text[at++] == '+' ? 1 : -1;
+    const auto zh = digits(text, at, 2);
+    if (!zh || *zh > 23) return std::nullopt;
+    int zm = 0;
+    if (at < text.size()) {
+      if (text[at] == ':') ++at;
+      const auto z = digits(text, at, 2);
+      if (!z || *z > 59) return std::nullopt;
+      zm = *z;
+    }
+    minutes -= sign * (*zh * 60.0 + zm);
+  }
+  if (at != text.size()) return std::nullopt;
+  out.serial += (minutes * 60 + seconds) / 86400;
+  if (out.serial < 0) return std::nullopt;
+  out.has_time = true;
+  return out;
+}
+
 std::optional<double> parse_finite(std::string_view text) {
   if (text.empty()) return std::nullopt;
   const char* first = text.data();

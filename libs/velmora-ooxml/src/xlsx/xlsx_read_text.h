@@ -36,6 +36,16 @@ std::optional<std::uint64_t> parse_u64(std::string_view text);
 // A finite decimal number in the standard syntax, no white space; nothing otherwise.
 std::optional<double> parse_finite(std::string_view text);
 
+// A date, a date with a time or a time of day alone written as ISO 8601 ("2024-03-05",
+// "2024-03-05T12:30:00.5Z", "T12:30:00"), as serial days from 1899-12-30; a zone moves the time
+// to UTC. Nothing for any other text, an impossible day or a day before 1899-12-30.
+struct IsoDateTime {
+  double serial;
+  bool has_date;
+  bool has_time;
+};
+std::optional<IsoDateTime> parse_iso_datetime(std::string_view text);
+
 // "_x000D_" and its kin to the characters they stand for ("_x005F_" is a literal '_').
 std::string decode_x_escapes(std::string text);
 // Drops the "_xlfn.", "_xlws.", "_xlpm." and "_xlop." prefixes outside string literals and

@@ -7,12 +7,14 @@
 #include <set>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "velmora/formula/arg_value.h"
+#include "velmora/formula/number_format.h"
 #include "velmora/formula/typed_literal.h"
 #include "velmora/json/parallel.h"
 #include "velmora/model/workbook/cell_ref.h"
@@ -77,7 +79,7 @@ constexpr std::size_t kMaxSlices = 8;
 constexpr std::size_t kMinCellBytes = 8;
 
 // The `t` attribute of a cell.
-enum class CellType : std::uint8_t { Plain, Shared, Bool, Error, Str, Inline };
+enum class CellType : std::uint8_t { Plain, Shared, Bool, Error, Str, Inline, Date };
 
 class WorksheetReader {
  public:
@@ -229,6 +231,7 @@ class WorksheetReader {
       slices.push_back(std::unique_ptr<WorksheetReader>(new WorksheetReader(strings_, styles_, budget_->used, &abandon)));
       slices[i]->slots_ = std::span<CellEntry>(sheet_.cells.data() + base[i], base[i + 1] - base[i]);
       slices[i]->columns_styled_ = styled_columns();
+      slices[i]->date1904_ = date1904_;
     }
     velmora_json::run_parallel(count, count, [&](std::size_t i) {
       if (!slices[i]->read_slice(text_of(i))) abandon = true;
@@ -501,6 +504,7 @@ class WorksheetReader {
     if (*t == "e") return CellType::Error;
     if (*t == "str") return CellType::Str;
     if (*t == "inlineStr") return CellType::Inline;
+    if (*t == "d") return CellType::Date;
     return CellType::Plain;
   }
 
@@ -877,6 +881,12 @@ class WorksheetReader {
     }
     if (cell_type_ == CellType::Inline) return CellValue::from_text(decode_x_escapes(std::move(value_)));
     if (cell_type_ == CellType::Str) return CellValue::from_text(decode_x_escapes(std::move(value_)));
+    if (cell_type_ == CellType::Date) {
+      if (const auto when = parse_iso_datetime(value_)) {
+        iso_date_ = *when;
+        return CellValue::from_number(when->serial);
+      }
+    }
     const std::string_view t = trim_unicode_whitespace(value_);
     if (t.empty()) return CellValue();
     if (const auto n = parse_finite(t)) return CellValue::from_number(*n);
@@ -921,6 +931,7 @@ class WorksheetReader {
     copied += (in_array ? 8 : 4) * value_text_size();
     if (cell_style_) copied += style_text_size(**cell_style_);
     if (!budget_->take(copied)) return;
+    iso_date_.reset();
     cell.value = cell_value();
     cell.raw = cell.formula ? *cell.formula : velmora_model::calc::raw_text_of(cell.value);
     if (!cell.formula) keep_literal(cell);
@@ -932,7 +943,32 @@ class WorksheetReader {
     }
     if (cell.raw.empty() && !cell_style_) return;
     if (cell_style_) cell.style = *cell_style_;
+    if (iso_date_ && cell.value.is_number()) date_cell(cell);
     store(std::move(cell));
+  }
+
+  // A cell written as an ISO date shows as one under a style without a format of its own; in a
+  // workbook counted from 1904 its day is moved back, as every dated number is moved on later.
+  void date_cell(CellEntry& cell) const {
+    if (!cell.style) cell.style.emplace();
+    const std::optional<std::string>& code = std::as_const(cell.style)->format_code;
+    if (!code || code->empty() || general(*code)) {
+      cell.style->format_code = !iso_date_->has_date ? "h:mm:ss" : iso_date_->has_time ? "m/d/yyyy h:mm" : "m/d/yyyy";
+    }
+    if (!date1904_ || !cell.style->format_code) return;
+    const auto format = velmora_formula::number_format::NumberFormat::parse(*cell.style->format_code);
+    if (!format || !format->shows_day()) return;
+    cell.value = CellValue::from_number(cell.value.number() - 1462);
+    if (!cell.formula) cell.raw = velmora_model::calc::raw_text_of(cell.value);
+  }
+
+  static bool general(std::string_view code) {
+    constexpr std::string_view kGeneral = "general";
+    if (code.size() != kGeneral.size()) return false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      if ((code[i] | 0x20) != kGeneral[i]) return false;
+    }
+    return true;
   }
 
   // A second cell at one position replaces the first in its place. Cells in ascending order,
@@ -985,6 +1021,7 @@ class WorksheetReader {
   bool seen_view_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;
+  std::optional<IsoDateTime> iso_date_;  // the current cell's, when it is written so
   std::string scratch_[3];
   std::vector<velmora_model::calc::BoxedOptional<CellStyle>> shared_styles_;
   const velmora_model::calc::BoxedOptional<CellStyle>* cell_style_ = nullptr;
@@ -1015,6 +1052,7 @@ class WorksheetReader {
   bool sliced_ = false;  // whether rows were read in slices
   std::size_t plain_arrays_ = 0;  // array formulas read as plain ones, their blocks unsound
   const std::set<std::uint64_t>* dynamic_marks_ = nullptr;  // see parse_worksheet_holding
+  bool date1904_ = false;  // see parse_worksheet_holding
   std::size_t left_out_ = 0;      // filters and outline levels that do not read
 };
 
@@ -1031,9 +1069,10 @@ namespace detail {
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
-                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks) {
+                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks, bool date1904) {
   WorksheetReader reader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0);
   reader.dynamic_marks_ = &dynamic_marks;
+  reader.date1904_ = date1904;
   Sheet sheet = reader.run(xml);
   plain_arrays += reader.plain_arrays_;
   left_out += reader.left_out_;

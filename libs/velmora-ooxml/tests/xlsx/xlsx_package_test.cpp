@@ -424,7 +424,8 @@ TEST(XlsxPackage, DatesCountedFrom1904) {
       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>39113</v></c><c r=\"B1\"><v>39113</v></c>"
       "<c r=\"C1\" s=\"2\"><v>0.5625</v></c><c r=\"D1\" s=\"3\"><v>39113.5</v></c><c r=\"E1\" s=\"4\"><v>1.25</v></c>"
       "<c r=\"F1\" s=\"1\"><f>A1+1</f><v>39114</v></c><c r=\"G1\" s=\"1\"><f>DATE(2011,2,1)</f><v>38112</v></c>"
-      "</row></sheetData></worksheet>";
+      "<c r=\"H1\" t=\"d\"><v>2011-02-01</v></c><c r=\"I1\" t=\"d\" s=\"3\"><v>2011-02-01T12:00:00</v></c>"
+      "<c r=\"J1\" t=\"d\" s=\"2\"><v>12:00:00</v></c></row></sheetData></worksheet>";
   for (const bool from1904 : {true, false}) {
     const std::string pr = from1904 ? "<workbookPr date1904=\"1\"/>" : "";
     const auto read = read_xlsx(package({{"xl/workbook.xml", "<workbook>" + pr + "<sheets><sheet name=\"A\"/></sheets></workbook>"},
@@ -440,6 +441,10 @@ TEST(XlsxPackage, DatesCountedFrom1904) {
     EXPECT_EQ(values["E1"], CellValue::from_number(1.25));
     EXPECT_EQ(values["F1"], CellValue::from_number(39114 + shift));
     EXPECT_EQ(values["G1"], CellValue::from_number(40575));  // the engine counts from 1900
+    // An ISO date names its day whatever the workbook counts from.
+    EXPECT_EQ(values["H1"], CellValue::from_number(40575));
+    EXPECT_EQ(values["I1"], CellValue::from_number(40575.5));
+    EXPECT_EQ(values["J1"], CellValue::from_number(0.5));
   }
 }
 

@@ -85,8 +85,12 @@ TEST(XlsxWorksheet, CellValuesByType) {
       {"<c r=\"A1\" t=\"s\"><v>\u20032\n</v></c>", CellValue::from_text("two"), "two"},
       {"<c r=\"A1\"><v>\u00e7 </v></c>", CellValue::from_text("\u00e7 "), "\u00e7 "},
       {"<c r=\"A1\" t=\"n\"><v>word</v></c>", CellValue::from_text("word"), "word"},
-      // A typed 2024-01-02 reads as a date: the text is kept by a formula.
-      {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_text("2024-01-02"), "'2024-01-02"},
+      {"<c r=\"A1\"><v>1E+300</v></c>", CellValue::from_number(1e300), "1e+300"},
+      {"<c r=\"A1\"><v>.5</v></c>", CellValue::from_number(0.5), "0.5"},
+      {"<c r=\"A1\"><v>+3</v></c>", CellValue::from_number(3), "3"},
+      {"<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>", CellValue::from_number(45293), "45293"},
+      // A date cell that is no ISO date keeps its text, kept from reading as a date by a formula.
+      {"<c r=\"A1\" t=\"d\"><v>2024-1-2</v></c>", CellValue::from_text("2024-1-2"), "'2024-1-2"},
       {"<c r=\"A1\"><v>inf</v></c>", CellValue::from_text("inf"), "inf"},
       {"<c r=\"A1\"><v>1e999</v></c>", CellValue::from_text("1e999"), "1e999"},
       {"<c r=\"A1\" t=\"s\"><v>1</v></c>", CellValue::from_text("one"), "one"},
@@ -122,6 +126,57 @@ TEST(XlsxWorksheet, CellValuesByType) {
     ASSERT_EQ(s.cells.size(), 1u) << c.cell;
     EXPECT_EQ(s.cells[0].value, *c.value) << c.cell;
     EXPECT_EQ(s.cells[0].raw, c.raw) << c.cell;
+  }
+}
+
+// Dates written as ISO 8601 text, as openpyxl writes them with iso_dates: serial days, shown as
+// dates where the cell's style has no format of its own. LibreOffice reads the same serials.
+TEST(XlsxWorksheet, IsoDateCells) {
+  ParsedStyles styles;
+  styles.cell_xfs.resize(4);
+  styles.cell_xfs[1].italic = true;
+  styles.cell_xfs[2].format_code = "0.00";
+  styles.cell_xfs[3].format_code = "General";
+  struct Case {
+    std::string cell;
+    CellValue value;
+    std::optional<std::string> format;
+  };
+  const Case cases[] = {
+      {"<c r=\"A1\" t=\"d\"><v>1900-01-15T00:00:00</v></c>", CellValue::from_number(16), "m/d/yyyy h:mm"},
+      {"<c r=\"A1\" t=\"d\"><v>1899-12-31</v></c>", CellValue::from_number(1), "m/d/yyyy"},
+      {"<c r=\"A1\" t=\"d\" s=\"1\"><v> 2024-03-05 </v></c>", CellValue::from_number(45356), "m/d/yyyy"},
+      {"<c r=\"A1\" t=\"d\" s=\"3\"><v>2024-02-29T12:30:00</v></c>", CellValue::from_number(45351 + 0.5208333333333334),
+       "m/d/yyyy h:mm"},
+      {"<c r=\"A1\" t=\"d\" s=\"2\"><v>2024-03-05T06:00:00</v></c>", CellValue::from_number(45356.25), "0.00"},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T06:00:00.5</v></c>", CellValue::from_number(45356.25 + 0.5 / 86400),
+       "m/d/yyyy h:mm"},
+      // A zone moves the time to UTC, as LibreOffice reads it.
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T06:00:00Z</v></c>", CellValue::from_number(45356.25), "m/d/yyyy h:mm"},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T06:00:00+02:00</v></c>", CellValue::from_number(45356 + 4.0 / 24),
+       "m/d/yyyy h:mm"},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T06:00-0130</v></c>", CellValue::from_number(45356 + 7.5 / 24),
+       "m/d/yyyy h:mm"},
+      {"<c r=\"A1\" t=\"d\"><v>T12:30:00</v></c>", CellValue::from_number(0.5208333333333334), "h:mm:ss"},
+      {"<c r=\"A1\" t=\"d\"><v>18:00</v></c>", CellValue::from_number(0.75), "h:mm:ss"},
+      // Days that do not exist, or that no date format shows, and other texts stay texts.
+      {"<c r=\"A1\" t=\"d\"><v>1900-02-29</v></c>", CellValue::from_text("1900-02-29"), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>2023-04-31</v></c>", CellValue::from_text("2023-04-31"), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>1899-12-29</v></c>", CellValue::from_text("1899-12-29"), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T24:00:00</v></c>", CellValue::from_text("2024-03-05T24:00:00"), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05 06:00</v></c>", CellValue::from_text("2024-03-05 06:00"), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>2024-03-05T06:00:00.</v></c>", CellValue::from_text("2024-03-05T06:00:00."), std::nullopt},
+      {"<c r=\"A1\" t=\"d\"><v>not a date</v></c>", CellValue::from_text("not a date"), std::nullopt},
+      // A number stays the number it was read as before.
+      {"<c r=\"A1\" t=\"d\"><v>0.5</v></c>", CellValue::from_number(0.5), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Sheet s = sheet_of("<row r=\"1\">" + c.cell + "</row>", kNoStrings, styles);
+    ASSERT_EQ(s.cells.size(), 1u) << c.cell;
+    EXPECT_EQ(s.cells[0].value, c.value) << c.cell;
+    const auto& style = s.cells[0].style;
+    EXPECT_EQ(style ? style->format_code : std::nullopt, c.format) << c.cell;
+    if (c.cell.find("s=\"1\"") != std::string::npos) EXPECT_TRUE(style && style->italic) << c.cell;
   }
 }
 

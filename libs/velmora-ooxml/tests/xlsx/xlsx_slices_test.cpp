@@ -17,7 +17,7 @@ namespace {
 using detail::parse_worksheet_in_slices;
 
 // Rows `from`..`to` of every cell kind: styled numbers, shared and inline texts, a cell placed
-// by the running column, a formula, an error, a text that reads as a number; every fifth row
+// by the running column, a formula, an error, a text that reads as a number, an ISO date; every fifth row
 // hidden; rows from 10 on styled as a whole, but for every thirteenth. `p` is the namespace
 // prefix ("x:" or "").
 std::string rows(int from, int to, const std::string& p = "") {
@@ -31,7 +31,8 @@ std::string rows(int from, int to, const std::string& p = "") {
            "*2</" + p + "f><" + p + "v>0</" + p + "v></" + p + "c>" + "<" + p + "c r=\"E" + n + "\" t=\"inlineStr\"><" +
            p + "is><" + p + "t>x_x000D_" + n + "</" + p + "t></" + p + "is></" + p + "c>" + "<" + p + "c r=\"F" + n +
            "\" t=\"e\"><" + p + "v>#N/A</" + p + "v></" + p + "c>" + "<" + p + "c r=\"G" + n + "\"><" + p +
-           "v>00123</" + p + "v></" + p + "c>" + "<" + p + "c r=\"H" + n + "\" s=\"0\"/></" + p + "row>";
+           "v>00123</" + p + "v></" + p + "c>" + "<" + p + "c r=\"H" + n + "\" s=\"0\"/>" + "<" + p + "c r=\"I" + n +
+           "\" t=\"d\"><" + p + "v>2024-03-" + std::to_string(10 + r % 9) + "T12:00:00</" + p + "v></" + p + "c></" + p + "row>";
   }
   return out;
 }

@@ -77,6 +77,10 @@ struct FunctionRow {
   // More arguments: #VALUE! before any is read. The registry sets it for the functions that
   // take a bounded number of arguments.
   std::uint8_t max_args = 255;
+  // A truth value given as one value (written, or read from a cell) is #VALUE!, not 1 or 0: the
+  // functions the other widely used spreadsheet took over from its analysis add-in. The
+  // registry sets it.
+  bool refuses_truth_values = false;
 };
 
 inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;

@@ -36,7 +36,7 @@ class NumberFormat {
   // unknown colour. Empty, blank and "General" codes read as General.
   static std::optional<NumberFormat> parse(std::string_view code);
 
-  // Never fails. A date code shows a value outside 1900-01-00..9999-12-31 (a negative
+  // Never fails. A date code shows a value outside 1899-12-30..9999-12-31 (a negative
   // one under a code of only clock parts counts back from midnight) as General, and so
   // does a number no section takes (conditions that all fail) or a non-finite one.
   FormattedText format(double value, velmora_model::calc::FormulaLocale locale) const;
