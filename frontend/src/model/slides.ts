@@ -54,6 +54,9 @@ export interface ElementStyle {
   spaceAfterPt?: number;
   /** The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...), as a file gave them; absent: solid. */
   strokeDash?: string;
+  /** Drawn mirrored left to right / top to bottom, before the turn; a line's flips are in its slope. */
+  flipH?: boolean;
+  flipV?: boolean;
 }
 
 export interface TextInsets {

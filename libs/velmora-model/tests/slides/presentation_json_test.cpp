@@ -221,7 +221,7 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("strokeWidthPt":1.5,"opacity":0.5,"textColor":null,"fontFamily":"Inter",)"
       R"("fontSizePt":18.0,"bold":true,"italic":true,"align":"justify","cornerRadiusPt":0.0,)"
       R"("textFit":{"fontScale":0.43,"lineSpacingReduction":0.2},"noWrap":true,"autoGrow":true,"allCaps":true,)"
-      R"("insets":{"leftPt":0.0,"topPt":42.5,"rightPt":14.0,"bottomPt":5.5},"lineSpacing":1.5,"strokeDash":"lgDashDot","lineHeightPt":28.5,"spaceBeforePt":6.0,"spaceAfterPt":12.5}},)"
+      R"("insets":{"leftPt":0.0,"topPt":42.5,"rightPt":14.0,"bottomPt":5.5},"lineSpacing":1.5,"strokeDash":"lgDashDot","lineHeightPt":28.5,"spaceBeforePt":6.0,"spaceAfterPt":12.5,"flipH":true,"flipV":true}},)"
       R"({"id":"tbl-1","kind":"table","xPt":0.0,"yPt":0.0,"widthPt":1.0,"heightPt":1.0,)"
       R"("rotationDeg":0.0,"zIndex":2147483647,"text":"x\ny","shape":"star",)"
       R"("imageDataUrl":"data:image/png;base64,AA==","table":[["a","b"],[]],"chart":null,)"

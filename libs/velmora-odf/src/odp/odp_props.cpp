@@ -148,7 +148,11 @@ std::optional<OdfPlacement> parse_odf_transform(std::string_view transform, doub
   // The box's centre lands where the map takes it; the box stands about it, turned.
   const double cx = m->a * width_pt / 2 + m->c * height_pt / 2 + m->e;
   const double cy = m->b * width_pt / 2 + m->d * height_pt / 2 + m->f;
-  return OdfPlacement{cx - width_pt / 2, cy - height_pt / 2, clockwise_degrees(std::atan2(-m->b, m->a))};
+  // A map that turns the box over is a left-right mirror and then a turn: the mirror undone, its
+  // first column points back the other way.
+  const bool mirrored = m->a * m->d - m->b * m->c < 0;
+  const double turn = mirrored ? std::atan2(m->b, -m->a) : std::atan2(-m->b, m->a);
+  return OdfPlacement{cx - width_pt / 2, cy - height_pt / 2, clockwise_degrees(turn), mirrored};
 }
 
 std::string odf_transform(double x_pt, double y_pt, double width_pt, double height_pt, double rotation_deg) {
@@ -184,6 +188,11 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   if (auto v = get_attr(tag, "textarea-vertical-align")) style.vertical_align = *v;
   if (auto w = get_attr(tag, "stroke-width")) {
     if (auto pt = parse_odf_length_pt(*w)) style.stroke_width_pt = *pt;
+  }
+  // A picture's mirror; a shape's is in its geometry.
+  if (auto v = get_attr(tag, "mirror")) {
+    style.flip_h = v->find("horizontal") != std::string_view::npos;
+    style.flip_v = v->find("vertical") != std::string_view::npos;
   }
   // A line's marks by name, their outlines found in the styles later.
   for (auto [end, prefix] : {std::pair{&style.line_start, std::string_view("marker-start")},

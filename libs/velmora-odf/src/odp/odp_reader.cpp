@@ -116,6 +116,8 @@ class ContentPass {
     } else if (name == "enhanced-geometry") {
       if (in_shape_) {
         if (auto t = get_attr(tag, "type")) shape_kind_ = parse_odp_shape_type(*t);
+        mirror_h_ = get_attr(tag, "mirror-horizontal").value_or("") == "true";
+        mirror_v_ = get_attr(tag, "mirror-vertical").value_or("") == "true";
       }
     } else if (name == "image") {
       if (in_frame_ && !in_object_) picture(tag);
@@ -420,12 +422,14 @@ class ContentPass {
     }
     auto transform = get_attr(tag, "transform");
     rotation_ = 0;
+    turned_over_ = mirror_h_ = mirror_v_ = false;
     if (transform) {
       // A turned shape stands where its transform puts it (LibreOffice writes no x and y then).
       if (auto placed = parse_odf_transform(*transform, box_.w / sx_, box_.h / sy_)) {
         if (!get_attr(tag, "x")) box_.x = placed->x_pt * sx_;
         if (!get_attr(tag, "y")) box_.y = placed->y_pt * sy_;
         rotation_ = placed->rotation_deg;
+        turned_over_ = placed->mirrored;
       }
     }
     style_ = ElementStyle::default_style();
@@ -514,6 +518,17 @@ class ContentPass {
     e.rotation_deg = rotation_;
     e.z_index = k_;
     e.style = style_;
+    // A picture is mirrored by its style, a shape by its geometry, either also by its transform;
+    // a line's ends say it all.
+    if (kind != SlideElementKind::image) {
+      e.style.flip_h = mirror_h_;
+      e.style.flip_v = mirror_v_;
+      // LibreOffice mirrors a shape's geometry after turning it: mirrored once, the turn runs the
+      // other way round.
+      if (mirror_h_ != mirror_v_ && e.rotation_deg != 0) e.rotation_deg = 360 - e.rotation_deg;
+    }
+    if (turned_over_) e.style.flip_h = !e.style.flip_h;
+    if (line) e.style.flip_h = e.style.flip_v = false;
     // LibreOffice puts text at the top where no style says otherwise.
     if (kind == SlideElementKind::textBox || kind == SlideElementKind::shape) {
       const std::string at = e.style.vertical_align;
@@ -659,6 +674,8 @@ class ContentPass {
 
   Box box_{};
   double rotation_ = 0;
+  bool turned_over_ = false;         // the transform mirrors the element
+  bool mirror_h_ = false, mirror_v_ = false;  // the shape's geometry mirrors it
   bool shrink_ = false;  // the element's text shrinks to fit it
   ShapeKind shape_kind_ = ShapeKind::rect;
   ElementStyle style_ = ElementStyle::default_style();

@@ -204,7 +204,7 @@ class DeckWriter {
  private:
   // `height_pt`: the element's height, the least a growing box keeps; `text_at`: where its text
   // sits between top and bottom, said for every text (LibreOffice's own is the top).
-  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at) {
+  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at, bool picture_frame = false) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -225,6 +225,9 @@ class DeckWriter {
       styles += " draw:stroke=\"none\"";
     }
     if (std::fabs(st.opacity - 1.0) > 0.01) styles += " draw:opacity=\"" + fixed(st.opacity * 100.0, 0) + "%\"";
+    // A picture is mirrored by its style (a shape by its geometry).
+    if (picture_frame && (st.flip_h || st.flip_v))
+      styles += std::string(" style:mirror=\"") + (st.flip_h && st.flip_v ? "horizontal vertical" : st.flip_h ? "horizontal" : "vertical") + "\"";
     line_ends(st);
     // LibreOffice keeps text unwrapped only in a frame that widens with it, and widens it about its
     // centre unless the text area keeps to the text's side.
@@ -455,7 +458,8 @@ class DeckWriter {
   void element(const SlideElement& e) {
     const bool text = e.text && (e.kind == SlideElementKind::textBox || e.kind == SlideElementKind::shape);
     const std::string style =
-        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view());
+        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view(),
+                      e.kind == SlideElementKind::image);
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;
@@ -471,7 +475,9 @@ class DeckWriter {
                         pt_to_cm(e.height_pt) + "\"";
     // A turned shape is placed by its transform alone: with x and y beside it, LibreOffice turns
     // it about its corner and then moves it.
-    const double turn = std::fmod(e.rotation_deg, 360.0);
+    double turn = std::fmod(e.rotation_deg, 360.0);
+    // LibreOffice mirrors a shape's geometry after turning it: mirrored once, it turns the other way.
+    if (e.kind == SlideElementKind::shape && e.style.flip_h != e.style.flip_v) turn = -turn;
     if (std::isfinite(turn) && std::fabs(turn) > 0.01 && std::fabs(turn) < 359.99) {
       attrs += " draw:transform=\"" + odf_transform(e.x_pt, e.y_pt, e.width_pt, e.height_pt, turn) + "\"";
     } else {
@@ -492,7 +498,10 @@ class DeckWriter {
       if (e.text) text_paragraphs(e);
       body += "<draw:enhanced-geometry draw:type=\"";
       body += shape_type(e.shape.value_or(ShapeKind::rect));
-      body += "\"/></draw:custom-shape>";
+      body += "\"";
+      if (e.style.flip_h) body += " draw:mirror-horizontal=\"true\"";
+      if (e.style.flip_v) body += " draw:mirror-vertical=\"true\"";
+      body += "/></draw:custom-shape>";
       return;
     }
     if (e.kind == SlideElementKind::table && e.table) {

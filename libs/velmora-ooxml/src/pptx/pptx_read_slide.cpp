@@ -1239,6 +1239,10 @@ class SlidePass {
     }
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
+    if (!(kind == SlideElementKind::shape && shape_ == ShapeKind::line)) {
+      el.style.flip_h = flip_h_;
+      el.style.flip_v = flip_v_;
+    }
     return el;
   }
 

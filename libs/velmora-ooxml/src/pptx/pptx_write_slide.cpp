@@ -186,8 +186,14 @@ std::string rot_attr(double deg) {
 
 struct Geometry {
   std::int64_t x, y, cx, cy;
-  std::string rot;
+  std::string rot;  // the turn and the flips, as the xfrm's attributes
 };
+
+// A line's flips are already in its slope.
+std::string flip_attrs(const velmora_model::slides::ElementStyle& st, bool line) {
+  if (line) return {};
+  return std::string(st.flip_h ? " flipH=\"1\"" : "") + (st.flip_v ? " flipV=\"1\"" : "");
+}
 
 void relationship(std::string& rels, std::string_view id, std::string_view type, std::string_view target) {
   rels += "<Relationship Id=\"";
@@ -348,7 +354,8 @@ class SlideWriter {
       // height there, so no reader draws it corner to corner.
       const bool is_line = el.kind == SlideElementKind::shape && el.shape == ShapeKind::line;
       const Geometry g{emu(el.x_pt), emu(is_line ? el.y_pt + el.height_pt / 2 : el.y_pt),
-                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10), rot_attr(el.rotation_deg)};
+                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10),
+                       rot_attr(el.rotation_deg) + flip_attrs(el.style, is_line)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
       } else if (el.kind == SlideElementKind::table && el.table) {
@@ -668,7 +675,7 @@ class SlideWriter {
     if (!rel) return {};
     tree_ += "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
              "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + *rel +
-             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x=\"" +
+             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" +
              std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) +
              "\" cy=\"" + std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
              "</p:spPr></p:pic>";

@@ -195,6 +195,18 @@ bool turn_about_middle(double degrees, const Box& b, PdfPage& page) {
   return true;
 }
 
+// What follows is drawn mirrored about the box's middle, until a "Q"; false, and nothing written,
+// for no flip.
+bool mirror_about_middle(const slides::ElementStyle& style, const Box& b, PdfPage& page) {
+  if (!style.flip_h && !style.flip_v) return false;
+  const double cx = b.x + b.w / 2, cy = page.height() - (b.y + b.h / 2);
+  char m[160];
+  std::snprintf(m, sizeof m, "q %d 0 0 %d %.3f %.3f cm\n", style.flip_h ? -1 : 1, style.flip_v ? -1 : 1,
+                style.flip_h ? 2 * cx : 0.0, style.flip_v ? 2 * cy : 0.0);
+  page.append_raw(m);
+  return true;
+}
+
 // One list level's indent, as the deck writers write it.
 constexpr double kLevelStepPt = 25.5;
 
@@ -451,6 +463,8 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
       const bool turned = turn_about_middle(detail::finite0(e->rotation_deg), b, page);
       // A picture fill is the picture stretched over the box, under the shape's outline.
       const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
+      // A flip mirrors the shape and the picture; the text still reads as it runs.
+      bool mirrored = mirror_about_middle(e->style, b, page);
       if (picture_fill) {
         if (auto image = canvas::decode_data_url_image(std::string_view(*e->style.fill).substr(4, e->style.fill->size() - 5))) {
           page.draw_image(builder.register_image(std::move(*image)), b.x, b.y, b.w, b.h);
@@ -464,8 +478,13 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
           draw_pattern_lines(*e, *pattern, b, page);
         }
       }
+      if (mirrored) page.append_raw("Q\n");
       if (e->text) draw_text(*e, theme, b, page);
-      if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
+      if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
+        mirrored = mirror_about_middle(e->style, b, page);
+        draw_image(*e, b, builder, page);
+        if (mirrored) page.append_raw("Q\n");
+      }
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
       if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e, theme, b, page);
       if (turned) page.append_raw("Q\n");

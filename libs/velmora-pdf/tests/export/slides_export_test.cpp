@@ -146,6 +146,38 @@ TEST(ExportSlidesToPdf, TurnedElementsTurnAboutTheirMiddle) {
   }
 }
 
+// A flipped shape is drawn mirrored about its middle, its text not: an arrow mirrored left to
+// right, top to bottom or both, and one not flipped.
+TEST(ExportSlidesToPdf, FlippedShapesMirrorAboutTheirMiddle) {
+  struct Case {
+    bool h, v;
+    std::string matrix;
+  };
+  // A 100 x 20 box at (10, 10): its middle at (60, 520) on the 540-point page.
+  const std::vector<Case> cases = {{true, false, "q -1 0 0 1 120.000 0.000 cm\n"},
+                                   {false, true, "q 1 0 0 -1 0.000 1040.000 cm\n"},
+                                   {true, true, "q -1 0 0 -1 120.000 1040.000 cm\n"},
+                                   {false, false, ""}};
+  for (const Case& c : cases) {
+    auto arrow = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+    arrow.shape = sl::ShapeKind::arrowRight;
+    arrow.text = "Go";
+    arrow.style.flip_h = c.h;
+    arrow.style.flip_v = c.v;
+    const std::string content = exported(deck({slide("f", {arrow})})).page_content(0);
+    const std::size_t text = content.find("(Go)");
+    ASSERT_NE(text, std::string::npos) << content;
+    if (c.matrix.empty()) {
+      EXPECT_EQ(content.find(" cm\n"), std::string::npos) << content;
+      continue;
+    }
+    const std::size_t mirrored = content.find(c.matrix);
+    ASSERT_NE(mirrored, std::string::npos) << content;
+    EXPECT_LT(content.find(" f\n", mirrored), content.find("Q\n", mirrored)) << "the arrow inside the mirror";
+    EXPECT_LT(content.find("Q\n", mirrored), text) << "the text after it\n" << content;
+  }
+}
+
 // A box's own insets place its text, and a label drawn at its own share of the text's size and
 // in its own colour sits on the line's middle.
 TEST(ExportSlidesToPdf, InsetsAndLabelLooks) {

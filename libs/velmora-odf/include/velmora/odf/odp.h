@@ -56,11 +56,13 @@ SlideTransition parse_odp_transition(std::string_view type);
 double parse_odf_rotation_deg(std::string_view transform);
 // Where a shape of the given size stands under a draw:transform (rotate, translate, scale and
 // matrix steps, applied left to right to the shape at the page's corner): its box's top-left
-// corner before the turn, in points, and its turn in degrees clockwise about the box's centre.
+// corner before the turn, in points, and its turn in degrees clockwise about the box's centre;
+// `mirrored` where the map turns the box over (drawn mirrored left to right, then turned).
 struct OdfPlacement {
   double x_pt = 0;
   double y_pt = 0;
   double rotation_deg = 0;
+  bool mirrored = false;
 };
 std::optional<OdfPlacement> parse_odf_transform(std::string_view transform, double width_pt, double height_pt);
 // The draw:transform placing a box of the given size with its top-left corner (before the turn)
