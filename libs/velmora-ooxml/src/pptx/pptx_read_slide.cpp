@@ -341,7 +341,10 @@ class SlidePass {
       // The first paragraph's spacing stands for the element's, as its first level's does in a style.
       TextProps* to = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
       if (name == "lnSpc") line_spacing_to_ = to;
-      else if (to) paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
+      else if (to) {
+        paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
+        paragraph_share_to_ = name == "spcBef" ? &to->space_before_share : &to->space_after_share;
+      }
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -413,7 +416,16 @@ class SlidePass {
     } else if (name == "spcPts" && paragraph_space_to_) {
       const auto v = get_attr(tag, "val");
       const auto n = v ? parse_float(*v) : std::nullopt;
-      if (n && std::isfinite(*n) && !*paragraph_space_to_) *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
+      if (n && std::isfinite(*n) && !*paragraph_space_to_ && !*paragraph_share_to_)
+        *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
+    } else if (name == "spcPct" && paragraph_space_to_) {
+      // Thousandths of a percent of the font's size, or a percentage in the newer form.
+      const auto v = get_attr(tag, "val");
+      const bool percent = v && v->ends_with('%');
+      const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
+      const double share = n ? *n / (percent ? 100 : 100000) : NAN;
+      if (std::isfinite(share) && !*paragraph_space_to_ && !*paragraph_share_to_)
+        *paragraph_share_to_ = std::clamp(share, 0.0, 100.0);
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -651,6 +663,7 @@ class SlidePass {
       line_spacing_to_ = nullptr;
     } else if (name == "spcBef" || name == "spcAft") {
       paragraph_space_to_ = nullptr;
+      paragraph_share_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -1075,8 +1088,13 @@ class SlidePass {
     if (all.caps) style_.all_caps = *all.caps;
     style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
     style_.line_height_pt = all.line_height_pt;
-    style_.space_before_pt = all.space_before_pt && *all.space_before_pt > 0 ? all.space_before_pt : std::nullopt;
-    style_.space_after_pt = all.space_after_pt && *all.space_after_pt > 0 ? all.space_after_pt : std::nullopt;
+    // A share of the font's size is the room that size gives it.
+    auto room = [&](const std::optional<double>& pt, const std::optional<double>& share) -> std::optional<double> {
+      const double v = pt ? *pt : share ? std::round(*share * style_.font_size_pt * 100) / 100 : 0;
+      return std::isfinite(v) && v > 0 ? std::optional<double>(std::min(v, 1584.0)) : std::nullopt;
+    };
+    style_.space_before_pt = room(all.space_before_pt, all.space_before_share);
+    style_.space_after_pt = room(all.space_after_pt, all.space_after_share);
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1479,6 +1497,7 @@ class SlidePass {
   std::optional<std::string> ph_type_, ph_idx_;
   TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
   std::optional<double>* paragraph_space_to_ = nullptr;  // where a spcBef or spcAft being read goes
+  std::optional<double>* paragraph_share_to_ = nullptr;  // where its spcPct goes
   std::optional<std::vector<double>> cust_dash_;  // an outline's own dashes being read, in line widths
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;
