@@ -183,6 +183,34 @@ export interface Presentation {
 }
 
 /** The deck theme "Deep Sea Glass"; a new value on every call. */
+/** The keys a file or the editor may add to an element's style, in the order the back end writes them after the rest. */
+export const ELEMENT_STYLE_EXTRAS = [
+  "textFit",
+  "noWrap",
+  "autoGrow",
+  "allCaps",
+  "verticalAlign",
+  "lineStart",
+  "lineEnd",
+  "insets",
+  "lineSpacing",
+  "strokeDash",
+  "lineHeightPt",
+  "spaceBeforePt",
+  "spaceAfterPt",
+  "flipH",
+  "flipV",
+] as const;
+
+/** The style with its added keys in the back end's order, so a deck reads back as it was written. */
+export function inStyleOrder(style: ElementStyle): ElementStyle {
+  const out: Record<string, unknown> = {};
+  const extras = new Set<string>(ELEMENT_STYLE_EXTRAS);
+  for (const [k, v] of Object.entries(style)) if (!extras.has(k)) out[k] = v;
+  for (const k of ELEMENT_STYLE_EXTRAS) if (k in style) out[k] = style[k];
+  return out as unknown as ElementStyle;
+}
+
 export function deepSeaTheme(): SlideTheme {
   return {
     name: "Deep Sea Glass",

@@ -178,6 +178,33 @@ describe("HTML deck", () => {
     expect(html).toContain("line-height:1.35;");
   });
 
+  it.each([
+    ["plain", undefined, ["Top", "Next", "Last"]],
+    ["listed", [{ level: 0, bullet: "•", numbering: null }], ["•</span>Top", "Next", "Last"]],
+  ] as const)("%s paragraphs stand the room below one and above the next apart", (_n, paragraphs, words) => {
+    const box = el("b", 0, 0, 400, 200, { text: "Top\nNext\nLast", paragraphs: paragraphs ? [...paragraphs] : null });
+    box.style = { ...box.style, spaceBeforePt: 6, spaceAfterPt: 12 };
+    const html = buildHtmlDeck(deck(slide("a", box)));
+    const before = (word: string) => html.slice(0, html.indexOf(word)).split("<div").pop()!;
+    expect(before(words[0])).not.toContain("padding-top");
+    expect(before(words[1])).toContain("padding-top:18px;");
+    expect(before(words[2])).toContain("padding-top:18px;");
+  });
+
+  it("flipped drawings and pictures are mirrored, their text not", () => {
+    const arrow = el("a", 0, 0, 100, 50, { kind: "shape", shape: "arrowRight", text: "Go" });
+    arrow.style = { ...arrow.style, flipH: true };
+    const picture = el("p", 0, 0, 100, 50, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA" });
+    picture.style = { ...picture.style, flipV: true };
+    const html = buildHtmlDeck(deck(slide("a", arrow, picture, el("s", 0, 0, 100, 50, { kind: "shape", shape: "arrowRight" }))));
+    expect(html.match(/<svg viewBox="0 0 100 100"[^>]*>/g)).toEqual([
+      expect.stringContaining("transform:scale(-1,1);"),
+      expect.not.stringContaining("transform"),
+    ]);
+    expect(html).toMatch(/<img [^>]*transform:scale\(1,-1\);/);
+    expect(html.slice(html.indexOf(">Go<") - 400, html.indexOf(">Go<"))).not.toContain("scale(");
+  });
+
   it("table cells sit where each says, else where the table says", () => {
     const table = el("t", 0, 0, 300, 40, { kind: "table", table: [["a", "b", "c"]], cellVerticalAlign: [["", "top"]] });
     table.style = { ...table.style, verticalAlign: "bottom" };
