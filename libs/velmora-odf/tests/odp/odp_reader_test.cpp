@@ -670,8 +670,38 @@ TEST(OdpProps, SmallReaders) {
   EXPECT_NEAR(parse_odf_rotation_deg("rotate (0.523598775598299) translate (14cm 8cm)"), 330, 1e-9);
 }
 
+// A shape mirrored by its geometry or by a transform that turns it over reads flipped, one
+// mirrored once with its turn the other way round (LibreOffice mirrors after turning); a style's
+// mirror is a picture's only, and a line's ends say all.
+TEST(OdpReader, MirrorsReadAsFlips) {
+  const std::string styles =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties style:mirror=\"horizontal\"/>"
+      "</style:style><style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties "
+      "style:mirror=\"vertical\"/></style:style>";
+  const std::string shape = "<draw:custom-shape svg:x=\"0cm\" svg:y=\"0cm\" svg:width=\"4cm\" svg:height=\"2cm\"";
+  const std::string body =
+      "<draw:page>" + shape + "><draw:enhanced-geometry draw:type=\"right-arrow\" draw:mirror-horizontal=\"true\"/>"
+      "</draw:custom-shape>" + shape + "><draw:enhanced-geometry draw:type=\"triangle\" draw:mirror-vertical=\"true\"/>"
+      "</draw:custom-shape>" + shape + " draw:transform=\"rotate (-0.523598775598299) translate (1cm 1cm)\">"
+      "<draw:enhanced-geometry draw:type=\"right-arrow\" draw:mirror-horizontal=\"true\"/></draw:custom-shape>" +
+      shape + " draw:transform=\"scale (-1 1) translate (4cm 0cm)\"><draw:enhanced-geometry draw:type=\"right-arrow\"/>"
+      "</draw:custom-shape><draw:frame draw:style-name=\"gr2\" svg:width=\"4cm\" svg:height=\"2cm\"><draw:text-box><text:p>T</text:p>"
+      "</draw:text-box></draw:frame><draw:line draw:style-name=\"gr1\" svg:x1=\"0cm\" svg:y1=\"0cm\" svg:x2=\"1cm\" "
+      "svg:y2=\"1cm\"/></draw:page>";
+  const OdpContent got = parse(styles, body);
+  ASSERT_EQ(got.slides.size(), 1u);
+  std::vector<std::string> seen;
+  for (const auto& e : got.slides[0].elements) {
+    seen.push_back(std::string(e.style.flip_h ? "h" : "-") + (e.style.flip_v ? "v" : "-") + " " +
+                   std::to_string(std::lround(e.rotation_deg)));
+  }
+  const std::vector<std::string> want = {"h- 0", "-v 0", "h- 330", "h- 0", "-- 0", "-- 45"};
+  EXPECT_EQ(seen, want);
+}
+
 // A turned shape stands where LibreOffice's transform puts it: the box's top-left corner before
-// the turn and the turn clockwise about its centre, and our transform reads back as written.
+// the turn, the turn clockwise about its centre and whether it is turned over, and our transform
+// reads back as written.
 TEST(OdpProps, TransformsPlaceTurnedBoxes) {
   struct Case {
     const char* transform;
@@ -687,6 +717,10 @@ TEST(OdpProps, TransformsPlaceTurnedBoxes) {
       // A half turn about the page's corner leaves the box's corner up and left of it.
       {"rotate(3.141592653589793) translate(10pt 20pt)", 4, 6, OdfPlacement{6, 14, 180}},
       {"matrix(1 0 0 1 5pt 7pt)", 1, 1, OdfPlacement{5, 7, 0}},
+      // Turned over: mirrored left to right, or top to bottom (a left-right mirror and a half turn).
+      {"scale (-1 1) translate (12pt 0pt)", 4, 6, OdfPlacement{8, 0, 0, true}},
+      {"scale (1 -1) translate (0pt 10pt)", 4, 6, OdfPlacement{0, 4, 180, true}},
+      {"scale (-1 1) rotate (-0.523598775598299) translate (0pt 0pt)", 4, 6, OdfPlacement{-5.232, -1.402, 30, true}},
       {"rotate (x) translate (1cm 1cm)", 1, 1, std::nullopt},
       {"wobble (1)", 1, 1, std::nullopt},
       {"", 1, 1, std::nullopt},
@@ -698,6 +732,7 @@ TEST(OdpProps, TransformsPlaceTurnedBoxes) {
     EXPECT_NEAR(got->x_pt, c.want->x_pt, 0.01) << c.transform;
     EXPECT_NEAR(got->y_pt, c.want->y_pt, 0.01) << c.transform;
     EXPECT_NEAR(got->rotation_deg, c.want->rotation_deg, 1e-6) << c.transform;
+    EXPECT_EQ(got->mirrored, c.want->mirrored) << c.transform;
   }
   for (const double turn : {30.0, 90.0, 181.5, 359.0}) {
     const auto back = parse_odf_transform(odf_transform(100, 50, 80, 40, turn), 80, 40);
