@@ -1,8 +1,8 @@
 // Mirrored shapes and pictures in both deck formats: LibreOffice's pptx and odp of a LibreOffice
 // deck (an arrow mirrored left to right, a triangle top to bottom, a mirrored picture, the same
 // arrow and picture also turned, a plain triangle) read with each one's mirrors, turn and middle,
-// and LibreOffice finds the same in our pptx and odp saves, unedited, moved and across formats.
-// Needs soffice (label interop).
+// and LibreOffice finds the same in our pptx and odp saves, unedited, moved and across formats;
+// so too for shapes in groups turned over and turned. Needs soffice and python (label interop).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,9 +32,26 @@ std::string seen(bool picture, bool h, bool v, double turn, double cx, double cy
   return s;
 }
 
+// A line's two points in centimetres, the leftmost (then topmost) first.
+std::string line(double x1, double y1, double x2, double y2) {
+  if (x2 < x1 - 1e-6 || (std::fabs(x2 - x1) < 1e-6 && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  char out[80];
+  std::snprintf(out, sizeof out, "line %.1f %.1f %.1f %.1f", x1, y1, x2, y2);
+  return out;
+}
+
 std::vector<std::string> drawn(const sl::Presentation& deck) {
   std::vector<std::string> out;
   for (const auto& e : deck.slides.at(0).elements) {
+    if (e.shape == sl::ShapeKind::line) {
+      const double r = e.rotation_deg * M_PI / 180, half = e.width_pt / 2 / kCm;
+      const double cx = (e.x_pt + e.width_pt / 2) / kCm, cy = (e.y_pt + e.height_pt / 2) / kCm;
+      out.push_back(line(cx - half * std::cos(r), cy - half * std::sin(r), cx + half * std::cos(r), cy + half * std::sin(r)));
+      continue;
+    }
     out.push_back(seen(e.kind == sl::SlideElementKind::image, e.style.flip_h, e.style.flip_v, e.rotation_deg,
                        (e.x_pt + e.width_pt / 2) / kCm, (e.y_pt + e.height_pt / 2) / kCm));
   }
@@ -47,7 +64,7 @@ std::vector<std::string> drawn(const std::string& flat) {
   std::vector<std::string> out;
   std::string page = flat.substr(flat.find("<draw:page "));
   page = page.substr(0, page.find("<presentation:notes"));
-  const std::regex item(R"re(<draw:(custom-shape|frame) ([^>]*)>([\s\S]*?)</draw:\1>)re");
+  const std::regex item(R"re(<draw:(custom-shape|frame|connector|line) ([^>]*?)(?:/>|>([\s\S]*?)</draw:\1>))re");
   auto number = [](const std::string& attrs, const std::string& name) {
     std::smatch m;
     return std::regex_search(attrs, m, std::regex(name + R"re(="(-?[0-9.]+)cm")re")) ? std::stod(m[1]) : NAN;
@@ -55,6 +72,10 @@ std::vector<std::string> drawn(const std::string& flat) {
   auto has = [](const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; };
   for (auto it = std::sregex_iterator(page.begin(), page.end(), item); it != std::sregex_iterator(); ++it) {
     const std::string attrs = (*it)[2], inner = (*it)[3];
+    if ((*it)[1] == "connector" || (*it)[1] == "line") {
+      out.push_back(line(number(attrs, "svg:x1"), number(attrs, "svg:y1"), number(attrs, "svg:x2"), number(attrs, "svg:y2")));
+      continue;
+    }
     const bool picture = (*it)[1] == "frame";
     bool h, v;
     if (picture) {
@@ -108,6 +129,39 @@ TEST(DeckFlipsInterop, MirrorsComeThroughLibreOfficeAndOurSaves) {
   std::vector<std::string> moved_want = {
       "shape h 0 deg about 6.0 3.5",       "shape v 0 deg about 14.0 4.0",  "picture h 0 deg about 23.0 4.0",
       "shape h 330 deg about 6.1 12.2",     "shape - 0 deg about 16.0 11.0", "picture h 30 deg about 22.7 13.1"};
+  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
+  for (const auto& [name, bytes] : saves) {
+    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
+    ASSERT_FALSE(flat.empty()) << name;
+    EXPECT_EQ(drawn(flat), name == "pptx_moved.pptx" ? moved_want : want) << name;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
+}
+
+// Groups another program wrote turned over and turned, in a pptx written by hand: each shape and
+// line inside reads mirrored and turned as LibreOffice shows it, and our saves, which write the
+// shapes out of their groups, show the same.
+TEST(DeckFlipsInterop, GroupsMirrorAndTurnWhatTheyHold) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("deck-groups");
+  const fs::path maker = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/groups_pptx_make.py";
+  ASSERT_EQ(std::system((std::string(velmora_test::kPython) + " '" + maker.string() + "' '" + (dir / "deck.pptx").string() + "'").c_str()), 0);
+  ASSERT_TRUE(convert(dir, "fodp", {"deck.pptx"}));
+  ASSERT_TRUE(convert(dir, "odp", {"deck.pptx"}));
+  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "deck.pptx"));
+  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(from_pptx.ok());
+  ASSERT_TRUE(from_odp.ok());
+  const std::vector<std::string> want = {"shape h 0 deg about 8.0 3.5", "shape - 90 deg about 16.0 2.5", "line 2.0 12.0 6.0 8.0"};
+  EXPECT_EQ(drawn(slurp(dir / "out/deck.fodp")), want) << "LibreOffice's reading";
+  EXPECT_EQ(drawn(*from_pptx), want) << "read from pptx";
+  EXPECT_EQ(drawn(*from_odp), want) << "read from odp";
+
+  sl::Presentation moved = *from_pptx;
+  for (auto& e : moved.slides[0].elements) e.x_pt += kCm;
+  const std::vector<std::string> moved_want = {"shape h 0 deg about 9.0 3.5", "shape - 90 deg about 17.0 2.5", "line 3.0 12.0 7.0 8.0"};
+  fs::remove(dir / "out/deck.fodp");
   const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
   ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
   for (const auto& [name, bytes] : saves) {

@@ -229,6 +229,14 @@ class SlidePass {
     } else if (name == "spPr") {
       in_sp_pr_ = true;
     } else if (name == "xfrm") {
+      if (in_grp_sp_pr_ && !in_sp_pr_) {
+        GroupTransform& g = groups_.back();
+        if (auto rot = get_attr(tag, "rot")) {
+          if (auto v = parse_float(*rot)) g.turn = normalize_degrees(*v / 60000.0);
+        }
+        g.flip_h = get_attr(tag, "flipH") == std::optional<std::string>("1") || get_attr(tag, "flipH") == std::optional<std::string>("true");
+        g.flip_v = get_attr(tag, "flipV") == std::optional<std::string>("1") || get_attr(tag, "flipV") == std::optional<std::string>("true");
+      }
       if (in_sp_pr_ || in_graphic_frame_) {
         in_xfrm_ = true;
         if (auto rot = get_attr(tag, "rot")) {
@@ -1228,6 +1236,8 @@ class SlidePass {
     ++element_count_;
     // Shapes inside groups are placed by each group's frame, innermost first.
     double x = x_pt_, y = y_pt_, w = width_pt_, h = height_pt_;
+    bool flip_h = flip_h_, flip_v = flip_v_;
+    double turn = rotation_deg_;
     for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
       if (!g->has_child) continue;
       const double sx = g->ch_cx > 0 ? g->cx / g->ch_cx : 1, sy = g->ch_cy > 0 ? g->cy / g->ch_cy : 1;
@@ -1235,6 +1245,22 @@ class SlidePass {
       y = g->y + (y - g->ch_y) * sy;
       w *= sx;
       h *= sy;
+      if (!g->flip_h && !g->flip_v && g->turn == 0) continue;
+      // A group mirrors its shapes about its middle and then turns them about it: a shape mirrored
+      // once more turns the other way round.
+      double cx = x + w / 2, cy = y + h / 2;
+      const double gx = g->x + g->cx / 2, gy = g->y + g->cy / 2;
+      if (g->flip_h) cx = 2 * gx - cx;
+      if (g->flip_v) cy = 2 * gy - cy;
+      if (g->flip_h != g->flip_v) turn = -turn;
+      flip_h ^= g->flip_h;
+      flip_v ^= g->flip_v;
+      const double r = g->turn * 0.017453292519943295, dx = cx - gx, dy = cy - gy;
+      cx = gx + std::cos(r) * dx - std::sin(r) * dy;
+      cy = gy + std::sin(r) * dx + std::cos(r) * dy;
+      turn = normalize_degrees(turn + g->turn);
+      x = cx - w / 2;
+      y = cy - h / 2;
     }
     SlideElement el;
     el.id = "s" + std::to_string(slide_number_) + "-" + std::string(prefix) + "-" + std::to_string(element_count_);
@@ -1243,23 +1269,23 @@ class SlidePass {
     el.y_pt = std::isfinite(y) ? y : 0;
     el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
     el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
-    el.rotation_deg = rotation_deg_;
+    el.rotation_deg = turn;
     if (kind == SlideElementKind::shape && shape_ == ShapeKind::line && std::isfinite(w) && std::isfinite(h)) {
       // A line runs corner to corner of its box, the flips choosing the corners; it stands as a
       // line through the middle of a box as long as it, turned to its slope about the same centre.
-      const double dx = flip_h_ ? -w : w, dy = flip_v_ ? -h : h;
+      const double dx = flip_h ? -w : w, dy = flip_v ? -h : h;
       const double along = std::hypot(dx, dy);
       el.x_pt = std::isfinite(x) ? x + w / 2 - along / 2 : 0;
       el.y_pt = std::isfinite(y) ? y + h / 2 : 0;
       el.width_pt = along;
       el.height_pt = 0;
-      if (along > 0) el.rotation_deg = normalize_degrees(rotation_deg_ + std::atan2(dy, dx) * 57.29577951308232);
+      if (along > 0) el.rotation_deg = normalize_degrees(turn + std::atan2(dy, dx) * 57.29577951308232);
     }
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
     if (!(kind == SlideElementKind::shape && shape_ == ShapeKind::line)) {
-      el.style.flip_h = flip_h_;
-      el.style.flip_v = flip_v_;
+      el.style.flip_h = flip_h;
+      el.style.flip_v = flip_v;
     }
     return el;
   }
@@ -1451,6 +1477,8 @@ class SlidePass {
   struct GroupTransform {
     double x = 0, y = 0, cx = 0, cy = 0, ch_x = 0, ch_y = 0, ch_cx = 0, ch_cy = 0;
     bool has_child = false;
+    bool flip_h = false, flip_v = false;  // the group's xfrm's flips and turn (clockwise degrees)
+    double turn = 0;
   };
 
   const std::size_t slide_number_;
