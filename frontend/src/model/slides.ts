@@ -150,6 +150,16 @@ export interface SlideElement {
   cellVerticalAlign?: string[][] | null;
   /** Marked stretches of `text` (code points from `start` up to `end`), in order, not overlapping. */
   textMarks?: SlideTextMark[] | null;
+  /** The outline a file named where it says more than `shape`; absent: what the kind draws. */
+  geometry?: ShapeGeometry | null;
+}
+
+/** A shape's outline by its file's name: pptx's preset and adjust values ("adj=50000"), odp's type and modifiers. */
+export interface ShapeGeometry {
+  preset: string;
+  adjust: string;
+  odpType: string;
+  odpModifiers: string;
 }
 
 /** A highlight colour behind characters of an element's text. */

@@ -5,6 +5,7 @@ import type { Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
 import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
+import { presetOutline } from "../drawing/shape_presets";
 import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
 import { textVerticalAlign } from "../ops/table_cells";
@@ -46,7 +47,7 @@ const num = (v: number, fallback = 0) => (Number.isFinite(v) ? v : fallback);
 
 function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Props): CSSProperties {
   const s = e.style;
-  const polygon = e.kind === "shape" && isPolygonShape(e.shape);
+  const polygon = e.kind === "shape" && (isPolygonShape(e.shape) || presetOutline(e) !== null);
   const selected = flags.primary || flags.multi;
   const transforms: string[] = [];
   if (num(e.rotationDeg) !== 0) transforms.push(`rotate(${num(e.rotationDeg)}deg)`);

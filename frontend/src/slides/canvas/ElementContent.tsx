@@ -3,6 +3,7 @@ import { Fragment, useLayoutEffect, useRef } from "react";
 import type { SlideElement, SlideTheme } from "../../model";
 import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
+import { presetOutline } from "../drawing/shape_presets";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
@@ -205,7 +206,8 @@ export function ElementContent(props: Props) {
     return src ? <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none", ...mirror(e) }} /> : null;
   }
   if (e.kind === "chart" && e.chart) return <SlideChartSvg chart={e.chart} theme={theme} />;
-  if (e.kind === "shape" && e.shape && isPolygonShape(e.shape)) {
+  const outline = presetOutline(e);
+  if (e.kind === "shape" && e.shape && (outline !== null || isPolygonShape(e.shape))) {
     const s = e.style;
     return (
       <>
@@ -216,6 +218,7 @@ export function ElementContent(props: Props) {
             stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
             strokeWidth={s.strokeWidthPt || 2}
             dash={s.strokeDash}
+            outline={outline}
           />
         </div>
         {flags.editing ? (

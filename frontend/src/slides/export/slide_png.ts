@@ -3,6 +3,7 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
 import { dashLengths } from "../ops/stroke_dash";
+import { presetOutline } from "../drawing/shape_presets";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
@@ -30,6 +31,8 @@ function outline(ctx: CanvasRenderingContext2D, e: SlideElement): void {
     ctx.closePath();
   };
   ctx.beginPath();
+  const preset = presetOutline(e);
+  if (preset !== null) return poly(preset);
   switch (e.shape) {
     case "ellipse":
       ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, Math.PI * 2);

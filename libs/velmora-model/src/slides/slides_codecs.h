@@ -184,6 +184,15 @@ struct Codec<vs::SlideTextMark> : RecordCodec<vs::SlideTextMark> {
 };
 
 template <>
+struct Codec<vs::ShapeGeometry> : RecordCodec<vs::ShapeGeometry> {
+  using T = vs::ShapeGeometry;
+  static constexpr std::string_view expecting = "struct ShapeGeometry";
+  static constexpr auto fields =
+      std::make_tuple(field("preset", &T::preset, kDefault), field("adjust", &T::adjust, kDefault),
+                      field("odpType", &T::odp_type, kDefault), field("odpModifiers", &T::odp_modifiers, kDefault));
+};
+
+template <>
 struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   using T = vs::SlideElement;
   static constexpr std::string_view expecting = "struct SlideElement";
@@ -199,11 +208,13 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault),
-      field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault));
+      field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault),
+      field("geometry", &T::geometry, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
-             (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks);
+             (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks) ||
+             (name == "geometry" && !v.geometry);
     });
   }
 };

@@ -130,7 +130,7 @@ TEST(PresentationJsonTest, ReadingCases) {
        "ok"},
       {deck_with_element(R"(["e","chart",0,0,1,1])"), "ok"},
       {deck_with_element(R"(["e","chart",0,0,1])"),
-       "invalid length 5, expected struct SlideElement with 18 elements"},
+       "invalid length 5, expected struct SlideElement with 19 elements"},
       // Charts.
       {deck_with_element("{" + std::string(kElement) +
                          R"(,"chart":{"kind":"Bar","title":"","labels":[],"values":[]}})"),
@@ -233,7 +233,8 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("start":4}],)"
       R"("tableLook":{"headerRow":true,"bandedRows":true,)"
       R"("firstColumn":false,"headerFill":"#4472c4","headerText":"#ffffff","bandFill":null},)"
-      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"}]}],"notes":"not",)"
+      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"}],)"
+      R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400"}}],"notes":"not",)"
       R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;

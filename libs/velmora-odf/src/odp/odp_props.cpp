@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "odf_text.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -50,6 +51,16 @@ ShapeKind parse_odp_shape_type(std::string_view t) {
   if (t == "star" || t == "star5") return ShapeKind::star;
   if (t == "rectangular-callout" || t == "round-rectangular-callout") return ShapeKind::callout;
   return ShapeKind::rect;
+}
+
+std::optional<velmora_model::slides::ShapeGeometry> odp_geometry(std::string_view type, std::string_view modifiers) {
+  namespace vs = velmora_model::slides;
+  if (type.empty() || type == "rectangle" || type.size() > 64) return std::nullopt;
+  std::string preset(vs::preset_of_odp_type(type));
+  // A preset another program named and we do not know stays a preset by that name.
+  if (preset.empty() && type.starts_with("ooxml-")) preset = type.substr(6);
+  if (!preset.empty() && preset == vs::kind_preset(parse_odp_shape_type(type))) return std::nullopt;
+  return vs::ShapeGeometry{std::move(preset), "", std::string(type), std::string(modifiers.substr(0, 256))};
 }
 
 SlideTransition parse_odp_transition(std::string_view type) {

@@ -11,6 +11,7 @@
 #include "odf_text.h"
 #include "odp/odp_design.h"
 #include "velmora/model/slides/paragraph_labels.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
 #include "velmora/model/slides/text_marks.h"
@@ -115,7 +116,11 @@ class ContentPass {
       if (style_name_) page_rules(tag, *style_name_);
     } else if (name == "enhanced-geometry") {
       if (in_shape_) {
-        if (auto t = get_attr(tag, "type")) shape_kind_ = parse_odp_shape_type(*t);
+        if (auto t = get_attr(tag, "type")) {
+          shape_kind_ = parse_odp_shape_type(*t);
+          geometry_ = odp_geometry(*t, get_attr(tag, "modifiers").value_or(""));
+          if (geometry_ && !geometry_->preset.empty()) shape_kind_ = velmora_model::slides::nearest_kind(geometry_->preset);
+        }
         mirror_h_ = get_attr(tag, "mirror-horizontal").value_or("") == "true";
         mirror_v_ = get_attr(tag, "mirror-vertical").value_or("") == "true";
       }
@@ -463,6 +468,7 @@ class ContentPass {
     in_notes_ = false;
     if (shape) shape_kind_ = ShapeKind::rect;
     else in_table_ = false;
+    geometry_.reset();
     element_buf_.clear();
   }
 
@@ -616,6 +622,7 @@ class ContentPass {
     ++k_;
     SlideElement e;
     e.shape = shape_kind_;
+    e.geometry = std::exchange(geometry_, std::nullopt);
     std::string text = element_text();
     if (!text.empty()) e.text = std::move(text);
     add(SlideElementKind::shape, "shp", 24, 16, std::move(e));
@@ -678,6 +685,7 @@ class ContentPass {
   bool mirror_h_ = false, mirror_v_ = false;  // the shape's geometry mirrors it
   bool shrink_ = false;  // the element's text shrinks to fit it
   ShapeKind shape_kind_ = ShapeKind::rect;
+  std::optional<velmora_model::slides::ShapeGeometry> geometry_;
   ElementStyle style_ = ElementStyle::default_style();
 
   std::unordered_map<std::string, ElementStyle> registry_;

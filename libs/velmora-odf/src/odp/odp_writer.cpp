@@ -12,6 +12,7 @@
 #include "velmora/odf/common.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
@@ -40,6 +41,31 @@ struct StoredPicture {
   std::string media_type;
   std::string bytes;
 };
+
+bool odp_word(std::string_view s, std::string_view also) {
+  return !s.empty() && s.size() <= 256 && std::all_of(s.begin(), s.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || also.find(c) != std::string_view::npos;
+  });
+}
+
+const char* shape_type(ShapeKind k);
+
+// The shape's type and its modifiers, up to the closing quote: the file's own where it came from
+// an odp, else the counterpart of its pptx preset, else its kind's.
+std::string geometry_type(const SlideElement& e) {
+  const ShapeKind kind = e.shape.value_or(ShapeKind::rect);
+  const auto* g = velmora_model::slides::geometry_of(e);
+  // A type LibreOffice draws by its name alone; "ooxml-" ones it draws only from their path.
+  if (g && odp_word(g->odp_type, "-") && !g->odp_type.starts_with("ooxml-")) {
+    std::string out = g->odp_type + "\"";
+    if (odp_word(g->odp_modifiers, " .-eE")) out += " draw:modifiers=\"" + g->odp_modifiers + "\"";
+    return out;
+  }
+  if (g) {
+    if (auto t = velmora_model::slides::odp_type_of_preset(g->preset); !t.empty()) return std::string(t) + "\"";
+  }
+  return std::string(shape_type(kind)) + "\"";
+}
 
 const char* shape_type(ShapeKind k) {
   switch (k) {
@@ -497,8 +523,7 @@ class DeckWriter {
       body += "<draw:custom-shape" + attrs + ">";
       if (e.text) text_paragraphs(e);
       body += "<draw:enhanced-geometry draw:type=\"";
-      body += shape_type(e.shape.value_or(ShapeKind::rect));
-      body += "\"";
+      body += geometry_type(e);
       if (e.style.flip_h) body += " draw:mirror-horizontal=\"true\"";
       if (e.style.flip_v) body += " draw:mirror-vertical=\"true\"";
       body += "/></draw:custom-shape>";

@@ -646,6 +646,41 @@ TEST(OdpReader, PlainShapes) {
   }
 }
 
+// A custom shape's type beyond the kinds is a shape of the nearest kind keeping its type, its
+// modifiers and its pptx counterpart; the kinds' own types keep nothing more.
+TEST(OdpReader, CustomShapeTypesBeyondTheKinds) {
+  using velmora_model::slides::ShapeGeometry;
+  struct Case {
+    std::string type, modifiers;
+    ShapeKind kind;
+    std::optional<ShapeGeometry> geometry;
+  };
+  const std::vector<Case> cases = {
+      {"right-triangle", "", ShapeKind::triangle, ShapeGeometry{"rtTriangle", "", "right-triangle", ""}},
+      {"chevron", "16200", ShapeKind::arrowRight, ShapeGeometry{"chevron", "", "chevron", "16200"}},
+      {"pentagon-right", "", ShapeKind::arrowRight, ShapeGeometry{"homePlate", "", "pentagon-right", ""}},
+      {"hexagon", "5400", ShapeKind::diamond, ShapeGeometry{"hexagon", "", "hexagon", "5400"}},
+      // LibreOffice's name for a pptx preset, known to us or not.
+      {"ooxml-heart", "", ShapeKind::ellipse, ShapeGeometry{"heart", "", "ooxml-heart", ""}},
+      {"ooxml-flowChartDecision", "", ShapeKind::rect, ShapeGeometry{"flowChartDecision", "", "ooxml-flowChartDecision", ""}},
+      {"mso-spt100", "", ShapeKind::rect, ShapeGeometry{"", "", "mso-spt100", ""}},
+      {"isosceles-triangle", "10800", ShapeKind::triangle, std::nullopt},
+      {"round-rectangle", "3600", ShapeKind::roundedRect, std::nullopt},
+      {"rectangle", "", ShapeKind::rect, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string modifiers = c.modifiers.empty() ? "" : " draw:modifiers=\"" + c.modifiers + "\"";
+    const OdpContent got = parse("", "<draw:page draw:name=\"1\"><draw:custom-shape svg:width=\"4cm\" svg:height=\"3cm\">"
+                                     "<draw:enhanced-geometry draw:type=\"" + c.type + "\"" + modifiers +
+                                     "/></draw:custom-shape><draw:custom-shape><draw:enhanced-geometry/></draw:custom-shape></draw:page>");
+    ASSERT_EQ(got.slides.size(), 1u);
+    ASSERT_EQ(got.slides[0].elements.size(), 2u) << c.type;
+    EXPECT_EQ(got.slides[0].elements[0].shape, c.kind) << c.type;
+    EXPECT_EQ(got.slides[0].elements[0].geometry, c.geometry) << c.type;
+    EXPECT_EQ(got.slides[0].elements[1].geometry, std::nullopt) << "the next shape keeps nothing of it";
+  }
+}
+
 TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
   OdpContent got = parse("", "<draw:page draw:name=\"1\"/><draw:page draw:name=\"a\"></draw:page>"
                              "<draw:page draw:name=\"b\"></draw:page><draw:page draw:name=\"c\"><draw:frame></draw:page>");

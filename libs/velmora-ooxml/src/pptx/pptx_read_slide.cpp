@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
@@ -198,6 +199,8 @@ class SlidePass {
       in_sp_ = true;
       connector_ = name == "cxnSp";
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
+      preset_.clear();
+      adjust_.clear();
       text_buffer_.clear();
       paragraphs_.clear();
       label_points_.clear();
@@ -378,6 +381,10 @@ class SlidePass {
       if (in_sp_ && !connector_) {
         const auto prst = get_attr(tag, "prst");
         shape_ = prst ? ooxml_prst_to_shape(*prst) : std::nullopt;
+        // A preset beyond the kinds keeps its name, drawn meanwhile as the kind closest to it.
+        if (prst && !prst->empty() && !shape_) shape_ = velmora_model::slides::nearest_kind(*prst);
+        preset_ = prst.value_or("");
+        adjust_.clear();
       }
     } else if (name == "pPr") {
       label_ = {};
@@ -577,6 +584,16 @@ class SlidePass {
     }
     if (name == "cNvSpPr") {
       text_box_tag(tag);
+      return;
+    }
+    if (name == "gd" && in_sp_ && in_sp_pr_ && !preset_.empty()) {
+      // An adjust value of the preset: "val N" is all a preset's list holds.
+      const auto gd = get_attr(tag, "name");
+      const auto fmla = get_attr(tag, "fmla");
+      if (gd && fmla && fmla->starts_with("val ") && gd->find_first_of("=;") == std::string::npos && adjust_.size() < 256) {
+        if (!adjust_.empty()) adjust_ += ';';
+        adjust_ += *gd + "=" + fmla->substr(4);
+      }
       return;
     }
     if (ColourBuilder::is_colour(name)) {
@@ -1334,6 +1351,9 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
+    if (is_shape && !connector_ && !preset_.empty() && (!ooxml_prst_to_shape(preset_) || !adjust_.empty())) {
+      el.geometry = velmora_model::slides::ShapeGeometry{preset_, adjust_, std::string(velmora_model::slides::odp_type_of_preset(preset_)), ""};
+    }
     // DrawingML puts text at the top where nothing says otherwise.
     if (!text.empty() && !connector_) velmora_model::slides::set_text_vertical_align(el, anchor_.value_or("top"));
     if (!text.empty()) {
@@ -1544,6 +1564,8 @@ class SlidePass {
   double text_scale_ = 1;
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;
+  std::string preset_;  // the shape's preset geometry and its adjust values ("adj=50000;adj2=0")
+  std::string adjust_;
   std::string text_buffer_;
   // Highlighted runs of the shape's text: where the run began and its colour.
   std::size_t run_start_ = 0;

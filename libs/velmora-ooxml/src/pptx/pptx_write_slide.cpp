@@ -13,6 +13,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
@@ -41,19 +42,42 @@ constexpr std::size_t kMaxPaddedCells = 1'000'000;
 constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string_view preset(const std::optional<ShapeKind>& shape) {
-  if (!shape) return "rect";
-  switch (*shape) {
-    case ShapeKind::rect: return "rect";
-    case ShapeKind::roundedRect: return "roundRect";
-    case ShapeKind::ellipse: return "ellipse";
-    case ShapeKind::triangle: return "triangle";
-    case ShapeKind::diamond: return "diamond";
-    case ShapeKind::arrowRight: return "rightArrow";
-    case ShapeKind::line: return "line";
-    case ShapeKind::star: return "star5";
-    case ShapeKind::callout: return "wedgeRoundRectCallout";
+  return velmora_model::slides::kind_preset(shape.value_or(ShapeKind::rect));
+}
+
+bool word(std::string_view s) {
+  return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// The element's preset name and its adjust values, up to the end of a:prstGeom: the file's own
+// where it came from a pptx, else the counterpart of its odp type, else its kind's.
+std::string preset_geometry(const SlideElement& el) {
+  const auto* g = velmora_model::slides::geometry_of(el);
+  std::string_view name = preset(el.shape);
+  std::string av;
+  if (g && word(g->preset)) {
+    name = g->preset;
+    std::string_view rest = g->adjust;
+    while (!rest.empty()) {
+      const std::size_t semi = rest.find(';');
+      const std::string_view item = rest.substr(0, semi);
+      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+      const std::size_t eq = item.find('=');
+      if (eq == std::string_view::npos) continue;
+      const std::string_view gd = item.substr(0, eq), v = item.substr(eq + 1);
+      const bool number = !v.empty() && v.size() <= 12 &&
+                          std::all_of(v.begin() + (v[0] == '-' ? 1 : 0), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                          v != "-";
+      if (word(gd) && number) av += "<a:gd name=\"" + std::string(gd) + "\" fmla=\"val " + std::string(v) + "\"/>";
+    }
+  } else if (g) {
+    if (auto p = velmora_model::slides::preset_of_odp_type(g->odp_type); !p.empty()) name = p;
   }
-  return "rect";
+  std::string out(name);
+  out += av.empty() ? "\"><a:avLst/></a:prstGeom>" : "\"><a:avLst>" + av + "</a:avLst></a:prstGeom>";
+  return out;
 }
 
 std::string_view algn(TextAlign a) {
@@ -574,8 +598,7 @@ class SlideWriter {
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
-    tree_ += preset(el.shape);
-    tree_ += "\"><a:avLst/></a:prstGeom>";
+    tree_ += preset_geometry(el);
     if (auto pattern = st.fill ? velmora_model::slides::parse_pattern_paint(*st.fill) : std::nullopt) {
       tree_ += "<a:pattFill prst=\"" + pattern->preset + "\"><a:fgClr><a:srgbClr val=\"" + pattern->fg.substr(1) +
                "\"/></a:fgClr><a:bgClr><a:srgbClr val=\"" + pattern->bg.substr(1) + "\"/></a:bgClr></a:pattFill>";

@@ -9,6 +9,7 @@
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
@@ -83,6 +84,16 @@ std::vector<PdfPoint> shape_outline(slides::ShapeKind kind, const slides::Elemen
   }
 }
 
+// The outline of a shape by its file's preset where its kind draws another; empty otherwise.
+std::vector<PdfPoint> preset_points(const slides::SlideElement& e, const Box& b) {
+  const auto* g = slides::geometry_of(e);
+  if (!g) return {};
+  const std::string_view name = g->preset.empty() ? slides::preset_of_odp_type(g->odp_type) : std::string_view(g->preset);
+  std::vector<PdfPoint> out;
+  for (auto [fx, fy] : slides::preset_outline(name)) out.push_back(b.at(fx, fy));
+  return out;
+}
+
 // A pattern's lines over the background draw_shape filled, inside the shape's outline (a line
 // has no inside).
 void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPaint& pattern, const Box& b, PdfPage& page) {
@@ -91,7 +102,8 @@ void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPain
   if (kind == slides::ShapeKind::line) return;
   if (b.w <= 0 || b.h <= 0 || b.w > 1e5 || b.h > 1e5) return;
   const auto lines = slides::pattern_lines(pattern.preset);
-  if (kind == slides::ShapeKind::ellipse) page.begin_clip_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
+  if (auto outline = preset_points(e, b); !outline.empty()) page.begin_clip_polygon(outline);
+  else if (kind == slides::ShapeKind::ellipse) page.begin_clip_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
   else if (auto outline = shape_outline(kind, e.style, b); !outline.empty()) page.begin_clip_polygon(outline);
   else page.begin_clip(b.x, b.y, b.w, b.h);
   stroke_hex(page, pattern.fg);
@@ -125,6 +137,7 @@ void draw_shape_paths(const slides::SlideElement& e, const slides::SlideTheme& t
       page.stroke_polygon(points, lw);
     }
   };
+  if (auto outline = preset_points(e, b); !outline.empty()) return polygon(outline, false);
   switch (kind) {
     case slides::ShapeKind::ellipse:
       if (style.fill) {

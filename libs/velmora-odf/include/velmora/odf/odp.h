@@ -51,6 +51,9 @@ OdpContent parse_odp_content(std::string_view xml, const SafeZipArchive* archive
                              double scale_y = 1.0);
 
 ShapeKind parse_odp_shape_type(std::string_view type);
+// The geometry an odp shape of this type and modifiers keeps beyond its kind; none where its kind
+// says it all.
+std::optional<velmora_model::slides::ShapeGeometry> odp_geometry(std::string_view type, std::string_view modifiers);
 SlideTransition parse_odp_transition(std::string_view type);
 // A draw:transform's turn in degrees clockwise within [0, 360); 0 without one.
 double parse_odf_rotation_deg(std::string_view transform);
