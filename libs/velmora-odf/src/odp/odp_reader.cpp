@@ -453,6 +453,9 @@ class ContentPass {
       const std::string& inherited = from_master && !presentation_style ? from_master->style : std::string();
       shrink_ = (pstyle && (design_->shrinks_text(presentation_style ? "presentation" : "graphic", *pstyle))) ||
                 (!inherited.empty() && design_->shrinks_text("presentation", inherited));
+      // A placeholder whose styles give no padding has none in LibreOffice; a plain frame, as ours
+      // are, would take its default padding and move the text.
+      if ((presentation_style || !inherited.empty()) && !style_.insets) style_.insets = velmora_model::slides::TextInsets{};
     } else if (auto name = get_attr(tag, "style-name")) {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }

@@ -494,6 +494,44 @@ TEST(OdpReader, PresentationObjectsFollowTheirMasterAndStyles) {
   EXPECT_FALSE(els[1].style.text_color);
 }
 
+// A placeholder's padding is its styles', and none where they give none, as LibreOffice shows it;
+// a plain frame without padding keeps the editor's own margins.
+TEST(OdpReader, PlaceholderPaddingIsItsStyles) {
+  using velmora_model::slides::TextInsets;
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<style:style style:name=\"Bare\" style:family=\"presentation\"><style:graphic-properties draw:fill=\"none\"/></style:style>"
+      "<style:style style:name=\"Padded\" style:family=\"presentation\"><style:graphic-properties fo:padding-left=\"1cm\" "
+      "fo:padding-top=\"0.5cm\" fo:padding-right=\"1cm\" fo:padding-bottom=\"0.5cm\"/></style:style>"
+      "<style:style style:name=\"Child\" style:family=\"presentation\" style:parent-style-name=\"Padded\"/>"
+      "</office:styles><office:automatic-styles>" + layout("PM1", "28cm", "15.75cm") +
+      "</office:automatic-styles><office:master-styles><style:master-page style:name=\"M\" style:page-layout-name=\"PM1\">"
+      "<draw:frame presentation:class=\"outline\" presentation:style-name=\"Bare\" svg:x=\"1cm\" svg:y=\"4cm\" svg:width=\"20cm\" svg:height=\"8cm\"/>"
+      "</style:master-page></office:master-styles></office:document-styles>";
+  const auto text = [](std::string_view attrs) {
+    return "<draw:frame " + std::string(attrs) + " svg:width=\"10cm\" svg:height=\"2cm\"><draw:text-box><text:p>t</text:p></draw:text-box></draw:frame>";
+  };
+  const std::string content =
+      "<office:document-content><office:automatic-styles><style:style style:name=\"gr1\" style:family=\"graphic\">"
+      "<style:graphic-properties draw:fill=\"none\"/></style:style></office:automatic-styles><office:body><office:presentation>"
+      "<draw:page draw:name=\"One\" draw:master-page-name=\"M\">" +
+      text("presentation:class=\"title\" presentation:style-name=\"Bare\"") +
+      text("presentation:class=\"title\" presentation:style-name=\"Child\"") +
+      text("presentation:class=\"outline\"") + text("draw:style-name=\"gr1\"") +
+      "</draw:page></office:presentation></office:body></office:document-content>";
+  auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}}));
+  ASSERT_TRUE(deck.ok());
+  const auto& els = deck->slides.at(0).elements;
+  ASSERT_EQ(els.size(), 4u);
+  const double cm = 72 / 2.54;
+  EXPECT_EQ(els[0].style.insets, TextInsets{}) << "a title whose style gives no padding";
+  ASSERT_TRUE(els[1].style.insets) << "padding from the style's parent";
+  EXPECT_NEAR(els[1].style.insets->left_pt, cm, 0.01);
+  EXPECT_NEAR(els[1].style.insets->top_pt, 0.5 * cm, 0.01);
+  EXPECT_EQ(els[2].style.insets, TextInsets{}) << "an outline following its master's placeholder";
+  EXPECT_EQ(els[3].style.insets, std::nullopt) << "a plain text frame";
+}
+
 // A master page's gradient or picture background is the deck's background, as its colour is.
 TEST(OdpReader, MasterPageGradientAndPictureBackgrounds) {
   const std::string png = velmora_json::base64_decode(
