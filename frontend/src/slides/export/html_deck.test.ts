@@ -161,6 +161,16 @@ describe("HTML deck", () => {
     expect(styled("rect", "solid")).toContain("border:2px solid #ff0000");
   });
 
+  it("a file's preset shape draws its own outline, and its kind's once the editor made it another", () => {
+    const drawn = (shape: "triangle" | "diamond", preset: string) => {
+      const e = el("p", 0, 0, 100, 50, { kind: "shape", shape, geometry: { preset, adjust: "", odpType: "", odpModifiers: "" } });
+      e.style = { ...e.style, fill: "#2060c0", stroke: "#ff0000", strokeWidthPt: 2, strokeDash: "dash" };
+      return buildHtmlDeck(deck(slide("a", e)));
+    };
+    expect(drawn("triangle", "rtTriangle")).toContain('<polygon points="0,0 100,100 0,100" fill="#2060c0" stroke="#ff0000" stroke-width="2" stroke-dasharray=');
+    expect(drawn("diamond", "rtTriangle")).toContain('<polygon points="50,3 97,50 50,97 3,50"');
+  });
+
   it("a text box shows its fill and its outline", () => {
     const box = el("b", 0, 0, 100, 50, { text: "Boxed" });
     box.style = { ...box.style, fill: "#ffe080", stroke: "#c00000", strokeWidthPt: 2, strokeDash: "dash" };

@@ -6,6 +6,7 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, paintableTheme, safeImageSrc } from "../ops/css_paint";
 import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
 import { textInsets } from "../ops/insets";
+import { presetOutline } from "../drawing/shape_presets";
 import { dashBorderStyle, dashLengths } from "../ops/stroke_dash";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
@@ -163,10 +164,16 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
   const shape = isShape ? (e.shape ?? "rect") : null;
   let extra = "";
   let figure = "";
-  if (shape !== null && (shape in DRAWN || shape === "line")) {
+  const outline = presetOutline(e);
+  if (shape !== null && (outline !== null || shape in DRAWN || shape === "line")) {
     const F = fill ?? "transparent";
     const K = stroke ?? "none";
-    const drawn = shape === "line" ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>` : DRAWN[shape](F, K, E);
+    const drawn =
+      outline !== null
+        ? `<polygon points="${outline.map(([x, y]) => `${num(x * 100)},${num(y * 100)}`).join(" ")}" fill="${F}" stroke="${K}" stroke-width="${E}" vector-effect="non-scaling-stroke"/>`
+        : shape === "line"
+          ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>`
+          : DRAWN[shape](F, K, E);
     const dashes = stroke !== null ? dashLengths(st.strokeDash, shape === "line" ? Math.max(2, E) : E) : null;
     const inner = dashes === null ? drawn : drawn.replace(" vector-effect=", ` stroke-dasharray="${dashes.map(num).join(" ")}" vector-effect=`);
     figure = `<svg viewBox="0 0 100 100" preserveAspectRatio="none" style="position:absolute;inset:0;width:100%;height:100%;${mirror(st)}">${inner}</svg>`;
