@@ -54,6 +54,9 @@ export interface ElementStyle {
   spaceAfterPt?: number;
   /** The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...), as a file gave them; absent: solid. */
   strokeDash?: string;
+  /** Drawn mirrored left to right / top to bottom, before the turn; a line's flips are in its slope. */
+  flipH?: boolean;
+  flipV?: boolean;
 }
 
 export interface TextInsets {
@@ -147,6 +150,16 @@ export interface SlideElement {
   cellVerticalAlign?: string[][] | null;
   /** Marked stretches of `text` (code points from `start` up to `end`), in order, not overlapping. */
   textMarks?: SlideTextMark[] | null;
+  /** The outline a file named where it says more than `shape`; absent: what the kind draws. */
+  geometry?: ShapeGeometry | null;
+}
+
+/** A shape's outline by its file's name: pptx's preset and adjust values ("adj=50000"), odp's type and modifiers. */
+export interface ShapeGeometry {
+  preset: string;
+  adjust: string;
+  odpType: string;
+  odpModifiers: string;
 }
 
 /** A highlight colour behind characters of an element's text. */
@@ -180,6 +193,34 @@ export interface Presentation {
 }
 
 /** The deck theme "Deep Sea Glass"; a new value on every call. */
+/** The keys a file or the editor may add to an element's style, in the order the back end writes them after the rest. */
+export const ELEMENT_STYLE_EXTRAS = [
+  "textFit",
+  "noWrap",
+  "autoGrow",
+  "allCaps",
+  "verticalAlign",
+  "lineStart",
+  "lineEnd",
+  "insets",
+  "lineSpacing",
+  "strokeDash",
+  "lineHeightPt",
+  "spaceBeforePt",
+  "spaceAfterPt",
+  "flipH",
+  "flipV",
+] as const;
+
+/** The style with its added keys in the back end's order, so a deck reads back as it was written. */
+export function inStyleOrder(style: ElementStyle): ElementStyle {
+  const out: Record<string, unknown> = {};
+  const extras = new Set<string>(ELEMENT_STYLE_EXTRAS);
+  for (const [k, v] of Object.entries(style)) if (!extras.has(k)) out[k] = v;
+  for (const k of ELEMENT_STYLE_EXTRAS) if (k in style) out[k] = style[k];
+  return out as unknown as ElementStyle;
+}
+
 export function deepSeaTheme(): SlideTheme {
   return {
     name: "Deep Sea Glass",

@@ -1,6 +1,7 @@
 // The key order of every record of the document model, as the back end writes it. Used to check that
 // documents built in the page carry exactly the keys of the model, in the same order.
 import type { OfficeDocument } from "../model";
+import { ELEMENT_STYLE_EXTRAS } from "../model/slides";
 
 const K = {
   metadata: ["title", "author", "subject", "keywords", "createdAt", "modifiedAt", "language"],
@@ -213,7 +214,9 @@ export function shapeProblems(document: OfficeDocument): string[] {
         const slide = keys(s, K.slide, `slides[${i}]`);
         list(slide.elements, "elements").forEach((e, j) => {
           const element = keys(e, K.element, `slides[${i}].elements[${j}]`);
-          keys(element.style, K.elementStyle, `slides[${i}].elements[${j}].style`);
+          // The editor adds a few of the style's further keys (dashes, flips) in the back end's order.
+          const style = (element.style ?? {}) as Obj;
+          keys(style, [...K.elementStyle, ...ELEMENT_STYLE_EXTRAS.filter((k) => k in style)], `slides[${i}].elements[${j}].style`);
         });
       });
       break;

@@ -2,8 +2,9 @@
 // (text boxes marked txBox) and odp of a LibreOffice deck read them as text boxes keeping their
 // fill and outline, beside a filled shape with words that stays a shape; our pptx saves, unedited,
 // moved and from the odp, mark both text boxes and LibreOffice reads them with their looks, and
-// it reads our odp saves with the same text frames and shape, filled as before. Needs soffice and
-// unzip (label interop).
+// it reads our odp saves with the same text frames and shape, filled as before; title and outline
+// placeholders whose styles give no padding keep their text at their edges through our saves.
+// Needs soffice and unzip (label interop).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -89,6 +90,49 @@ TEST(DeckFramesInterop, TextBoxesKeepTheirFillAndOutlineThroughLibreOfficeAndOur
     EXPECT_EQ(marked, 2u) << name;
   }
   fs::remove_all(dir);
+}
+
+// The room left of the text of the frame holding `words` in LibreOffice's flat file, in cm: its
+// style's, else its parents', else LibreOffice's own (none for a placeholder, 0.25 cm for a frame).
+double left_padding(const std::string& flat, const std::string& words) {
+  const std::size_t at = flat.rfind("<draw:frame ", flat.find(words));
+  if (at == std::string::npos || flat.find(words) == std::string::npos) return -1;
+  const std::string frame = flat.substr(at, flat.find('>', at) - at);
+  std::smatch m;
+  if (!std::regex_search(frame, m, std::regex(R"re((draw|presentation):style-name="([^"]+)")re"))) return -1;
+  const bool placeholder = m[1] == "presentation";
+  std::string name = m[2];
+  for (int depth = 0; depth < 8 && !name.empty(); ++depth) {
+    const std::size_t style = flat.find("style:name=\"" + name + "\"");
+    if (style == std::string::npos) break;
+    const std::string body = flat.substr(style, flat.find("</style:style>", style) - style);
+    std::smatch pad;
+    if (std::regex_search(body, pad, std::regex(R"re(fo:padding-left="(-?[0-9.]+)(cm|pt|in)")re")))
+      return std::stod(pad[1]) * (pad[2] == "cm" ? 1 : pad[2] == "pt" ? 2.54 / 72 : 2.54);
+    std::smatch parent;
+    const std::string open = body.substr(0, body.find('>'));
+    name = std::regex_search(open, parent, std::regex(R"re(style:parent-style-name="([^"]+)")re")) ? std::string(parent[1]) : "";
+  }
+  return placeholder ? 0 : 0.25;
+}
+
+TEST(DeckFramesInterop, PlaceholdersWithoutPaddingKeepTheirTextAtTheirEdges) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("deck-placeholders");
+  ASSERT_TRUE(libreoffice_deck(dir, "placeholders_deck.fodp"));
+  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
+  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(from_pptx.ok());
+  ASSERT_TRUE(from_odp.ok());
+  const auto saves = our_saves(dir, *from_pptx, *from_pptx, *from_odp);
+  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
+  for (const auto& [name, bytes] : saves) {
+    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
+    ASSERT_FALSE(flat.empty()) << name;
+    EXPECT_NEAR(left_padding(flat, "Title words"), 0, 0.01) << name;
+    EXPECT_NEAR(left_padding(flat, "Outline words"), 0, 0.01) << name;
+  }
+  if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

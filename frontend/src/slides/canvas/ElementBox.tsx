@@ -5,6 +5,7 @@ import type { Corner } from "../ops/geometry";
 import type { ElementAnim } from "../ops/types";
 import { cssPaint, isImagePaint } from "../ops/css_paint";
 import { isPolygonShape } from "../drawing/ShapeSvg";
+import { presetOutline } from "../drawing/shape_presets";
 import { ElementContent } from "./ElementContent";
 import { textInsets } from "../ops/insets";
 import { textVerticalAlign } from "../ops/table_cells";
@@ -16,9 +17,6 @@ export interface ElementFlags {
   multi: boolean;
   locked: boolean;
   shadow: boolean;
-  dashed: boolean;
-  flipH: boolean;
-  flipV: boolean;
   editing: boolean;
   heldBack: boolean;
   revealing: boolean;
@@ -49,20 +47,17 @@ const num = (v: number, fallback = 0) => (Number.isFinite(v) ? v : fallback);
 
 function frameStyle({ element: e, theme, scale, interactive, flags, anim }: Props): CSSProperties {
   const s = e.style;
-  const polygon = e.kind === "shape" && isPolygonShape(e.shape);
+  const polygon = e.kind === "shape" && (isPolygonShape(e.shape) || presetOutline(e) !== null);
   const selected = flags.primary || flags.multi;
   const transforms: string[] = [];
   if (num(e.rotationDeg) !== 0) transforms.push(`rotate(${num(e.rotationDeg)}deg)`);
-  if (flags.flipH) transforms.push("scaleX(-1)");
-  if (flags.flipV) transforms.push("scaleY(-1)");
   if (flags.heldBack && anim?.effect === "flyUp") transforms.push("translateY(28px)");
   if (flags.heldBack && anim?.effect === "zoom") transforms.push("scale(0.84)");
   let border: string;
   if (polygon) border = flags.primary ? "1.5px dashed #38bdf8" : "none";
-  else if (s.stroke !== null || flags.dashed) {
-    const width = Math.max(1, (num(s.strokeWidthPt) || (flags.dashed ? 2 : 1)) * scale);
-    const line = (s.stroke !== null ? dashBorderStyle(s.strokeDash) : null) ?? (flags.dashed ? "dashed" : "solid");
-    border = `${width}px ${line} ${cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}`;
+  else if (s.stroke !== null) {
+    const width = Math.max(1, (num(s.strokeWidthPt) || 1) * scale);
+    border = `${width}px ${dashBorderStyle(s.strokeDash) ?? "solid"} ${cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}`;
   } else border = flags.primary ? "1.5px dashed #38bdf8" : "1px solid transparent";
   const radius =
     e.kind === "shape" && e.shape === "ellipse"
@@ -149,9 +144,9 @@ function Handles({ element, handlers }: { element: SlideElement; handlers: Eleme
 export const ElementBox = memo(function ElementBox(props: Props) {
   const { element, interactive, flags, anim, handlers } = props;
   const data: Record<string, string | undefined> = {
-    "data-dashed": flags.dashed ? "true" : undefined,
-    "data-flipped-h": flags.flipH ? "true" : undefined,
-    "data-flipped-v": flags.flipV ? "true" : undefined,
+    "data-dashed": element.style.strokeDash ? "true" : undefined,
+    "data-flipped-h": element.style.flipH ? "true" : undefined,
+    "data-flipped-v": element.style.flipV ? "true" : undefined,
   };
   if (interactive) {
     data["data-testid"] = `slide-el-${element.id}`;

@@ -108,3 +108,45 @@ describe("list labels", () => {
     act(() => root.unmount());
   });
 });
+
+describe("paragraph room and flips", () => {
+  function drawn(element: ReturnType<typeof el>, scale = 1): HTMLElement {
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    act(() => root.render(<ElementContent element={element} theme={deepSeaTheme()} scale={scale} interactive={false} flags={{ primary: false } as ElementFlags} handlers={{} as ElementHandlers} />));
+    return host;
+  }
+
+  it.each([
+    ["plain", undefined, "slide-spaced-text"],
+    ["listed", [{ level: 0, bullet: "•", numbering: null }], "slide-listed-text"],
+  ] as const)("%s paragraphs stand the room below one and above the next apart, at the stage's scale", (_n, paragraphs, testId) => {
+    const box = el("b", 0, 0, 400, 200, { text: "Top\nNext\nLast", paragraphs: paragraphs ? [...paragraphs] : null });
+    box.style = { ...box.style, spaceBeforePt: 6, spaceAfterPt: 12 };
+    const lines = [...drawn(box, 0.5).querySelectorAll<HTMLElement>(`[data-testid="${testId}"] > div`)];
+    expect(lines.map((l) => l.style.paddingTop)).toEqual(["", "9px", "9px"]);
+  });
+
+  it("text without room between its paragraphs stays one run of text", () => {
+    expect(drawn(el("b", 0, 0, 400, 200, { text: "Top\nNext" })).querySelector('[data-testid="slide-spaced-text"]')).toBeNull();
+  });
+
+  it.each([
+    [true, false, "scale(-1, 1)"],
+    [false, true, "scale(1, -1)"],
+    [false, false, ""],
+  ])("an arrow flipped %s / %s draws mirrored (%s), its text not", (flipH, flipV, transform) => {
+    const arrow = el("a", 0, 0, 100, 50, { kind: "shape", shape: "arrowRight", text: "Go" });
+    arrow.style = { ...arrow.style, flipH, flipV };
+    const host = drawn(arrow);
+    expect(host.querySelector<HTMLElement>('[data-testid="slide-shape-drawing"]')!.style.transform).toBe(transform);
+    const text = [...host.querySelectorAll<HTMLElement>("div")].find((d) => d.textContent === "Go")!;
+    for (let at: HTMLElement | null = text; at !== null && at !== host; at = at.parentElement) expect(at.style.transform).toBe("");
+  });
+
+  it("a flipped picture draws mirrored", () => {
+    const picture = el("p", 0, 0, 100, 50, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA" });
+    picture.style = { ...picture.style, flipH: true };
+    expect(drawn(picture).querySelector("img")!.style.transform).toBe("scale(-1, 1)");
+  });
+});

@@ -3,22 +3,25 @@ import { Fragment, useLayoutEffect, useRef } from "react";
 import type { SlideElement, SlideTheme } from "../../model";
 import { cssPaint, patternPaint, safeImageSrc } from "../ops/css_paint";
 import { isPolygonShape, ShapeSvg } from "../drawing/ShapeSvg";
+import { presetOutline } from "../drawing/shape_presets";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
-import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
 import { cellVerticalAlign } from "../ops/table_cells";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 
 /** Text whose lines carry bullets or numbers: each line a block, indented by level, its label hanging before it. */
 export function ListedText({ element, scale }: { element: SlideElement; scale: number }) {
   const marked = element.textMarks ? markedLines(element.text ?? "", element.textMarks) : null;
+  // Paragraphs stand apart by the room below one and above the next.
+  const gap = paragraphGapPt(element);
   return (
     <div data-testid="slide-listed-text" style={{ width: "100%" }}>
       {listedLines(element.text ?? "", element.paragraphs).map((line, i) => (
         <div
           key={i}
           data-level={line.level}
-          style={{ position: "relative", paddingLeft: line.textIndent * scale, minHeight: `${lineHeightOf(element)}em` }}
+          style={{ position: "relative", paddingTop: i > 0 && gap > 0 ? gap * scale : undefined, paddingLeft: line.textIndent * scale, minHeight: `${lineHeightOf(element)}em` }}
         >
           {line.label !== null ? (
             <span
@@ -75,10 +78,31 @@ function MarkedText({ element }: { element: SlideElement }) {
   );
 }
 
+/** Unlisted text whose paragraphs stand apart: each line a block, the room between them above it. */
+function SpacedText({ element, scale }: { element: SlideElement; scale: number }) {
+  const gap = paragraphGapPt(element);
+  const lines = markedLines(element.text ?? "", element.textMarks);
+  return (
+    <div data-testid="slide-spaced-text" style={{ width: "100%" }}>
+      {lines.map((pieces, i) => (
+        <div key={i} style={{ paddingTop: i > 0 ? gap * scale : undefined, minHeight: `${lineHeightOf(element)}em` }}>
+          <MarkedPieces pieces={pieces} />
+        </div>
+      ))}
+    </div>
+  );
+}
+
+/** A flipped drawing or picture mirrored about its middle; the text over it is not. */
+function mirror(e: SlideElement): React.CSSProperties | undefined {
+  return e.style.flipH || e.style.flipV ? { transform: `scale(${e.style.flipH ? -1 : 1}, ${e.style.flipV ? -1 : 1})` } : undefined;
+}
+
 /** The element's text as it is shown outside editing. */
 function shownText(e: SlideElement, scale: number) {
   if (!e.text) return null;
   if (hasListing(e.paragraphs)) return <ListedText element={e} scale={scale} />;
+  if (paragraphGapPt(e) > 0) return <SpacedText element={e} scale={scale} />;
   return e.textMarks && e.textMarks.length > 0 ? <MarkedText element={e} /> : e.text;
 }
 
@@ -179,21 +203,22 @@ export function ElementContent(props: Props) {
   const { element: e, theme, flags, handlers } = props;
   if (e.kind === "image" && e.imageDataUrl) {
     const src = safeImageSrc(e.imageDataUrl);
-    return src ? <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none" }} /> : null;
+    return src ? <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none", ...mirror(e) }} /> : null;
   }
   if (e.kind === "chart" && e.chart) return <SlideChartSvg chart={e.chart} theme={theme} />;
-  if (e.kind === "shape" && e.shape && isPolygonShape(e.shape)) {
+  const outline = presetOutline(e);
+  if (e.kind === "shape" && e.shape && (outline !== null || isPolygonShape(e.shape))) {
     const s = e.style;
     return (
       <>
-        <div style={{ position: "absolute", inset: 0, pointerEvents: "none" }}>
+        <div data-testid="slide-shape-drawing" style={{ position: "absolute", inset: 0, pointerEvents: "none", ...mirror(e) }}>
           <ShapeSvg
             shape={e.shape}
             fill={patternPaint(s.fill) ? s.fill! : cssPaint(s.fill) ?? cssPaint(theme.surface) ?? "#122640"}
             stroke={cssPaint(s.stroke) ?? cssPaint(theme.primary) ?? "#38bdf8"}
             strokeWidth={s.strokeWidthPt || 2}
-            dashed={flags.dashed}
             dash={s.strokeDash}
+            outline={outline}
           />
         </div>
         {flags.editing ? (

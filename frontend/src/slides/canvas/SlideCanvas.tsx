@@ -23,9 +23,6 @@ export interface SlideCanvasProps {
   selectedIds?: ReadonlySet<string>;
   lockedIds?: ReadonlySet<string>;
   shadowIds?: ReadonlySet<string>;
-  dashedIds?: ReadonlySet<string>;
-  flippedHIds?: ReadonlySet<string>;
-  flippedVIds?: ReadonlySet<string>;
   elementAnims?: ReadonlyMap<string, ElementAnim>;
   presenterRevealOrder?: number;
   /** `gesture` names the pointer gesture or typing run the change belongs to. */
@@ -291,9 +288,6 @@ export const SlideCanvas = memo(function SlideCanvas(props: SlideCanvasProps) {
           multi: interactive && selectedIds.has(element.id),
           locked: interactive && lockedIds.has(element.id),
           shadow: props.shadowIds?.has(element.id) === true,
-          dashed: props.dashedIds?.has(element.id) === true,
-          flipH: props.flippedHIds?.has(element.id) === true,
-          flipV: props.flippedVIds?.has(element.id) === true,
           editing: interactive && editingId === element.id && !lockedIds.has(element.id),
           heldBack: reveal && (anim!.order || 1) > props.presenterRevealOrder!,
           revealing: reveal,

@@ -18,6 +18,8 @@ interface Props {
   dashed?: boolean;
   /** The outline's named dashes; they take the place of the plain dashes of `dashed`. */
   dash?: string;
+  /** The file's preset outline across the box (0 to 1); it takes the place of the kind's. */
+  outline?: [number, number][] | null;
 }
 
 const CALLOUT = "M10,6 H110 Q116,6 116,12 V68 Q116,74 110,74 H44 L22,94 L28,74 H10 Q4,74 4,68 V12 Q4,6 10,6 Z";
@@ -44,7 +46,7 @@ export function svgGradient(paint: string): { x1: number; y1: number; x2: number
   return { x1: 0.5 - dx, y1: 0.5 - dy, x2: 0.5 + dx, y2: 0.5 + dy, stops };
 }
 
-export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false, dash: named }: Props) {
+export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, strokeWidth, dashed = false, dash: named, outline }: Props) {
   const id = `fill${useId().replace(/[^a-zA-Z0-9_-]/g, "")}`;
   const gradient = svgGradient(paint);
   const pattern = patternPaint(paint);
@@ -79,6 +81,10 @@ export const ShapeSvg = memo(function ShapeSvg({ shape, fill: paint, stroke, str
       {child}
     </svg>
   );
+  if (outline) {
+    const points = outline.map(([x, y]) => `${+(x * 100).toFixed(2)},${+(y * 100).toFixed(2)}`).join(" ");
+    return svg("0 0 100 100", <polygon data-testid="shape-preset" points={points} fill={fill} {...common} vectorEffect="non-scaling-stroke" />);
+  }
   if (shape === "line") {
     return svg(
       "0 0 120 40",

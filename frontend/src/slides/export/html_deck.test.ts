@@ -161,6 +161,16 @@ describe("HTML deck", () => {
     expect(styled("rect", "solid")).toContain("border:2px solid #ff0000");
   });
 
+  it("a file's preset shape draws its own outline, and its kind's once the editor made it another", () => {
+    const drawn = (shape: "triangle" | "diamond", preset: string) => {
+      const e = el("p", 0, 0, 100, 50, { kind: "shape", shape, geometry: { preset, adjust: "", odpType: "", odpModifiers: "" } });
+      e.style = { ...e.style, fill: "#2060c0", stroke: "#ff0000", strokeWidthPt: 2, strokeDash: "dash" };
+      return buildHtmlDeck(deck(slide("a", e)));
+    };
+    expect(drawn("triangle", "rtTriangle")).toContain('<polygon points="0,0 100,100 0,100" fill="#2060c0" stroke="#ff0000" stroke-width="2" stroke-dasharray=');
+    expect(drawn("diamond", "rtTriangle")).toContain('<polygon points="50,3 97,50 50,97 3,50"');
+  });
+
   it("a text box shows its fill and its outline", () => {
     const box = el("b", 0, 0, 100, 50, { text: "Boxed" });
     box.style = { ...box.style, fill: "#ffe080", stroke: "#c00000", strokeWidthPt: 2, strokeDash: "dash" };
@@ -176,6 +186,33 @@ describe("HTML deck", () => {
     expect(html).toContain("line-height:2.7;");
     expect(html).toContain("min-height:2.7em;");
     expect(html).toContain("line-height:1.35;");
+  });
+
+  it.each([
+    ["plain", undefined, ["Top", "Next", "Last"]],
+    ["listed", [{ level: 0, bullet: "•", numbering: null }], ["•</span>Top", "Next", "Last"]],
+  ] as const)("%s paragraphs stand the room below one and above the next apart", (_n, paragraphs, words) => {
+    const box = el("b", 0, 0, 400, 200, { text: "Top\nNext\nLast", paragraphs: paragraphs ? [...paragraphs] : null });
+    box.style = { ...box.style, spaceBeforePt: 6, spaceAfterPt: 12 };
+    const html = buildHtmlDeck(deck(slide("a", box)));
+    const before = (word: string) => html.slice(0, html.indexOf(word)).split("<div").pop()!;
+    expect(before(words[0])).not.toContain("padding-top");
+    expect(before(words[1])).toContain("padding-top:18px;");
+    expect(before(words[2])).toContain("padding-top:18px;");
+  });
+
+  it("flipped drawings and pictures are mirrored, their text not", () => {
+    const arrow = el("a", 0, 0, 100, 50, { kind: "shape", shape: "arrowRight", text: "Go" });
+    arrow.style = { ...arrow.style, flipH: true };
+    const picture = el("p", 0, 0, 100, 50, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA" });
+    picture.style = { ...picture.style, flipV: true };
+    const html = buildHtmlDeck(deck(slide("a", arrow, picture, el("s", 0, 0, 100, 50, { kind: "shape", shape: "arrowRight" }))));
+    expect(html.match(/<svg viewBox="0 0 100 100"[^>]*>/g)).toEqual([
+      expect.stringContaining("transform:scale(-1,1);"),
+      expect.not.stringContaining("transform"),
+    ]);
+    expect(html).toMatch(/<img [^>]*transform:scale\(1,-1\);/);
+    expect(html.slice(html.indexOf(">Go<") - 400, html.indexOf(">Go<"))).not.toContain("scale(");
   });
 
   it("table cells sit where each says, else where the table says", () => {

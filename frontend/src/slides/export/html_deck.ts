@@ -6,8 +6,9 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, paintableTheme, safeImageSrc } from "../ops/css_paint";
 import { DECK_SCRIPT, DECK_SCRIPT_SHA256 } from "./html_deck_script";
 import { textInsets } from "../ops/insets";
+import { presetOutline } from "../drawing/shape_presets";
 import { dashBorderStyle, dashLengths } from "../ops/stroke_dash";
-import { hasListing, lineHeightOf, listedLines, type ListedLine } from "../ops/paragraphs";
+import { hasListing, lineHeightOf, listedLines, paragraphGapPt, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
@@ -74,16 +75,27 @@ function labelLook(line: ListedLine, height: number): string {
 function textMarkup(e: SlideElement): string {
   const text = e.text ?? "";
   const marked = markedLines(text, e.textMarks);
-  if (!hasListing(e.paragraphs)) return marked.map(piecesMarkup).join("\n");
+  // Paragraphs stand apart by the room below one and above the next.
+  const gap = paragraphGapPt(e);
+  const apart = (i: number) => (i > 0 && gap > 0 ? `padding-top:${num(gap)}px;` : "");
+  if (!hasListing(e.paragraphs)) {
+    if (gap === 0) return marked.map(piecesMarkup).join("\n");
+    return `<div style="width:100%;">${marked.map((pieces, i) => `<div style="${apart(i)}min-height:${num(lineHeightOf(e))}em;">${piecesMarkup(pieces)}</div>`).join("")}</div>`;
+  }
   const lines = listedLines(text, e.paragraphs)
     .map((line, i) => {
       const indent = line.textIndent;
       const label =
         line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.labelIndent)}px;${labelLook(line, lineHeightOf(e))}">${escapeHtml(line.label)}</span>`;
-      return `<div style="position:relative;padding-left:${num(indent)}px;min-height:${num(lineHeightOf(e))}em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
+      return `<div style="position:relative;${apart(i)}padding-left:${num(indent)}px;min-height:${num(lineHeightOf(e))}em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
     })
     .join("");
   return `<div style="width:100%;">${lines}</div>`;
+}
+
+/** A flipped drawing or picture mirrored about its middle, as inline CSS; empty for none. */
+function mirror(st: SlideElement["style"]): string {
+  return st.flipH || st.flipV ? `transform:scale(${st.flipH ? -1 : 1},${st.flipV ? -1 : 1});` : "";
 }
 
 function elementMarkup(e: SlideElement, theme: SlideTheme): string {
@@ -109,7 +121,7 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
 
   const picture = e.kind === "image" ? safeImageSrc(e.imageDataUrl) : null;
   if (picture !== null) {
-    return `<div style="${base};overflow:hidden;border-radius:${num(st.cornerRadiusPt ?? 0)}px;"><img src="${escapeHtml(picture)}" alt="" style="width:100%;height:100%;object-fit:contain;display:block;"></div>`;
+    return `<div style="${base};overflow:hidden;border-radius:${num(st.cornerRadiusPt ?? 0)}px;"><img src="${escapeHtml(picture)}" alt="" style="width:100%;height:100%;object-fit:contain;display:block;${mirror(st)}"></div>`;
   }
   if (e.kind === "table" && e.table && e.table.length > 0) {
     const rows = e.table
@@ -152,13 +164,19 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
   const shape = isShape ? (e.shape ?? "rect") : null;
   let extra = "";
   let figure = "";
-  if (shape !== null && (shape in DRAWN || shape === "line")) {
+  const outline = presetOutline(e);
+  if (shape !== null && (outline !== null || shape in DRAWN || shape === "line")) {
     const F = fill ?? "transparent";
     const K = stroke ?? "none";
-    const drawn = shape === "line" ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>` : DRAWN[shape](F, K, E);
+    const drawn =
+      outline !== null
+        ? `<polygon points="${outline.map(([x, y]) => `${num(x * 100)},${num(y * 100)}`).join(" ")}" fill="${F}" stroke="${K}" stroke-width="${E}" vector-effect="non-scaling-stroke"/>`
+        : shape === "line"
+          ? `<line x1="2" y1="50" x2="98" y2="50" stroke="${stroke ?? "#0e6785"}" stroke-width="${Math.max(2, E)}" vector-effect="non-scaling-stroke"/>`
+          : DRAWN[shape](F, K, E);
     const dashes = stroke !== null ? dashLengths(st.strokeDash, shape === "line" ? Math.max(2, E) : E) : null;
     const inner = dashes === null ? drawn : drawn.replace(" vector-effect=", ` stroke-dasharray="${dashes.map(num).join(" ")}" vector-effect=`);
-    figure = `<svg viewBox="0 0 100 100" preserveAspectRatio="none" style="position:absolute;inset:0;width:100%;height:100%;">${inner}</svg>`;
+    figure = `<svg viewBox="0 0 100 100" preserveAspectRatio="none" style="position:absolute;inset:0;width:100%;height:100%;${mirror(st)}">${inner}</svg>`;
   } else if (shape !== null) {
     if (fill !== null) extra += `;background:${fill}`;
     if (stroke !== null) extra += `;border:${E}px ${dashBorderStyle(st.strokeDash) ?? "solid"} ${stroke}`;

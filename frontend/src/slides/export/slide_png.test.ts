@@ -122,6 +122,39 @@ describe("slide PNG", () => {
     expect(calls[calls.indexOf(rect) - 1]).toEqual(["fillStyle=", "#98fb98"]);
   });
 
+  it("paragraphs stand the room below one and above the next apart, and the block sits lower by it", async () => {
+    const { ctx, calls } = recorder();
+    const spaced = el("b", 0, 0, 400, 200, { text: "One\nTwo\nThree", style: { ...el("x").style, fontSizePt: 10, spaceBeforePt: 6, spaceAfterPt: 12 } });
+    const low = el("l", 0, 300, 400, 100, { text: "A\nB", style: { ...el("x").style, fontSizePt: 10, spaceAfterPt: 10, verticalAlign: "bottom" } });
+    const s = slide("a", spaced, low);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    const at = (text: string) => Number(calls.find((c) => c[0] === "fillText" && c[1] === text)?.[3]);
+    expect(at("Two") - at("One")).toBeCloseTo(13.2 + 18);
+    expect(at("Three") - at("Two")).toBeCloseTo(13.2 + 18);
+    expect(at("B")).toBeCloseTo(400 - 8 - 13.2 + 10);
+    expect(at("A")).toBeCloseTo(at("B") - 13.2 - 10);
+  });
+
+  it.each([
+    ["left to right", true, false, [-1, 1]],
+    ["top to bottom", false, true, [1, -1]],
+  ] as const)("a shape flipped %s and a picture are drawn mirrored about their middle, their text not", async (_n, flipH, flipV, scale) => {
+    const { ctx, calls } = recorder();
+    const arrow = el("a", 10, 20, 100, 50, { kind: "shape", shape: "arrowRight", text: "Go", style: { ...el("x").style, fill: "#ff0000", flipH, flipV } });
+    const picture = el("p", 200, 20, 100, 50, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA", style: { ...el("x").style, flipH, flipV } });
+    const s = slide("a", arrow, picture);
+    const image = {} as CanvasImageSource;
+    await drawSlidePng(ctx, deck(s), s, 0, async () => image);
+    const mirrors = calls.filter((c) => c[0] === "scale");
+    expect(mirrors).toEqual([["scale", ...scale], ["scale", ...scale]]);
+    const first = calls.indexOf(mirrors[0]);
+    const restored = calls.findIndex((c, i) => i > first && c[0] === "restore");
+    expect(calls.findIndex((c) => c[0] === "fill")).toBeGreaterThan(first);
+    expect(calls.findIndex((c) => c[0] === "fill")).toBeLessThan(restored);
+    expect(calls.findIndex((c) => c[0] === "fillText" && c[1] === "Go")).toBeGreaterThan(restored);
+    expect(calls.findIndex((c) => c[0] === "drawImage")).toBeGreaterThan(calls.indexOf(mirrors[1]));
+  });
+
   it("table cells sit at the top, middle or bottom of their rows as each says", async () => {
     const { ctx, calls } = recorder();
     const table = el("t", 0, 0, 300, 40, { kind: "table", table: [["a", "b", "c"]], cellVerticalAlign: [["", "middle", "bottom"]] });

@@ -3,7 +3,8 @@ import type { Presentation, Slide, SlideElement, SlideTheme } from "../../model"
 import { cssPaint, safeImageSrc } from "../ops/css_paint";
 import { textInsets } from "../ops/insets";
 import { dashLengths } from "../ops/stroke_dash";
-import { hasListing, lineHeightOf, listedLines } from "../ops/paragraphs";
+import { presetOutline } from "../drawing/shape_presets";
+import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 
@@ -30,6 +31,8 @@ function outline(ctx: CanvasRenderingContext2D, e: SlideElement): void {
     ctx.closePath();
   };
   ctx.beginPath();
+  const preset = presetOutline(e);
+  if (preset !== null) return poly(preset);
   switch (e.shape) {
     case "ellipse":
       ctx.ellipse(x + w / 2, y + h / 2, Math.abs(w / 2), Math.abs(h / 2), 0, 0, Math.PI * 2);
@@ -111,6 +114,13 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     ctx.rotate((e.rotationDeg * Math.PI) / 180);
     ctx.translate(-(x + w / 2), -(y + h / 2));
   }
+  // A flip mirrors the drawing and the picture about the middle; the text still reads as it runs.
+  ctx.save();
+  if (style.flipH || style.flipV) {
+    ctx.translate(x + w / 2, y + h / 2);
+    ctx.scale(style.flipH ? -1 : 1, style.flipV ? -1 : 1);
+    ctx.translate(-(x + w / 2), -(y + h / 2));
+  }
   // A text box's fill and outline are a box's.
   if (e.kind === "shape" || (e.kind === "textBox" && (style.fill || style.stroke))) {
     outline(ctx, e);
@@ -166,6 +176,7 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
       }),
     );
   }
+  ctx.restore();
   if ((e.kind === "textBox" || e.kind === "shape") && e.text) {
     const s = style.fontSizePt || 20;
     ctx.font = `${style.italic ? "italic " : ""}${style.bold ? "700 " : "400 "}${s}px ${FONT}`;
@@ -181,10 +192,12 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
     // The lines' block sits where the element says between the box's inner top and bottom.
     const at = textVerticalAlign(e);
     const step = s * 1.32 * (lineHeightOf(e) / 1.35);
-    const spare = Math.max(0, h - inset.top - inset.bottom - lines.length * step);
+    // Paragraphs stand apart by the room below one and above the next.
+    const gap = paragraphGapPt(e);
+    const spare = Math.max(0, h - inset.top - inset.bottom - lines.length * step - Math.max(0, lines.length - 1) * gap);
     const drop = at === "middle" ? spare / 2 : at === "bottom" ? spare : 0;
     lines.forEach((line, i) => {
-      const baseline = y + drop + s + inset.top + i * step;
+      const baseline = y + drop + s + inset.top + i * (step + gap);
       // Listed lines indent by level, their bullet or number hanging before them.
       const indent = listed ? line.textIndent : 0;
       if (line.label !== null) {

@@ -21,9 +21,6 @@ export function Stage({ presentation: deck }: { presentation: Presentation }) {
   const selectedIds = useEd((s) => s.selectedIds);
   const lockedIds = useEd((s) => s.lockedIds);
   const shadowIds = useEd((s) => s.shadowIds);
-  const dashedIds = useEd((s) => s.dashedIds);
-  const flippedHIds = useEd((s) => s.flippedHIds);
-  const flippedVIds = useEd((s) => s.flippedVIds);
   const elementAnims = useEd((s) => s.elementAnims);
   const showGrid = useEd((s) => s.showGrid);
   const zoom = useEd((s) => s.zoom);
@@ -82,9 +79,6 @@ export function Stage({ presentation: deck }: { presentation: Presentation }) {
               selectedIds={selectedIds}
               lockedIds={lockedIds}
               shadowIds={shadowIds}
-              dashedIds={dashedIds}
-              flippedHIds={flippedHIds}
-              flippedVIds={flippedVIds}
               elementAnims={elementAnims}
               onSelect={onSelect}
               onUpdateElement={onUpdateElement}

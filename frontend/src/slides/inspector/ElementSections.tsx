@@ -2,7 +2,7 @@
 import { memo, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ElementStyle, Presentation, ShapeKind, SlideElement } from "../../model";
-import { changeElementAnim, distribute, resetElementStyle, shiftZ, toggleDashed, toggleFlag, toggleFormatPainter, toggleLock, applyElementToAllSlides } from "../ops/arrange";
+import { changeElementAnim, distribute, resetElementStyle, shiftZ, toggleDashed, toggleFlag, toggleFlip, toggleFormatPainter, toggleLock, applyElementToAllSlides } from "../ops/arrange";
 import { deleteOne, duplicateElement } from "../ops/clipboard";
 import { colorField } from "../ops/css_paint";
 import { activeSlide } from "../ops/deck";
@@ -91,9 +91,6 @@ const StyleSections = memo(function StyleSections({ e, theme, W, H, slideCount, 
   const { patch, run } = usePatch(e.id);
   const locked = useEd((s) => s.lockedIds.has(e.id));
   const shadow = useEd((s) => s.shadowIds.has(e.id));
-  const dashed = useEd((s) => s.dashedIds.has(e.id));
-  const flipH = useEd((s) => s.flippedHIds.has(e.id));
-  const flipV = useEd((s) => s.flippedVIds.has(e.id));
   const painter = useEd((s) => s.formatPainter !== null);
   const anim = useEd((s) => s.elementAnims.get(e.id));
   const api = useEditorApi();
@@ -121,9 +118,9 @@ const StyleSections = memo(function StyleSections({ e, theme, W, H, slideCount, 
           <NumberField label={t("slides.cornerRadius")} value={e.style.cornerRadiusPt} min={0} max={64} onValue={(v, g) => style({ cornerRadiusPt: Math.max(0, orZero(v)) }, g)} />
         </Row>
         <Row>
-          <Toggle testId="slides-dashed-border-btn" label={t("slides.dashedBorder")} pressed={dashed} onClick={run(toggleDashed)} />
-          <Toggle testId="slides-flip-h-btn" label="↔" title={t("slides.flipHorizontal")} pressed={flipH} onClick={run(toggleFlag("flippedHIds"))} />
-          <Toggle testId="slides-flip-v-btn" label="↕" title={t("slides.flipVertical")} pressed={flipV} onClick={run(toggleFlag("flippedVIds"))} />
+          <Toggle testId="slides-dashed-border-btn" label={t("slides.dashedBorder")} pressed={Boolean(e.style.strokeDash)} onClick={run(toggleDashed)} />
+          <Toggle testId="slides-flip-h-btn" label="↔" title={t("slides.flipHorizontal")} pressed={e.style.flipH === true} onClick={run(toggleFlip("flipH"))} />
+          <Toggle testId="slides-flip-v-btn" label="↕" title={t("slides.flipVertical")} pressed={e.style.flipV === true} onClick={run(toggleFlip("flipV"))} />
         </Row>
         {e.kind === "shape" && (
           <label style={{ fontSize: 12, display: "flex", flexDirection: "column", gap: 2 }}>

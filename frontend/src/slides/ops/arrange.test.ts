@@ -13,11 +13,13 @@ import {
   resetElementStyle,
   shiftZ,
   toggleDashed,
+  toggleFlip,
   toggleLock,
   ungroupSelection,
 } from "./arrange";
 import { deck, el, input, NOW, slide } from "./test_deck";
 import type { ElementAnim } from "./types";
+import type { SlideElement } from "../../model";
 
 const xs = (r: { deck?: { slides: { elements: { xPt: number }[] }[] } } | null) => r!.deck!.slides[0].elements.map((e) => e.xPt);
 
@@ -101,19 +103,36 @@ describe("groups, locks, flags", () => {
     expect(toggleLock("a")(input(d, { lockedIds: on.state!.lockedIds! }))!.notice!.key).toBe("slides.elUnlockedToast");
   });
 
-  it("dashed on an element without stroke writes the theme's primary and width 2", () => {
+  it("dashed on an element without stroke writes dashes in the theme's primary and width 2; again, a solid outline", () => {
     const r = toggleDashed(input(d, { selectedId: "a" }))!;
-    expect(r.deck!.slides[0].elements[0].style).toMatchObject({ stroke: "#38bdf8", strokeWidthPt: 2 });
-    const off = toggleDashed(input(r.deck!, { selectedId: "a", dashedIds: r.state!.dashedIds! }))!;
-    expect(off.deck).toBeUndefined();
+    expect(r.deck!.slides[0].elements[0].style).toMatchObject({ stroke: "#38bdf8", strokeWidthPt: 2, strokeDash: "dash" });
+    const off = toggleDashed(input(r.deck!, { selectedId: "a" }))!;
+    expect(off.deck!.slides[0].elements[0].style).toMatchObject({ stroke: "#38bdf8", strokeWidthPt: 2 });
+    expect(off.deck!.slides[0].elements[0].style.strokeDash).toBeUndefined();
+  });
+
+  it.each([
+    ["an arrow left to right", { kind: "shape", shape: "arrowRight" }, "flipH", { flipH: true }, 0],
+    ["a picture top to bottom", { kind: "image" }, "flipV", { flipV: true }, 0],
+    ["a flipped arrow back", { kind: "shape", shape: "arrowRight", style: { ...el("x").style, flipH: true } }, "flipH", {}, 0],
+    ["a line falling 30° left to right: rising", { kind: "shape", shape: "line", rotationDeg: 30 }, "flipH", {}, 150],
+    ["a line falling 30° top to bottom: rising", { kind: "shape", shape: "line", rotationDeg: 30 }, "flipV", {}, 330],
+  ] as const)("flips %s in the deck", (_n, over, axis, flips, turn) => {
+    const one = deck(slide("s", el("a", 0, 0, 10, 10, over as Partial<SlideElement>)));
+    const e = toggleFlip(axis)(input(one, { selectedId: "a" }))!.deck!.slides[0].elements[0];
+    expect({ flipH: e.style.flipH, flipV: e.style.flipV }).toEqual({ flipH: undefined, flipV: undefined, ...flips });
+    expect(e.rotationDeg).toBe(turn);
   });
 
   it("reset style clears rotation, stroke and flags, keeps text settings", () => {
-    const shape = deck(slide("s", el("a", 0, 0, 10, 10, { kind: "shape", rotationDeg: 30, style: { ...el("x").style, stroke: "#000000", strokeWidthPt: 3, bold: true, opacity: 0.3 } })));
+    const shape = deck(
+      slide("s", el("a", 0, 0, 10, 10, { kind: "shape", rotationDeg: 30, style: { ...el("x").style, stroke: "#000000", strokeWidthPt: 3, bold: true, opacity: 0.3, strokeDash: "dash", flipH: true, flipV: true } })),
+    );
     const r = resetElementStyle(input(shape, { selectedId: "a", shadowIds: new Set(["a"]) }))!;
     const e = r.deck!.slides[0].elements[0];
     expect(e.rotationDeg).toBe(0);
     expect(e.style).toMatchObject({ opacity: 1, fill: "#122640", stroke: null, strokeWidthPt: 0, cornerRadiusPt: 0, bold: true });
+    expect([e.style.strokeDash, e.style.flipH, e.style.flipV]).toEqual([undefined, undefined, undefined]);
     expect(r.state!.shadowIds!.has("a")).toBe(false);
   });
 

@@ -1,6 +1,7 @@
 // Stacking, nudging, alignment, sizes, distribution, groups, locks, display flags, the format
 // painter, entrance animations, copying to all slides and resetting a style.
 import type { Presentation, SlideElement } from "../../model";
+import { inStyleOrder } from "../../model/slides";
 import { aboveAll, activeSlide, findElement, saturateZ, uniqueId, withActiveSlide, withElement, withElements, withSet, withSlide } from "./deck";
 import { nudged } from "./geometry";
 import { targets } from "./selection";
@@ -159,22 +160,39 @@ export const unlockAll = ({ deck, ed }: OpInput): OpResult | null => {
   return { state: { lockedIds }, notice: { tone: "info", key: "slides.unlockedAllToast" } };
 };
 
-type FlagSet = "shadowIds" | "flippedHIds" | "flippedVIds";
+type FlagSet = "shadowIds";
 
 export const toggleFlag = (set: FlagSet) => ({ ed }: OpInput): OpResult | null =>
   ed.selectedId === null ? null : { state: { [set]: withSet(ed[set], ed.selectedId, !ed[set].has(ed.selectedId)) } };
 
+/** Dashes the outline (drawing one in the theme's colour where there is none), or makes it solid again. */
 export const toggleDashed = (input: OpInput): OpResult | null => {
   const { deck, ed } = input;
   const e = primary(input);
   if (!e) return null;
-  const on = !ed.dashedIds.has(e.id);
-  const result: OpResult = { state: { dashedIds: withSet(ed.dashedIds, e.id, on) } };
-  if (on && e.style.stroke === null) {
-    const style = { ...e.style, stroke: deck.theme.primary, strokeWidthPt: e.style.strokeWidthPt || 2 };
-    result.deck = patchOne(deck, ed, e.id, (x) => ({ ...x, style }));
+  const style = { ...e.style };
+  if (style.strokeDash) delete style.strokeDash;
+  else {
+    style.strokeDash = "dash";
+    if (style.stroke === null) Object.assign(style, { stroke: deck.theme.primary, strokeWidthPt: e.style.strokeWidthPt || 2 });
   }
-  return result;
+  return { deck: patchOne(deck, ed, e.id, (x) => ({ ...x, style: inStyleOrder(style) })) };
+};
+
+/** Mirrors the element left to right or top to bottom; a line turns to the mirrored slope instead. */
+export const toggleFlip = (axis: "flipH" | "flipV") => (input: OpInput): OpResult | null => {
+  const { deck, ed } = input;
+  const e = primary(input);
+  if (!e) return null;
+  if (e.kind === "shape" && e.shape === "line") {
+    const turn = Number.isFinite(e.rotationDeg) ? e.rotationDeg : 0;
+    const mirrored = (((axis === "flipH" ? 180 - turn : -turn) % 360) + 360) % 360;
+    return { deck: patchOne(deck, ed, e.id, (x) => ({ ...x, rotationDeg: mirrored })) };
+  }
+  const style = { ...e.style };
+  if (style[axis]) delete style[axis];
+  else style[axis] = true;
+  return { deck: patchOne(deck, ed, e.id, (x) => ({ ...x, style: inStyleOrder(style) })) };
 };
 
 export const toggleFormatPainter = (input: OpInput): OpResult | null => {
@@ -183,7 +201,7 @@ export const toggleFormatPainter = (input: OpInput): OpResult | null => {
   const e = primary(input);
   if (!e) return null;
   return {
-    state: { formatPainter: { style: structuredClone(e.style), hasShadow: ed.shadowIds.has(e.id), hasDashed: ed.dashedIds.has(e.id) } },
+    state: { formatPainter: { style: structuredClone(e.style), hasShadow: ed.shadowIds.has(e.id) } },
     notice: { tone: "info", key: "slides.formatPainterActive" },
   };
 };
@@ -261,14 +279,12 @@ export const resetElementStyle = ({ deck, ed }: OpInput): OpResult | null => {
   const e = primary({ deck, ed });
   if (!e) return null;
   const style = { ...e.style, opacity: 1, fill: e.kind === "shape" ? deck.theme.surface : null, stroke: null, strokeWidthPt: 0, cornerRadiusPt: 0 };
+  delete style.strokeDash;
+  delete style.flipH;
+  delete style.flipV;
   return {
     deck: patchOne(deck, ed, e.id, (x) => ({ ...x, rotationDeg: 0, style })),
-    state: {
-      shadowIds: withSet(ed.shadowIds, e.id, false),
-      dashedIds: withSet(ed.dashedIds, e.id, false),
-      flippedHIds: withSet(ed.flippedHIds, e.id, false),
-      flippedVIds: withSet(ed.flippedVIds, e.id, false),
-    },
+    state: { shadowIds: withSet(ed.shadowIds, e.id, false) },
     notice: { tone: "info", key: "slides.resetElStyleDone" },
   };
 };

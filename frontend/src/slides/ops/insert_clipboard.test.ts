@@ -162,12 +162,12 @@ describe("selection and group moves", () => {
 
   it("the armed format painter styles the target and disarms", () => {
     const style = { ...d.slides[0].elements[0].style, fill: "#ff0000" };
-    const r = select(d, input(d, { formatPainter: { style, hasShadow: true, hasDashed: false } }).ed, "d");
+    const r = select(d, input(d, { formatPainter: { style, hasShadow: true } }).ed, "d");
     expect(r.deck!.slides[0].elements[3].style.fill).toBe("#ff0000");
     expect(r.state!.formatPainter).toBeNull();
     expect(r.state!.shadowIds!.has("d")).toBe(true);
     // a locked target is only selected; the painter stays armed
-    const locked = select(d, input(d, { formatPainter: { style, hasShadow: true, hasDashed: false }, lockedIds: new Set(["d"]) }).ed, "d");
+    const locked = select(d, input(d, { formatPainter: { style, hasShadow: true }, lockedIds: new Set(["d"]) }).ed, "d");
     expect(locked.deck).toBeUndefined();
     expect(locked.state!.formatPainter).toBeUndefined();
   });

@@ -41,7 +41,7 @@ describe("editor keys", () => {
   });
 
   it("Escape disarms the painter first, then closes the menu, then clears the selection", () => {
-    const painter = { style: el("x").style, hasShadow: false, hasDashed: false };
+    const painter = { style: el("x").style, hasShadow: false };
     expect(run(press("Escape"), { formatPainter: painter, selectedId: "a" })).toEqual({ state: { formatPainter: null } });
     expect(run(press("Escape"), { elementMenu: { x: 1, y: 1, elementId: "a" } })).toEqual({ state: { elementMenu: null } });
     expect((run(press("Escape"), { selectedId: "a" }) as OpResult).state!.selectedId).toBeNull();

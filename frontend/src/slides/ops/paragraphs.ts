@@ -134,6 +134,12 @@ export function carryParagraphs(prev: string, next: string, paragraphs: SlidePar
 
 /** The height of an element's lines as a share of its font size: the file's exact spacing in points, else single
  * spacing (1.35) times the file's spacing. */
+/** Points between two paragraphs of the element's text: the room below one and above the next, as a file gave them. */
+export function paragraphGapPt(e: SlideElement): number {
+  const room = (v: number | undefined) => (typeof v === "number" && Number.isFinite(v) ? Math.min(Math.max(v, 0), 1584) : 0);
+  return room(e.style.spaceBeforePt) + room(e.style.spaceAfterPt);
+}
+
 export function lineHeightOf(e: SlideElement): number {
   const exact = e.style.lineHeightPt;
   const size = e.style.fontSizePt;

@@ -50,7 +50,6 @@ export function select(deck: Presentation, ed: EditorState, id: string | null, a
       deck: updateElement(deck, ed, id, { style: structuredClone(painter.style) }),
       state: {
         shadowIds: withSet(ed.shadowIds, id, painter.hasShadow),
-        dashedIds: withSet(ed.dashedIds, id, painter.hasDashed),
         formatPainter: null,
         selectedIds: new Set(),
         selectedId: id,

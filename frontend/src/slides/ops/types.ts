@@ -13,7 +13,6 @@ export interface ElementAnim {
 export interface FormatPainter {
   style: ElementStyle;
   hasShadow: boolean;
-  hasDashed: boolean;
 }
 
 export interface MenuAt {
@@ -40,9 +39,6 @@ export interface EditorState {
   lockedIds: ReadonlySet<string>;
   groupOf: ReadonlyMap<string, string>;
   shadowIds: ReadonlySet<string>;
-  dashedIds: ReadonlySet<string>;
-  flippedHIds: ReadonlySet<string>;
-  flippedVIds: ReadonlySet<string>;
   elementAnims: ReadonlyMap<string, ElementAnim>;
   clipboardElement: SlideElement | null;
   formatPainter: FormatPainter | null;
@@ -79,9 +75,6 @@ export function initialEditorState(): EditorState {
     lockedIds: new Set(),
     groupOf: new Map(),
     shadowIds: new Set(),
-    dashedIds: new Set(),
-    flippedHIds: new Set(),
-    flippedVIds: new Set(),
     elementAnims: new Map(),
     clipboardElement: null,
     formatPainter: null,

@@ -101,7 +101,8 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       field("lineEnd", &T::line_end, kDefault), field("insets", &T::insets, kDefault),
       field("lineSpacing", &T::line_spacing, kDefault), field("strokeDash", &T::stroke_dash, kDefault),
       field("lineHeightPt", &T::line_height_pt, kDefault), field("spaceBeforePt", &T::space_before_pt, kDefault),
-      field("spaceAfterPt", &T::space_after_pt, kDefault));
+      field("spaceAfterPt", &T::space_after_pt, kDefault), field("flipH", &T::flip_h, kDefault),
+      field("flipV", &T::flip_v, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       if (name == "insets") return !v.insets;
@@ -110,6 +111,8 @@ struct Codec<vs::ElementStyle> : RecordCodec<vs::ElementStyle> {
       if (name == "spaceBeforePt") return !v.space_before_pt;
       if (name == "spaceAfterPt") return !v.space_after_pt;
       if (name == "lineSpacing") return !v.line_spacing;
+      if (name == "flipH") return !v.flip_h;
+      if (name == "flipV") return !v.flip_v;
       return (name == "textFit" && !v.text_fit) || (name == "noWrap" && !v.no_wrap) || (name == "autoGrow" && !v.auto_grow) ||
              (name == "allCaps" && !v.all_caps) || (name == "verticalAlign" && v.vertical_align.empty()) ||
              (name == "lineStart" && !v.line_start) || (name == "lineEnd" && !v.line_end);
@@ -181,6 +184,15 @@ struct Codec<vs::SlideTextMark> : RecordCodec<vs::SlideTextMark> {
 };
 
 template <>
+struct Codec<vs::ShapeGeometry> : RecordCodec<vs::ShapeGeometry> {
+  using T = vs::ShapeGeometry;
+  static constexpr std::string_view expecting = "struct ShapeGeometry";
+  static constexpr auto fields =
+      std::make_tuple(field("preset", &T::preset, kDefault), field("adjust", &T::adjust, kDefault),
+                      field("odpType", &T::odp_type, kDefault), field("odpModifiers", &T::odp_modifiers, kDefault));
+};
+
+template <>
 struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   using T = vs::SlideElement;
   static constexpr std::string_view expecting = "struct SlideElement";
@@ -196,11 +208,13 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       // A present style starts from the per-key defaults, not from ElementStyle::default_style.
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault),
-      field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault));
+      field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault),
+      field("geometry", &T::geometry, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
-             (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks);
+             (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks) ||
+             (name == "geometry" && !v.geometry);
     });
   }
 };

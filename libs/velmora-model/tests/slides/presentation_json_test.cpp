@@ -130,7 +130,7 @@ TEST(PresentationJsonTest, ReadingCases) {
        "ok"},
       {deck_with_element(R"(["e","chart",0,0,1,1])"), "ok"},
       {deck_with_element(R"(["e","chart",0,0,1])"),
-       "invalid length 5, expected struct SlideElement with 18 elements"},
+       "invalid length 5, expected struct SlideElement with 19 elements"},
       // Charts.
       {deck_with_element("{" + std::string(kElement) +
                          R"(,"chart":{"kind":"Bar","title":"","labels":[],"values":[]}})"),
@@ -221,7 +221,7 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("strokeWidthPt":1.5,"opacity":0.5,"textColor":null,"fontFamily":"Inter",)"
       R"("fontSizePt":18.0,"bold":true,"italic":true,"align":"justify","cornerRadiusPt":0.0,)"
       R"("textFit":{"fontScale":0.43,"lineSpacingReduction":0.2},"noWrap":true,"autoGrow":true,"allCaps":true,)"
-      R"("insets":{"leftPt":0.0,"topPt":42.5,"rightPt":14.0,"bottomPt":5.5},"lineSpacing":1.5,"strokeDash":"lgDashDot","lineHeightPt":28.5,"spaceBeforePt":6.0,"spaceAfterPt":12.5}},)"
+      R"("insets":{"leftPt":0.0,"topPt":42.5,"rightPt":14.0,"bottomPt":5.5},"lineSpacing":1.5,"strokeDash":"lgDashDot","lineHeightPt":28.5,"spaceBeforePt":6.0,"spaceAfterPt":12.5,"flipH":true,"flipV":true}},)"
       R"({"id":"tbl-1","kind":"table","xPt":0.0,"yPt":0.0,"widthPt":1.0,"heightPt":1.0,)"
       R"("rotationDeg":0.0,"zIndex":2147483647,"text":"x\ny","shape":"star",)"
       R"("imageDataUrl":"data:image/png;base64,AA==","table":[["a","b"],[]],"chart":null,)"
@@ -233,7 +233,8 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("start":4}],)"
       R"("tableLook":{"headerRow":true,"bandedRows":true,)"
       R"("firstColumn":false,"headerFill":"#4472c4","headerText":"#ffffff","bandFill":null},)"
-      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"}]}],"notes":"not",)"
+      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"}],)"
+      R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400"}}],"notes":"not",)"
       R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;

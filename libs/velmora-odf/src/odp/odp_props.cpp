@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "odf_text.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/odf/odp.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -50,6 +51,16 @@ ShapeKind parse_odp_shape_type(std::string_view t) {
   if (t == "star" || t == "star5") return ShapeKind::star;
   if (t == "rectangular-callout" || t == "round-rectangular-callout") return ShapeKind::callout;
   return ShapeKind::rect;
+}
+
+std::optional<velmora_model::slides::ShapeGeometry> odp_geometry(std::string_view type, std::string_view modifiers) {
+  namespace vs = velmora_model::slides;
+  if (type.empty() || type == "rectangle" || type.size() > 64) return std::nullopt;
+  std::string preset(vs::preset_of_odp_type(type));
+  // A preset another program named and we do not know stays a preset by that name.
+  if (preset.empty() && type.starts_with("ooxml-")) preset = type.substr(6);
+  if (!preset.empty() && preset == vs::kind_preset(parse_odp_shape_type(type))) return std::nullopt;
+  return vs::ShapeGeometry{std::move(preset), "", std::string(type), std::string(modifiers.substr(0, 256))};
 }
 
 SlideTransition parse_odp_transition(std::string_view type) {
@@ -148,7 +159,11 @@ std::optional<OdfPlacement> parse_odf_transform(std::string_view transform, doub
   // The box's centre lands where the map takes it; the box stands about it, turned.
   const double cx = m->a * width_pt / 2 + m->c * height_pt / 2 + m->e;
   const double cy = m->b * width_pt / 2 + m->d * height_pt / 2 + m->f;
-  return OdfPlacement{cx - width_pt / 2, cy - height_pt / 2, clockwise_degrees(std::atan2(-m->b, m->a))};
+  // A map that turns the box over is a left-right mirror and then a turn: the mirror undone, its
+  // first column points back the other way.
+  const bool mirrored = m->a * m->d - m->b * m->c < 0;
+  const double turn = mirrored ? std::atan2(m->b, -m->a) : std::atan2(-m->b, m->a);
+  return OdfPlacement{cx - width_pt / 2, cy - height_pt / 2, clockwise_degrees(turn), mirrored};
 }
 
 std::string odf_transform(double x_pt, double y_pt, double width_pt, double height_pt, double rotation_deg) {
@@ -184,6 +199,11 @@ void apply_odp_graphic_props(ElementStyle& style, const Tag& tag) {
   if (auto v = get_attr(tag, "textarea-vertical-align")) style.vertical_align = *v;
   if (auto w = get_attr(tag, "stroke-width")) {
     if (auto pt = parse_odf_length_pt(*w)) style.stroke_width_pt = *pt;
+  }
+  // A picture's mirror; a shape's is in its geometry.
+  if (auto v = get_attr(tag, "mirror")) {
+    style.flip_h = v->find("horizontal") != std::string_view::npos;
+    style.flip_v = v->find("vertical") != std::string_view::npos;
   }
   // A line's marks by name, their outlines found in the styles later.
   for (auto [end, prefix] : {std::pair{&style.line_start, std::string_view("marker-start")},

@@ -11,6 +11,7 @@
 #include "odf_text.h"
 #include "odp/odp_design.h"
 #include "velmora/model/slides/paragraph_labels.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_looks.h"
 #include "velmora/model/slides/text_marks.h"
@@ -115,7 +116,13 @@ class ContentPass {
       if (style_name_) page_rules(tag, *style_name_);
     } else if (name == "enhanced-geometry") {
       if (in_shape_) {
-        if (auto t = get_attr(tag, "type")) shape_kind_ = parse_odp_shape_type(*t);
+        if (auto t = get_attr(tag, "type")) {
+          shape_kind_ = parse_odp_shape_type(*t);
+          geometry_ = odp_geometry(*t, get_attr(tag, "modifiers").value_or(""));
+          if (geometry_ && !geometry_->preset.empty()) shape_kind_ = velmora_model::slides::nearest_kind(geometry_->preset);
+        }
+        mirror_h_ = get_attr(tag, "mirror-horizontal").value_or("") == "true";
+        mirror_v_ = get_attr(tag, "mirror-vertical").value_or("") == "true";
       }
     } else if (name == "image") {
       if (in_frame_ && !in_object_) picture(tag);
@@ -420,12 +427,14 @@ class ContentPass {
     }
     auto transform = get_attr(tag, "transform");
     rotation_ = 0;
+    turned_over_ = mirror_h_ = mirror_v_ = false;
     if (transform) {
       // A turned shape stands where its transform puts it (LibreOffice writes no x and y then).
       if (auto placed = parse_odf_transform(*transform, box_.w / sx_, box_.h / sy_)) {
         if (!get_attr(tag, "x")) box_.x = placed->x_pt * sx_;
         if (!get_attr(tag, "y")) box_.y = placed->y_pt * sy_;
         rotation_ = placed->rotation_deg;
+        turned_over_ = placed->mirrored;
       }
     }
     style_ = ElementStyle::default_style();
@@ -444,6 +453,9 @@ class ContentPass {
       const std::string& inherited = from_master && !presentation_style ? from_master->style : std::string();
       shrink_ = (pstyle && (design_->shrinks_text(presentation_style ? "presentation" : "graphic", *pstyle))) ||
                 (!inherited.empty() && design_->shrinks_text("presentation", inherited));
+      // A placeholder whose styles give no padding has none in LibreOffice; a plain frame, as ours
+      // are, would take its default padding and move the text.
+      if ((presentation_style || !inherited.empty()) && !style_.insets) style_.insets = velmora_model::slides::TextInsets{};
     } else if (auto name = get_attr(tag, "style-name")) {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }
@@ -459,6 +471,7 @@ class ContentPass {
     in_notes_ = false;
     if (shape) shape_kind_ = ShapeKind::rect;
     else in_table_ = false;
+    geometry_.reset();
     element_buf_.clear();
   }
 
@@ -514,6 +527,17 @@ class ContentPass {
     e.rotation_deg = rotation_;
     e.z_index = k_;
     e.style = style_;
+    // A picture is mirrored by its style, a shape by its geometry, either also by its transform;
+    // a line's ends say it all.
+    if (kind != SlideElementKind::image) {
+      e.style.flip_h = mirror_h_;
+      e.style.flip_v = mirror_v_;
+      // LibreOffice mirrors a shape's geometry after turning it: mirrored once, the turn runs the
+      // other way round.
+      if (mirror_h_ != mirror_v_ && e.rotation_deg != 0) e.rotation_deg = 360 - e.rotation_deg;
+    }
+    if (turned_over_) e.style.flip_h = !e.style.flip_h;
+    if (line) e.style.flip_h = e.style.flip_v = false;
     // LibreOffice puts text at the top where no style says otherwise.
     if (kind == SlideElementKind::textBox || kind == SlideElementKind::shape) {
       const std::string at = e.style.vertical_align;
@@ -601,6 +625,7 @@ class ContentPass {
     ++k_;
     SlideElement e;
     e.shape = shape_kind_;
+    e.geometry = std::exchange(geometry_, std::nullopt);
     std::string text = element_text();
     if (!text.empty()) e.text = std::move(text);
     add(SlideElementKind::shape, "shp", 24, 16, std::move(e));
@@ -659,8 +684,11 @@ class ContentPass {
 
   Box box_{};
   double rotation_ = 0;
+  bool turned_over_ = false;         // the transform mirrors the element
+  bool mirror_h_ = false, mirror_v_ = false;  // the shape's geometry mirrors it
   bool shrink_ = false;  // the element's text shrinks to fit it
   ShapeKind shape_kind_ = ShapeKind::rect;
+  std::optional<velmora_model::slides::ShapeGeometry> geometry_;
   ElementStyle style_ = ElementStyle::default_style();
 
   std::unordered_map<std::string, ElementStyle> registry_;

@@ -12,6 +12,7 @@
 #include "velmora/odf/common.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/odf/odp.h"
@@ -40,6 +41,31 @@ struct StoredPicture {
   std::string media_type;
   std::string bytes;
 };
+
+bool odp_word(std::string_view s, std::string_view also) {
+  return !s.empty() && s.size() <= 256 && std::all_of(s.begin(), s.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || also.find(c) != std::string_view::npos;
+  });
+}
+
+const char* shape_type(ShapeKind k);
+
+// The shape's type and its modifiers, up to the closing quote: the file's own where it came from
+// an odp, else the counterpart of its pptx preset, else its kind's.
+std::string geometry_type(const SlideElement& e) {
+  const ShapeKind kind = e.shape.value_or(ShapeKind::rect);
+  const auto* g = velmora_model::slides::geometry_of(e);
+  // A type LibreOffice draws by its name alone; "ooxml-" ones it draws only from their path.
+  if (g && odp_word(g->odp_type, "-") && !g->odp_type.starts_with("ooxml-")) {
+    std::string out = g->odp_type + "\"";
+    if (odp_word(g->odp_modifiers, " .-eE")) out += " draw:modifiers=\"" + g->odp_modifiers + "\"";
+    return out;
+  }
+  if (g) {
+    if (auto t = velmora_model::slides::odp_type_of_preset(g->preset); !t.empty()) return std::string(t) + "\"";
+  }
+  return std::string(shape_type(kind)) + "\"";
+}
 
 const char* shape_type(ShapeKind k) {
   switch (k) {
@@ -204,7 +230,7 @@ class DeckWriter {
  private:
   // `height_pt`: the element's height, the least a growing box keeps; `text_at`: where its text
   // sits between top and bottom, said for every text (LibreOffice's own is the top).
-  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at) {
+  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at, bool picture_frame = false) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -225,6 +251,9 @@ class DeckWriter {
       styles += " draw:stroke=\"none\"";
     }
     if (std::fabs(st.opacity - 1.0) > 0.01) styles += " draw:opacity=\"" + fixed(st.opacity * 100.0, 0) + "%\"";
+    // A picture is mirrored by its style (a shape by its geometry).
+    if (picture_frame && (st.flip_h || st.flip_v))
+      styles += std::string(" style:mirror=\"") + (st.flip_h && st.flip_v ? "horizontal vertical" : st.flip_h ? "horizontal" : "vertical") + "\"";
     line_ends(st);
     // LibreOffice keeps text unwrapped only in a frame that widens with it, and widens it about its
     // centre unless the text area keeps to the text's side.
@@ -455,7 +484,8 @@ class DeckWriter {
   void element(const SlideElement& e) {
     const bool text = e.text && (e.kind == SlideElementKind::textBox || e.kind == SlideElementKind::shape);
     const std::string style =
-        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view());
+        graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view(),
+                      e.kind == SlideElementKind::image);
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;
@@ -471,7 +501,9 @@ class DeckWriter {
                         pt_to_cm(e.height_pt) + "\"";
     // A turned shape is placed by its transform alone: with x and y beside it, LibreOffice turns
     // it about its corner and then moves it.
-    const double turn = std::fmod(e.rotation_deg, 360.0);
+    double turn = std::fmod(e.rotation_deg, 360.0);
+    // LibreOffice mirrors a shape's geometry after turning it: mirrored once, it turns the other way.
+    if (e.kind == SlideElementKind::shape && e.style.flip_h != e.style.flip_v) turn = -turn;
     if (std::isfinite(turn) && std::fabs(turn) > 0.01 && std::fabs(turn) < 359.99) {
       attrs += " draw:transform=\"" + odf_transform(e.x_pt, e.y_pt, e.width_pt, e.height_pt, turn) + "\"";
     } else {
@@ -491,8 +523,10 @@ class DeckWriter {
       body += "<draw:custom-shape" + attrs + ">";
       if (e.text) text_paragraphs(e);
       body += "<draw:enhanced-geometry draw:type=\"";
-      body += shape_type(e.shape.value_or(ShapeKind::rect));
-      body += "\"/></draw:custom-shape>";
+      body += geometry_type(e);
+      if (e.style.flip_h) body += " draw:mirror-horizontal=\"true\"";
+      if (e.style.flip_v) body += " draw:mirror-vertical=\"true\"";
+      body += "/></draw:custom-shape>";
       return;
     }
     if (e.kind == SlideElementKind::table && e.table) {

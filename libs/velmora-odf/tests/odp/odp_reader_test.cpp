@@ -494,6 +494,44 @@ TEST(OdpReader, PresentationObjectsFollowTheirMasterAndStyles) {
   EXPECT_FALSE(els[1].style.text_color);
 }
 
+// A placeholder's padding is its styles', and none where they give none, as LibreOffice shows it;
+// a plain frame without padding keeps the editor's own margins.
+TEST(OdpReader, PlaceholderPaddingIsItsStyles) {
+  using velmora_model::slides::TextInsets;
+  const std::string styles =
+      "<office:document-styles><office:styles>"
+      "<style:style style:name=\"Bare\" style:family=\"presentation\"><style:graphic-properties draw:fill=\"none\"/></style:style>"
+      "<style:style style:name=\"Padded\" style:family=\"presentation\"><style:graphic-properties fo:padding-left=\"1cm\" "
+      "fo:padding-top=\"0.5cm\" fo:padding-right=\"1cm\" fo:padding-bottom=\"0.5cm\"/></style:style>"
+      "<style:style style:name=\"Child\" style:family=\"presentation\" style:parent-style-name=\"Padded\"/>"
+      "</office:styles><office:automatic-styles>" + layout("PM1", "28cm", "15.75cm") +
+      "</office:automatic-styles><office:master-styles><style:master-page style:name=\"M\" style:page-layout-name=\"PM1\">"
+      "<draw:frame presentation:class=\"outline\" presentation:style-name=\"Bare\" svg:x=\"1cm\" svg:y=\"4cm\" svg:width=\"20cm\" svg:height=\"8cm\"/>"
+      "</style:master-page></office:master-styles></office:document-styles>";
+  const auto text = [](std::string_view attrs) {
+    return "<draw:frame " + std::string(attrs) + " svg:width=\"10cm\" svg:height=\"2cm\"><draw:text-box><text:p>t</text:p></draw:text-box></draw:frame>";
+  };
+  const std::string content =
+      "<office:document-content><office:automatic-styles><style:style style:name=\"gr1\" style:family=\"graphic\">"
+      "<style:graphic-properties draw:fill=\"none\"/></style:style></office:automatic-styles><office:body><office:presentation>"
+      "<draw:page draw:name=\"One\" draw:master-page-name=\"M\">" +
+      text("presentation:class=\"title\" presentation:style-name=\"Bare\"") +
+      text("presentation:class=\"title\" presentation:style-name=\"Child\"") +
+      text("presentation:class=\"outline\"") + text("draw:style-name=\"gr1\"") +
+      "</draw:page></office:presentation></office:body></office:document-content>";
+  auto deck = read_odp(package({{"content.xml", content}, {"styles.xml", styles}}));
+  ASSERT_TRUE(deck.ok());
+  const auto& els = deck->slides.at(0).elements;
+  ASSERT_EQ(els.size(), 4u);
+  const double cm = 72 / 2.54;
+  EXPECT_EQ(els[0].style.insets, TextInsets{}) << "a title whose style gives no padding";
+  ASSERT_TRUE(els[1].style.insets) << "padding from the style's parent";
+  EXPECT_NEAR(els[1].style.insets->left_pt, cm, 0.01);
+  EXPECT_NEAR(els[1].style.insets->top_pt, 0.5 * cm, 0.01);
+  EXPECT_EQ(els[2].style.insets, TextInsets{}) << "an outline following its master's placeholder";
+  EXPECT_EQ(els[3].style.insets, std::nullopt) << "a plain text frame";
+}
+
 // A master page's gradient or picture background is the deck's background, as its colour is.
 TEST(OdpReader, MasterPageGradientAndPictureBackgrounds) {
   const std::string png = velmora_json::base64_decode(
@@ -646,6 +684,41 @@ TEST(OdpReader, PlainShapes) {
   }
 }
 
+// A custom shape's type beyond the kinds is a shape of the nearest kind keeping its type, its
+// modifiers and its pptx counterpart; the kinds' own types keep nothing more.
+TEST(OdpReader, CustomShapeTypesBeyondTheKinds) {
+  using velmora_model::slides::ShapeGeometry;
+  struct Case {
+    std::string type, modifiers;
+    ShapeKind kind;
+    std::optional<ShapeGeometry> geometry;
+  };
+  const std::vector<Case> cases = {
+      {"right-triangle", "", ShapeKind::triangle, ShapeGeometry{"rtTriangle", "", "right-triangle", ""}},
+      {"chevron", "16200", ShapeKind::arrowRight, ShapeGeometry{"chevron", "", "chevron", "16200"}},
+      {"pentagon-right", "", ShapeKind::arrowRight, ShapeGeometry{"homePlate", "", "pentagon-right", ""}},
+      {"hexagon", "5400", ShapeKind::diamond, ShapeGeometry{"hexagon", "", "hexagon", "5400"}},
+      // LibreOffice's name for a pptx preset, known to us or not.
+      {"ooxml-heart", "", ShapeKind::ellipse, ShapeGeometry{"heart", "", "ooxml-heart", ""}},
+      {"ooxml-flowChartDecision", "", ShapeKind::rect, ShapeGeometry{"flowChartDecision", "", "ooxml-flowChartDecision", ""}},
+      {"mso-spt100", "", ShapeKind::rect, ShapeGeometry{"", "", "mso-spt100", ""}},
+      {"isosceles-triangle", "10800", ShapeKind::triangle, std::nullopt},
+      {"round-rectangle", "3600", ShapeKind::roundedRect, std::nullopt},
+      {"rectangle", "", ShapeKind::rect, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string modifiers = c.modifiers.empty() ? "" : " draw:modifiers=\"" + c.modifiers + "\"";
+    const OdpContent got = parse("", "<draw:page draw:name=\"1\"><draw:custom-shape svg:width=\"4cm\" svg:height=\"3cm\">"
+                                     "<draw:enhanced-geometry draw:type=\"" + c.type + "\"" + modifiers +
+                                     "/></draw:custom-shape><draw:custom-shape><draw:enhanced-geometry/></draw:custom-shape></draw:page>");
+    ASSERT_EQ(got.slides.size(), 1u);
+    ASSERT_EQ(got.slides[0].elements.size(), 2u) << c.type;
+    EXPECT_EQ(got.slides[0].elements[0].shape, c.kind) << c.type;
+    EXPECT_EQ(got.slides[0].elements[0].geometry, c.geometry) << c.type;
+    EXPECT_EQ(got.slides[0].elements[1].geometry, std::nullopt) << "the next shape keeps nothing of it";
+  }
+}
+
 TEST(OdpReader, XmlErrorKeepsFinishedSlides) {
   OdpContent got = parse("", "<draw:page draw:name=\"1\"/><draw:page draw:name=\"a\"></draw:page>"
                              "<draw:page draw:name=\"b\"></draw:page><draw:page draw:name=\"c\"><draw:frame></draw:page>");
@@ -670,8 +743,38 @@ TEST(OdpProps, SmallReaders) {
   EXPECT_NEAR(parse_odf_rotation_deg("rotate (0.523598775598299) translate (14cm 8cm)"), 330, 1e-9);
 }
 
+// A shape mirrored by its geometry or by a transform that turns it over reads flipped, one
+// mirrored once with its turn the other way round (LibreOffice mirrors after turning); a style's
+// mirror is a picture's only, and a line's ends say all.
+TEST(OdpReader, MirrorsReadAsFlips) {
+  const std::string styles =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties style:mirror=\"horizontal\"/>"
+      "</style:style><style:style style:name=\"gr2\" style:family=\"graphic\"><style:graphic-properties "
+      "style:mirror=\"vertical\"/></style:style>";
+  const std::string shape = "<draw:custom-shape svg:x=\"0cm\" svg:y=\"0cm\" svg:width=\"4cm\" svg:height=\"2cm\"";
+  const std::string body =
+      "<draw:page>" + shape + "><draw:enhanced-geometry draw:type=\"right-arrow\" draw:mirror-horizontal=\"true\"/>"
+      "</draw:custom-shape>" + shape + "><draw:enhanced-geometry draw:type=\"triangle\" draw:mirror-vertical=\"true\"/>"
+      "</draw:custom-shape>" + shape + " draw:transform=\"rotate (-0.523598775598299) translate (1cm 1cm)\">"
+      "<draw:enhanced-geometry draw:type=\"right-arrow\" draw:mirror-horizontal=\"true\"/></draw:custom-shape>" +
+      shape + " draw:transform=\"scale (-1 1) translate (4cm 0cm)\"><draw:enhanced-geometry draw:type=\"right-arrow\"/>"
+      "</draw:custom-shape><draw:frame draw:style-name=\"gr2\" svg:width=\"4cm\" svg:height=\"2cm\"><draw:text-box><text:p>T</text:p>"
+      "</draw:text-box></draw:frame><draw:line draw:style-name=\"gr1\" svg:x1=\"0cm\" svg:y1=\"0cm\" svg:x2=\"1cm\" "
+      "svg:y2=\"1cm\"/></draw:page>";
+  const OdpContent got = parse(styles, body);
+  ASSERT_EQ(got.slides.size(), 1u);
+  std::vector<std::string> seen;
+  for (const auto& e : got.slides[0].elements) {
+    seen.push_back(std::string(e.style.flip_h ? "h" : "-") + (e.style.flip_v ? "v" : "-") + " " +
+                   std::to_string(std::lround(e.rotation_deg)));
+  }
+  const std::vector<std::string> want = {"h- 0", "-v 0", "h- 330", "h- 0", "-- 0", "-- 45"};
+  EXPECT_EQ(seen, want);
+}
+
 // A turned shape stands where LibreOffice's transform puts it: the box's top-left corner before
-// the turn and the turn clockwise about its centre, and our transform reads back as written.
+// the turn, the turn clockwise about its centre and whether it is turned over, and our transform
+// reads back as written.
 TEST(OdpProps, TransformsPlaceTurnedBoxes) {
   struct Case {
     const char* transform;
@@ -687,6 +790,10 @@ TEST(OdpProps, TransformsPlaceTurnedBoxes) {
       // A half turn about the page's corner leaves the box's corner up and left of it.
       {"rotate(3.141592653589793) translate(10pt 20pt)", 4, 6, OdfPlacement{6, 14, 180}},
       {"matrix(1 0 0 1 5pt 7pt)", 1, 1, OdfPlacement{5, 7, 0}},
+      // Turned over: mirrored left to right, or top to bottom (a left-right mirror and a half turn).
+      {"scale (-1 1) translate (12pt 0pt)", 4, 6, OdfPlacement{8, 0, 0, true}},
+      {"scale (1 -1) translate (0pt 10pt)", 4, 6, OdfPlacement{0, 4, 180, true}},
+      {"scale (-1 1) rotate (-0.523598775598299) translate (0pt 0pt)", 4, 6, OdfPlacement{-5.232, -1.402, 30, true}},
       {"rotate (x) translate (1cm 1cm)", 1, 1, std::nullopt},
       {"wobble (1)", 1, 1, std::nullopt},
       {"", 1, 1, std::nullopt},
@@ -698,6 +805,7 @@ TEST(OdpProps, TransformsPlaceTurnedBoxes) {
     EXPECT_NEAR(got->x_pt, c.want->x_pt, 0.01) << c.transform;
     EXPECT_NEAR(got->y_pt, c.want->y_pt, 0.01) << c.transform;
     EXPECT_NEAR(got->rotation_deg, c.want->rotation_deg, 1e-6) << c.transform;
+    EXPECT_EQ(got->mirrored, c.want->mirrored) << c.transform;
   }
   for (const double turn : {30.0, 90.0, 181.5, 359.0}) {
     const auto back = parse_odf_transform(odf_transform(100, 50, 80, 40, turn), 80, 40);

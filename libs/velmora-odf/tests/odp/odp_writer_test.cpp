@@ -129,6 +129,37 @@ TEST(OdpWriter, ElementStylesAndForms) {
                              "draw:type=\"right-arrow\"/></draw:custom-shape>"));
 }
 
+// A shape's own odp type and modifiers go back as they were; a pptx preset goes as its odp
+// counterpart, one with none (or only LibreOffice's name for it) as its kind; a type made another
+// kind in the editor, as that kind.
+TEST(OdpWriter, ShapeGeometryTypes) {
+  using velmora_model::slides::ShapeGeometry;
+  struct Case {
+    ShapeKind kind;
+    ShapeGeometry geometry;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {ShapeKind::arrowRight, {"chevron", "", "chevron", "16200"}, "draw:type=\"chevron\" draw:modifiers=\"16200\""},
+      {ShapeKind::triangle, {"rtTriangle", "adj=0", "", ""}, "draw:type=\"right-triangle\"/>"},
+      {ShapeKind::arrowRight, {"homePlate", "", "ooxml-homePlate", "50000"}, "draw:type=\"pentagon-right\"/>"},
+      {ShapeKind::rect, {"flowChartDecision", "", "", ""}, "draw:type=\"rectangle\"/>"},
+      {ShapeKind::rect, {"flowChartDecision", "", "ooxml-flowChartDecision", ""}, "draw:type=\"rectangle\"/>"},
+      {ShapeKind::rect, {"", "", "mso-spt100", "1 2"}, "draw:type=\"mso-spt100\" draw:modifiers=\"1 2\"/>"},
+      {ShapeKind::ellipse, {"rtTriangle", "", "right-triangle", ""}, "draw:type=\"ellipse\"/>"},
+      // Nothing that is not a name or numbers reaches the file.
+      {ShapeKind::rect, {"", "", "a\"b", "1\"/>"}, "draw:type=\"rectangle\"/>"},
+      {ShapeKind::rect, {"", "", "mso-spt100", "1\"/><x"}, "draw:type=\"mso-spt100\"/>"},
+  };
+  for (const Case& c : cases) {
+    SlideElement e = element(SlideElementKind::shape);
+    e.shape = c.kind;
+    e.geometry = c.geometry;
+    const std::string content = write_ok(one_slide({e})).content;
+    EXPECT_TRUE(has(content, "<draw:enhanced-geometry " + c.written)) << c.geometry.preset << c.geometry.odp_type << "\n" << content;
+  }
+}
+
 // A box that grows keeps its height as the least, so LibreOffice does not shrink it to short text:
 // the least of its text area, inside its padding or LibreOffice's own; table cells are outlined
 // only in the table's outline colour.

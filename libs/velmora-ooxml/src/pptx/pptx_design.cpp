@@ -71,8 +71,14 @@ void TextProps::inherit(const TextProps& from) {
   if (!colour) colour = from.colour;
   if (!font) font = from.font;
   if (!caps) caps = from.caps;
-  if (!space_before_pt) space_before_pt = from.space_before_pt;
-  if (!space_after_pt) space_after_pt = from.space_after_pt;
+  if (!space_before_pt && !space_before_share) {
+    space_before_pt = from.space_before_pt;
+    space_before_share = from.space_before_share;
+  }
+  if (!space_after_pt && !space_after_share) {
+    space_after_pt = from.space_after_pt;
+    space_after_share = from.space_after_share;
+  }
   if (!line_spacing && !line_height_pt) {
     line_spacing = from.line_spacing;
     line_height_pt = from.line_height_pt;

@@ -47,8 +47,10 @@ struct TextProps {
   // one of the two, from the nearest level that gives either.
   std::optional<double> line_spacing;
   std::optional<double> line_height_pt;
-  // The room above and below each paragraph, in points (spcBef and spcAft spcPts).
+  // The room above and below each paragraph, in points (spcBef and spcAft spcPts), or as a share
+  // of the font's size (spcPct): one of the two, from the nearest level that gives either.
   std::optional<double> space_before_pt, space_after_pt;
+  std::optional<double> space_before_share, space_after_share;
   std::array<std::optional<Bullet>, 9> bullets;
   // Each level's marL and indent, in points.
   std::array<std::optional<double>, 9> margins, indents;

@@ -12,6 +12,7 @@
 #include "pptx/pptx_shared.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/table_cells.h"
@@ -198,6 +199,8 @@ class SlidePass {
       in_sp_ = true;
       connector_ = name == "cxnSp";
       shape_ = connector_ ? std::optional<ShapeKind>(ShapeKind::line) : std::nullopt;
+      preset_.clear();
+      adjust_.clear();
       text_buffer_.clear();
       paragraphs_.clear();
       label_points_.clear();
@@ -229,6 +232,14 @@ class SlidePass {
     } else if (name == "spPr") {
       in_sp_pr_ = true;
     } else if (name == "xfrm") {
+      if (in_grp_sp_pr_ && !in_sp_pr_) {
+        GroupTransform& g = groups_.back();
+        if (auto rot = get_attr(tag, "rot")) {
+          if (auto v = parse_float(*rot)) g.turn = normalize_degrees(*v / 60000.0);
+        }
+        g.flip_h = get_attr(tag, "flipH") == std::optional<std::string>("1") || get_attr(tag, "flipH") == std::optional<std::string>("true");
+        g.flip_v = get_attr(tag, "flipV") == std::optional<std::string>("1") || get_attr(tag, "flipV") == std::optional<std::string>("true");
+      }
       if (in_sp_pr_ || in_graphic_frame_) {
         in_xfrm_ = true;
         if (auto rot = get_attr(tag, "rot")) {
@@ -341,7 +352,10 @@ class SlidePass {
       // The first paragraph's spacing stands for the element's, as its first level's does in a style.
       TextProps* to = level_ >= 1 ? level_props() : in_ppr_ && in_sp_ && !in_tc_ ? &run_ : nullptr;
       if (name == "lnSpc") line_spacing_to_ = to;
-      else if (to) paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
+      else if (to) {
+        paragraph_space_to_ = name == "spcBef" ? &to->space_before_pt : &to->space_after_pt;
+        paragraph_share_to_ = name == "spcBef" ? &to->space_before_share : &to->space_after_share;
+      }
     } else if (name == "titleStyle" || name == "bodyStyle" || name == "otherStyle") {
       tx_style_ = name == "titleStyle" ? &title_style_ : name == "bodyStyle" ? &body_style_ : &other_style_;
     } else if (name == "rPr") {
@@ -367,6 +381,10 @@ class SlidePass {
       if (in_sp_ && !connector_) {
         const auto prst = get_attr(tag, "prst");
         shape_ = prst ? ooxml_prst_to_shape(*prst) : std::nullopt;
+        // A preset beyond the kinds keeps its name, drawn meanwhile as the kind closest to it.
+        if (prst && !prst->empty() && !shape_) shape_ = velmora_model::slides::nearest_kind(*prst);
+        preset_ = prst.value_or("");
+        adjust_.clear();
       }
     } else if (name == "pPr") {
       label_ = {};
@@ -413,7 +431,16 @@ class SlidePass {
     } else if (name == "spcPts" && paragraph_space_to_) {
       const auto v = get_attr(tag, "val");
       const auto n = v ? parse_float(*v) : std::nullopt;
-      if (n && std::isfinite(*n) && !*paragraph_space_to_) *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
+      if (n && std::isfinite(*n) && !*paragraph_space_to_ && !*paragraph_share_to_)
+        *paragraph_space_to_ = std::clamp(std::round(*n) / 100, 0.0, 1584.0);
+    } else if (name == "spcPct" && paragraph_space_to_) {
+      // Thousandths of a percent of the font's size, or a percentage in the newer form.
+      const auto v = get_attr(tag, "val");
+      const bool percent = v && v->ends_with('%');
+      const auto n = v ? parse_float(percent ? std::string_view(*v).substr(0, v->size() - 1) : std::string_view(*v)) : std::nullopt;
+      const double share = n ? *n / (percent ? 100 : 100000) : NAN;
+      if (std::isfinite(share) && !*paragraph_space_to_ && !*paragraph_share_to_)
+        *paragraph_share_to_ = std::clamp(share, 0.0, 100.0);
     } else if (name == "buSzTx") {
       label_.scale.reset();
       label_.points.reset();
@@ -559,6 +586,16 @@ class SlidePass {
       text_box_tag(tag);
       return;
     }
+    if (name == "gd" && in_sp_ && in_sp_pr_ && !preset_.empty()) {
+      // An adjust value of the preset: "val N" is all a preset's list holds.
+      const auto gd = get_attr(tag, "name");
+      const auto fmla = get_attr(tag, "fmla");
+      if (gd && fmla && fmla->starts_with("val ") && gd->find_first_of("=;") == std::string::npos && adjust_.size() < 256) {
+        if (!adjust_.empty()) adjust_ += ';';
+        adjust_ += *gd + "=" + fmla->substr(4);
+      }
+      return;
+    }
     if (ColourBuilder::is_colour(name)) {
       colour_.start(tag, inherit_.theme ? &inherit_.theme->colours : nullptr, inherit_.colour_map());
       colour_done();
@@ -651,6 +688,7 @@ class SlidePass {
       line_spacing_to_ = nullptr;
     } else if (name == "spcBef" || name == "spcAft") {
       paragraph_space_to_ = nullptr;
+      paragraph_share_to_ = nullptr;
     } else if (name == "buClr") {
       in_bu_clr_ = false;
     } else if (name == "p") {
@@ -1075,8 +1113,13 @@ class SlidePass {
     if (all.caps) style_.all_caps = *all.caps;
     style_.line_spacing = all.line_spacing && *all.line_spacing != 1 ? all.line_spacing : std::nullopt;
     style_.line_height_pt = all.line_height_pt;
-    style_.space_before_pt = all.space_before_pt && *all.space_before_pt > 0 ? all.space_before_pt : std::nullopt;
-    style_.space_after_pt = all.space_after_pt && *all.space_after_pt > 0 ? all.space_after_pt : std::nullopt;
+    // A share of the font's size is the room that size gives it.
+    auto room = [&](const std::optional<double>& pt, const std::optional<double>& share) -> std::optional<double> {
+      const double v = pt ? *pt : share ? std::round(*share * style_.font_size_pt * 100) / 100 : 0;
+      return std::isfinite(v) && v > 0 ? std::optional<double>(std::min(v, 1584.0)) : std::nullopt;
+    };
+    style_.space_before_pt = room(all.space_before_pt, all.space_before_share);
+    style_.space_after_pt = room(all.space_after_pt, all.space_after_share);
   }
 
   // The part a relationship of this part names inside the package; nothing for external or
@@ -1210,6 +1253,8 @@ class SlidePass {
     ++element_count_;
     // Shapes inside groups are placed by each group's frame, innermost first.
     double x = x_pt_, y = y_pt_, w = width_pt_, h = height_pt_;
+    bool flip_h = flip_h_, flip_v = flip_v_;
+    double turn = rotation_deg_;
     for (auto g = groups_.rbegin(); g != groups_.rend(); ++g) {
       if (!g->has_child) continue;
       const double sx = g->ch_cx > 0 ? g->cx / g->ch_cx : 1, sy = g->ch_cy > 0 ? g->cy / g->ch_cy : 1;
@@ -1217,6 +1262,22 @@ class SlidePass {
       y = g->y + (y - g->ch_y) * sy;
       w *= sx;
       h *= sy;
+      if (!g->flip_h && !g->flip_v && g->turn == 0) continue;
+      // A group mirrors its shapes about its middle and then turns them about it: a shape mirrored
+      // once more turns the other way round.
+      double cx = x + w / 2, cy = y + h / 2;
+      const double gx = g->x + g->cx / 2, gy = g->y + g->cy / 2;
+      if (g->flip_h) cx = 2 * gx - cx;
+      if (g->flip_v) cy = 2 * gy - cy;
+      if (g->flip_h != g->flip_v) turn = -turn;
+      flip_h ^= g->flip_h;
+      flip_v ^= g->flip_v;
+      const double r = g->turn * 0.017453292519943295, dx = cx - gx, dy = cy - gy;
+      cx = gx + std::cos(r) * dx - std::sin(r) * dy;
+      cy = gy + std::sin(r) * dx + std::cos(r) * dy;
+      turn = normalize_degrees(turn + g->turn);
+      x = cx - w / 2;
+      y = cy - h / 2;
     }
     SlideElement el;
     el.id = "s" + std::to_string(slide_number_) + "-" + std::string(prefix) + "-" + std::to_string(element_count_);
@@ -1225,20 +1286,24 @@ class SlidePass {
     el.y_pt = std::isfinite(y) ? y : 0;
     el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
     el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
-    el.rotation_deg = rotation_deg_;
+    el.rotation_deg = turn;
     if (kind == SlideElementKind::shape && shape_ == ShapeKind::line && std::isfinite(w) && std::isfinite(h)) {
       // A line runs corner to corner of its box, the flips choosing the corners; it stands as a
       // line through the middle of a box as long as it, turned to its slope about the same centre.
-      const double dx = flip_h_ ? -w : w, dy = flip_v_ ? -h : h;
+      const double dx = flip_h ? -w : w, dy = flip_v ? -h : h;
       const double along = std::hypot(dx, dy);
       el.x_pt = std::isfinite(x) ? x + w / 2 - along / 2 : 0;
       el.y_pt = std::isfinite(y) ? y + h / 2 : 0;
       el.width_pt = along;
       el.height_pt = 0;
-      if (along > 0) el.rotation_deg = normalize_degrees(rotation_deg_ + std::atan2(dy, dx) * 57.29577951308232);
+      if (along > 0) el.rotation_deg = normalize_degrees(turn + std::atan2(dy, dx) * 57.29577951308232);
     }
     el.z_index = static_cast<std::int32_t>(std::min<std::size_t>(element_count_, INT32_MAX));
     el.style = style_;
+    if (!(kind == SlideElementKind::shape && shape_ == ShapeKind::line)) {
+      el.style.flip_h = flip_h;
+      el.style.flip_v = flip_v;
+    }
     return el;
   }
 
@@ -1286,6 +1351,9 @@ class SlidePass {
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
+    if (is_shape && !connector_ && !preset_.empty() && (!ooxml_prst_to_shape(preset_) || !adjust_.empty())) {
+      el.geometry = velmora_model::slides::ShapeGeometry{preset_, adjust_, std::string(velmora_model::slides::odp_type_of_preset(preset_)), ""};
+    }
     // DrawingML puts text at the top where nothing says otherwise.
     if (!text.empty() && !connector_) velmora_model::slides::set_text_vertical_align(el, anchor_.value_or("top"));
     if (!text.empty()) {
@@ -1429,6 +1497,8 @@ class SlidePass {
   struct GroupTransform {
     double x = 0, y = 0, cx = 0, cy = 0, ch_x = 0, ch_y = 0, ch_cx = 0, ch_cy = 0;
     bool has_child = false;
+    bool flip_h = false, flip_v = false;  // the group's xfrm's flips and turn (clockwise degrees)
+    double turn = 0;
   };
 
   const std::size_t slide_number_;
@@ -1475,6 +1545,7 @@ class SlidePass {
   std::optional<std::string> ph_type_, ph_idx_;
   TextProps* line_spacing_to_ = nullptr;  // where a lnSpc being read goes
   std::optional<double>* paragraph_space_to_ = nullptr;  // where a spcBef or spcAft being read goes
+  std::optional<double>* paragraph_share_to_ = nullptr;  // where its spcPct goes
   std::optional<std::vector<double>> cust_dash_;  // an outline's own dashes being read, in line widths
   std::array<std::optional<double>, 4> inset_sides_;
   std::optional<std::string> anchor_;
@@ -1493,6 +1564,8 @@ class SlidePass {
   double text_scale_ = 1;
   std::optional<TextFit> text_fit_;
   std::optional<ShapeKind> shape_;
+  std::string preset_;  // the shape's preset geometry and its adjust values ("adj=50000;adj2=0")
+  std::string adjust_;
   std::string text_buffer_;
   // Highlighted runs of the shape's text: where the run began and its colour.
   std::size_t run_start_ = 0;

@@ -13,6 +13,7 @@
 #include "velmora/json/base64.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
@@ -41,19 +42,42 @@ constexpr std::size_t kMaxPaddedCells = 1'000'000;
 constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string_view preset(const std::optional<ShapeKind>& shape) {
-  if (!shape) return "rect";
-  switch (*shape) {
-    case ShapeKind::rect: return "rect";
-    case ShapeKind::roundedRect: return "roundRect";
-    case ShapeKind::ellipse: return "ellipse";
-    case ShapeKind::triangle: return "triangle";
-    case ShapeKind::diamond: return "diamond";
-    case ShapeKind::arrowRight: return "rightArrow";
-    case ShapeKind::line: return "line";
-    case ShapeKind::star: return "star5";
-    case ShapeKind::callout: return "wedgeRoundRectCallout";
+  return velmora_model::slides::kind_preset(shape.value_or(ShapeKind::rect));
+}
+
+bool word(std::string_view s) {
+  return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// The element's preset name and its adjust values, up to the end of a:prstGeom: the file's own
+// where it came from a pptx, else the counterpart of its odp type, else its kind's.
+std::string preset_geometry(const SlideElement& el) {
+  const auto* g = velmora_model::slides::geometry_of(el);
+  std::string_view name = preset(el.shape);
+  std::string av;
+  if (g && word(g->preset)) {
+    name = g->preset;
+    std::string_view rest = g->adjust;
+    while (!rest.empty()) {
+      const std::size_t semi = rest.find(';');
+      const std::string_view item = rest.substr(0, semi);
+      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+      const std::size_t eq = item.find('=');
+      if (eq == std::string_view::npos) continue;
+      const std::string_view gd = item.substr(0, eq), v = item.substr(eq + 1);
+      const bool number = !v.empty() && v.size() <= 12 &&
+                          std::all_of(v.begin() + (v[0] == '-' ? 1 : 0), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                          v != "-";
+      if (word(gd) && number) av += "<a:gd name=\"" + std::string(gd) + "\" fmla=\"val " + std::string(v) + "\"/>";
+    }
+  } else if (g) {
+    if (auto p = velmora_model::slides::preset_of_odp_type(g->odp_type); !p.empty()) name = p;
   }
-  return "rect";
+  std::string out(name);
+  out += av.empty() ? "\"><a:avLst/></a:prstGeom>" : "\"><a:avLst>" + av + "</a:avLst></a:prstGeom>";
+  return out;
 }
 
 std::string_view algn(TextAlign a) {
@@ -186,8 +210,14 @@ std::string rot_attr(double deg) {
 
 struct Geometry {
   std::int64_t x, y, cx, cy;
-  std::string rot;
+  std::string rot;  // the turn and the flips, as the xfrm's attributes
 };
+
+// A line's flips are already in its slope.
+std::string flip_attrs(const velmora_model::slides::ElementStyle& st, bool line) {
+  if (line) return {};
+  return std::string(st.flip_h ? " flipH=\"1\"" : "") + (st.flip_v ? " flipV=\"1\"" : "");
+}
 
 void relationship(std::string& rels, std::string_view id, std::string_view type, std::string_view target) {
   rels += "<Relationship Id=\"";
@@ -348,7 +378,8 @@ class SlideWriter {
       // height there, so no reader draws it corner to corner.
       const bool is_line = el.kind == SlideElementKind::shape && el.shape == ShapeKind::line;
       const Geometry g{emu(el.x_pt), emu(is_line ? el.y_pt + el.height_pt / 2 : el.y_pt),
-                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10), rot_attr(el.rotation_deg)};
+                       extent(el.width_pt, is_line ? 0 : 10), is_line ? 0 : extent(el.height_pt, 10),
+                       rot_attr(el.rotation_deg) + flip_attrs(el.style, is_line)};
       if (el.kind == SlideElementKind::image && el.image_data_url) {
         VZ_TRY(picture(el, g, shape_id));
       } else if (el.kind == SlideElementKind::table && el.table) {
@@ -567,8 +598,7 @@ class SlideWriter {
              "><a:off x=\"" + std::to_string(g.x) +
              "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) + "\" cy=\"" +
              std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"";
-    tree_ += preset(el.shape);
-    tree_ += "\"><a:avLst/></a:prstGeom>";
+    tree_ += preset_geometry(el);
     if (auto pattern = st.fill ? velmora_model::slides::parse_pattern_paint(*st.fill) : std::nullopt) {
       tree_ += "<a:pattFill prst=\"" + pattern->preset + "\"><a:fgClr><a:srgbClr val=\"" + pattern->fg.substr(1) +
                "\"/></a:fgClr><a:bgClr><a:srgbClr val=\"" + pattern->bg.substr(1) + "\"/></a:bgClr></a:pattFill>";
@@ -668,7 +698,7 @@ class SlideWriter {
     if (!rel) return {};
     tree_ += "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
              "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + *rel +
-             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x=\"" +
+             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" +
              std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) +
              "\" cy=\"" + std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
              "</p:spPr></p:pic>";

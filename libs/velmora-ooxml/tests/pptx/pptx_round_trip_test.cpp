@@ -3,8 +3,8 @@
 //    is the element's position in the list;
 //  - cornerRadiusPt is not written (read back: 6); a fontFamily comes back as its first face
 //    followed by sans-serif;
-//  - pictures, tables and charts keep no rotation and no style (read back: the default style),
-//    but a table keeps its fill and text colour;
+//  - tables and charts keep no rotation, and they and pictures no style (read back: the default
+//    style), but a picture keeps its turn and flips and a table its fill and text colour;
 //  - the opacity of an element without fill is lost; empty lines inside a text are dropped;
 //  - colours come back as "#" and upper-case digits; a missing text colour as the theme's;
 //  - a slide without background comes back with the theme's background colour;
@@ -95,9 +95,11 @@ Presentation sample_deck() {
   pic.image_data_url = kPng;
   pic.rotation_deg = 15;
   pic.style.fill = "#000000";
+  pic.style.flip_h = true;
   SlideElement empty_box = el("x", SlideElementKind::textBox, 1, 2, 300, 40);
   SlideElement star = el("s", SlideElementKind::shape, 5, 5, 50, 50);
   star.shape = ShapeKind::star;
+  star.style.flip_v = true;
   star.style.fill = "#abcdef";
   Slide s1 = slide("a", {title, ellipse, loose, pic, empty_box, star});
   s1.title = "Quarterly review";
@@ -169,6 +171,8 @@ Presentation expected_deck() {
   e[2].style.text_color = "#F1F5F9";
   e[2].style.font_family = "Inter, sans-serif";
   plain(e[3], "s1-img-4", 4);
+  e[3].rotation_deg = 15;
+  e[3].style.flip_h = true;
   normal(e[4], "s1-el-5", 5);
   e[4].style.text_color = "#F1F5F9";
   normal(e[5], "s1-el-6", 6);

@@ -308,6 +308,37 @@ TEST(PptxSlideReader, PresetNames) {
   for (const auto& [name, want] : cases) EXPECT_EQ(ooxml_prst_to_shape(name), want) << name;
 }
 
+// A preset beyond the kinds, or one with adjust values, is a shape of the nearest kind keeping its
+// name and values; the kinds' own presets as they are keep nothing more.
+TEST(PptxSlideReader, PresetGeometryBeyondTheKinds) {
+  using velmora_model::slides::ShapeGeometry;
+  struct Case {
+    std::string prst, av;
+    ShapeKind kind;
+    std::optional<ShapeGeometry> geometry;
+  };
+  const std::vector<Case> cases = {
+      {"rtTriangle", "", ShapeKind::triangle, ShapeGeometry{"rtTriangle", "", "right-triangle", ""}},
+      {"chevron", "<a:gd name=\"adj\" fmla=\"val 30000\"/>", ShapeKind::arrowRight, ShapeGeometry{"chevron", "adj=30000", "chevron", ""}},
+      {"hexagon", "<a:gd name=\"adj\" fmla=\"val 25000\"/><a:gd name=\"vf\" fmla=\"val 115470\"/>", ShapeKind::diamond,
+       ShapeGeometry{"hexagon", "adj=25000;vf=115470", "hexagon", ""}},
+      {"roundRect", "<a:gd name=\"adj\" fmla=\"val 8000\"/>", ShapeKind::roundedRect, ShapeGeometry{"roundRect", "adj=8000", "round-rectangle", ""}},
+      // A formula other than a plain value is not kept.
+      {"star5", "<a:gd name=\"adj\" fmla=\"*/ 1 2 3\"/>", ShapeKind::star, std::nullopt},
+      {"flowChartDecision", "", ShapeKind::rect, ShapeGeometry{"flowChartDecision", "", "", ""}},
+      {"triangle", "", ShapeKind::triangle, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string shape = sp(para("In"), kFill, c.prst);
+    shape.replace(shape.find("<a:avLst/>"), 10, "<a:avLst>" + c.av + "</a:avLst>");
+    const Slide s = read(shape);
+    ASSERT_EQ(s.elements.size(), 1u) << c.prst;
+    EXPECT_EQ(s.elements[0].kind, SlideElementKind::shape) << c.prst;
+    EXPECT_EQ(s.elements[0].shape, c.kind) << c.prst;
+    EXPECT_EQ(s.elements[0].geometry, c.geometry) << c.prst;
+  }
+}
+
 }  // namespace
 
 namespace {

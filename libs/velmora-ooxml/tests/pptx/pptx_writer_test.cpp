@@ -264,6 +264,49 @@ TEST(PptxWriter, Shapes) {
        },
        {"<p:sp>", "prst=\"rect\"", "<a:t>c</a:t>"}, {"graphicFrame"}},
       {"escaped text", [](SlideElement& e) { e.text = "a<b & \"c\""; }, {"<a:t>a&lt;b &amp; &quot;c&quot;</a:t>"}, {}},
+      {"a file's preset and its adjust values",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::triangle;
+         e.geometry = velmora_model::slides::ShapeGeometry{"rtTriangle", "adj=0;adj2=-25", "right-triangle", ""};
+       },
+       {"<a:prstGeom prst=\"rtTriangle\"><a:avLst><a:gd name=\"adj\" fmla=\"val 0\"/><a:gd name=\"adj2\" fmla=\"val -25\"/></a:avLst>"},
+       {}},
+      {"an odp type as its pptx counterpart",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::arrowRight;
+         e.geometry = velmora_model::slides::ShapeGeometry{"", "", "pentagon-right", "16200"};
+       },
+       {"<a:prstGeom prst=\"homePlate\"><a:avLst/>"}, {}},
+      {"an odp type with no counterpart as its kind",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::rect;
+         e.geometry = velmora_model::slides::ShapeGeometry{"", "", "flowchart-process", ""};
+       },
+       {"<a:prstGeom prst=\"rect\"><a:avLst/>"}, {}},
+      {"a shape the editor made another kind is that kind",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::ellipse;
+         e.geometry = velmora_model::slides::ShapeGeometry{"rtTriangle", "adj=0", "right-triangle", ""};
+       },
+       {"<a:prstGeom prst=\"ellipse\"><a:avLst/>"}, {"rtTriangle"}},
+      {"names and values not fit for the file are left out",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::rect;
+         e.geometry = velmora_model::slides::ShapeGeometry{"flowChart\"/><x", "a\"b=1;adj=1/>;adj3=;adj4=7", "", ""};
+       },
+       {"<a:prstGeom prst=\"rect\"><a:avLst/>"}, {"<x", "flowChart"}},
+      {"an unknown preset keeps its name",
+       [](SlideElement& e) {
+         e.kind = SlideElementKind::shape;
+         e.shape = ShapeKind::rect;
+         e.geometry = velmora_model::slides::ShapeGeometry{"flowChartDecision", "", "", ""};
+       },
+       {"<a:prstGeom prst=\"flowChartDecision\"><a:avLst/>"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
 #include "velmora/model/slides/pattern_paint.h"
+#include "velmora/model/slides/shape_presets.h"
 #include "velmora/model/slides/stroke_dash.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/model/slides/text_marks.h"
@@ -83,6 +84,16 @@ std::vector<PdfPoint> shape_outline(slides::ShapeKind kind, const slides::Elemen
   }
 }
 
+// The outline of a shape by its file's preset where its kind draws another; empty otherwise.
+std::vector<PdfPoint> preset_points(const slides::SlideElement& e, const Box& b) {
+  const auto* g = slides::geometry_of(e);
+  if (!g) return {};
+  const std::string_view name = g->preset.empty() ? slides::preset_of_odp_type(g->odp_type) : std::string_view(g->preset);
+  std::vector<PdfPoint> out;
+  for (auto [fx, fy] : slides::preset_outline(name)) out.push_back(b.at(fx, fy));
+  return out;
+}
+
 // A pattern's lines over the background draw_shape filled, inside the shape's outline (a line
 // has no inside).
 void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPaint& pattern, const Box& b, PdfPage& page) {
@@ -91,7 +102,8 @@ void draw_pattern_lines(const slides::SlideElement& e, const slides::PatternPain
   if (kind == slides::ShapeKind::line) return;
   if (b.w <= 0 || b.h <= 0 || b.w > 1e5 || b.h > 1e5) return;
   const auto lines = slides::pattern_lines(pattern.preset);
-  if (kind == slides::ShapeKind::ellipse) page.begin_clip_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
+  if (auto outline = preset_points(e, b); !outline.empty()) page.begin_clip_polygon(outline);
+  else if (kind == slides::ShapeKind::ellipse) page.begin_clip_ellipse(b.x + b.w / 2, b.y + b.h / 2, b.w / 2, b.h / 2);
   else if (auto outline = shape_outline(kind, e.style, b); !outline.empty()) page.begin_clip_polygon(outline);
   else page.begin_clip(b.x, b.y, b.w, b.h);
   stroke_hex(page, pattern.fg);
@@ -125,6 +137,7 @@ void draw_shape_paths(const slides::SlideElement& e, const slides::SlideTheme& t
       page.stroke_polygon(points, lw);
     }
   };
+  if (auto outline = preset_points(e, b); !outline.empty()) return polygon(outline, false);
   switch (kind) {
     case slides::ShapeKind::ellipse:
       if (style.fill) {
@@ -191,6 +204,18 @@ bool turn_about_middle(double degrees, const Box& b, PdfPage& page) {
   const double cx = b.x + b.w / 2, cy = page.height() - (b.y + b.h / 2);
   char m[160];
   std::snprintf(m, sizeof m, "q %.5f %.5f %.5f %.5f %.3f %.3f cm\n", c, -s, s, c, cx - c * cx - s * cy, cy + s * cx - c * cy);
+  page.append_raw(m);
+  return true;
+}
+
+// What follows is drawn mirrored about the box's middle, until a "Q"; false, and nothing written,
+// for no flip.
+bool mirror_about_middle(const slides::ElementStyle& style, const Box& b, PdfPage& page) {
+  if (!style.flip_h && !style.flip_v) return false;
+  const double cx = b.x + b.w / 2, cy = page.height() - (b.y + b.h / 2);
+  char m[160];
+  std::snprintf(m, sizeof m, "q %d 0 0 %d %.3f %.3f cm\n", style.flip_h ? -1 : 1, style.flip_v ? -1 : 1,
+                style.flip_h ? 2 * cx : 0.0, style.flip_v ? 2 * cy : 0.0);
   page.append_raw(m);
   return true;
 }
@@ -451,6 +476,8 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
       const bool turned = turn_about_middle(detail::finite0(e->rotation_deg), b, page);
       // A picture fill is the picture stretched over the box, under the shape's outline.
       const bool picture_fill = e->style.fill && e->style.fill->starts_with("url(") && e->style.fill->ends_with(")");
+      // A flip mirrors the shape and the picture; the text still reads as it runs.
+      bool mirrored = mirror_about_middle(e->style, b, page);
       if (picture_fill) {
         if (auto image = canvas::decode_data_url_image(std::string_view(*e->style.fill).substr(4, e->style.fill->size() - 5))) {
           page.draw_image(builder.register_image(std::move(*image)), b.x, b.y, b.w, b.h);
@@ -464,8 +491,13 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
           draw_pattern_lines(*e, *pattern, b, page);
         }
       }
+      if (mirrored) page.append_raw("Q\n");
       if (e->text) draw_text(*e, theme, b, page);
-      if (e->kind == slides::SlideElementKind::image && e->image_data_url) draw_image(*e, b, builder, page);
+      if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
+        mirrored = mirror_about_middle(e->style, b, page);
+        draw_image(*e, b, builder, page);
+        if (mirrored) page.append_raw("Q\n");
+      }
       if (e->kind == slides::SlideElementKind::chart && e->chart) draw_chart(*e->chart, theme, b, page);
       if (e->kind == slides::SlideElementKind::table && e->table) draw_table(*e, theme, b, page);
       if (turned) page.append_raw("Q\n");

@@ -146,6 +146,38 @@ TEST(ExportSlidesToPdf, TurnedElementsTurnAboutTheirMiddle) {
   }
 }
 
+// A flipped shape is drawn mirrored about its middle, its text not: an arrow mirrored left to
+// right, top to bottom or both, and one not flipped.
+TEST(ExportSlidesToPdf, FlippedShapesMirrorAboutTheirMiddle) {
+  struct Case {
+    bool h, v;
+    std::string matrix;
+  };
+  // A 100 x 20 box at (10, 10): its middle at (60, 520) on the 540-point page.
+  const std::vector<Case> cases = {{true, false, "q -1 0 0 1 120.000 0.000 cm\n"},
+                                   {false, true, "q 1 0 0 -1 0.000 1040.000 cm\n"},
+                                   {true, true, "q -1 0 0 -1 120.000 1040.000 cm\n"},
+                                   {false, false, ""}};
+  for (const Case& c : cases) {
+    auto arrow = element(sl::SlideElementKind::shape, 10, 10, 100, 20);
+    arrow.shape = sl::ShapeKind::arrowRight;
+    arrow.text = "Go";
+    arrow.style.flip_h = c.h;
+    arrow.style.flip_v = c.v;
+    const std::string content = exported(deck({slide("f", {arrow})})).page_content(0);
+    const std::size_t text = content.find("(Go)");
+    ASSERT_NE(text, std::string::npos) << content;
+    if (c.matrix.empty()) {
+      EXPECT_EQ(content.find(" cm\n"), std::string::npos) << content;
+      continue;
+    }
+    const std::size_t mirrored = content.find(c.matrix);
+    ASSERT_NE(mirrored, std::string::npos) << content;
+    EXPECT_LT(content.find(" f\n", mirrored), content.find("Q\n", mirrored)) << "the arrow inside the mirror";
+    EXPECT_LT(content.find("Q\n", mirrored), text) << "the text after it\n" << content;
+  }
+}
+
 // A box's own insets place its text, and a label drawn at its own share of the text's size and
 // in its own colour sits on the line's middle.
 TEST(ExportSlidesToPdf, InsetsAndLabelLooks) {
@@ -314,6 +346,38 @@ TEST(ExportSlidesToPdf, ParagraphsStandTheFilesRoomApart) {
 
 // A pattern fills its background and strokes its lines inside the shape's outline, in its own
 // colour; a line has no inside to fill.
+// A shape its file named by a preset beyond the kinds is drawn as that preset's outline, filled
+// and clipped alike; once the editor makes it another kind, as that kind.
+TEST(ExportSlidesToPdf, PresetShapesDrawTheirOutline) {
+  struct Case {
+    sl::ShapeKind shape;
+    std::string preset, odp_type;
+    std::string path;
+  };
+  // A 40 x 20 box at (10, 10): its top at 530, its bottom at 510 on the 540-point page.
+  const std::vector<Case> cases = {
+      {sl::ShapeKind::triangle, "rtTriangle", "right-triangle", "10.00 530.00 m 50.00 510.00 l 10.00 510.00 l h "},
+      {sl::ShapeKind::triangle, "", "right-triangle", "10.00 530.00 m 50.00 510.00 l 10.00 510.00 l h "},
+      {sl::ShapeKind::arrowRight, "chevron", "", "10.00 530.00 m 40.00 530.00 l 50.00 520.00 l 40.00 510.00 l 10.00 510.00 l 20.00 520.00 l h "},
+      {sl::ShapeKind::diamond, "hexagon", "hexagon", "20.00 530.00 m 40.00 530.00 l 50.00 520.00 l 40.00 510.00 l 20.00 510.00 l 10.00 520.00 l h "},
+      {sl::ShapeKind::rect, "parallelogram", "", "20.00 530.00 m 50.00 530.00 l 40.00 510.00 l 10.00 510.00 l h "},
+      // Made a diamond in the editor: the right triangle is gone.
+      {sl::ShapeKind::diamond, "rtTriangle", "right-triangle", "30.00 530.00 m 50.00 520.00 l 30.00 510.00 l 10.00 520.00 l h "},
+      // No outline of its own to draw: its kind's.
+      {sl::ShapeKind::rect, "flowChartDecision", "", "10.00 510.00 40.00 20.00 re"},
+  };
+  for (const Case& c : cases) {
+    auto shape = element(sl::SlideElementKind::shape, 10, 10, 40, 20);
+    shape.shape = c.shape;
+    shape.geometry = sl::ShapeGeometry{c.preset, "", c.odp_type, ""};
+    shape.style.fill = "#ff0000";
+    EXPECT_NE(exported(deck({slide("p", {shape})})).page_content(0).find(c.path), std::string::npos) << c.preset << c.odp_type;
+    shape.style.fill = "pattern(horz, #ff0000, #0000ff)";
+    const std::string clip = c.path.ends_with(" re") ? c.path + " W n" : "q " + c.path + "W n";
+    EXPECT_NE(exported(deck({slide("p", {shape})})).page_content(0).find(clip), std::string::npos) << c.preset << c.odp_type;
+  }
+}
+
 TEST(ExportSlidesToPdf, PatternFillsDrawTheirLines) {
   struct Case {
     std::string preset;

@@ -51,16 +51,21 @@ OdpContent parse_odp_content(std::string_view xml, const SafeZipArchive* archive
                              double scale_y = 1.0);
 
 ShapeKind parse_odp_shape_type(std::string_view type);
+// The geometry an odp shape of this type and modifiers keeps beyond its kind; none where its kind
+// says it all.
+std::optional<velmora_model::slides::ShapeGeometry> odp_geometry(std::string_view type, std::string_view modifiers);
 SlideTransition parse_odp_transition(std::string_view type);
 // A draw:transform's turn in degrees clockwise within [0, 360); 0 without one.
 double parse_odf_rotation_deg(std::string_view transform);
 // Where a shape of the given size stands under a draw:transform (rotate, translate, scale and
 // matrix steps, applied left to right to the shape at the page's corner): its box's top-left
-// corner before the turn, in points, and its turn in degrees clockwise about the box's centre.
+// corner before the turn, in points, and its turn in degrees clockwise about the box's centre;
+// `mirrored` where the map turns the box over (drawn mirrored left to right, then turned).
 struct OdfPlacement {
   double x_pt = 0;
   double y_pt = 0;
   double rotation_deg = 0;
+  bool mirrored = false;
 };
 std::optional<OdfPlacement> parse_odf_transform(std::string_view transform, double width_pt, double height_pt);
 // The draw:transform placing a box of the given size with its top-left corner (before the turn)

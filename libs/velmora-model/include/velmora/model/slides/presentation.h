@@ -91,6 +91,17 @@ struct SlideTextMark {
   bool operator==(const SlideTextMark&) const = default;
 };
 
+// A shape's outline by the name a file gave it, where that says more than its kind: pptx's preset
+// and its adjust values ("adj=50000;adj2=25000"), odp's type and its modifiers ("5400 10800").
+// Each format's own is written back to it; the other format gets the counterpart or the kind.
+struct ShapeGeometry {
+  std::string preset;
+  std::string adjust;
+  std::string odp_type;
+  std::string odp_modifiers;
+  bool operator==(const ShapeGeometry&) const = default;
+};
+
 // One positioned element of a slide. Which optional members it carries is not tied to its kind.
 struct SlideElement {
   std::string id;
@@ -116,6 +127,8 @@ struct SlideElement {
   std::optional<std::vector<std::vector<std::string>>> cell_vertical_align;
   // Marked stretches of `text`, in order, not overlapping. Absent: none.
   std::optional<std::vector<SlideTextMark>> text_marks;
+  // Absent: the shape is what its kind draws.
+  std::optional<ShapeGeometry> geometry;
   bool operator==(const SlideElement&) const = default;
 };
 

@@ -78,6 +78,10 @@ struct ElementStyle {
   // The outline's dashes by name ("dash", "sysDot", "lgDashDot", ...; see stroke_dash.h), as a
   // file gave them; empty: a solid outline.
   std::string stroke_dash;
+  // The element drawn mirrored left to right, top to bottom (before its turn), as a file or the
+  // editor said. A line's flips are already in its slope.
+  bool flip_h = false;
+  bool flip_v = false;
 
   bool operator==(const ElementStyle&) const = default;
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "velmora/model/slides/presentation.h"
+
+namespace velmora_model::slides {
+
+// The pptx preset shape ("rtTriangle", "chevron") odp calls by this type ("right-triangle",
+// "chevron"); empty for none. An odp type another program named after a pptx preset
+// ("ooxml-heart") is that preset.
+std::string_view preset_of_odp_type(std::string_view type);
+// The odp type drawn as this pptx preset; empty for none.
+std::string_view odp_type_of_preset(std::string_view preset);
+// The pptx preset a shape of this kind is written as.
+std::string_view kind_preset(ShapeKind kind);
+// The kind of shape that comes closest to this pptx preset, for a reader that knows only the
+// kinds; rect for one not known.
+ShapeKind nearest_kind(std::string_view preset);
+// The geometry a shape of this kind has by itself: absent, or one that came with a different kind
+// (the editor turned the shape into another), is none.
+const ShapeGeometry* geometry_of(const SlideElement& e);
+// The outline of a pptx preset as points across its box (0 to 1 from the left and from the top),
+// drawn as its usual proportions; empty for one not drawn as a polygon.
+std::vector<std::pair<double, double>> preset_outline(std::string_view preset);
+
+}  // namespace velmora_model::slides
