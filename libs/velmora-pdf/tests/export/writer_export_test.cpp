@@ -302,6 +302,52 @@ TEST(ExportWriterToPdf, TablesUseTheWidestRow) {
   EXPECT_NE(content.find("/F2 9.5 Tf"), std::string::npos);
 }
 
+// Words in a cell keep their own faces, colours and sizes, and stand where their paragraph or
+// cell puts them.
+TEST(ExportWriterToPdf, CellsKeepTheLooksOfTheirWords) {
+  w::TextMarks bold, italic, red, big;
+  bold.bold = true;
+  italic.italic = true;
+  red.color = "#FF0000";
+  big.font_size_pt = 14;
+  auto cell = [](std::vector<w::WriterBlock> blocks) {
+    w::TableCellData c;
+    c.blocks = std::move(blocks);
+    return c;
+  };
+  w::TableCellData bottom = cell({para("low")});
+  bottom.vertical_align = "bottom";
+  w::TableCellData centred = cell({para("mid")});
+  centred.align = w::TextAlign::center;
+  w::TableBlock table;
+  table.rows = {{{cell({para({text("Bold", bold)}), para({text("Slanted", italic)})}),
+                  cell({para({text("Red", red)}, w::TextAlign::right)}), bottom},
+                 false},
+                {{cell({para({text("Big", big)})}), centred, cell({para("x")})}, false}};
+  const std::string content = exported(doc({w::WriterBlock{table}})).page_content(0);
+  // Columns of 150.43 from 72; the first row is two lines (34) tall, its text from 769.89 - 5.
+  struct Case {
+    const char* what;
+    std::string drawn;
+  };
+  const double column = 451.28 / 3;
+  char right[64], centre[64];
+  std::snprintf(right, sizeof right, "%.2f 755.39 Tm (Red)",
+                72 + 2 * column - 5 - canvas::text_advance_width("Red", "F1", 9.5));
+  std::snprintf(centre, sizeof centre, "%.2f ",
+                72 + column + 5 + (column - 10 - canvas::text_advance_width("mid", "F1", 9.5)) / 2);
+  const Case cases[] = {
+      {"bold face", "/F2 9.5 Tf 1 0 0 1 77.00 755.39 Tm (Bold)"},
+      {"italic face on the second line", "/F3 9.5 Tf 1 0 0 1 77.00 743.39 Tm (Slanted)"},
+      {"colour", "1.000 0.000 0.000 rg\nBT /F1 9.5 Tf"},
+      {"right-aligned paragraph", right},
+      {"foot of its cell", "1 0 0 1 377.85 743.39 Tm (low)"},
+      {"own size on a taller line", "/F1 14.0 Tf 1 0 0 1 77.00 716.89 Tm (Big)"},
+      {"cell's own alignment", std::string(centre) + "721.39 Tm (mid)"},
+  };
+  for (const Case& c : cases) EXPECT_NE(content.find(c.drawn), std::string::npos) << c.what << "\n" << content;
+}
+
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
   PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(24, 9)};
   w::ImageBlock png{"data:image/png;base64," + velmora_json::base64_encode(write_png(spec)), "", std::nullopt,
