@@ -248,6 +248,10 @@ class BodyWriter {
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
     const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
     if (named) return own_style(*p.style_name, p.align, p.spacing, p.look);
+    // A quote's paragraphs are in the sheet's quote style, where it has one.
+    if (quotes_ > 0 && !p.style_name && lists_.empty() && paragraph_styles && paragraph_styles->contains("Quote")) {
+      return own_style("Quote", p.align, p.spacing, p.look);
+    }
     return own_style(table_bodies_.empty() ? std::string() : table_bodies_.back(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
@@ -443,7 +447,9 @@ class BodyWriter {
   void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, nullptr, l.style_name, &l.look); }
   void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, &l, l.style_name); }
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
+    ++quotes_;
     for (const WriterBlock& child : q.blocks) block(child);
+    --quotes_;
   }
   // A code block is set in the fixed-width face at 10 points, as the docx writer sets it.
   void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
@@ -926,6 +932,8 @@ class BodyWriter {
   std::vector<bool> lists_;
   // How many open lists are in a style of the file's own.
   std::size_t kept_lists_ = 0;
+  // How many quotes are open around the block being written.
+  std::size_t quotes_ = 0;
   // The paragraph style of the body paragraphs of each open table (empty: none).
   std::vector<std::string> table_bodies_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;

@@ -726,7 +726,11 @@ class BodyPass {
           m.font_family = std::move(*f);
         }
       } else if (name == "rStyle") {
-        if (numbering_.code_styles.contains(get_attr(tag, "val").value_or(std::string()))) m.code = true;
+        const std::string id = get_attr(tag, "val").value_or(std::string());
+        if (numbering_.code_styles.contains(id)) m.code = true;
+        // The style's look under the run's own properties, which follow it; a link keeps the
+        // editor's link look.
+        if (!p.href) character_style(id);
       } else if (name == "tab") {
         p.text_buffer += '\t';
       } else if (name == "noBreakHyphen") {
@@ -884,6 +888,22 @@ class BodyPass {
     }
   }
 
+  // The run properties of a character style and of the styles it is based on, nearest last.
+  void character_style(const std::string& id) {
+    std::vector<const DocxNumbering::CharacterStyle*> chain;
+    for (auto it = numbering_.character_styles.find(id); it != numbering_.character_styles.end() && chain.size() < 32;
+         it = numbering_.character_styles.find(it->second.based_on)) {
+      chain.push_back(&it->second);
+      if (it->second.based_on.empty()) break;
+    }
+    for (auto style = chain.rbegin(); style != chain.rend(); ++style) {
+      for (const auto& [qualified, attrs] : (*style)->properties) {
+        const xml::Tag tag{qualified, attrs};
+        property(tag, tag.local_name());
+      }
+    }
+  }
+
   // Text read while comment ranges are open belongs to their quotes.
   void quote_text(std::string_view text) {
     for (auto& [id, q] : open_quotes_) {
@@ -936,6 +956,9 @@ class BodyPass {
     }
     if (lower.find("quote") != std::string::npos) {
       p.is_quote = true;
+      // Which of the file's quote styles ("Intense Quote") goes back on a save; "Quote" is
+      // every quote's.
+      if (val != "Quote") p.style_name = val;
       return;
     }
     const bool body = numbering_.default_paragraph_style ? val == *numbering_.default_paragraph_style : lower == "normal";
@@ -1066,7 +1089,7 @@ class BodyPass {
       velmora_model::writer::drop_indents(spacing);
       WriterBlock::Blockquote quote;
       quote.blocks.push_back(WriterBlock{
-          WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), std::nullopt, std::move(spacing), std::move(look)}});
+          WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), p.style_name, std::move(spacing), std::move(look)}});
       return WriterBlock{std::move(quote)};
     }
     return WriterBlock{WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), p.style_name, p.spacing, std::move(look)}};

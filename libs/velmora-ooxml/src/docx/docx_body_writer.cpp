@@ -770,7 +770,11 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
           for (const auto& inner : b.blocks) {
             if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
-              write_paragraph(*this, {p->align, "Quote", {}, true, true, &p->mark_revision, &p->spacing, &p->look}, p->runs);
+              // The file's own quote style where the saved file still has it.
+              const bool own = p->style_name && paragraph_styles && paragraph_styles->contains(*p->style_name);
+              write_paragraph(*this, {p->align, own ? std::string_view(*p->style_name) : "Quote", {}, true, true,
+                                      &p->mark_revision, &p->spacing, &p->look},
+                              p->runs);
             } else {
               this->block(inner, {}, width_twips);
             }

@@ -402,6 +402,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   // An OpenDocument file's own paragraph styles go into the style sheet, and its paragraphs name them.
   const auto odf_sheet = kept_styles ? std::nullopt : kept_part(doc.passthrough, "styles.xml");
   auto odf_style_lines = odf_sheet ? detail::odf_paragraph_style_lines(*odf_sheet) : std::map<std::string, std::string, std::less<>>{};
+  // Its "Quote" paragraphs are in our sheet's own Quote.
+  if (odf_style_lines.contains("Quote")) paragraph_styles.insert("Quote");
   std::erase_if(odf_style_lines, [](const auto& style) { return style.first == "Normal" || style.first == "Quote"; });
   for (const auto& [id, line] : odf_style_lines) paragraph_styles.insert(id);
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};

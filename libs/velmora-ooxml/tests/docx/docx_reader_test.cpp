@@ -60,9 +60,10 @@ TEST(DocxReader, BlockShapes) {
   auto heading = [](std::uint8_t level, std::string t) {
     return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
   };
-  auto quote = [](std::string t) {
+  auto quote = [](std::string t, std::optional<std::string> style = std::nullopt) {
     WriterBlock::Blockquote q;
     q.blocks.push_back(para({text(std::move(t))}));
+    std::get<WriterBlock::Paragraph>(q.blocks.back().value).style_name = std::move(style);
     return WriterBlock{std::move(q)};
   };
   auto item = [](std::string t) { return std::vector<WriterBlock>{para({text(std::move(t))})}; };
@@ -94,9 +95,9 @@ TEST(DocxReader, BlockShapes) {
        {spaced("a", {6.0, 0.0, 1.5}), spaced("b", {std::nullopt, std::nullopt, std::nullopt, 15.0}),
         spaced("c", {std::nullopt, 4.0, std::nullopt, std::nullopt, 14.0}), para({text("d", TextMarks{.letter_spacing_pt = 2.0})}),
         para({text("e")})}},
-      {"each quote paragraph is its own quote",
+      {"each quote paragraph is its own quote, in its own quote style",
        p(r("a"), "<w:pStyle w:val=\"IntenseQuote\"/>") + p(r("b"), "<w:pStyle w:val=\"Quote\"/>"),
-       {quote("a"), quote("b")}},
+       {quote("a", "IntenseQuote"), quote("b")}},
       {"lists split by kind",
        numbered("1", "a") + numbered("1", "b") + numbered("2", "c") + numbered("2", "d") + numbered("1", "e"),
        {WriterBlock{WriterBlock::BulletList{{item("a"), item("b")}}},

@@ -92,6 +92,14 @@ struct DocxNumbering {
   std::set<std::string, std::less<>> code_styles;
   // The paragraph styleIds the style sheet defines, when the file has one.
   std::optional<std::set<std::string, std::less<>>> paragraph_styles;
+  // Character styleId -> the style it is based on and its run properties as the sheet gives them
+  // (each element's qualified name and attribute text, in order), for words in the style to show
+  // its look.
+  struct CharacterStyle {
+    std::string based_on;
+    std::vector<std::pair<std::string, std::string>> properties;
+  };
+  std::map<std::string, CharacterStyle, std::less<>> character_styles;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;
