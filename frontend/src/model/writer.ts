@@ -174,6 +174,8 @@ export type WriterBlock =
       markRevision?: ParagraphMarkRevision | null;
       spacing?: ParagraphSpacing | null;
       look?: ParagraphLook | null;
+      /** The file's own style a heading other than its heading styles is in (a title), kept for saving it back. */
+      styleName?: string | null;
     }
   | {
       type: "bulletList";

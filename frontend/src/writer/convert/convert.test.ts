@@ -166,6 +166,13 @@ describe("what the converters keep", () => {
         },
       ],
     ],
+    [
+      "a title kept in the file's own style beside a plain heading",
+      [
+        { type: "heading", level: 1, align: "center", runs: [text("Title")], styleName: "Title" },
+        { type: "heading", level: 1, align: "left", runs: [text("Heading")] },
+      ],
+    ],
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
     ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],

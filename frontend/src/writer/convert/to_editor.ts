@@ -124,7 +124,14 @@ function convert(block: WriterBlock): Node | null {
       );
     case "heading":
       return n.heading.create(
-        { level: block.level, align: block.align, markRevision: block.markRevision ?? null, spacing: block.spacing ?? null, look: block.look ?? null },
+        {
+          level: block.level,
+          align: block.align,
+          markRevision: block.markRevision ?? null,
+          spacing: block.spacing ?? null,
+          look: block.look ?? null,
+          styleName: block.styleName ?? null,
+        },
         toEditorInline(block.runs),
       );
     case "bulletList":

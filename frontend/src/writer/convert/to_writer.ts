@@ -137,7 +137,16 @@ function convert(node: Node): WriterBlock {
   const a = node.attrs;
   switch (node.type) {
     case n.heading:
-      return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a), ...spacing(a), ...look(a) };
+      return {
+        type: "heading",
+        level: level(a.level),
+        align: normalizeAlign(a.align),
+        runs: toWriterRuns(node),
+        ...markRevision(a),
+        ...spacing(a),
+        ...look(a),
+        ...(a.styleName == null ? {} : { styleName: String(a.styleName) }),
+      };
     case n.bullet_list:
       return { type: "bulletList", items: listItems(node), ...listStyle(a) };
     case n.ordered_list:

@@ -105,7 +105,15 @@ const nodes: Record<string, NodeSpec> = {
     content: "inline*",
     group: "block",
     defining: true,
-    attrs: { level: { default: 1 }, align: { default: "left" }, markRevision: { default: null }, spacing: { default: null }, look: { default: null } },
+    // styleName: the file's own style a heading other than its heading styles is in (a title), kept for saving it back.
+    attrs: {
+      level: { default: 1 },
+      align: { default: "left" },
+      markRevision: { default: null },
+      spacing: { default: null },
+      look: { default: null },
+      styleName: { default: null },
+    },
     parseDOM: [1, 2, 3, 4, 5, 6].map((level) => ({
       tag: `h${level}`,
       getAttrs: (dom: HTMLElement) => ({ level, align: cssAlign(dom) }),

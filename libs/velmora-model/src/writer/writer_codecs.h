@@ -232,7 +232,8 @@ struct Codec<vw::WriterBlock::Heading> : MarkRevisionBlockCodec<vw::WriterBlock:
   static constexpr auto fields =
       std::make_tuple(field("level", &T::level), field("align", &T::align, kDefault),
                       field("runs", &T::runs), field("markRevision", &T::mark_revision, kDefault),
-                      field("spacing", &T::spacing, kDefault), field("look", &T::look, kDefault));
+                      field("spacing", &T::spacing, kDefault), field("look", &T::look, kDefault),
+                      field("styleName", &T::style_name, kDefault));
 };
 
 template <>

@@ -307,6 +307,11 @@ class BodyWriter {
     return " text:style-name=\"" + it->second + "\"";
   }
   void write(const WriterBlock::Heading& h, const WriterBlock&) {
+    // A title stands in the sheet's own title style, as a paragraph there, as LibreOffice keeps it.
+    if (h.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*h.style_name)) {
+      paragraph("<text:p" + own_style(*h.style_name, h.align, h.spacing, h.look) + ">", "</text:p>", h.runs, h.mark_revision);
+      return;
+    }
     int level = std::clamp<int>(h.level, 1, 6);
     // A heading is in its heading style, which LibreOffice always has (without one it shows as
     // body text); an aligned or spaced heading's automatic style stands on it.

@@ -945,6 +945,8 @@ class BodyPass {
     if (lower == "title") {
       p.is_heading = true;
       p.heading_level = 1;
+      // A save names the title as a title, not as the first heading.
+      p.style_name = val;
       return;
     }
     if (lower.size() > 6 && lower.rfind("heading", 0) == 0) {
@@ -1080,8 +1082,8 @@ class BodyPass {
   static WriterBlock text_block(ParaState& p) {
     velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphLook> look = look_from_indent(p);
     if (p.is_heading) {
-      return WriterBlock{
-          WriterBlock::Heading{p.heading_level, p.align, take_runs(p), std::move(p.mark_revision), p.spacing, std::move(look)}};
+      return WriterBlock{WriterBlock::Heading{p.heading_level, p.align, take_runs(p), std::move(p.mark_revision), p.spacing,
+                                              std::move(look), p.style_name}};
     }
     if (p.is_quote) {
       // A quote stands in as a quote does: its own indents are the quote's.

@@ -60,6 +60,11 @@ TEST(DocxReader, BlockShapes) {
   auto heading = [](std::uint8_t level, std::string t) {
     return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
   };
+  auto titled = [&](std::string t) {
+    WriterBlock title = heading(1, std::move(t));
+    std::get<WriterBlock::Heading>(title.value).style_name = "Title";
+    return title;
+  };
   auto quote = [](std::string t, std::optional<std::string> style = std::nullopt) {
     WriterBlock::Blockquote q;
     q.blocks.push_back(para({text(std::move(t))}));
@@ -75,10 +80,10 @@ TEST(DocxReader, BlockShapes) {
   };
   const std::vector<Case> cases = {
       {"an empty paragraph is a paragraph however it is written", "<w:p/><w:p></w:p>", {empty_para, empty_para}},
-      {"heading levels clamp",
+      {"heading levels clamp; a title is a first heading that keeps its style",
        p(r("a"), "<w:pStyle w:val=\"Heading 9\"/>") + p(r("b"), "<w:pStyle w:val=\"heading0\"/>") +
            p(r("c"), "<w:pStyle w:val=\"Title\"/>") + p(r("d"), "<w:pStyle w:val=\"Heading\"/>"),
-       {heading(6, "a"), heading(1, "b"), heading(1, "c"), styled("d", "Heading")}},
+       {heading(6, "a"), heading(1, "b"), titled("c"), styled("d", "Heading")}},
       {"a named style of the file's own is kept; the body style and a list item's are not",
        p(r("a"), "<w:pStyle w:val=\"Address\"/>") + p(r("b"), "<w:pStyle w:val=\"Normal\"/>") +
            p(r("c"), "<w:pStyle w:val=\"ListParagraph\"/>") +

@@ -108,6 +108,9 @@ struct HeadingBlock {
   // Spacing the heading sets for itself over its heading style's, as a paragraph's.
   common::BoxedOptional<ParagraphSpacing> spacing = std::nullopt;
   common::BoxedOptional<ParagraphLook> look = std::nullopt;
+  // The file's own name of a style other than its heading styles that reads as a heading (a
+  // docx "Title"); written back where the saved file still has it.
+  common::BoxedOptional<std::string> style_name = std::nullopt;
   bool operator==(const HeadingBlock&) const = default;
 };
 // How a list's own level shows where its file sets it: its bullet (bullet lists) and the font the
