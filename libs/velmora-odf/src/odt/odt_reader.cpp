@@ -210,6 +210,18 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
     }
     doc.page_setup = pages.back();
   }
+  // Text sections in columns lay their page section's text in them, where its page has one column.
+  if (!body.section_columns.empty()) {
+    std::vector<PageSetup*> pages;
+    for (WriterBlock& block : doc.blocks) {
+      auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+      if (brk && brk->section) pages.push_back(&*brk->section);
+    }
+    pages.push_back(&doc.page_setup);
+    for (std::size_t i = 0; i < body.section_columns.size() && i < pages.size(); ++i) {
+      if (body.section_columns[i] >= 2 && pages[i]->columns <= 1) pages[i]->columns = body.section_columns[i];
+    }
+  }
   // styles.xml stays among the kept parts (the writer writes its own in its place): the text
   // editor's page view reads the body text's size and spacing from it.
   std::set<std::string> consumed{"mimetype", "META-INF/manifest.xml", "content.xml", "meta.xml"};
