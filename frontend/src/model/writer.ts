@@ -211,7 +211,8 @@ export type WriterBlock =
     }
   | { type: "horizontalRule" }
   // `section`: the page of the section the break ends, where the file's page changes there.
-  | { type: "pageBreak"; section?: PageSetup };
+  /** `header`, `footer`: what the pages of the section the break ends show, where not the document's own. */
+  | { type: "pageBreak"; section?: PageSetup; header?: HeaderFooter; footer?: HeaderFooter };
 
 export interface HeaderFooter {
   left: string;

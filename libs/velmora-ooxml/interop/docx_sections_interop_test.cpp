@@ -200,4 +200,47 @@ TEST(DocxSectionsInterop, TextInTwoColumnsStaysInTwoColumns) {
   }
 }
 
+// Sections with headers of their own (one linked to the section before it), made by python-docx,
+// and LibreOffice's odt of it: LibreOffice prints our untouched docx and odt saves with each
+// page's own header and footer, and our PDF export shows them on the same pages.
+TEST(DocxSectionsInterop, EverySectionKeepsItsOwnHeader) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-section-headers");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_section_headers_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+  struct Case {
+    std::string from, to;
+  };
+  const std::vector<Case> cases = {
+      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
+      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
+  };
+  std::vector<std::string> files = {"made.docx"};
+  for (const Case& c : cases) {
+    auto doc = read(s.dir / c.from);
+    ASSERT_TRUE(doc) << c.from;
+    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
+    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
+    files.push_back(c.to);
+  }
+  s.convert("pdf", files);
+  const std::vector<Page> original = pages(s.dir / "out/made.pdf");
+  // The fixture shows what is compared.
+  ASSERT_EQ(original, (std::vector<Page>{{"612x792", "Birinci başlık Birinci bölüm metni Ortak altlık"},
+                                         {"612x792", "İkinci başlık İkinci bölüm metni Ortak altlık"},
+                                         {"612x792", "İkinci başlık Üçüncü bölüm bağlı Ortak altlık"}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    EXPECT_EQ(pages(s.dir / "out" / (fs::path(c.to).stem().string() + ".pdf")), original);
+    const std::vector<Page> ours = pages(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"));
+    ASSERT_EQ(ours.size(), original.size());
+    const char* headers[] = {"Birinci başlık", "İkinci başlık", "İkinci başlık"};
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_TRUE(ours[i].words.starts_with(headers[i])) << ours[i];
+      EXPECT_NE(ours[i].words.find("Ortak altlık"), std::string::npos) << ours[i];
+    }
+  }
+}
+
 }  // namespace

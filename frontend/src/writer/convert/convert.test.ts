@@ -195,6 +195,27 @@ describe("what the converters keep", () => {
         p(text("b")),
       ],
     ],
+    [
+      "a break ending a section whose pages show their own header and no footer",
+      [
+        p(text("a")),
+        {
+          type: "pageBreak",
+          section: {
+            size: "letter",
+            widthPt: 612,
+            heightPt: 792,
+            landscape: false,
+            margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 },
+            watermark: null,
+            columns: 2,
+          },
+          header: { left: "Birinci başlık", center: "", right: "", showPageNumber: false },
+          footer: { left: "", center: "", right: "", showPageNumber: false },
+        },
+        p(text("b")),
+      ],
+    ],
   ];
   test.each(cases)("%s", (_name, blocks) => {
     expect(roundTrip(blocks)).toEqual(blocks);

@@ -162,7 +162,9 @@ function convert(block: WriterBlock): Node | null {
     case "horizontalRule":
       return n.horizontal_rule.create();
     case "pageBreak":
-      return n.page_break.create(block.section ? { section: block.section } : null);
+      return n.page_break.create(
+        block.section ? { section: block.section, header: block.header ?? null, footer: block.footer ?? null } : null,
+      );
   }
 }
 

@@ -3,6 +3,7 @@
 import type { Node } from "prosemirror-model";
 import type {
   BorderSides,
+  HeaderFooter,
   InlineNode,
   ListLook,
   PageSetup,
@@ -175,7 +176,14 @@ function convert(node: Node): WriterBlock {
     case n.horizontal_rule:
       return { type: "horizontalRule" };
     case n.page_break:
-      return a.section == null ? { type: "pageBreak" } : { type: "pageBreak", section: a.section as PageSetup };
+      return a.section == null
+        ? { type: "pageBreak" }
+        : {
+            type: "pageBreak",
+            section: a.section as PageSetup,
+            ...(a.header == null ? {} : { header: a.header as HeaderFooter }),
+            ...(a.footer == null ? {} : { footer: a.footer as HeaderFooter }),
+          };
     default:
       return {
         type: "paragraph",

@@ -196,17 +196,26 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // section's.
   if (!body.section_masters.empty()) {
     std::vector<PageSetup> pages{doc.page_setup};
+    std::vector<std::pair<HeaderFooter, HeaderFooter>> shown{{doc.header, doc.footer}};
     for (const std::string& master : body.section_masters) {
       PageSetup page;
       HeaderFooter header, footer;
       const std::string layout = has_styles ? detail::master_layout(**styles, master) : std::string();
       if (!layout.empty()) parse_odt_styles_xml(**styles, page, header, footer, master, layout);
       pages.push_back(layout.empty() ? pages.back() : page);
+      shown.push_back(layout.empty() ? shown.back() : std::pair{std::move(header), std::move(footer)});
     }
+    // The last section's header and footer are the document's; an earlier section keeps its own
+    // where they differ.
+    doc.header = shown.back().first;
+    doc.footer = shown.back().second;
     std::size_t next = 0;
     for (WriterBlock& block : doc.blocks) {
       auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
-      if (brk && brk->section && next + 1 < pages.size()) brk->section = pages[next++];
+      if (!brk || !brk->section || next + 1 >= pages.size()) continue;
+      if (shown[next].first != doc.header) brk->header = shown[next].first;
+      if (shown[next].second != doc.footer) brk->footer = shown[next].second;
+      brk->section = pages[next++];
     }
     doc.page_setup = pages.back();
   }

@@ -1083,17 +1083,39 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   const auto own_header = header_text ? detail::kept_header_footer_paragraphs(doc.passthrough, true, h) : std::nullopt;
   const bool footer_text = !f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number;
   const auto own_footer = footer_text ? detail::kept_header_footer_paragraphs(doc.passthrough, false, f) : std::nullopt;
+  std::string header_part, footer_part;
   if (header_text || !watermark.empty() || !variants.header.empty()) {
-    header_footer += "<style:header>" + watermark +
-                     (header_text || watermark.empty() ? own_header.value_or(header_footer_paragraph(h, h.show_page_number)) : "") +
-                     "</style:header>" + variants.header;
+    header_part = "<style:header>" + watermark +
+                  (header_text || watermark.empty() ? own_header.value_or(header_footer_paragraph(h, h.show_page_number)) : "") +
+                  "</style:header>" + variants.header;
   }
+  // Said outright, as earlier versions read a page without a footer as one showing its number.
+  const std::string no_footer = "<style:footer style:display=\"false\"></style:footer>";
   if (footer_text || !variants.footer.empty()) {
-    header_footer += "<style:footer>" + own_footer.value_or(header_footer_paragraph(f, f.show_page_number)) + "</style:footer>" +
-                     variants.footer;
+    footer_part = "<style:footer>" + own_footer.value_or(header_footer_paragraph(f, f.show_page_number)) + "</style:footer>" +
+                  variants.footer;
   } else {
-    // Said outright, as earlier versions read a page without a footer as one showing its number.
-    header_footer += "<style:footer style:display=\"false\"></style:footer>";
+    footer_part = no_footer;
+  }
+  header_footer = header_part + footer_part;
+  // A section's own header and footer, where it has them, on its own master page.
+  std::vector<std::string> section_header_footers;
+  for (const WriterBlock& block : doc.blocks) {
+    const auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+    if (!brk || !brk->section) continue;
+    auto shown = [](const HeaderFooter& x) { return !x.left.empty() || !x.center.empty() || !x.right.empty() || x.show_page_number; };
+    std::string own_header_part = header_part, own_footer_part = footer_part;
+    if (brk->header) {
+      own_header_part = shown(*brk->header)
+                            ? "<style:header>" + header_footer_paragraph(*brk->header, brk->header->show_page_number) + "</style:header>"
+                            : std::string();
+    }
+    if (brk->footer) {
+      own_footer_part = shown(*brk->footer)
+                            ? "<style:footer>" + header_footer_paragraph(*brk->footer, brk->footer->show_page_number) + "</style:footer>"
+                            : no_footer;
+    }
+    section_header_footers.push_back(own_header_part + own_footer_part);
   }
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
   out += kStylesNamespaces;
@@ -1127,11 +1149,12 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
       "  <office:master-styles>\n"
       "    <style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"";
   out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
-  // The earlier sections' pages show the same header and footer.
+  // The earlier sections' pages show the same header and footer, or their own.
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::string n = std::to_string(i + 1);
+    const std::string& own = i < section_header_footers.size() ? section_header_footers[i] : header_footer;
     out += "    <style:master-page style:name=\"VmSec" + n + "\" style:page-layout-name=\"VmSecPage" + n + "\"";
-    out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
+    out += own.empty() ? "/>\n" : ">" + own + "</style:master-page>\n";
   }
   out +=
       "  </office:master-styles>\n"

@@ -306,6 +306,7 @@ class BodyPass {
         if (tables_.empty() && std::exchange(section_break_, false)) {
           section_paragraph_.reset();
           blocks_.push_back(WriterBlock{WriterBlock::PageBreak{std::exchange(ended_section_, std::nullopt)}});
+          out_.section_rel_ids.push_back(std::move(ended_rels_));
         }
       }
       tables_.emplace_back();
@@ -1265,9 +1266,13 @@ class BodyPass {
       if (std::exchange(section_break_, p.section_ends)) {
         p.page_break = true;
         break_section = std::exchange(ended_section_, std::nullopt);
+        out_.section_rel_ids.push_back(std::move(ended_rels_));
         section_paragraph_.reset();
       }
-      if (p.section_ends) ended_section_ = page_;
+      if (p.section_ends) {
+        ended_section_ = page_;
+        ended_rels_ = {out_.header_rel_id, out_.footer_rel_id};
+      }
     }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
@@ -1544,6 +1549,7 @@ class BodyPass {
   // The last paragraph at the top level ended a section on its page.
   bool section_break_ = false;
   std::optional<PageSetup> ended_section_;
+  std::pair<std::optional<std::string>, std::optional<std::string>> ended_rels_;
   // The empty paragraph that ended the last section, until a break for it follows.
   std::optional<WriterBlock> section_paragraph_;
   std::optional<double> image_width_;

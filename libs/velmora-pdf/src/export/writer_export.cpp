@@ -25,9 +25,15 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
       page(0, 0) {
   for (const auto& block : document.blocks) {
     const auto* brk = std::get_if<writer::WriterBlock::PageBreak>(&block.value);
-    if (brk && brk->section) sections.push_back(brk->section.get());
+    if (brk && brk->section) {
+      sections.push_back(brk->section.get());
+      headers.push_back(brk->header ? brk->header.get() : &document.header);
+      footers.push_back(brk->footer ? brk->footer.get() : &document.footer);
+    }
   }
   sections.push_back(&document.page_setup);
+  headers.push_back(&document.header);
+  footers.push_back(&document.footer);
   use_page(*sections.front());
   page = PdfPage(W, H);
   y = T;
@@ -92,9 +98,10 @@ void WriterLayout::decorate() {
       page.draw_text("F1", right, 9, std::max(W - R - w, L), baseline);
     }
   };
-  place(doc.header.left, doc.header.center, doc.header.right, std::max(0.55 * T, 24.0));
+  const auto& header = *headers[section];
+  place(header.left, header.center, header.right, std::max(0.55 * T, 24.0));
 
-  const auto& footer = doc.footer;
+  const auto& footer = *footers[section];
   std::string center = footer.center;
   std::string right = footer.right;
   const std::string number = std::to_string(page_number);

@@ -38,6 +38,8 @@ struct WriterLayout {
   // The page of each section in turn, the document's own last; `section` the one being laid out.
   std::vector<const velmora_model::common::PageSetup*> sections;
   std::size_t section = 0;
+  // The header and footer of each section's pages: its own, or the document's.
+  std::vector<const writer::HeaderFooter*> headers, footers;
 
   // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
   void page_turn();

@@ -348,6 +348,39 @@ TEST(ExportWriterToPdf, CellsKeepTheLooksOfTheirWords) {
   for (const Case& c : cases) EXPECT_NE(content.find(c.drawn), std::string::npos) << c.what << "\n" << content;
 }
 
+// Each section's pages show its own header and footer where it has them, else the document's.
+TEST(ExportWriterToPdf, SectionsShowTheirOwnHeadersAndFooters) {
+  auto ended = [](std::optional<w::HeaderFooter> header, std::optional<w::HeaderFooter> footer) {
+    w::PageBreakBlock brk;
+    brk.section = velmora_model::common::PageSetup{};
+    if (header) brk.header = std::move(*header);
+    if (footer) brk.footer = std::move(*footer);
+    return w::WriterBlock{std::move(brk)};
+  };
+  w::WriterDocument d = doc({para("one"), ended(w::HeaderFooter{"First"}, w::HeaderFooter{}), para("two"),
+                             ended(std::nullopt, w::HeaderFooter{"", "", "Own foot"}), para("three")});
+  d.header = w::HeaderFooter{"Last"};
+  d.footer = w::HeaderFooter{"", "Foot"};
+  const PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  struct Case {
+    std::size_t page;
+    const char* shown;
+    std::vector<const char*> not_shown;
+  };
+  const Case cases[] = {
+      {0, "(First)", {"(Last)", "(Foot)"}},
+      {1, "(Own foot)", {"(First)", "(Foot)"}},
+      {2, "(Foot)", {"(First)", "(Own foot)"}},
+  };
+  for (const Case& c : cases) {
+    const std::string content = pdf.page_content(c.page);
+    EXPECT_NE(content.find(c.shown), std::string::npos) << "page " << c.page + 1;
+    for (const char* other : c.not_shown) EXPECT_EQ(content.find(other), std::string::npos) << "page " << c.page + 1 << " " << other;
+  }
+  EXPECT_NE(pdf.page_content(1).find("(Last)"), std::string::npos);
+}
+
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
   PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(24, 9)};
   w::ImageBlock png{"data:image/png;base64," + velmora_json::base64_encode(write_png(spec)), "", std::nullopt,

@@ -129,6 +129,9 @@ struct DocxBody {
   // Targets of the last section's default header and footer references, as relationship ids.
   std::optional<std::string> header_rel_id;
   std::optional<std::string> footer_rel_id;
+  // For each section a break of the body ends, in order: the default header and footer its pages
+  // show (its own or, linked, an earlier section's), as relationship ids.
+  std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> section_rel_ids;
   // Package paths of the media read into image blocks.
   std::vector<std::string> media_used;
   // Footnote and endnote references in reading order: whether an endnote, the note's id. The
