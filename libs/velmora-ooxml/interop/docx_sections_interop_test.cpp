@@ -243,4 +243,28 @@ TEST(DocxSectionsInterop, EverySectionKeepsItsOwnHeader) {
   }
 }
 
+// A first page with a header of its own ("different first page"), made by python-docx, and
+// LibreOffice's odt of it: our PDF export prints each page with the header LibreOffice prints it
+// with.
+TEST(DocxSectionsInterop, TheFirstPageShowsItsOwnHeaderInThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-first-page");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_first_page_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+  s.convert("pdf", {"made.docx"});
+  const std::vector<Page> original = pages(s.dir / "out/made.pdf");
+  // The fixture shows what is compared.
+  ASSERT_EQ(original, (std::vector<Page>{{"612x792", "Kapak başlığı Kapak sayfası"},
+                                         {"612x792", "Sonraki sayfalar başlığı İkinci sayfa"}}));
+  for (const char* from : {"made.docx", "made.odt"}) {
+    SCOPED_TRACE(from);
+    auto doc = read(s.dir / from);
+    ASSERT_TRUE(doc);
+    const fs::path pdf = s.dir / (fs::path(from).extension().string().substr(1) + "_ours.pdf");
+    write_file(pdf, velmora_pdf::exports::export_writer_to_pdf(*doc));
+    EXPECT_EQ(pages(pdf), original);
+  }
+}
+
 }  // namespace

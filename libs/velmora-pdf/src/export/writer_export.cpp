@@ -34,6 +34,7 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
   sections.push_back(&document.page_setup);
   headers.push_back(&document.header);
   footers.push_back(&document.footer);
+  first_page = kept_first_page(document.passthrough);
   use_page(*sections.front());
   page = PdfPage(W, H);
   y = T;
@@ -62,6 +63,7 @@ void WriterLayout::use_page(const velmora_model::common::PageSetup& setup) {
 
 void WriterLayout::section_turn() {
   if (section + 1 < sections.size()) use_page(*sections[++section]);
+  section_start = page_number + 1;
   page_turn();
 }
 
@@ -98,10 +100,11 @@ void WriterLayout::decorate() {
       page.draw_text("F1", right, 9, std::max(W - R - w, L), baseline);
     }
   };
-  const auto& header = *headers[section];
+  const bool first = first_page.own && section + 1 == sections.size() && page_number == section_start;
+  const auto& header = first ? first_page.header : *headers[section];
   place(header.left, header.center, header.right, std::max(0.55 * T, 24.0));
 
-  const auto& footer = *footers[section];
+  const auto& footer = first ? first_page.footer : *footers[section];
   std::string center = footer.center;
   std::string right = footer.right;
   const std::string number = std::to_string(page_number);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/kept_first_page.h"
 #include "export/kept_heading_styles.h"
 #include "velmora/model/writer/writer_document.h"
 #include "velmora/pdf/canvas/builder.h"
@@ -40,6 +41,10 @@ struct WriterLayout {
   std::size_t section = 0;
   // The header and footer of each section's pages: its own, or the document's.
   std::vector<const writer::HeaderFooter*> headers, footers;
+  // The first page of the last section may show its own (the file keeps that section's alone), and
+  // the page number the section being laid out starts on.
+  FirstPageLook first_page;
+  int section_start = 1;
 
   // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
   void page_turn();
