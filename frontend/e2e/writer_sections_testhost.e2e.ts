@@ -1,7 +1,9 @@
 // A text document LibreOffice made, whose middle page is turned (a section of its own page), over
 // the real back end: the editor shows its page breaks, and saved with Control+S after one
-// keystroke, LibreOffice prints the file again on an upright, a turned and an upright page. Needs
-// soffice and pdfinfo.
+// keystroke, LibreOffice prints the file again on an upright, a turned and an upright page; a
+// python-docx file whose sections have headers of their own keeps them on their sections, and its
+// Title and Intense Quote paragraphs their styles, through typing, undo, redo and a save. Needs
+// soffice, pdfinfo and python-docx.
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -10,7 +12,38 @@ import { openApp, TESTHOST } from "./harness";
 import { testHostForFile } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 
-const missing = missingPieces([TESTHOST], ["soffice", "pdfinfo"]);
+// python-docx comes with the system's Python (scripts/setup installs python3-docx).
+const PYTHON = "/usr/bin/python3";
+const missing = missingPieces([TESTHOST, PYTHON], ["soffice", "pdfinfo"]);
+
+const python = (script: string, ...args: string[]) => execFileSync(PYTHON, ["-c", script, ...args], { encoding: "utf8" });
+
+// Two sections on pages of their own, the second with a header of its own (not linked).
+const HEADED = `
+import sys, docx
+from docx.enum.section import WD_SECTION
+d = docx.Document()
+d.sections[0].header.paragraphs[0].text = "Birinci başlık"
+d.add_paragraph("Yıllık rapor", style="Title")
+d.add_paragraph("Birinci bölüm metni")
+second = d.add_section(WD_SECTION.NEW_PAGE)
+second.header.is_linked_to_previous = False
+second.header.paragraphs[0].text = "İkinci başlık"
+d.add_paragraph("Önemli söz", style="Intense Quote")
+d.add_paragraph("İkinci bölüm metni")
+d.save(sys.argv[1])
+`;
+
+// Each section's header as its pages show it (a linked header shows the one before; the tabs that
+// place an empty centre and right part dropped), and each paragraph's style.
+const READ_HEADED = `
+import sys, json, docx
+d = docx.Document(sys.argv[1])
+print(json.dumps({
+  "headers": ["\\n".join(p.text.rstrip("\\t") for p in s.header.paragraphs) for s in d.sections],
+  "paragraphs": [[p.style.name, p.text] for p in d.paragraphs if p.text],
+}, ensure_ascii=False))
+`;
 
 const TURNED = `<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
@@ -40,6 +73,7 @@ const suite = testHostForFile("writer-sections", missing.length === 0, {
     writeFileSync(join(home, "Bolumler.fodt"), TURNED);
     soffice(home, "--convert-to", "docx", "--outdir", home, join(home, "Bolumler.fodt"));
     soffice(home, "--convert-to", "odt", "--outdir", home, join(home, "Bolumler.fodt"));
+    python(HEADED, join(home, "Basliklar.docx"));
   },
   timeout: 150_000,
 });
@@ -76,3 +110,37 @@ for (const format of ["docx", "odt"]) {
     expect(printedPages(suite.home, file, "Bolumler")).toEqual(pages);
   });
 }
+
+testNeeding(missing)("a docx whose sections have headers of their own keeps them and its Title and Intense Quote through typing, undo, redo and Control+S", async () => {
+  const file = join(suite.home, "Basliklar.docx");
+  const before = JSON.parse(python(READ_HEADED, file));
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector(".ProseMirror p", { timeout: 15_000 });
+
+  // A word typed in the second section, taken back and put again.
+  await page.click(".ProseMirror > p:last-of-type");
+  await page.keyboard.press("End");
+  await page.keyboard.type(" ek");
+  await page.keyboard.press("Control+z");
+  await expect.poll(() => page.textContent(".ProseMirror > p:last-of-type")).toBe("İkinci bölüm metni");
+  await page.keyboard.press("Control+y");
+  await expect.poll(() => page.textContent(".ProseMirror > p:last-of-type")).toBe("İkinci bölüm metni ek");
+
+  const log = join(suite.home, "Dranvik", "Velmora", "logs", "velmora.log");
+  await page.keyboard.press("Control+s");
+  await expect.poll(() => (existsSync(log) ? readFileSync(log, "utf8") : ""), { timeout: 15_000 }).toMatch(/Saved Basliklar\.docx/);
+  expect(errors).toEqual([]);
+  await page.close();
+
+  expect(JSON.parse(python(READ_HEADED, file))).toEqual({
+    headers: before.headers,
+    paragraphs: [
+      ["Title", "Yıllık rapor"],
+      ["Normal", "Birinci bölüm metni"],
+      ["Intense Quote", "Önemli söz"],
+      ["Normal", "İkinci bölüm metni ek"],
+    ],
+  });
+  expect(before.headers).toEqual(["Birinci başlık", "İkinci başlık"]);
+});

@@ -174,6 +174,8 @@ export type WriterBlock =
       markRevision?: ParagraphMarkRevision | null;
       spacing?: ParagraphSpacing | null;
       look?: ParagraphLook | null;
+      /** The file's own style a heading other than its heading styles is in (a title), kept for saving it back. */
+      styleName?: string | null;
     }
   | {
       type: "bulletList";
@@ -209,7 +211,8 @@ export type WriterBlock =
     }
   | { type: "horizontalRule" }
   // `section`: the page of the section the break ends, where the file's page changes there.
-  | { type: "pageBreak"; section?: PageSetup };
+  /** `header`, `footer`: what the pages of the section the break ends show, where not the document's own. */
+  | { type: "pageBreak"; section?: PageSetup; header?: HeaderFooter; footer?: HeaderFooter };
 
 export interface HeaderFooter {
   left: string;

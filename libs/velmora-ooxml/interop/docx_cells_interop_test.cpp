@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "interop_util.h"
 #include "test_needs.h"
@@ -165,6 +167,84 @@ TEST(DocxCellsInterop, ListsInCellsShowTheirItemsInThePdfExport) {
       EXPECT_GT(at, last) << want;
       last = at;
     }
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// Each word of a PDF in reading order of pdftotext: its box in points.
+struct Word {
+  std::string text;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+std::vector<Word> words(const fs::path& pdf) {
+  std::vector<Word> out;
+  const std::string html = run("pdftotext -bbox " + quote(pdf) + " -");
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]+)</word>");
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+    out.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str()),
+                   std::stod((*it)[4].str())});
+  }
+  return out;
+}
+
+// The colour of the first page at a point, rendered by poppler at one pixel a point.
+std::string colour_at(const fs::path& pdf, double x, double y) {
+  const std::string ppm = run("pdftoppm -r 72 -f 1 -l 1 -x " + std::to_string(static_cast<int>(x)) + " -y " +
+                              std::to_string(static_cast<int>(y)) + " -W 1 -H 1 " + quote(pdf));
+  if (ppm.size() < 3) return "?";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X%02X%02X", static_cast<unsigned char>(ppm[ppm.size() - 3]),
+                static_cast<unsigned char>(ppm[ppm.size() - 2]), static_cast<unsigned char>(ppm[ppm.size() - 1]));
+  return hex;
+}
+
+// Words in cells keep their faces, their lines' alignment and their cell's fill in our PDF
+// export as in LibreOffice's PDF of the original.
+TEST(DocxCellsInterop, CellsKeepTheLooksOfTheirWordsInThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext", "pdftoppm"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-cell-looks-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_cell_looks_make.py") + " " + quote(dir / "looks.docx"));
+  ASSERT_TRUE(fs::exists(dir / "looks.docx")) << "python-docx did not write the fixture";
+  auto doc = velmora_ooxml::docx::read_docx(read_file(dir / "looks.docx"));
+  ASSERT_TRUE(doc.ok());
+  write_file(dir / "ours.pdf", velmora_pdf::exports::export_writer_to_pdf(doc.value()));
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (dir / "profile").string() +
+      " --convert-to pdf --outdir out looks.docx");
+  for (const fs::path& pdf : {dir / "out/looks.pdf", dir / "ours.pdf"}) {
+    SCOPED_TRACE(pdf.filename().string());
+    const std::vector<Word> got = words(pdf);
+    auto find = [&](const std::string& text, int nth = 0) -> const Word* {
+      for (const Word& w : got) {
+        if (w.text == text && nth-- == 0) return &w;
+      }
+      return nullptr;
+    };
+    const Word* bold = find("Kalınca");
+    const Word* plain = find("Kalınca", 1);
+    const Word* left = find("solda");
+    const Word* right = find("sağda");
+    const Word* filled = find("sarıda");
+    const Word* centred = find("ortada");
+    ASSERT_TRUE(bold && plain && left && right && filled && centred) << run("pdftotext -layout " + quote(pdf) + " -");
+    struct Case {
+      const char* what;
+      bool holds;
+    };
+    // Two columns alike: the second's words start a column's width after the first's.
+    const double pitch = filled->x0 - left->x0;
+    const Case cases[] = {
+        {"the bold word is drawn wider than the same word plain", bold->x1 - bold->x0 > 1.05 * (plain->x1 - plain->x0)},
+        {"the right-aligned word ends at its column's right",
+         right->x1 > left->x0 + pitch - 20 && right->x1 < left->x0 + pitch},
+        {"the centred word stands in the middle of its column",
+         std::abs((centred->x0 + centred->x1) / 2 - (filled->x0 + pitch / 2)) < 12},
+        {"the large word is taller than its neighbours", centred->y1 - centred->y0 > 1.15 * (right->y1 - right->y0)},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.holds) << c.what;
+    EXPECT_EQ(colour_at(pdf, filled->x0 - 3, (filled->y0 + filled->y1) / 2), "FFFF00");
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }

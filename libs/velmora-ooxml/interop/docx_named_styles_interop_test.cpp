@@ -81,4 +81,65 @@ TEST(DocxNamedStylesInterop, OwnParagraphStyleKeepsItsParagraphsAndLook) {
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }
 
+// Paragraphs in Word's built-in Title, Subtitle, Quote and Intense Quote styles, and words in its
+// Emphasis and Strong, in a document python-docx writes and in LibreOffice's odt of it, keep their
+// styles' names and looks through our untouched docx and odt saves, as LibreOffice keeps them:
+// python-docx reads the same from each save (an odt save through LibreOffice's docx of it) as
+// from the original.
+TEST(DocxNamedStylesInterop, BuiltInStylesKeepTheirNamesAndLooks) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-builtin-styles-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string soffice = "cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" +
+                              (dir / "profile").string();
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_builtin_styles_make.py") + " " + quote(dir / "made.docx"));
+  run(soffice + " --convert-to odt --outdir out made.docx");
+  fs::copy_file(dir / "out/made.odt", dir / "made.odt");
+  auto dump = [&](const fs::path& docx) {
+    return run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_builtin_styles_dump.py") + " " + quote(docx));
+  };
+  const std::string original = dump(dir / "made.docx");
+  // The fixture shows what is compared.
+  for (const char* line : {"Title|", "Subtitle|", "Quote|", "Intense Quote|", "vurgulu bold=False italic=True",
+                           "güçlü bold=True italic=False"}) {
+    ASSERT_NE(original.find(line), std::string::npos) << original;
+  }
+  struct Case {
+    std::string from, to;
+  };
+  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}, {"made.odt", "d.docx"}};
+  std::string odts;
+  for (const Case& c : cases) {
+    const std::string bytes = read_file(dir / c.from);
+    velmora_model::writer::WriterDocument doc;
+    if (c.from.ends_with(".odt")) {
+      auto read = velmora_odf::odt::read_odt(bytes);
+      ASSERT_TRUE(read.ok()) << c.from;
+      doc = std::move(read.value());
+    } else {
+      auto read = velmora_ooxml::docx::read_docx(bytes);
+      ASSERT_TRUE(read.ok()) << c.from;
+      doc = std::move(read.value());
+    }
+    if (c.to.ends_with(".odt")) {
+      auto saved = velmora_odf::odt::write_odt(doc);
+      ASSERT_TRUE(saved.ok()) << c.to;
+      write_file(dir / c.to, saved.value());
+      odts += " " + c.to;
+    } else {
+      auto saved = velmora_ooxml::docx::write_docx(doc);
+      ASSERT_TRUE(saved.ok()) << c.to;
+      write_file(dir / c.to, saved.value());
+    }
+  }
+  run(soffice + " --convert-to docx:'MS Word 2007 XML' --outdir back" + odts);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    const fs::path read = c.to.ends_with(".odt") ? dir / "back" / (fs::path(c.to).stem().string() + ".docx") : dir / c.to;
+    EXPECT_EQ(dump(read), original);
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -136,6 +139,131 @@ TEST(DocxSectionsInterop, EverySectionKeepsItsPageThroughSavesAndThePdfExport) {
       EXPECT_EQ(ours[i].size, original[i].size) << "page " << i + 1;
       EXPECT_NE(ours[i].words.find(lines[i]), std::string::npos) << ours[i];
     }
+  }
+}
+
+// The first page of a PDF: its width and the left edge of each line of words, as pdftotext -bbox
+// gives them.
+struct FirstPage {
+  double width = 0;
+  std::vector<double> line_starts;
+};
+FirstPage first_page(const fs::path& pdf) {
+  FirstPage out;
+  const std::string html = run("pdftotext -bbox-layout -f 1 -l 1 " + quote(pdf) + " -");
+  std::sscanf(html.c_str() + std::min(html.find("<page width=\""), html.size()), "<page width=\"%lf\"", &out.width);
+  for (std::size_t at = html.find("<line xMin=\""); at != std::string::npos; at = html.find("<line xMin=\"", at + 1)) {
+    out.line_starts.push_back(std::atof(html.c_str() + at + 12));
+  }
+  return out;
+}
+
+// A page laid out in two columns, made by python-docx, and LibreOffice's odt of it (which holds the
+// columns in a text section): LibreOffice prints our untouched docx and odt saves with text in the
+// page's right half too, on as many pages, and so does our PDF export.
+TEST(DocxSectionsInterop, TextInTwoColumnsStaysInTwoColumns) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-columns");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_columns_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+  struct Case {
+    std::string from, to;
+  };
+  const std::vector<Case> cases = {
+      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
+      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
+  };
+  std::vector<std::string> files = {"made.docx"};
+  for (const Case& c : cases) {
+    auto doc = read(s.dir / c.from);
+    ASSERT_TRUE(doc) << c.from;
+    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
+    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
+    files.push_back(c.to);
+  }
+  s.convert("pdf", files);
+  auto right_half = [](const FirstPage& page) {
+    return std::count_if(page.line_starts.begin(), page.line_starts.end(), [&](double x) { return x > page.width / 2; });
+  };
+  const fs::path original = s.dir / "out/made.pdf";
+  // The fixture shows what is compared: lines in both halves of one page.
+  ASSERT_GT(right_half(first_page(original)), 5) << run("pdftotext -layout " + quote(original) + " -");
+  const std::size_t page_count = pages(original).size();
+  for (const Case& c : cases) {
+    const std::string stem = fs::path(c.to).stem().string();
+    for (const fs::path& pdf : {s.dir / "out" / (stem + ".pdf"), s.dir / (stem + "_ours.pdf")}) {
+      SCOPED_TRACE(c.from + " -> " + pdf.filename().string());
+      EXPECT_GT(right_half(first_page(pdf)), 5) << run("pdftotext -layout " + quote(pdf) + " -");
+      EXPECT_EQ(pages(pdf).size(), page_count);
+    }
+  }
+}
+
+// Sections with headers of their own (one linked to the section before it), made by python-docx,
+// and LibreOffice's odt of it: LibreOffice prints our untouched docx and odt saves with each
+// page's own header and footer, and our PDF export shows them on the same pages.
+TEST(DocxSectionsInterop, EverySectionKeepsItsOwnHeader) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-section-headers");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_section_headers_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+  struct Case {
+    std::string from, to;
+  };
+  const std::vector<Case> cases = {
+      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
+      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
+  };
+  std::vector<std::string> files = {"made.docx"};
+  for (const Case& c : cases) {
+    auto doc = read(s.dir / c.from);
+    ASSERT_TRUE(doc) << c.from;
+    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
+    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
+    files.push_back(c.to);
+  }
+  s.convert("pdf", files);
+  const std::vector<Page> original = pages(s.dir / "out/made.pdf");
+  // The fixture shows what is compared.
+  ASSERT_EQ(original, (std::vector<Page>{{"612x792", "Birinci başlık Birinci bölüm metni Ortak altlık"},
+                                         {"612x792", "İkinci başlık İkinci bölüm metni Ortak altlık"},
+                                         {"612x792", "İkinci başlık Üçüncü bölüm bağlı Ortak altlık"}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " -> " + c.to);
+    EXPECT_EQ(pages(s.dir / "out" / (fs::path(c.to).stem().string() + ".pdf")), original);
+    const std::vector<Page> ours = pages(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"));
+    ASSERT_EQ(ours.size(), original.size());
+    const char* headers[] = {"Birinci başlık", "İkinci başlık", "İkinci başlık"};
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_TRUE(ours[i].words.starts_with(headers[i])) << ours[i];
+      EXPECT_NE(ours[i].words.find("Ortak altlık"), std::string::npos) << ours[i];
+    }
+  }
+}
+
+// A first page with a header of its own ("different first page"), made by python-docx, and
+// LibreOffice's odt of it: our PDF export prints each page with the header LibreOffice prints it
+// with.
+TEST(DocxSectionsInterop, TheFirstPageShowsItsOwnHeaderInThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-first-page");
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_first_page_make.py") + " " + quote(s.dir / "made.docx"));
+  s.convert("odt", {"made.docx"});
+  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
+  s.convert("pdf", {"made.docx"});
+  const std::vector<Page> original = pages(s.dir / "out/made.pdf");
+  // The fixture shows what is compared.
+  ASSERT_EQ(original, (std::vector<Page>{{"612x792", "Kapak başlığı Kapak sayfası"},
+                                         {"612x792", "Sonraki sayfalar başlığı İkinci sayfa"}}));
+  for (const char* from : {"made.docx", "made.odt"}) {
+    SCOPED_TRACE(from);
+    auto doc = read(s.dir / from);
+    ASSERT_TRUE(doc);
+    const fs::path pdf = s.dir / (fs::path(from).extension().string().substr(1) + "_ours.pdf");
+    write_file(pdf, velmora_pdf::exports::export_writer_to_pdf(*doc));
+    EXPECT_EQ(pages(pdf), original);
   }
 }
 

@@ -166,6 +166,13 @@ describe("what the converters keep", () => {
         },
       ],
     ],
+    [
+      "a title kept in the file's own style beside a plain heading",
+      [
+        { type: "heading", level: 1, align: "center", runs: [text("Title")], styleName: "Title" },
+        { type: "heading", level: 1, align: "left", runs: [text("Heading")] },
+      ],
+    ],
     ["images with sizes and alignment", [image({ alt: "logo", widthPt: 120, heightPt: 40, align: "right" }), image({ widthPt: 0, align: "center" })]],
     ["an image's title beside its description", [image({ alt: "Green spitfire in a hall", title: "Spitfire, general view" })]],
     ["rules and page breaks only", [hr, pageBreak, hr]],
@@ -184,6 +191,27 @@ describe("what the converters keep", () => {
             watermark: null,
             columns: 1,
           },
+        },
+        p(text("b")),
+      ],
+    ],
+    [
+      "a break ending a section whose pages show their own header and no footer",
+      [
+        p(text("a")),
+        {
+          type: "pageBreak",
+          section: {
+            size: "letter",
+            widthPt: 612,
+            heightPt: 792,
+            landscape: false,
+            margins: { topPt: 72, bottomPt: 72, leftPt: 72, rightPt: 72 },
+            watermark: null,
+            columns: 2,
+          },
+          header: { left: "Birinci başlık", center: "", right: "", showPageNumber: false },
+          footer: { left: "", center: "", right: "", showPageNumber: false },
         },
         p(text("b")),
       ],

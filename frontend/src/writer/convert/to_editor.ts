@@ -124,7 +124,14 @@ function convert(block: WriterBlock): Node | null {
       );
     case "heading":
       return n.heading.create(
-        { level: block.level, align: block.align, markRevision: block.markRevision ?? null, spacing: block.spacing ?? null, look: block.look ?? null },
+        {
+          level: block.level,
+          align: block.align,
+          markRevision: block.markRevision ?? null,
+          spacing: block.spacing ?? null,
+          look: block.look ?? null,
+          styleName: block.styleName ?? null,
+        },
         toEditorInline(block.runs),
       );
     case "bulletList":
@@ -155,7 +162,9 @@ function convert(block: WriterBlock): Node | null {
     case "horizontalRule":
       return n.horizontal_rule.create();
     case "pageBreak":
-      return n.page_break.create(block.section ? { section: block.section } : null);
+      return n.page_break.create(
+        block.section ? { section: block.section, header: block.header ?? null, footer: block.footer ?? null } : null,
+      );
   }
 }
 

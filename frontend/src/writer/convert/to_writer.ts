@@ -3,6 +3,7 @@
 import type { Node } from "prosemirror-model";
 import type {
   BorderSides,
+  HeaderFooter,
   InlineNode,
   ListLook,
   PageSetup,
@@ -137,7 +138,16 @@ function convert(node: Node): WriterBlock {
   const a = node.attrs;
   switch (node.type) {
     case n.heading:
-      return { type: "heading", level: level(a.level), align: normalizeAlign(a.align), runs: toWriterRuns(node), ...markRevision(a), ...spacing(a), ...look(a) };
+      return {
+        type: "heading",
+        level: level(a.level),
+        align: normalizeAlign(a.align),
+        runs: toWriterRuns(node),
+        ...markRevision(a),
+        ...spacing(a),
+        ...look(a),
+        ...(a.styleName == null ? {} : { styleName: String(a.styleName) }),
+      };
     case n.bullet_list:
       return { type: "bulletList", items: listItems(node), ...listStyle(a) };
     case n.ordered_list:
@@ -166,7 +176,14 @@ function convert(node: Node): WriterBlock {
     case n.horizontal_rule:
       return { type: "horizontalRule" };
     case n.page_break:
-      return a.section == null ? { type: "pageBreak" } : { type: "pageBreak", section: a.section as PageSetup };
+      return a.section == null
+        ? { type: "pageBreak" }
+        : {
+            type: "pageBreak",
+            section: a.section as PageSetup,
+            ...(a.header == null ? {} : { header: a.header as HeaderFooter }),
+            ...(a.footer == null ? {} : { footer: a.footer as HeaderFooter }),
+          };
     default:
       return {
         type: "paragraph",

@@ -105,7 +105,15 @@ const nodes: Record<string, NodeSpec> = {
     content: "inline*",
     group: "block",
     defining: true,
-    attrs: { level: { default: 1 }, align: { default: "left" }, markRevision: { default: null }, spacing: { default: null }, look: { default: null } },
+    // styleName: the file's own style a heading other than its heading styles is in (a title), kept for saving it back.
+    attrs: {
+      level: { default: 1 },
+      align: { default: "left" },
+      markRevision: { default: null },
+      spacing: { default: null },
+      look: { default: null },
+      styleName: { default: null },
+    },
     parseDOM: [1, 2, 3, 4, 5, 6].map((level) => ({
       tag: `h${level}`,
       getAttrs: (dom: HTMLElement) => ({ level, align: cssAlign(dom) }),
@@ -144,8 +152,9 @@ const nodes: Record<string, NodeSpec> = {
     group: "block",
     atom: true,
     selectable: true,
-    // The page of the section the break ends, where a file's section ends there (opaque here).
-    attrs: { section: { default: null } },
+    // The page of the section the break ends, where a file's section ends there, and the header
+    // and footer of that section's pages where they are its own (opaque here).
+    attrs: { section: { default: null }, header: { default: null }, footer: { default: null } },
     parseDOM: [{ tag: "div[data-page-break]" }],
     // Labelled in the interface's language at the time it is drawn.
     toDOM: () => ["div", { class: "vm-page-break", "data-page-break": "true", contenteditable: "false" }, initI18n().t("writer.pageBreak")],

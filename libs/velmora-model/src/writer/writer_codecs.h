@@ -232,7 +232,8 @@ struct Codec<vw::WriterBlock::Heading> : MarkRevisionBlockCodec<vw::WriterBlock:
   static constexpr auto fields =
       std::make_tuple(field("level", &T::level), field("align", &T::align, kDefault),
                       field("runs", &T::runs), field("markRevision", &T::mark_revision, kDefault),
-                      field("spacing", &T::spacing, kDefault), field("look", &T::look, kDefault));
+                      field("spacing", &T::spacing, kDefault), field("look", &T::look, kDefault),
+                      field("styleName", &T::style_name, kDefault));
 };
 
 template <>
@@ -320,12 +321,24 @@ struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
 };
 
 template <>
+struct Codec<vw::HeaderFooter> : RecordCodec<vw::HeaderFooter> {
+  using T = vw::HeaderFooter;
+  static constexpr std::string_view expecting = "struct HeaderFooter";
+  static constexpr auto fields =
+      std::make_tuple(field("left", &T::left), field("center", &T::center),
+                      field("right", &T::right), field("showPageNumber", &T::show_page_number));
+};
+
+template <>
 struct Codec<vw::WriterBlock::PageBreak> : RecordCodec<vw::WriterBlock::PageBreak> {
   using T = vw::WriterBlock::PageBreak;
   static constexpr std::string_view expecting = "struct variant WriterBlock::PageBreak";
-  static constexpr auto fields = std::make_tuple(field("section", &T::section, kDefault));
+  static constexpr auto fields = std::make_tuple(field("section", &T::section, kDefault), field("header", &T::header, kDefault),
+                                                 field("footer", &T::footer, kDefault));
   // A plain page break stays the bare {"type":"pageBreak"} it always was.
-  static bool omitted(std::string_view name, const T& v) { return name == "section" && !v.section; }
+  static bool omitted(std::string_view name, const T& v) {
+    return (name == "section" && !v.section) || (name == "header" && !v.header) || (name == "footer" && !v.footer);
+  }
   static void write(Writer& w, const T& v) {
     w.begin_object();
     velmora_model::json_support::write_fields(w, v);
@@ -360,15 +373,6 @@ struct Codec<vw::TableRowData> : RecordCodec<vw::TableRowData> {
   static constexpr std::string_view expecting = "struct TableRowData";
   static constexpr auto fields =
       std::make_tuple(field("cells", &T::cells), field("isHeader", &T::is_header, kDefault));
-};
-
-template <>
-struct Codec<vw::HeaderFooter> : RecordCodec<vw::HeaderFooter> {
-  using T = vw::HeaderFooter;
-  static constexpr std::string_view expecting = "struct HeaderFooter";
-  static constexpr auto fields =
-      std::make_tuple(field("left", &T::left), field("center", &T::center),
-                      field("right", &T::right), field("showPageNumber", &T::show_page_number));
 };
 
 template <>

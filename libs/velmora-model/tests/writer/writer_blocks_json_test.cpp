@@ -89,7 +89,7 @@ TEST(WriterBlocksJsonTest, BlockReadingCases) {
       {R"(["paragraph"])",
        "invalid length 1, expected struct variant WriterBlock::Paragraph with 6 elements"},
       {R"(["heading"])",
-       "invalid length 0, expected struct variant WriterBlock::Heading with 6 elements"},
+       "invalid length 0, expected struct variant WriterBlock::Heading with 7 elements"},
       {R"(["image","d"])",
        "invalid length 1, expected struct variant WriterBlock::Image with 6 elements"},
       {R"(["image","d",""])",
@@ -231,7 +231,7 @@ TEST(WriterBlocksJsonTest, NestedQuoteTableListRoundTripsOnEverySide) {
       R"({"type":"heading","level":2,"align":"left","runs":[],)"
       R"("markRevision":{"kind":"ins","author":null,"date":"2026-01-03T10:00:00Z"},)"
       R"("spacing":{"beforePt":18.0,"afterPt":null,"lineSpacing":1.5,"lineHeightPt":null,"minLineHeightPt":null,)"
-      R"("indentLeftPt":null,"indentRightPt":12.0,"firstLineIndentPt":null}},)"
+      R"("indentLeftPt":null,"indentRightPt":12.0,"firstLineIndentPt":null},"styleName":"Title"},)"
       R"({"type":"orderedList","start":7,"items":[[{"type":"image",)"
       R"("dataUrl":"data:image/png;base64,AA==","alt":"logo","widthPt":12.25,"heightPt":1e-7,)"
       R"("align":"center","title":"Logo"}]],"format":"lowerRoman","levelText":"[%1]",)"

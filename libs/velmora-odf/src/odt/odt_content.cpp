@@ -225,7 +225,7 @@ class ContentPass {
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
     return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_, records_changes_,
-                      std::move(out_section_masters_)};
+                      std::move(out_section_masters_), std::move(section_columns_)};
   }
 
  private:
@@ -282,6 +282,19 @@ class ContentPass {
         if (auto master = get_attr(tag, "master-page-name"); master && !master->empty()) style_masters_[*style] = *master;
       }
       if (!empty) current_style_ = std::move(style);
+    } else if (name == "columns") {
+      // A section style's columns (a page layout's are the page's own).
+      const auto count = get_attr(tag, "column-count");
+      const auto n = count ? parse_u32(*count) : std::nullopt;
+      if (current_style_ && n && *n >= 2) section_styles_columns_[*current_style_] = static_cast<std::uint8_t>(std::min<std::uint32_t>(*n, 3));
+    } else if (name == "section" && !empty) {
+      const auto style = get_attr(tag, "style-name");
+      const auto it = style ? section_styles_columns_.find(*style) : section_styles_columns_.end();
+      if (it != section_styles_columns_.end()) {
+        const std::size_t page_section = out_section_masters_.size();
+        if (section_columns_.size() <= page_section) section_columns_.resize(page_section + 1, 0);
+        section_columns_[page_section] = std::max(section_columns_[page_section], it->second);
+      }
     } else if (name == "text-properties") {
       if (current_style_) text_styles_[*current_style_] = parse_odf_text_style(tag);
     } else if (name == "table-properties") {
@@ -1345,6 +1358,10 @@ class ContentPass {
   // after the first, in order.
   std::unordered_map<std::string, std::string> style_masters_;
   std::vector<std::string> out_section_masters_;
+  // Section styles laying their text in columns: how many; and the most of a text section in each
+  // page section so far.
+  std::unordered_map<std::string, std::uint8_t> section_styles_columns_;
+  std::vector<std::uint8_t> section_columns_;
   bool body_started_ = false;
   // Table cell styles' fill colours.
   std::unordered_map<std::string, std::string> cell_fills_;

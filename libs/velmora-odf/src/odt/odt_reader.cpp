@@ -196,19 +196,40 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   // section's.
   if (!body.section_masters.empty()) {
     std::vector<PageSetup> pages{doc.page_setup};
+    std::vector<std::pair<HeaderFooter, HeaderFooter>> shown{{doc.header, doc.footer}};
     for (const std::string& master : body.section_masters) {
       PageSetup page;
       HeaderFooter header, footer;
       const std::string layout = has_styles ? detail::master_layout(**styles, master) : std::string();
       if (!layout.empty()) parse_odt_styles_xml(**styles, page, header, footer, master, layout);
       pages.push_back(layout.empty() ? pages.back() : page);
+      shown.push_back(layout.empty() ? shown.back() : std::pair{std::move(header), std::move(footer)});
     }
+    // The last section's header and footer are the document's; an earlier section keeps its own
+    // where they differ.
+    doc.header = shown.back().first;
+    doc.footer = shown.back().second;
     std::size_t next = 0;
     for (WriterBlock& block : doc.blocks) {
       auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
-      if (brk && brk->section && next + 1 < pages.size()) brk->section = pages[next++];
+      if (!brk || !brk->section || next + 1 >= pages.size()) continue;
+      if (shown[next].first != doc.header) brk->header = shown[next].first;
+      if (shown[next].second != doc.footer) brk->footer = shown[next].second;
+      brk->section = pages[next++];
     }
     doc.page_setup = pages.back();
+  }
+  // Text sections in columns lay their page section's text in them, where its page has one column.
+  if (!body.section_columns.empty()) {
+    std::vector<PageSetup*> pages;
+    for (WriterBlock& block : doc.blocks) {
+      auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+      if (brk && brk->section) pages.push_back(&*brk->section);
+    }
+    pages.push_back(&doc.page_setup);
+    for (std::size_t i = 0; i < body.section_columns.size() && i < pages.size(); ++i) {
+      if (body.section_columns[i] >= 2 && pages[i]->columns <= 1) pages[i]->columns = body.section_columns[i];
+    }
   }
   // styles.xml stays among the kept parts (the writer writes its own in its place): the text
   // editor's page view reads the body text's size and spacing from it.

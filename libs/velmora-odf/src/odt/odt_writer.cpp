@@ -248,6 +248,10 @@ class BodyWriter {
   std::string paragraph_style(const WriterBlock::Paragraph& p) {
     const bool named = p.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*p.style_name);
     if (named) return own_style(*p.style_name, p.align, p.spacing, p.look);
+    // A quote's paragraphs are in the sheet's quote style, where it has one.
+    if (quotes_ > 0 && !p.style_name && lists_.empty() && paragraph_styles && paragraph_styles->contains("Quote")) {
+      return own_style("Quote", p.align, p.spacing, p.look);
+    }
     return own_style(table_bodies_.empty() ? std::string() : table_bodies_.back(), p.align, p.spacing, p.look);
   }
   // An aligned paragraph or heading, or one with spacing of its own, stands on its named style
@@ -303,6 +307,11 @@ class BodyWriter {
     return " text:style-name=\"" + it->second + "\"";
   }
   void write(const WriterBlock::Heading& h, const WriterBlock&) {
+    // A title stands in the sheet's own title style, as a paragraph there, as LibreOffice keeps it.
+    if (h.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*h.style_name)) {
+      paragraph("<text:p" + own_style(*h.style_name, h.align, h.spacing, h.look) + ">", "</text:p>", h.runs, h.mark_revision);
+      return;
+    }
     int level = std::clamp<int>(h.level, 1, 6);
     // A heading is in its heading style, which LibreOffice always has (without one it shows as
     // body text); an aligned or spaced heading's automatic style stands on it.
@@ -443,7 +452,9 @@ class BodyWriter {
   void write(const WriterBlock::BulletList& l, const WriterBlock&) { list(l.items, nullptr, l.style_name, &l.look); }
   void write(const WriterBlock::OrderedList& l, const WriterBlock&) { list(l.items, &l, l.style_name); }
   void write(const WriterBlock::Blockquote& q, const WriterBlock&) {
+    ++quotes_;
     for (const WriterBlock& child : q.blocks) block(child);
+    --quotes_;
   }
   // A code block is set in the fixed-width face at 10 points, as the docx writer sets it.
   void write(const WriterBlock::CodeBlock& c, const WriterBlock&) {
@@ -926,6 +937,8 @@ class BodyWriter {
   std::vector<bool> lists_;
   // How many open lists are in a style of the file's own.
   std::size_t kept_lists_ = 0;
+  // How many quotes are open around the block being written.
+  std::size_t quotes_ = 0;
   // The paragraph style of the body paragraphs of each open table (empty: none).
   std::vector<std::string> table_bodies_;
   std::vector<std::pair<std::map<std::size_t, LevelLabel>, std::string>> number_styles_;
@@ -1070,17 +1083,39 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   const auto own_header = header_text ? detail::kept_header_footer_paragraphs(doc.passthrough, true, h) : std::nullopt;
   const bool footer_text = !f.left.empty() || !f.center.empty() || !f.right.empty() || f.show_page_number;
   const auto own_footer = footer_text ? detail::kept_header_footer_paragraphs(doc.passthrough, false, f) : std::nullopt;
+  std::string header_part, footer_part;
   if (header_text || !watermark.empty() || !variants.header.empty()) {
-    header_footer += "<style:header>" + watermark +
-                     (header_text || watermark.empty() ? own_header.value_or(header_footer_paragraph(h, h.show_page_number)) : "") +
-                     "</style:header>" + variants.header;
+    header_part = "<style:header>" + watermark +
+                  (header_text || watermark.empty() ? own_header.value_or(header_footer_paragraph(h, h.show_page_number)) : "") +
+                  "</style:header>" + variants.header;
   }
+  // Said outright, as earlier versions read a page without a footer as one showing its number.
+  const std::string no_footer = "<style:footer style:display=\"false\"></style:footer>";
   if (footer_text || !variants.footer.empty()) {
-    header_footer += "<style:footer>" + own_footer.value_or(header_footer_paragraph(f, f.show_page_number)) + "</style:footer>" +
-                     variants.footer;
+    footer_part = "<style:footer>" + own_footer.value_or(header_footer_paragraph(f, f.show_page_number)) + "</style:footer>" +
+                  variants.footer;
   } else {
-    // Said outright, as earlier versions read a page without a footer as one showing its number.
-    header_footer += "<style:footer style:display=\"false\"></style:footer>";
+    footer_part = no_footer;
+  }
+  header_footer = header_part + footer_part;
+  // A section's own header and footer, where it has them, on its own master page.
+  std::vector<std::string> section_header_footers;
+  for (const WriterBlock& block : doc.blocks) {
+    const auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+    if (!brk || !brk->section) continue;
+    auto shown = [](const HeaderFooter& x) { return !x.left.empty() || !x.center.empty() || !x.right.empty() || x.show_page_number; };
+    std::string own_header_part = header_part, own_footer_part = footer_part;
+    if (brk->header) {
+      own_header_part = shown(*brk->header)
+                            ? "<style:header>" + header_footer_paragraph(*brk->header, brk->header->show_page_number) + "</style:header>"
+                            : std::string();
+    }
+    if (brk->footer) {
+      own_footer_part = shown(*brk->footer)
+                            ? "<style:footer>" + header_footer_paragraph(*brk->footer, brk->footer->show_page_number) + "</style:footer>"
+                            : no_footer;
+    }
+    section_header_footers.push_back(own_header_part + own_footer_part);
   }
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
   out += kStylesNamespaces;
@@ -1114,11 +1149,12 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
       "  <office:master-styles>\n"
       "    <style:master-page style:name=\"Standard\" style:page-layout-name=\"Mpm1\"";
   out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
-  // The earlier sections' pages show the same header and footer.
+  // The earlier sections' pages show the same header and footer, or their own.
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const std::string n = std::to_string(i + 1);
+    const std::string& own = i < section_header_footers.size() ? section_header_footers[i] : header_footer;
     out += "    <style:master-page style:name=\"VmSec" + n + "\" style:page-layout-name=\"VmSecPage" + n + "\"";
-    out += header_footer.empty() ? "/>\n" : ">" + header_footer + "</style:master-page>\n";
+    out += own.empty() ? "/>\n" : ">" + own + "</style:master-page>\n";
   }
   out +=
       "  </office:master-styles>\n"

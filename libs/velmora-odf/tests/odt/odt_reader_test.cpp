@@ -124,6 +124,39 @@ void count(const std::vector<WriterBlock>& blocks, std::size_t depth, std::size_
   }
 }
 
+// LibreOffice lays a docx's columns out in a text section of columns: each page section takes
+// the most columns a section in it has.
+TEST(OdtReader, TextSectionsInColumnsGiveTheirPageSectionColumns) {
+  const std::string styles =
+      "<style:style style:name=\"S2\" style:family=\"section\"><style:section-properties><style:columns "
+      "fo:column-count=\"2\" fo:column-gap=\"0.5in\"/></style:section-properties></style:style>"
+      "<style:style style:name=\"S5\" style:family=\"section\"><style:section-properties><style:columns "
+      "fo:column-count=\"5\"/></style:section-properties></style:style>"
+      "<style:style style:name=\"S1\" style:family=\"section\"><style:section-properties><style:columns "
+      "fo:column-count=\"1\"/></style:section-properties></style:style>"
+      "<style:style style:name=\"PM\" style:family=\"paragraph\" style:master-page-name=\"Landscape\"/>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::uint8_t> columns;
+  };
+  const Case cases[] = {
+      {"the whole text in two columns", "<text:section text:style-name=\"S2\" text:name=\"A\"><text:p>a</text:p></text:section>", {2}},
+      {"more columns than a page takes", "<text:section text:style-name=\"S5\"><text:p>a</text:p></text:section>", {3}},
+      {"one column, or a style of no columns", "<text:section text:style-name=\"S1\"><text:p>a</text:p></text:section>"
+                                               "<text:section text:style-name=\"Nowhere\"><text:p>b</text:p></text:section>", {}},
+      {"a one-column part beside a two-column one",
+       "<text:p>t</text:p><text:section text:style-name=\"S2\"><text:p>a</text:p></text:section>", {2}},
+      {"the page section after a section break",
+       "<text:p>a</text:p><text:p text:style-name=\"PM\">b</text:p><text:section text:style-name=\"S2\"><text:p>c</text:p></text:section>",
+       {0, 2}},
+  };
+  for (const Case& c : cases) {
+    const OdtContent got = parse_odt_content(content_doc(styles, c.body), nullptr);
+    EXPECT_EQ(got.section_columns, c.columns) << c.name;
+  }
+}
+
 TEST(OdtReader, DeepNestingKeepsEveryParagraph) {
   std::string body;
   for (int i = 0; i < 5000; ++i) body += "<text:list><text:list-item><text:p>x</text:p>";

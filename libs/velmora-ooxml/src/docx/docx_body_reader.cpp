@@ -306,6 +306,7 @@ class BodyPass {
         if (tables_.empty() && std::exchange(section_break_, false)) {
           section_paragraph_.reset();
           blocks_.push_back(WriterBlock{WriterBlock::PageBreak{std::exchange(ended_section_, std::nullopt)}});
+          out_.section_rel_ids.push_back(std::move(ended_rels_));
         }
       }
       tables_.emplace_back();
@@ -726,7 +727,11 @@ class BodyPass {
           m.font_family = std::move(*f);
         }
       } else if (name == "rStyle") {
-        if (numbering_.code_styles.contains(get_attr(tag, "val").value_or(std::string()))) m.code = true;
+        const std::string id = get_attr(tag, "val").value_or(std::string());
+        if (numbering_.code_styles.contains(id)) m.code = true;
+        // The style's look under the run's own properties, which follow it; a link keeps the
+        // editor's link look.
+        if (!p.href) character_style(id);
       } else if (name == "tab") {
         p.text_buffer += '\t';
       } else if (name == "noBreakHyphen") {
@@ -884,6 +889,22 @@ class BodyPass {
     }
   }
 
+  // The run properties of a character style and of the styles it is based on, nearest last.
+  void character_style(const std::string& id) {
+    std::vector<const DocxNumbering::CharacterStyle*> chain;
+    for (auto it = numbering_.character_styles.find(id); it != numbering_.character_styles.end() && chain.size() < 32;
+         it = numbering_.character_styles.find(it->second.based_on)) {
+      chain.push_back(&it->second);
+      if (it->second.based_on.empty()) break;
+    }
+    for (auto style = chain.rbegin(); style != chain.rend(); ++style) {
+      for (const auto& [qualified, attrs] : (*style)->properties) {
+        const xml::Tag tag{qualified, attrs};
+        property(tag, tag.local_name());
+      }
+    }
+  }
+
   // Text read while comment ranges are open belongs to their quotes.
   void quote_text(std::string_view text) {
     for (auto& [id, q] : open_quotes_) {
@@ -925,6 +946,8 @@ class BodyPass {
     if (lower == "title") {
       p.is_heading = true;
       p.heading_level = 1;
+      // A save names the title as a title, not as the first heading.
+      p.style_name = val;
       return;
     }
     if (lower.size() > 6 && lower.rfind("heading", 0) == 0) {
@@ -936,6 +959,9 @@ class BodyPass {
     }
     if (lower.find("quote") != std::string::npos) {
       p.is_quote = true;
+      // Which of the file's quote styles ("Intense Quote") goes back on a save; "Quote" is
+      // every quote's.
+      if (val != "Quote") p.style_name = val;
       return;
     }
     const bool body = numbering_.default_paragraph_style ? val == *numbering_.default_paragraph_style : lower == "normal";
@@ -1057,8 +1083,8 @@ class BodyPass {
   static WriterBlock text_block(ParaState& p) {
     velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphLook> look = look_from_indent(p);
     if (p.is_heading) {
-      return WriterBlock{
-          WriterBlock::Heading{p.heading_level, p.align, take_runs(p), std::move(p.mark_revision), p.spacing, std::move(look)}};
+      return WriterBlock{WriterBlock::Heading{p.heading_level, p.align, take_runs(p), std::move(p.mark_revision), p.spacing,
+                                              std::move(look), p.style_name}};
     }
     if (p.is_quote) {
       // A quote stands in as a quote does: its own indents are the quote's.
@@ -1066,7 +1092,7 @@ class BodyPass {
       velmora_model::writer::drop_indents(spacing);
       WriterBlock::Blockquote quote;
       quote.blocks.push_back(WriterBlock{
-          WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), std::nullopt, std::move(spacing), std::move(look)}});
+          WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), p.style_name, std::move(spacing), std::move(look)}});
       return WriterBlock{std::move(quote)};
     }
     return WriterBlock{WriterBlock::Paragraph{p.align, take_runs(p), std::move(p.mark_revision), p.style_name, p.spacing, std::move(look)}};
@@ -1240,9 +1266,13 @@ class BodyPass {
       if (std::exchange(section_break_, p.section_ends)) {
         p.page_break = true;
         break_section = std::exchange(ended_section_, std::nullopt);
+        out_.section_rel_ids.push_back(std::move(ended_rels_));
         section_paragraph_.reset();
       }
-      if (p.section_ends) ended_section_ = page_;
+      if (p.section_ends) {
+        ended_section_ = page_;
+        ended_rels_ = {out_.header_rel_id, out_.footer_rel_id};
+      }
     }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
@@ -1519,6 +1549,7 @@ class BodyPass {
   // The last paragraph at the top level ended a section on its page.
   bool section_break_ = false;
   std::optional<PageSetup> ended_section_;
+  std::pair<std::optional<std::string>, std::optional<std::string>> ended_rels_;
   // The empty paragraph that ended the last section, until a break for it follows.
   std::optional<WriterBlock> section_paragraph_;
   std::optional<double> image_width_;

@@ -669,10 +669,11 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
                           b.runs);
         } else if constexpr (std::is_same_v<T, WriterBlock::Heading>) {
           const unsigned level = std::clamp<unsigned>(b.level, 1, 6);
-          const std::string style = "Heading" + std::to_string(level);
+          const bool own = b.style_name && paragraph_styles && paragraph_styles->contains(*b.style_name);
+          const std::string style = own ? *b.style_name : "Heading" + std::to_string(level);
           // A heading in a list stays one of its items; one outside takes the outline's number.
           ListPlace place = list;
-          if (list.num_id == 0 && outline_num_id != 0 && outline_levels && outline_levels->contains(level - 1)) {
+          if (!own && list.num_id == 0 && outline_num_id != 0 && outline_levels && outline_levels->contains(level - 1)) {
             place = {outline_num_id, level - 1, true};
           }
           write_paragraph(*this, {b.align, style, place, false, true, &b.mark_revision, &b.spacing, &b.look}, b.runs);
@@ -770,7 +771,11 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
           for (const auto& inner : b.blocks) {
             if (const auto* p = std::get_if<WriterBlock::Paragraph>(&inner.value)) {
-              write_paragraph(*this, {p->align, "Quote", {}, true, true, &p->mark_revision, &p->spacing, &p->look}, p->runs);
+              // The file's own quote style where the saved file still has it.
+              const bool own = p->style_name && paragraph_styles && paragraph_styles->contains(*p->style_name);
+              write_paragraph(*this, {p->align, own ? std::string_view(*p->style_name) : "Quote", {}, true, true,
+                                      &p->mark_revision, &p->spacing, &p->look},
+                              p->runs);
             } else {
               this->block(inner, {}, width_twips);
             }

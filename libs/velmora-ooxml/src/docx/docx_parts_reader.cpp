@@ -406,9 +406,30 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
   bool in_cell_margins = false;
   bool in_style_part = false;
   std::optional<std::string> any_style;
+  // The character style being read, and whether its run properties (not a tracked change's) are.
+  DocxNumbering::CharacterStyle* character = nullptr;
+  bool in_character_props = false;
+  int changed_props = 0;
   each_event(styles_xml, [&](const xml::Event& e) {
     const std::string_view name = e.tag.local_name();
     const bool opening = e.kind == xml::EventKind::Start || e.kind == xml::EventKind::Empty;
+    if (e.kind == xml::EventKind::Start && name == "style") {
+      const auto id = get_attr(e.tag, "styleId");
+      character = id && get_attr(e.tag, "type") == std::optional<std::string>("character") ? &out.character_styles[*id] : nullptr;
+      in_character_props = false;
+      changed_props = 0;
+    } else if (e.kind == xml::EventKind::End && name == "style") {
+      character = nullptr;
+    } else if (character && opening && name == "basedOn") {
+      character->based_on = get_attr(e.tag, "val").value_or(std::string());
+    } else if (character && name == "rPrChange") {
+      changed_props += e.kind == xml::EventKind::Start ? 1 : e.kind == xml::EventKind::End ? -1 : 0;
+    } else if (character && changed_props == 0 && name == "rPr") {
+      in_character_props = e.kind == xml::EventKind::Start;
+    } else if (in_character_props && changed_props == 0 && opening && name != "rStyle" &&
+               character->properties.size() < 64) {
+      character->properties.emplace_back(std::string(e.tag.name), std::string(e.tag.attrs));
+    }
     if (opening && name == "style") {
       any_style = e.kind == xml::EventKind::Start ? get_attr(e.tag, "styleId") : std::nullopt;
     } else if (e.kind == xml::EventKind::End && name == "style") {

@@ -137,6 +137,28 @@ OoxmlResult<WriterDocument> read_docx_archive(const SafeZipArchive& archive, std
   }
 
   doc.blocks = std::move(body.blocks);
+  // A section whose pages show another header or footer than the last section's keeps it on the
+  // break that ends it.
+  std::size_t ended = 0;
+  for (WriterBlock& block : doc.blocks) {
+    auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+    if (!brk || !brk->section || ended >= body.section_rel_ids.size()) continue;
+    const auto& [header_id, footer_id] = body.section_rel_ids[ended++];
+    auto own = [&](const std::optional<std::string>& id, const std::optional<std::string>& last,
+                   const HeaderFooter& shown) -> velmora_zipxml::Result<std::optional<HeaderFooter>> {
+      if (id == last) return std::optional<HeaderFooter>();
+      HeaderFooter hf;
+      if (id) {
+        VZ_TRY_ASSIGN(auto xml, archive.get_utf8(hf_part(rels, id, "")));
+        if (xml) hf = parse_simple_hf(*xml).first;
+      }
+      return hf == shown ? std::nullopt : std::optional<HeaderFooter>(std::move(hf));
+    };
+    VZ_TRY_ASSIGN(auto header, own(header_id, body.header_rel_id, doc.header));
+    VZ_TRY_ASSIGN(auto footer, own(footer_id, body.footer_rel_id, doc.footer));
+    if (header) brk->header = std::move(*header);
+    if (footer) brk->footer = std::move(*footer);
+  }
   velmora_model::writer::settle_comment_places(doc.blocks, doc.comments);
   if (doc.blocks.empty()) doc.blocks = WriterDocument::blank("").blocks;
   return doc;

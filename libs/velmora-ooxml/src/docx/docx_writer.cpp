@@ -402,6 +402,8 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   // An OpenDocument file's own paragraph styles go into the style sheet, and its paragraphs name them.
   const auto odf_sheet = kept_styles ? std::nullopt : kept_part(doc.passthrough, "styles.xml");
   auto odf_style_lines = odf_sheet ? detail::odf_paragraph_style_lines(*odf_sheet) : std::map<std::string, std::string, std::less<>>{};
+  // Its "Quote" paragraphs are in our sheet's own Quote.
+  if (odf_style_lines.contains("Quote")) paragraph_styles.insert("Quote");
   std::erase_if(odf_style_lines, [](const auto& style) { return style.first == "Normal" || style.first == "Quote"; });
   for (const auto& [id, line] : odf_style_lines) paragraph_styles.insert(id);
   const auto table_styles = kept_styles ? detail::style_ids(*kept_styles, "table") : std::set<std::string, std::less<>>{};
@@ -475,7 +477,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   // A break that ends a section closes it with a paragraph holding the section's page; the
   // references to the headers and footers go in once they are known. Each section's tables share
   // out its own text width.
-  std::vector<std::size_t> section_ref_spots;
+  std::vector<std::pair<std::size_t, const velmora_model::writer::WriterBlock::PageBreak*>> section_ref_spots;
   std::size_t next_section = 0;
   double section_width = width;
   for (std::size_t i = 0; i < body_end; ++i) {
@@ -491,7 +493,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
       velmora_model::common::sanitize_page_setup(own);
       writer.flush_break();
       document += "<w:p><w:pPr><w:sectPr>";
-      section_ref_spots.push_back(document.size());
+      section_ref_spots.emplace_back(document.size(), &std::get<velmora_model::writer::WriterBlock::PageBreak>(doc.blocks[i].value));
       document += page_xml(own) + "</w:sectPr></w:pPr></w:p>";
       ++next_section;
       continue;
@@ -513,14 +515,40 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
     return hf.left.empty() && hf.center.empty() && hf.right.empty() && !hf.show_page_number;
   };
   const bool watermark = doc.page_setup.watermark && !detail::trim_ascii(*doc.page_setup.watermark).empty();
-  const bool header_shown = kept_header || !blank(doc.header) || watermark || !section.refs.empty();
-  const bool footer_shown = kept_footer || !blank(doc.footer) || !section.refs.empty();
+  // Where a section shows a header (footer) of its own, every other one names the document's:
+  // a section naming none shows the one before it.
+  bool own_headers = false, own_footers = false;
+  for (const auto& [spot, brk] : section_ref_spots) {
+    own_headers = own_headers || brk->header;
+    own_footers = own_footers || brk->footer;
+  }
+  const bool header_shown = kept_header || !blank(doc.header) || watermark || !section.refs.empty() || own_headers;
+  const bool footer_shown = kept_footer || !blank(doc.footer) || !section.refs.empty() || own_footers;
   std::erase_if(rels, [&](const DocRel& rel) { return (rel.id == "rId3" && !header_shown) || (rel.id == "rId4" && !footer_shown); });
   // The earlier sections show the document's header and footer too.
-  std::string default_refs;
-  if (header_shown) default_refs += "<w:headerReference w:type=\"default\" r:id=\"rId3\"/>";
-  if (footer_shown) default_refs += "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>";
-  for (auto spot = section_ref_spots.rbegin(); spot != section_ref_spots.rend(); ++spot) document.insert(*spot, default_refs);
+  // A section's own header and footer are parts of their own.
+  std::vector<std::pair<std::string, std::string>> section_parts;
+  const PageSetup& sheet = doc.page_setup;
+  const double text_width = std::max(0.0, (sheet.landscape ? sheet.height_pt : sheet.width_pt) - sheet.margins.left_pt -
+                                              sheet.margins.right_pt);
+  std::vector<std::string> section_refs;
+  for (const auto& [spot, brk] : section_ref_spots) {
+    std::string refs;
+    for (const bool header : {true, false}) {
+      const auto& own = header ? brk->header : brk->footer;
+      if (own) {
+        const std::string path = fresh(header ? "header" : "footer");
+        const std::string id = "rId" + std::to_string(writer.next_rel_id++);
+        rels.push_back({id, std::string(kRelTypes) + (header ? "header" : "footer"), path.substr(5), false});
+        section_parts.emplace_back(path, build_hf_xml(header ? "hdr" : "ftr", *own, std::nullopt, text_width));
+        refs += std::string(header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"default\" r:id=\"" + id + "\"/>";
+      } else if (header ? header_shown : footer_shown) {
+        refs += header ? "<w:headerReference w:type=\"default\" r:id=\"rId3\"/>" : "<w:footerReference w:type=\"default\" r:id=\"rId4\"/>";
+      }
+    }
+    section_refs.push_back(std::move(refs));
+  }
+  for (std::size_t k = section_ref_spots.size(); k-- > 0;) document.insert(section_ref_spots[k].first, section_refs[k]);
   document += section_xml(page, header_shown ? "rId3" : "", footer_shown ? "rId4" : "", other_refs, section.title_page);
   document += "</w:body>\n</w:document>";
 
@@ -695,9 +723,7 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   VZ_TRY(zip.add_utf8("word/_rels/document.xml.rels", rels_xml));
   VZ_TRY(zip.add_bytes("word/styles.xml", std::move(styles)));
   VZ_TRY(zip.add_bytes("word/numbering.xml", std::move(numbering)));
-  const PageSetup& sheet = doc.page_setup;
-  const double text_width = std::max(0.0, (sheet.landscape ? sheet.height_pt : sheet.width_pt) - sheet.margins.left_pt -
-                                              sheet.margins.right_pt);
+  for (auto& [path, xml] : section_parts) VZ_TRY(zip.add_utf8(path, xml));
   if (!kept_header && header_shown) {
     VZ_TRY(zip.add_utf8(header_path, build_hf_xml("hdr", doc.header, doc.page_setup.watermark, text_width)));
   }

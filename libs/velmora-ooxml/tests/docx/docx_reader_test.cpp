@@ -60,9 +60,15 @@ TEST(DocxReader, BlockShapes) {
   auto heading = [](std::uint8_t level, std::string t) {
     return WriterBlock{WriterBlock::Heading{level, TextAlign::left, {text(std::move(t))}}};
   };
-  auto quote = [](std::string t) {
+  auto titled = [&](std::string t) {
+    WriterBlock title = heading(1, std::move(t));
+    std::get<WriterBlock::Heading>(title.value).style_name = "Title";
+    return title;
+  };
+  auto quote = [](std::string t, std::optional<std::string> style = std::nullopt) {
     WriterBlock::Blockquote q;
     q.blocks.push_back(para({text(std::move(t))}));
+    std::get<WriterBlock::Paragraph>(q.blocks.back().value).style_name = std::move(style);
     return WriterBlock{std::move(q)};
   };
   auto item = [](std::string t) { return std::vector<WriterBlock>{para({text(std::move(t))})}; };
@@ -74,10 +80,10 @@ TEST(DocxReader, BlockShapes) {
   };
   const std::vector<Case> cases = {
       {"an empty paragraph is a paragraph however it is written", "<w:p/><w:p></w:p>", {empty_para, empty_para}},
-      {"heading levels clamp",
+      {"heading levels clamp; a title is a first heading that keeps its style",
        p(r("a"), "<w:pStyle w:val=\"Heading 9\"/>") + p(r("b"), "<w:pStyle w:val=\"heading0\"/>") +
            p(r("c"), "<w:pStyle w:val=\"Title\"/>") + p(r("d"), "<w:pStyle w:val=\"Heading\"/>"),
-       {heading(6, "a"), heading(1, "b"), heading(1, "c"), styled("d", "Heading")}},
+       {heading(6, "a"), heading(1, "b"), titled("c"), styled("d", "Heading")}},
       {"a named style of the file's own is kept; the body style and a list item's are not",
        p(r("a"), "<w:pStyle w:val=\"Address\"/>") + p(r("b"), "<w:pStyle w:val=\"Normal\"/>") +
            p(r("c"), "<w:pStyle w:val=\"ListParagraph\"/>") +
@@ -94,9 +100,9 @@ TEST(DocxReader, BlockShapes) {
        {spaced("a", {6.0, 0.0, 1.5}), spaced("b", {std::nullopt, std::nullopt, std::nullopt, 15.0}),
         spaced("c", {std::nullopt, 4.0, std::nullopt, std::nullopt, 14.0}), para({text("d", TextMarks{.letter_spacing_pt = 2.0})}),
         para({text("e")})}},
-      {"each quote paragraph is its own quote",
+      {"each quote paragraph is its own quote, in its own quote style",
        p(r("a"), "<w:pStyle w:val=\"IntenseQuote\"/>") + p(r("b"), "<w:pStyle w:val=\"Quote\"/>"),
-       {quote("a"), quote("b")}},
+       {quote("a", "IntenseQuote"), quote("b")}},
       {"lists split by kind",
        numbered("1", "a") + numbered("1", "b") + numbered("2", "c") + numbered("2", "d") + numbered("1", "e"),
        {WriterBlock{WriterBlock::BulletList{{item("a"), item("b")}}},

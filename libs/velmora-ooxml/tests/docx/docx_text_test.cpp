@@ -300,6 +300,47 @@ TEST(DocxText, ParagraphsKeepTheirNamedStyles) {
 
 // Words in a fixed-width face, a code character style or a code paragraph style read as code;
 // the face stays, and the writer's own code runs come back as code.
+// Words in a character style show its look, and the styles it is based on, under their own
+// properties.
+TEST(DocxText, CharacterStylesGiveTheirLookToTheirWords) {
+  const std::string styles =
+      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:style w:type=\"character\" w:styleId=\"Emphasis\"><w:name w:val=\"Emphasis\"/><w:rPr><w:i/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Loud\"><w:basedOn w:val=\"Strong\"/><w:rPr><w:color w:val=\"C00000\"/>"
+      "<w:sz w:val=\"28\"/><w:u w:val=\"single\"/><w:rPrChange w:id=\"1\"><w:rPr><w:strike/></w:rPr></w:rPrChange></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/><w:rPr><w:i/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:caps/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Italic\"><w:rPr><w:i/></w:rPr></w:style>"
+      "</w:styles>";
+  TextMarks italic, bold, loud, looped;
+  italic.italic = true;
+  bold.bold = true;
+  loud.bold = loud.underline = true;
+  loud.color = "#C00000";
+  loud.font_size_pt = 14;
+  looped.italic = looped.caps = true;
+  struct Case {
+    const char* name;
+    std::string run_props;
+    TextMarks marks;
+  };
+  const Case cases[] = {
+      {"Emphasis", "<w:rStyle w:val=\"Emphasis\"/>", italic},
+      {"Strong", "<w:rStyle w:val=\"Strong\"/>", bold},
+      {"a style on the style it is based on, not its tracked change", "<w:rStyle w:val=\"Loud\"/>", loud},
+      {"the run's own property over the style's", "<w:rStyle w:val=\"Strong\"/><w:b w:val=\"0\"/><w:i/>", italic},
+      {"styles based on each other", "<w:rStyle w:val=\"A\"/>", looped},
+      {"a paragraph style named as a character style", "<w:rStyle w:val=\"Italic\"/>", {}},
+      {"an undefined style", "<w:rStyle w:val=\"Nowhere\"/>", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string body = "<w:p><w:r><w:rPr>" + c.run_props + "</w:rPr><w:t>x</w:t></w:r></w:p>";
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(body)}, {"word/styles.xml", styles}});
+    EXPECT_EQ(doc.blocks.at(0), para({text("x", c.marks)})) << c.name;
+  }
+}
+
 TEST(DocxText, CodeFacesAndStylesReadAsCode) {
   const std::string styles =
       "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
@@ -324,7 +365,7 @@ TEST(DocxText, CodeFacesAndStylesReadAsCode) {
       {"a proportional face", "", "<w:rFonts w:ascii=\"Arial\"/>", false, "Arial"},
       {"Source Text", "", "<w:rStyle w:val=\"SourceText\"/>", true, std::nullopt},
       {"HTML Code", "", "<w:rStyle w:val=\"HTMLCode\"/>", true, std::nullopt},
-      {"a style in a fixed-width face", "", "<w:rStyle w:val=\"Mine\"/>", true, std::nullopt},
+      {"a style in a fixed-width face", "", "<w:rStyle w:val=\"Mine\"/>", true, "Consolas"},
       {"another character style", "", "<w:rStyle w:val=\"Strong\"/>", false, std::nullopt},
       {"an undefined style", "", "<w:rStyle w:val=\"Nowhere\"/>", false, std::nullopt},
       {"Preformatted Text paragraph", "<w:pStyle w:val=\"PreformattedText\"/>", "", true, std::nullopt},

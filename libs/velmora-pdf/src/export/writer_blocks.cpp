@@ -57,73 +57,106 @@ void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout
   }
 }
 
-// The words of a paragraph's runs as one string, a line break as a line feed.
-std::string runs_text(const std::vector<writer::InlineNode>& runs) {
-  std::string text;
-  for (const auto& run : runs) {
-    if (const auto* t = std::get_if<writer::TextRun>(&run.value)) text += t->text;
-    else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) text += l->text;
-    else if (std::holds_alternative<writer::LineBreakNode>(run.value)) text += '\n';
-    else if (std::holds_alternative<writer::PageNumberNode>(run.value)) text += '1';
-  }
-  return text;
-}
-
 // A line a table cell shows: how far in from the cell's text it starts, the label an item's first
-// line hangs out before it, and its words.
+// line hangs out before it, its words as laid out and how they line up.
 struct CellLine {
   double indent = 0;
   std::string label;
-  std::string text;
+  RunLine line;
+  writer::TextAlign align = writer::TextAlign::left;
+};
+
+// A cell's lines and the pictures among their words.
+struct CellText {
+  std::vector<CellLine> lines;
+  LaidRuns pictures;
 };
 
 constexpr double kCellFont = 9.5;
 constexpr double kCellLine = 12;
 constexpr double kCellItemIndent = 12;
 constexpr std::size_t kMaxCellLines = 400;
+constexpr std::string_view kCellColor = "#142338";
+
+double cell_line_height(const RunLine& line) { return kCellLine / kCellFont * line.size + (line.ascent - line.size); }
+
+double cell_text_height(const CellText& text) {
+  double h = 0;
+  for (const auto& line : text.lines) h += cell_line_height(line.line);
+  return h;
+}
+
+// What a cell's lines are laid out with: the header row's bold, the cell's own alignment for
+// paragraphs that set none, the room a picture may take and the page number.
+struct CellFace {
+  bool header = false;
+  std::optional<writer::TextAlign> align;
+  double page_room = 0;
+  int page_number = 1;
+};
 
 // The lines of a cell's blocks, each paragraph and list item on lines of its own, wrapped to
-// `width`; a list item's first line carries its bullet or number.
-void cell_lines(const std::vector<writer::WriterBlock>& blocks, std::string_view font, double width, double indent,
-                std::size_t depth, std::vector<CellLine>& out) {
-  auto words = [&](std::string_view text, double at) {
-    for (auto& line : canvas::wrap_text_to_width(text, font, kCellFont, std::max(width - at, 24.0))) {
-      if (out.size() >= kMaxCellLines) return;
-      out.push_back({at, {}, std::move(line)});
+// `width`, in their runs' own faces, sizes and colours; a list item's first line carries its
+// bullet or number.
+void cell_lines(const std::vector<writer::WriterBlock>& blocks, const CellFace& face, double width, double indent,
+                std::size_t depth, CellText& out) {
+  static const HeadingFace bold{};
+  auto words = [&](const std::vector<writer::InlineNode>& runs, bool strong, writer::TextAlign align) {
+    if (align == writer::TextAlign::left && face.align) align = *face.align;
+    LaidRuns laid = lay_runs(runs, strong || face.header ? &bold : nullptr, kCellColor, kCellFont,
+                             std::max(width - indent, 24.0), face.page_room, face.page_number, true);
+    // Pictures are counted per cell.
+    const std::size_t shift = out.pictures.pictures.size();
+    for (auto& picture : laid.pictures) out.pictures.pictures.push_back(std::move(picture));
+    for (auto& line : laid.lines) {
+      if (out.lines.size() >= kMaxCellLines) return;
+      for (auto& t : line.tokens) {
+        if (t.picture) t.picture += shift;
+      }
+      out.lines.push_back({indent, {}, std::move(line), align});
     }
   };
+  auto plain = [&](std::string text, bool code) {
+    writer::TextMarks marks;
+    marks.code = code;
+    words({writer::InlineNode{writer::TextRun{std::move(text), std::move(marks)}}}, false, writer::TextAlign::left);
+  };
   auto item = [&](const std::vector<writer::WriterBlock>& blocks, std::string label) {
-    const std::size_t first = out.size();
-    cell_lines(blocks, font, width, indent + kCellItemIndent, depth + 1, out);
-    if (out.size() == first) {
-      if (out.size() >= kMaxCellLines) return;
-      out.push_back({indent + kCellItemIndent, {}, {}});
+    const std::size_t first = out.lines.size();
+    cell_lines(blocks, face, width, indent + kCellItemIndent, depth + 1, out);
+    if (out.lines.size() == first) {
+      if (out.lines.size() >= kMaxCellLines) return;
+      RunLine empty;
+      empty.size = empty.ascent = kCellFont;
+      out.lines.push_back({indent + kCellItemIndent, {}, std::move(empty)});
     }
-    out[first].label = std::move(label);
+    out.lines[first].label = std::move(label);
   };
   if (depth > 16) return;
   for (const auto& block : blocks) {
-    if (out.size() >= kMaxCellLines) return;
+    if (out.lines.size() >= kMaxCellLines) return;
     std::visit(
         [&](const auto& b) {
           using T = std::decay_t<decltype(b)>;
-          if constexpr (std::is_same_v<T, writer::ParagraphBlock> || std::is_same_v<T, writer::HeadingBlock>) {
-            words(runs_text(b.runs), indent);
+          if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
+            words(b.runs, false, b.align);
+          } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
+            words(b.runs, true, b.align);
           } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
             for (const auto& i : b.items) item(i, "\u2022");
           } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
             std::uint64_t number = b.start;
             for (const auto& i : b.items) item(i, std::to_string(number++) + ".");
           } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
-            cell_lines(b.blocks, font, width, indent + kCellItemIndent, depth + 1, out);
+            cell_lines(b.blocks, face, width, indent + kCellItemIndent, depth + 1, out);
           } else if constexpr (std::is_same_v<T, writer::CodeBlockBlock>) {
-            words(b.code, indent);
+            plain(b.code, true);
           } else if constexpr (std::is_same_v<T, writer::TableBlock>) {
             for (const auto& row : b.rows) {
-              for (const auto& cell : row.cells) cell_lines(cell.blocks, font, width, indent, depth + 1, out);
+              for (const auto& cell : row.cells) cell_lines(cell.blocks, face, width, indent, depth + 1, out);
             }
           } else if constexpr (std::is_same_v<T, writer::ImageBlock>) {
-            words(b.alt.empty() ? "[Image]" : b.alt, indent);
+            plain(b.alt.empty() ? "[Image]" : b.alt, false);
           }
         },
         block.value);
@@ -181,15 +214,22 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
   for (std::size_t c = 0; c < n; ++c) column_x[c + 1] = column_x[c] + widths[c];
 
   // A cell never holds more lines than a page.
-  const std::size_t page_lines = static_cast<std::size_t>(std::max((layout.B - layout.T - 10) / kCellLine, 1.0));
-  std::vector<std::vector<CellLine>> lines(cells.size());
+  const double page_room = std::max(layout.B - layout.T - 10, kCellLine);
+  std::vector<CellText> texts(cells.size());
   std::vector<double> heights(table.rows.size(), 10 + kCellLine);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const PlacedCell& p = cells[i];
-    const std::string_view font = table.rows[p.row].is_header ? "F2" : "F1";
-    cell_lines(p.cell->blocks, font, column_x[p.column + p.columns] - column_x[p.column] - 10, 0, 0, lines[i]);
-    if (lines[i].size() > page_lines) lines[i].resize(page_lines);
-    if (p.rows == 1) heights[p.row] = std::max(heights[p.row], 10 + kCellLine * static_cast<double>(lines[i].size()));
+    const CellFace face{table.rows[p.row].is_header, p.cell->align, page_room, layout.page_number};
+    cell_lines(p.cell->blocks, face, column_x[p.column + p.columns] - column_x[p.column] - 10, 0, 0, texts[i]);
+    double used = 0;
+    for (std::size_t k = 0; k < texts[i].lines.size(); ++k) {
+      used += cell_line_height(texts[i].lines[k].line);
+      if (used > page_room && k > 0) {
+        texts[i].lines.resize(k);
+        break;
+      }
+    }
+    if (p.rows == 1) heights[p.row] = std::max(heights[p.row], 10 + cell_text_height(texts[i]));
   }
   // A cell spanning rows that its words overfill makes the last of them taller.
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -197,7 +237,7 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
     if (p.rows == 1) continue;
     double spanned = 0;
     for (std::size_t r = p.row; r < p.row + p.rows; ++r) spanned += heights[r];
-    const double needed = 10 + kCellLine * static_cast<double>(lines[i].size());
+    const double needed = 10 + cell_text_height(texts[i]);
     if (needed > spanned) heights[p.row + p.rows - 1] += needed - spanned;
   }
 
@@ -213,7 +253,6 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
     layout.ensure(keep);
     PdfPage& page = layout.page;
     const bool header = table.rows[r].is_header;
-    const std::string_view font = header ? "F2" : "F1";
     for (; next < cells.size() && cells[next].row == r; ++next) {
       const PlacedCell& p = cells[next];
       const double cx = column_x[p.column];
@@ -230,14 +269,20 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
       }
       page.set_stroke_rgb(0.78, 0.84, 0.9);
       page.stroke_rect(cx, layout.y, width, height, 0.6);
-      page.set_fill_rgb(0.08, 0.14, 0.22);
-      double baseline = layout.y + 14.5;
-      for (const auto& line : lines[next]) {
+      // Words stand at the top of their cell, or in its middle or at its foot where it says so.
+      CellText& text = texts[next];
+      double top = layout.y + 5;
+      const double free = std::max(height - 10 - cell_text_height(text), 0.0);
+      if (p.cell->vertical_align == "middle") top += free / 2;
+      if (p.cell->vertical_align == "bottom") top += free;
+      for (const auto& line : text.lines) {
         if (!line.label.empty()) {
-          page.draw_text("F2", line.label, kCellFont, cx + 5 + line.indent - kCellItemIndent, baseline);
+          page.set_fill_rgb(0.08, 0.14, 0.22);
+          page.draw_text("F2", line.label, kCellFont, cx + 5 + line.indent - kCellItemIndent, top + line.line.ascent);
         }
-        if (!line.text.empty()) page.draw_text(font, line.text, kCellFont, cx + 5 + line.indent, baseline);
-        baseline += kCellLine;
+        const double room = width - 10 - line.indent;
+        draw_run_line(line.line, text.pictures, line.align, cx + 5 + line.indent, room, top, page, layout.builder);
+        top += cell_line_height(line.line);
       }
     }
     layout.y += heights[r];

@@ -25,9 +25,16 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
       page(0, 0) {
   for (const auto& block : document.blocks) {
     const auto* brk = std::get_if<writer::WriterBlock::PageBreak>(&block.value);
-    if (brk && brk->section) sections.push_back(brk->section.get());
+    if (brk && brk->section) {
+      sections.push_back(brk->section.get());
+      headers.push_back(brk->header ? brk->header.get() : &document.header);
+      footers.push_back(brk->footer ? brk->footer.get() : &document.footer);
+    }
   }
   sections.push_back(&document.page_setup);
+  headers.push_back(&document.header);
+  footers.push_back(&document.footer);
+  first_page = kept_first_page(document.passthrough);
   use_page(*sections.front());
   page = PdfPage(W, H);
   y = T;
@@ -56,6 +63,7 @@ void WriterLayout::use_page(const velmora_model::common::PageSetup& setup) {
 
 void WriterLayout::section_turn() {
   if (section + 1 < sections.size()) use_page(*sections[++section]);
+  section_start = page_number + 1;
   page_turn();
 }
 
@@ -92,9 +100,11 @@ void WriterLayout::decorate() {
       page.draw_text("F1", right, 9, std::max(W - R - w, L), baseline);
     }
   };
-  place(doc.header.left, doc.header.center, doc.header.right, std::max(0.55 * T, 24.0));
+  const bool first = first_page.own && section + 1 == sections.size() && page_number == section_start;
+  const auto& header = first ? first_page.header : *headers[section];
+  place(header.left, header.center, header.right, std::max(0.55 * T, 24.0));
 
-  const auto& footer = doc.footer;
+  const auto& footer = first ? first_page.footer : *footers[section];
   std::string center = footer.center;
   std::string right = footer.right;
   const std::string number = std::to_string(page_number);

@@ -2,13 +2,17 @@
 // cursor. Lengths in points, y downwards from the top edge.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "export/kept_first_page.h"
 #include "export/kept_heading_styles.h"
 #include "velmora/model/writer/writer_document.h"
 #include "velmora/pdf/canvas/builder.h"
+#include "velmora/pdf/canvas/image.h"
 #include "velmora/pdf/canvas/page.h"
+#include "velmora/pdf/canvas/text.h"
 
 namespace velmora_pdf::exports::detail {
 
@@ -35,6 +39,12 @@ struct WriterLayout {
   // The page of each section in turn, the document's own last; `section` the one being laid out.
   std::vector<const velmora_model::common::PageSetup*> sections;
   std::size_t section = 0;
+  // The header and footer of each section's pages: its own, or the document's.
+  std::vector<const writer::HeaderFooter*> headers, footers;
+  // The first page of the last section may show its own (the file keeps that section's alone), and
+  // the page number the section being laid out starts on.
+  FirstPageLook first_page;
+  int section_start = 1;
 
   // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
   void page_turn();
@@ -59,6 +69,51 @@ struct HeadingFace {
   bool italic = false;
   bool monospace = false;
 };
+
+// Colours are read once per run; the link target stays in the document.
+struct StyledToken {
+  std::string text;
+  canvas::Rgb color;
+  std::optional<canvas::Rgb> highlight;
+  const std::string* link = nullptr;
+  const char* font = "F1";
+  double size = 11;
+  double rise = 0;
+  double width = 0;    // the layout's estimate: decides the lines
+  double advance = 0;  // what the viewer draws: places the glyphs and decorations
+  double spacing = 0;  // room after every character (letter spacing), in points
+  bool underline = false;
+  bool strike = false;
+  bool line_break = false;
+  // A picture in the line: its height (its width is `width`), and its decoded image, where
+  // it could be decoded, by its index + 1 among the paragraph's pictures.
+  double picture_height = 0;
+  std::size_t picture = 0;
+};
+
+// One line of laid-out words: `size` its largest letters, `ascent` how far its top stands above
+// its baseline (a picture may stand taller than the letters).
+struct RunLine {
+  std::vector<StyledToken> tokens;
+  double width = 0;
+  double size = 0;
+  double ascent = 0;
+};
+
+struct LaidRuns {
+  std::vector<RunLine> lines;
+  std::vector<std::optional<canvas::PdfImage>> pictures;
+};
+
+// The runs of one paragraph or heading (`heading` set) as styled words wrapped to `width`, never
+// fewer than one line; `cut_words` cuts a word wider than the line where it stops fitting.
+LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
+                  std::string_view base_color, double base_size, double width, double page_room, int page_number,
+                  bool cut_words);
+
+// Draws one laid-out line with its top at `top`.
+void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
+                   double top, PdfPage& page, PdfBuilder& builder);
 
 // Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set).
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,

@@ -15,35 +15,9 @@ namespace velmora_pdf::exports::detail {
 
 namespace {
 
-// Colours are read once per run; the link target stays in the document.
-struct StyledToken {
-  std::string text;
-  canvas::Rgb color;
-  std::optional<canvas::Rgb> highlight;
-  const std::string* link = nullptr;
-  const char* font = "F1";
-  double size = 11;
-  double rise = 0;
-  double width = 0;    // the layout's estimate: decides the lines
-  double advance = 0;  // what the viewer draws: places the glyphs and decorations
-  double spacing = 0;  // room after every character (letter spacing), in points
-  bool underline = false;
-  bool strike = false;
-  bool line_break = false;
-  // A picture in the line: its height (its width is `width`), and its decoded image, where
-  // it could be decoded, by its index + 1 among the paragraph's pictures.
-  double picture_height = 0;
-  std::size_t picture = 0;
-};
-
-struct Line {
-  std::vector<StyledToken> tokens;
-  double width = 0;
-};
-
 // The drawn width of a line without the spaces that end it, so centred and right-aligned lines
 // sit on their glyphs and a right-aligned line ends at the margin.
-double inked_width(const Line& line) {
+double inked_width(const RunLine& line) {
   double w = 0;
   for (const auto& t : line.tokens) w += t.advance;
   if (!line.tokens.empty()) {
@@ -190,11 +164,11 @@ std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
   return std::string(velmora_json::trim_unicode_whitespace(text));
 }
 
-void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
-                      std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout) {
+LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
+                  std::string_view base_color, double base_size, double width, double page_room, int page_number,
+                  bool cut_words) {
+  LaidRuns laid;
   std::vector<StyledToken> tokens;
-  std::vector<std::optional<canvas::PdfImage>> pictures;
   for (const auto& run : runs) {
     if (const auto* t = std::get_if<writer::TextRun>(&run.value)) {
       // Hidden text is not printed.
@@ -206,11 +180,10 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       tokens.push_back(line_break_token());
     } else if (const auto* picture = std::get_if<writer::InlineImageNode>(&run.value)) {
       // Kept clear of the page's edges by a line's room of text.
-      const double page_room = layout.B - layout.T - 2 * base_size;
-      tokens.push_back(picture_token(*picture, width, page_room, pictures));
+      tokens.push_back(picture_token(*picture, width, page_room - 2 * base_size, laid.pictures));
     } else {
       StyledToken t;
-      t.text = std::to_string(layout.page_number);
+      t.text = std::to_string(page_number);
       t.font = "F1";
       t.size = base_size;
       t.color = canvas::parse_hex_rgb(base_color);
@@ -220,79 +193,123 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     }
   }
 
-  std::vector<Line> lines(1);
-  for (auto& token : tokens) {
-    if (token.line_break) {
-      lines.emplace_back();
-      continue;
-    }
-    Line* line = &lines.back();
+  std::vector<RunLine>& lines = laid.lines;
+  lines.emplace_back();
+  auto place = [&](StyledToken token) {
+    RunLine* line = &lines.back();
     if (!line->tokens.empty() && line->width + token.width > width) {
       lines.emplace_back();
       line = &lines.back();
     }
     line->width += token.width;
     line->tokens.push_back(std::move(token));
+  };
+  for (auto& token : tokens) {
+    if (token.line_break) {
+      lines.emplace_back();
+      continue;
+    }
+    // In a narrow column a word wider than the line goes on on the lines after, cut where it
+    // stops fitting.
+    while (cut_words && !token.picture && token.width > width && token.text.size() > 1) {
+      double w = 0;
+      std::size_t k = 0;
+      while (k < token.text.size()) {
+        std::size_t next = k + 1;
+        while (next < token.text.size() && (static_cast<unsigned char>(token.text[next]) & 0xC0) == 0x80) ++next;
+        w += canvas::text_advance_width(std::string_view(token.text).substr(k, next - k), token.font, token.size) +
+             token.spacing;
+        if (w > width && k > 0) break;
+        k = next;
+        if (w > width) break;
+      }
+      if (k >= token.text.size()) break;
+      StyledToken head = token;
+      head.text = token.text.substr(0, k);
+      token.text.erase(0, k);
+      for (StyledToken* part : {&head, &token}) {
+        const double letters = static_cast<double>(std::count_if(
+            part->text.begin(), part->text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        part->advance = canvas::text_advance_width(part->text, part->font, part->size) + part->spacing * letters;
+        part->width = canvas::layout_text_width(part->text, part->font, part->size) + part->spacing * letters;
+      }
+      if (!lines.back().tokens.empty()) lines.emplace_back();
+      place(std::move(head));
+      lines.emplace_back();
+    }
+    place(std::move(token));
   }
-
-  PdfPage* page = nullptr;
-  for (const auto& line : lines) {
-    double m = base_size;
+  for (RunLine& line : lines) {
+    line.size = base_size;
     double tallest = 0;
     for (const auto& t : line.tokens) {
       if (t.picture) {
         tallest = std::max(tallest, t.picture_height);
       } else {
-        m = std::max(m, t.size);
+        line.size = std::max(line.size, t.size);
       }
     }
     // A picture stands on the baseline: the line grows by what it rises above the text.
-    const double ascent = std::max(m, tallest);
-    const double line_height = (heading ? 1.42 : 1.48) * m + (ascent - m);
-    layout.ensure(line_height);
-    page = &layout.page;
-    double cx = x;
-    if (align == writer::TextAlign::center || align == writer::TextAlign::right) {
-      const double free = std::max(width - inked_width(line), 0.0);
-      cx += align == writer::TextAlign::center ? free / 2 : free;
-    }
-    const double baseline = layout.y + ascent;
-    const double text_top = baseline - m;
-    for (const auto& t : line.tokens) {
-      if (t.picture) {
-        auto& image = pictures[t.picture - 1];
-        if (image) {
-          const std::string name = layout.builder.register_image(std::move(*image));
-          image.reset();
-          page->draw_image(name, cx, baseline - t.picture_height, t.advance, t.picture_height);
-        } else {
-          page->set_stroke_rgb(0.75, 0.82, 0.88);
-          page->stroke_rect(cx, baseline - t.picture_height, t.advance, t.picture_height, 0.8);
-        }
-        cx += t.advance;
-        continue;
-      }
-      if (t.highlight) {
-        const auto& c = *t.highlight;
-        page->set_fill_rgb(c.r, c.g, c.b);
-        page->fill_rect(cx, text_top + 1, std::max(t.advance, 2.0), m + 3);
-      }
-      const auto& c = t.color;
-      page->set_fill_rgb(c.r, c.g, c.b);
-      page->draw_text(t.font, t.text, t.size, cx, baseline + t.rise, t.spacing);
-      if (t.link) page->add_link(*t.link, cx, text_top + 1, std::max(t.advance, 4.0), m + 3);
-      if (t.underline) {
-        page->set_stroke_rgb(c.r, c.g, c.b);
-        const double uy = baseline + t.rise + 1.8;
-        page->stroke_line(cx, uy, cx + t.advance, uy, 0.65);
-      }
-      if (t.strike) {
-        page->set_stroke_rgb(c.r, c.g, c.b);
-        const double sy = baseline + t.rise - 0.3 * t.size;
-        page->stroke_line(cx, sy, cx + t.advance, sy, 0.75);
+    line.ascent = std::max(line.size, tallest);
+  }
+  return laid;
+}
+
+void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
+                   double top, PdfPage& page, PdfBuilder& builder) {
+  const double m = line.size;
+  double cx = x;
+  if (align == writer::TextAlign::center || align == writer::TextAlign::right) {
+    const double free = std::max(width - inked_width(line), 0.0);
+    cx += align == writer::TextAlign::center ? free / 2 : free;
+  }
+  const double baseline = top + line.ascent;
+  const double text_top = baseline - m;
+  for (const auto& t : line.tokens) {
+    if (t.picture) {
+      auto& image = laid.pictures[t.picture - 1];
+      if (image) {
+        const std::string name = builder.register_image(std::move(*image));
+        image.reset();
+        page.draw_image(name, cx, baseline - t.picture_height, t.advance, t.picture_height);
+      } else {
+        page.set_stroke_rgb(0.75, 0.82, 0.88);
+        page.stroke_rect(cx, baseline - t.picture_height, t.advance, t.picture_height, 0.8);
       }
       cx += t.advance;
+      continue;
     }
+    if (t.highlight) {
+      const auto& c = *t.highlight;
+      page.set_fill_rgb(c.r, c.g, c.b);
+      page.fill_rect(cx, text_top + 1, std::max(t.advance, 2.0), m + 3);
+    }
+    const auto& c = t.color;
+    page.set_fill_rgb(c.r, c.g, c.b);
+    page.draw_text(t.font, t.text, t.size, cx, baseline + t.rise, t.spacing);
+    if (t.link) page.add_link(*t.link, cx, text_top + 1, std::max(t.advance, 4.0), m + 3);
+    if (t.underline) {
+      page.set_stroke_rgb(c.r, c.g, c.b);
+      const double uy = baseline + t.rise + 1.8;
+      page.stroke_line(cx, uy, cx + t.advance, uy, 0.65);
+    }
+    if (t.strike) {
+      page.set_stroke_rgb(c.r, c.g, c.b);
+      const double sy = baseline + t.rise - 0.3 * t.size;
+      page.stroke_line(cx, sy, cx + t.advance, sy, 0.75);
+    }
+    cx += t.advance;
+  }
+}
+
+void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
+                      std::string_view base_color, writer::TextAlign align, double base_size,
+                      double x, double width, WriterLayout& layout) {
+  LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.B - layout.T, layout.page_number, false);
+  for (const auto& line : laid.lines) {
+    const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+    layout.ensure(line_height);
+    draw_run_line(line, laid, align, x, width, layout.y, layout.page, layout.builder);
     layout.y += line_height;
   }
 }

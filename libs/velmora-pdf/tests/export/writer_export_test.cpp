@@ -302,6 +302,85 @@ TEST(ExportWriterToPdf, TablesUseTheWidestRow) {
   EXPECT_NE(content.find("/F2 9.5 Tf"), std::string::npos);
 }
 
+// Words in a cell keep their own faces, colours and sizes, and stand where their paragraph or
+// cell puts them.
+TEST(ExportWriterToPdf, CellsKeepTheLooksOfTheirWords) {
+  w::TextMarks bold, italic, red, big;
+  bold.bold = true;
+  italic.italic = true;
+  red.color = "#FF0000";
+  big.font_size_pt = 14;
+  auto cell = [](std::vector<w::WriterBlock> blocks) {
+    w::TableCellData c;
+    c.blocks = std::move(blocks);
+    return c;
+  };
+  w::TableCellData bottom = cell({para("low")});
+  bottom.vertical_align = "bottom";
+  w::TableCellData centred = cell({para("mid")});
+  centred.align = w::TextAlign::center;
+  w::TableBlock table;
+  table.rows = {{{cell({para({text("Bold", bold)}), para({text("Slanted", italic)})}),
+                  cell({para({text("Red", red)}, w::TextAlign::right)}), bottom},
+                 false},
+                {{cell({para({text("Big", big)})}), centred, cell({para("x")})}, false}};
+  const std::string content = exported(doc({w::WriterBlock{table}})).page_content(0);
+  // Columns of 150.43 from 72; the first row is two lines (34) tall, its text from 769.89 - 5.
+  struct Case {
+    const char* what;
+    std::string drawn;
+  };
+  const double column = 451.28 / 3;
+  char right[64], centre[64];
+  std::snprintf(right, sizeof right, "%.2f 755.39 Tm (Red)",
+                72 + 2 * column - 5 - canvas::text_advance_width("Red", "F1", 9.5));
+  std::snprintf(centre, sizeof centre, "%.2f ",
+                72 + column + 5 + (column - 10 - canvas::text_advance_width("mid", "F1", 9.5)) / 2);
+  const Case cases[] = {
+      {"bold face", "/F2 9.5 Tf 1 0 0 1 77.00 755.39 Tm (Bold)"},
+      {"italic face on the second line", "/F3 9.5 Tf 1 0 0 1 77.00 743.39 Tm (Slanted)"},
+      {"colour", "1.000 0.000 0.000 rg\nBT /F1 9.5 Tf"},
+      {"right-aligned paragraph", right},
+      {"foot of its cell", "1 0 0 1 377.85 743.39 Tm (low)"},
+      {"own size on a taller line", "/F1 14.0 Tf 1 0 0 1 77.00 716.89 Tm (Big)"},
+      {"cell's own alignment", std::string(centre) + "721.39 Tm (mid)"},
+  };
+  for (const Case& c : cases) EXPECT_NE(content.find(c.drawn), std::string::npos) << c.what << "\n" << content;
+}
+
+// Each section's pages show its own header and footer where it has them, else the document's.
+TEST(ExportWriterToPdf, SectionsShowTheirOwnHeadersAndFooters) {
+  auto ended = [](std::optional<w::HeaderFooter> header, std::optional<w::HeaderFooter> footer) {
+    w::PageBreakBlock brk;
+    brk.section = velmora_model::common::PageSetup{};
+    if (header) brk.header = std::move(*header);
+    if (footer) brk.footer = std::move(*footer);
+    return w::WriterBlock{std::move(brk)};
+  };
+  w::WriterDocument d = doc({para("one"), ended(w::HeaderFooter{"First"}, w::HeaderFooter{}), para("two"),
+                             ended(std::nullopt, w::HeaderFooter{"", "", "Own foot"}), para("three")});
+  d.header = w::HeaderFooter{"Last"};
+  d.footer = w::HeaderFooter{"", "Foot"};
+  const PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  struct Case {
+    std::size_t page;
+    const char* shown;
+    std::vector<const char*> not_shown;
+  };
+  const Case cases[] = {
+      {0, "(First)", {"(Last)", "(Foot)"}},
+      {1, "(Own foot)", {"(First)", "(Foot)"}},
+      {2, "(Foot)", {"(First)", "(Own foot)"}},
+  };
+  for (const Case& c : cases) {
+    const std::string content = pdf.page_content(c.page);
+    EXPECT_NE(content.find(c.shown), std::string::npos) << "page " << c.page + 1;
+    for (const char* other : c.not_shown) EXPECT_EQ(content.find(other), std::string::npos) << "page " << c.page + 1 << " " << other;
+  }
+  EXPECT_NE(pdf.page_content(1).find("(Last)"), std::string::npos);
+}
+
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
   PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(24, 9)};
   w::ImageBlock png{"data:image/png;base64," + velmora_json::base64_encode(write_png(spec)), "", std::nullopt,

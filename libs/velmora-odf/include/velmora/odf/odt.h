@@ -51,6 +51,9 @@ struct OdtContent {
   // The master page each section after the first starts, in the order of the section breaks,
   // whose pages the style sheet gives.
   std::vector<std::string> section_masters = {};
+  // The most columns a text section lays its text in, for each page section in turn (the first
+  // before any section break), where one does (LibreOffice keeps a docx's columns so); 0 where none.
+  std::vector<std::uint8_t> section_columns = {};
 };
 
 // What one level of a list style shows.

@@ -92,6 +92,14 @@ struct DocxNumbering {
   std::set<std::string, std::less<>> code_styles;
   // The paragraph styleIds the style sheet defines, when the file has one.
   std::optional<std::set<std::string, std::less<>>> paragraph_styles;
+  // Character styleId -> the style it is based on and its run properties as the sheet gives them
+  // (each element's qualified name and attribute text, in order), for words in the style to show
+  // its look.
+  struct CharacterStyle {
+    std::string based_on;
+    std::vector<std::pair<std::string, std::string>> properties;
+  };
+  std::map<std::string, CharacterStyle, std::less<>> character_styles;
 
   std::optional<DocxListKind> kind(std::string_view num_id, int level) const;
   const DocxLevel* label(std::string_view num_id, int level) const;
@@ -121,6 +129,9 @@ struct DocxBody {
   // Targets of the last section's default header and footer references, as relationship ids.
   std::optional<std::string> header_rel_id;
   std::optional<std::string> footer_rel_id;
+  // For each section a break of the body ends, in order: the default header and footer its pages
+  // show (its own or, linked, an earlier section's), as relationship ids.
+  std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> section_rel_ids;
   // Package paths of the media read into image blocks.
   std::vector<std::string> media_used;
   // Footnote and endnote references in reading order: whether an endnote, the note's id. The

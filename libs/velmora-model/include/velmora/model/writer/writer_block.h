@@ -108,6 +108,9 @@ struct HeadingBlock {
   // Spacing the heading sets for itself over its heading style's, as a paragraph's.
   common::BoxedOptional<ParagraphSpacing> spacing = std::nullopt;
   common::BoxedOptional<ParagraphLook> look = std::nullopt;
+  // The file's own name of a style other than its heading styles that reads as a heading (a
+  // docx "Title"); written back where the saved file still has it.
+  common::BoxedOptional<std::string> style_name = std::nullopt;
   bool operator==(const HeadingBlock&) const = default;
 };
 // How a list's own level shows where its file sets it: its bullet (bullet lists) and the font the
@@ -211,11 +214,23 @@ struct ImageBlock {
 struct HorizontalRuleBlock {
   bool operator==(const HorizontalRuleBlock&) const = default;
 };
+// The page header or footer: three text parts and an optional page number.
+struct HeaderFooter {
+  std::string left;
+  std::string center;
+  std::string right;
+  bool show_page_number = false;
+  bool operator==(const HeaderFooter&) const = default;
+};
+
 // A break that also ends a section of the document carries the page its section's pages had (a
 // landscape page among upright ones, other margins); the pages after it take the next section's,
-// and the last section's is the document's own page.
+// and the last section's is the document's own page. Its `header` and `footer` are what its
+// section's pages show where that is not the document's own header or footer.
 struct PageBreakBlock {
   common::BoxedOptional<common::PageSetup> section = std::nullopt;
+  common::BoxedOptional<HeaderFooter> header = std::nullopt;
+  common::BoxedOptional<HeaderFooter> footer = std::nullopt;
   bool operator==(const PageBreakBlock&) const = default;
 };
 

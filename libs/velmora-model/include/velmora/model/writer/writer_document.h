@@ -12,15 +12,6 @@
 
 namespace velmora_model::writer {
 
-// The page header or footer: three text parts and an optional page number.
-struct HeaderFooter {
-  std::string left;
-  std::string center;
-  std::string right;
-  bool show_page_number = false;
-  bool operator==(const HeaderFooter&) const = default;
-};
-
 // Whether a kept header or footer part still says what the model does: equal, or one lone text
 // each, the same, wherever it stands (a part converted between formats loses its paragraph's
 // alignment, which alone places a lone text).
