@@ -299,13 +299,16 @@ std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const st
     para = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
            "</w:t></w:r>" + page + "</w:p>";
   } else {
+    // Tabs only up to the last part that holds something: other readers take a trailing tab for
+    // text of the header.
+    const int parts = !hf.right.empty() || !page.empty() ? 3 : !hf.center.empty() ? 2 : 1;
     para =
         "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"" + twips(text_width_pt / 2) +
         "\"/><w:tab w:val=\"right\" w:pos=\"" + twips(text_width_pt) + "\"/></w:tabs>"
-        "</w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.left) +
-        "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
-        "</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.right) + "</w:t></w:r>" +
-        page + "</w:p>";
+        "</w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.left) + "</w:t></w:r>";
+    if (parts >= 2) para += "<w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) + "</w:t></w:r>";
+    if (parts == 3) para += "<w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.right) + "</w:t></w:r>";
+    para += page + "</w:p>";
   }
   std::string mark;
   if (watermark) {

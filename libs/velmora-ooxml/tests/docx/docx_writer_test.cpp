@@ -15,6 +15,7 @@
 namespace {
 
 using namespace velmora_ooxml::docx;
+using velmora_model::writer::HeaderFooter;
 using velmora_model::writer::InlineNode;
 using velmora_model::writer::ParagraphMarkRevision;
 using velmora_model::writer::TableCellData;
@@ -552,6 +553,39 @@ TEST(DocxWriter, HeaderFooterAndComments) {
   EXPECT_NE(comments.find("<w:p><w:r><w:t xml:space=\"preserve\">a</w:t></w:r></w:p><w:p><w:r><w:t "
                           "xml:space=\"preserve\"></w:t></w:r></w:p></w:comment>"),
             std::string::npos);
+}
+
+// A header's text as another reader takes it (its runs' text, a tab as "\t"): tabs stand only
+// before a part that holds something, or the page number at the right; our reader finds each part
+// again.
+TEST(DocxWriter, HeaderTabsStandOnlyBeforeWhatFollowsThem) {
+  const struct {
+    HeaderFooter hf;
+    const char* text;
+  } cases[] = {
+      {{"Left", "", "", false}, "Left"},
+      {{"Left", "Mid", "", false}, "Left\tMid"},
+      {{"Left", "", "Right", false}, "Left\t\tRight"},
+      {{"Left", "", "", true}, "Left\t\t "},
+      {{"", "Mid", "Right", false}, "\tMid\tRight"},
+  };
+  for (const auto& c : cases) {
+    const std::string xml = build_hf_xml("hdr", c.hf, std::nullopt);
+    std::string text;
+    for (std::size_t at = 0; (at = xml.find("<w:", at)) != std::string::npos; ++at) {
+      if (xml.compare(at, 8, "<w:tab/>") == 0) text += '\t';
+      if (xml.compare(at, 5, "<w:t ") == 0) {
+        const std::size_t from = xml.find('>', at) + 1;
+        text += xml.substr(from, xml.find("</w:t>", from) - from);
+      }
+    }
+    EXPECT_EQ(text, c.text) << xml;
+    const HeaderFooter back = parse_simple_hf(xml).first;
+    EXPECT_EQ(back.left, c.hf.left) << c.text;
+    EXPECT_EQ(back.center, c.hf.center) << c.text;
+    EXPECT_EQ(back.right, c.hf.right) << c.text;
+    EXPECT_EQ(back.show_page_number, c.hf.show_page_number) << c.text;
+  }
 }
 
 // The headers and footers of a file's first page and even pages, which the model does not hold,
