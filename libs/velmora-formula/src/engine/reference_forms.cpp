@@ -327,8 +327,12 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
       const Area& r = std::get<Area>(*area);
       const std::uint32_t first = row ? r.r1 : r.c1;
       // A block of several rows (columns) answers each of them, as SUMPRODUCT(ROW(A1:A9)*...)
-      // needs; an open end reaches the used extent, as the cells beside it are read.
-      const std::uint32_t last = first + (row ? area_height(r, ctx) : area_width(r, ctx)) - 1;
+      // needs; a whole column (row) numbers every row (column) of the sheet, and the cells
+      // read beside it pair with it past the used extent as empty cells.
+      const bool open = row ? r.r2 == parser::kOpenEnd : r.c2 == parser::kOpenEnd;
+      const std::uint32_t last =
+          open ? static_cast<std::uint32_t>((row ? kSheetRows : kSheetCols) - 1)
+               : first + (row ? area_height(r, ctx) : area_width(r, ctx)) - 1;
       if (last <= first) return number(first + 1.0);
       std::vector<CellValue> values;
       values.reserve(last - first + 1);
