@@ -37,6 +37,7 @@ Workbook book_with(const std::string& formula) {
   wb.sheets[0].hidden_rows = {1};
   wb.defined_names = {{"Prices", "Data!$A$1:$A$3"}, {"Here", "$B$2"}, {"Twice", "Prices"}, {"Rate", "0.5"}};
   wb.sheets[1].defined_names = {{"Local", "Data!$B$2"}};
+  wb.sheets[1].col_widths = {{4, 170.0}};
   return wb;
 }
 
@@ -306,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Every cell answers as one in the default style.
                       Case{"=CELL(\"color\",A1)", {"0"}}, Case{"=CELL(\"parentheses\",A1)", {"0"}},
                       Case{"=CELL(\"protect\",Z9)", {"1"}}, Case{"=CELL(\"prefix\",B2)", {"\"'\""}},
-                      Case{"=CELL(\"prefix\",A1)", {"\"\""}}, Case{"=CELL(\"width\")", {"#VALUE!"}},
+                      Case{"=CELL(\"prefix\",A1)", {"\"\""}},
+                      // Whole characters of the column: E is 170 px wide, the rest have the default.
+                      Case{"=CELL(\"width\")", {"8"}}, Case{"=CELL(\"width\",E1)", {"20"}},
+                      Case{"=CELL(\"width\",Data!E9)", {"8"}},
                       Case{"=CELL(1)", {"#VALUE!"}}, Case{"=CELL(NA())", {"#N/A"}},
                       Case{"=CELL(\"row\",1)", {"#VALUE!"}}, Case{"=CELL()", {"#VALUE!"}},
                       Case{"=INFO(\"ReCalc\")", {"\"Automatic\""}}, Case{"=INFO(\"numfile\")", {"3"}},

@@ -156,6 +156,8 @@ struct RangeKeyHash {
 struct EvalContext {
   // The sheets recalculated: their cell lists keep their places while formulas are evaluated.
   const std::vector<velmora_model::calc::Sheet>* sheets = nullptr;
+  // The size of the font the workbook's column widths count characters in (CELL("width")).
+  double default_font_pt = 11;
   std::unordered_map<std::string, std::uint32_t> sheet_index;  // lower-cased name
   std::vector<std::string> sheet_names;
   std::vector<SheetGrid> grids;

@@ -14,6 +14,7 @@
 #include "context.h"
 #include "reference_forms.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/sheet.h"
 
 namespace velmora_formula::engine {
 
@@ -428,6 +429,27 @@ std::string_view cell_format_code(const CellKey& cell, const EvalContext& ctx) {
   return {};
 }
 
+// CELL("width"): a column's width in characters of the default font, whole ones; a column no
+// width was given has the default 8.43 of the workbooks other programs make.
+double column_width_chars(const CellKey& cell, const EvalContext& ctx) {
+  std::optional<double> px;
+  if (ctx.sheets && cell.sheet < ctx.sheets->size()) {
+    const velmora_model::calc::Sheet& sheet = (*ctx.sheets)[cell.sheet];
+    if (const auto it = sheet.col_widths.find(cell.col); it != sheet.col_widths.end()) {
+      px = it->second;
+    } else {
+      px = velmora_model::calc::column_run_look(sheet, cell.col).width;
+    }
+  }
+  if (!px || !std::isfinite(*px)) return 8;
+  // The grid's pixels back to characters, as the xlsx reader made them (a digit about 0.72 of
+  // the font's size wide, 10 px of padding), then to the whole 7-px digits a file's program
+  // draws them in: 10.71 stored is 10 shown.
+  const double digit_px = std::max(4.0, std::round(ctx.default_font_pt * 0.72));
+  const double shown = std::round((*px - 10) / digit_px * 7) / 7;
+  return std::max(0.0, std::floor(shown + 1e-9));
+}
+
 }  // namespace
 
 EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
@@ -472,6 +494,7 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
   // Protection and alignment are not read: each cell answers as one in the default style
   // does (locked, text aligned left).
   if (t == "protect") return number(1);
+  if (t == "width") return number(column_width_chars(cell, ctx));
   if (t == "prefix") return text(evaluate_key(cell, ctx).is_text() ? "'" : "");
   return CellError::Value;
 }

@@ -220,6 +220,7 @@ std::string formula_text(const EvalContext& ctx, const FormulaCell& f) {
 
 std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t threads) {
   ctx.sheets = &wb.sheets;
+  ctx.default_font_pt = wb.default_font_pt.value_or(11);
   for (std::uint32_t i = 0; i < wb.sheets.size(); ++i) {
     ctx.sheet_index[detail::lower_text(wb.sheets[i].name)] = i;
     ctx.sheet_names.push_back(wb.sheets[i].name);
