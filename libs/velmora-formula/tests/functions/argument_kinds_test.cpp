@@ -76,7 +76,7 @@ TEST(ArgumentKinds, OptionalArgumentsLeftOut) {
       {"=ADDRESS(5,3,,)", "\"$C$5\""},
       // Array-era: the default.
       {"=COLUMNS(SEQUENCE(2,))", "1"},
-      {"=COLUMNS(SEQUENCE(2,C3))", "#VALUE!"},
+      {"=COLUMNS(SEQUENCE(2,C3))", "#CALC!"},
       {"=XLOOKUP(3,{1;3;3},{4;5;6},\"none\",0,)", "5"},
   });
 }
