@@ -831,7 +831,12 @@ const std::vector<Family>& families() {
         {"MULTINOMIAL(E2,2)", "10"},
         {"CELL(\"width\",AN1)", "12"},
         {"CELL(\"width\",AP1)", "10"},
-        {"CELL(\"width\",B2)", "8", "7"}}}
+        {"CELL(\"width\",B2)", "8", "7"},
+        // A range where a position, count or function number is wanted meets the formula's row.
+        {"CHOOSE(D2:D3,\"a\",\"b\",\"c\")", "#VALUE!"},
+        {"INDEX(X2:X101,D2:D3)", "#VALUE!"},
+        {"OFFSET(B2,0,D2:D3)", "#VALUE!"},
+        {"SUBTOTAL(D2:D3,X2:X9)", "#VALUE!"}}}
   };
   return all;
 }

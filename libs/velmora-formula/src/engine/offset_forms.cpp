@@ -123,7 +123,7 @@ AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& 
   std::optional<CellValue> given[4];
   for (std::size_t i = 1; i < 5; ++i) {
     if (!offset_given(call, i)) continue;
-    given[i - 1] = eval_expr(call.args[i], cur, ctx, env);
+    given[i - 1] = one_value_of(call.args[i], cur, ctx, env);
     // Read in order: the first that is no number ends the call before the next is evaluated.
     if (!std::holds_alternative<double>(functions::to_number(*given[i - 1]))) break;
   }
@@ -140,6 +140,8 @@ ArgValue spread_arg(const Expr& e, const CellKey& cur, EvalContext& ctx, const E
   const Expr::Kind k = e.kind();
   const bool written = k == Expr::Kind::Range || k == Expr::Kind::Range3D || k == Expr::Kind::CellRef;
   if (a->is_matrix() && a->size() != 1 && !written) return *a;
+  // A range written there is one value: the cell in the formula's row or column.
+  if (written && a->is_matrix() && a->size() != 1 && !ctx.array_context) return ArgValue(one_value_of(e, cur, ctx, env));
   return ArgValue(a->as_scalar());
 }
 
@@ -224,8 +226,11 @@ std::optional<AreaResult> index_area(const Expr::Call& call, const CellKey& cur,
 std::optional<AreaResult> chosen_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                                       const Env& env) {
   if (call.args.empty()) return std::nullopt;
-  // An array of conditions or indexes picks per element: values, not one reference.
-  auto pick = eval_arg(call.args[0], cur, ctx, env);
+  // An array of conditions or indexes picks per element: values, not one reference. A range
+  // written there is one value.
+  const bool met = !ctx.array_context && call.args[0].kind() == Expr::Kind::Range;
+  auto pick = met ? std::variant<ArgValue, CellError>(ArgValue(one_value_of(call.args[0], cur, ctx, env)))
+                  : eval_arg(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&pick)) return *err;
   if (!std::get<ArgValue>(pick).is_scalar()) return std::nullopt;
   const CellValue picked = std::get<ArgValue>(pick).scalar();

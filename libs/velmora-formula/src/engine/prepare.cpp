@@ -201,7 +201,9 @@ void annotate_tree(Expr& root, const EvalContext& ctx) {
       const functions::FunctionRow& row = functions::function_row(call->target);
       for (std::size_t i = 0; i < call->args.size() && i < 64; ++i) {
         const Expr::Kind k = call->args[i].kind();
-        if ((k == Expr::Kind::Range || k == Expr::Kind::Range3D) && functions::wants_one_value(row, i)) {
+        // CHOOSE takes an array of indexes whole, but a range written as its index is one value.
+        const bool index = i == 0 && row.name == "CHOOSE";
+        if ((k == Expr::Kind::Range || k == Expr::Kind::Range3D) && (functions::wants_one_value(row, i) || index)) {
           call->one_value_ranges |= std::uint64_t{1} << i;
         }
       }
