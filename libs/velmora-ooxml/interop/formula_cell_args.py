@@ -1,5 +1,8 @@
 #!/usr/bin/python3
-# cellargs.py XLSX LIST: calls whose arguments come from cells and ranges of every kind.
+# formula_cell_args.py CALLS XLSX LIST: each call of CALLS (a name, then its arguments, each "n:"
+# for one value or "r:" for a range, and the value it has otherwise) with one argument at a time
+# read from a cell or a range of every kind of content (column AA, AB onwards), left out or
+# left empty. Writes the cases to XLSX (formulas in column B) and their kind and formula to LIST.
 import sys, openpyxl
 
 # Scalar cells, column AA rows 1..: kind -> value
@@ -27,7 +30,7 @@ RANGE_VARIANTS = [(k, v) for k, v in RANGE_REF.items()] + [
     ("littext", '"3"'), ("litnum", "3"), ("omitted", None)]
 
 
-# name, args: (kind, base) with kind n (scalar) or r (range)
+# name, then (kind, value) for each argument: n one value, r a range
 CALLS = [l.split("|") for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if l.strip() and not l.startswith("#")]
 
 
@@ -69,6 +72,14 @@ def main():
     for _, c, vals in RANGES:
         for i, v in enumerate(vals):
             put("%s%d" % (c, i + 1), v)
+    # A small database (AO1:AQ7) and its criteria (AS1:AS2 Name = a, AT1:AT2 Name = b).
+    db = [["Name", "Val", "Qty"], ["a", 1, 2], ["b", "x", 3], ["a", True, 4], ["c", None, 5],
+          ["a", 2.5, 7], ["b", 4, -1]]
+    for r, row in enumerate(db):
+        for c, v in enumerate(row):
+            put("%s%d" % ("AOAPAQ"[2 * c:2 * c + 2], r + 1), v)
+    for k, v in {"AS1": "Name", "AS2": "a", "AT1": "Name", "AT2": "b"}.items():
+        put(k, v)
     for i in range(6):
         put("%s%d" % ("AG" if i < 3 else "AH", i % 3 + 1), i + 1)
         put("%s8" % openpyxl.utils.get_column_letter(28 + i), i + 1)
