@@ -8,7 +8,9 @@ import sys, openpyxl
 # Scalar cells, column AA rows 1..: kind -> value
 SC = [("num", 2), ("neg", -2), ("frac", 2.5), ("zero", 0), ("empty", None), ("ftext3", '="3"'),
       ("text3", "'3"), ("word", "abc"), ("true", True), ("false", False), ("na", "=NA()"),
-      ("fempty", '=""'), ("negfrac", -2.5), ("ten", 10), ("half", 0.5), ("div0", "=1/0")]
+      ("fempty", '=""'), ("negfrac", -2.5), ("ten", 10), ("half", 0.5), ("div0", "=1/0"),
+      ("padded", '=" 10 "'), ("money", '="€100"'), ("textdate", '="2024-01-10"'), ("dashes", '="--8"'),
+      ("date", "=DATE(2024,1,10)")]
 SCALAR_REF = {k: "$AA$%d" % (i + 1) for i, (k, _) in enumerate(SC)}
 # Ranges: kind -> (column letter(s), values)
 RANGES = [("plain", "AB", [1, 2, 3, 4, 5, 6]), ("mixed", "AC", [1, "x", True, None, 5, 6]),
