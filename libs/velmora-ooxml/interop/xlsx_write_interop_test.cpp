@@ -195,6 +195,15 @@ bool same_value(const CellEntry& cell, const std::string& theirs) {
       if (formatted && theirs == (ours.boolean() ? "1" : "0")) return true;
       return ours.as_display_string() == theirs;
     }
+    case CellValue::Kind::Error:
+      // A #CALC! or #SPILL! value is written as its code, which LibreOffice reads as #NAME? (the
+      // other widely used program stores #VALUE! and names the kind in value metadata, which we
+      // do not write yet).
+      if ((ours.error() == velmora_model::calc::CellError::Calc || ours.error() == velmora_model::calc::CellError::Spill) &&
+          theirs == "#NAME?") {
+        return true;
+      }
+      return ours.as_display_string() == theirs;
     default: return ours.as_display_string() == theirs;
   }
 }
