@@ -85,11 +85,31 @@ const CellValue& ArgValue::at(std::uint32_t r, std::uint32_t c) const {
   return row_ptr(r)[c];
 }
 
+namespace {
+constexpr std::uint64_t kRowsOfSheet = 1048576, kColsOfSheet = 16384;
+}  // namespace
+
+std::uint32_t ArgValue::open_rows() const {
+  if (!unread_ || !is_matrix() || cols_ == 0 || unread_ % cols_ != 0) return rows();
+  const std::uint64_t all = rows_ + unread_ / cols_;
+  return all == kRowsOfSheet ? static_cast<std::uint32_t>(all) : rows_;
+}
+
+std::uint32_t ArgValue::open_cols() const {
+  if (!unread_ || !is_matrix() || rows_ == 0 || unread_ % rows_ != 0) return cols();
+  const std::uint64_t all = cols_ + unread_ / rows_;
+  return all == kColsOfSheet ? static_cast<std::uint32_t>(all) : cols_;
+}
+
 const CellValue& ArgValue::broadcast_at(std::uint32_t r, std::uint32_t c) const {
   static const CellValue kNa = CellValue::from_error(CellError::Na);
   if (kind_ == Kind::Scalar) return scalar_;
   const std::uint32_t ri = rows_ == 1 ? 0 : r, ci = cols_ == 1 ? 0 : c;
-  if (ri >= rows_ || ci >= cols_) return kNa;
+  if (ri >= rows_ || ci >= cols_) {
+    // Past the values of a whole column or row read to the used extent: its empty cells.
+    if (unread_ && ((ci < cols_ && ri < open_rows()) || (ri < rows_ && ci < open_cols()))) return unread_value();
+    return kNa;
+  }
   return row_ptr(ri)[ci];
 }
 

@@ -77,6 +77,15 @@ TEST(LegacyIntersection, MarkedFormulasMeetTheirRowOrColumnAndNeverSpill) {
       {"H9", "=MATCH(TRUE,INDEX(A2:A6>2,0),0)", true, "3", "<none>"},
       {"H9", "=MATCH(1,INDEX((A2:A6>1)*(A2:A6<4),0),0)", true, "2", "<none>"},
       {"H9", "=SUM(INDEX(A2:A6*2,0))", true, "30", "<none>"},
+      // A range where a position or a count is wanted meets the row too.
+      {"H3", "=INDEX(B1:F1,A2:A6)", true, "20", "<none>"},
+      {"H8", "=INDEX(B1:F1,A2:A6)", true, "#VALUE!", "<none>"},
+      {"H4", "=CHOOSE(A2:A6,\"a\",\"b\",\"c\")", true, "\"c\"", "<none>"},
+      {"H8", "=CHOOSE(A2:A6,\"a\",\"b\")", true, "#VALUE!", "<none>"},
+      {"H3", "=OFFSET(B1,0,A2:A6)", true, "30", "<none>"},
+      {"H8", "=OFFSET(B1,0,A2:A6)", true, "#VALUE!", "<none>"},
+      {"H4", "=SUBTOTAL(A2:A6,B1:F1)", true, "5", "<none>"},
+      {"H8", "=SUBTOTAL(A2:A6,B1:F1)", true, "#VALUE!", "<none>"},
       // Without the mark the result spills as before.
       {"H3", "=A2:A6", false, "1", "2"},
       {"H3", "=OFFSET(A1,1,0,5)", false, "1", "2"},

@@ -37,6 +37,7 @@ Workbook book_with(const std::string& formula) {
   wb.sheets[0].hidden_rows = {1};
   wb.defined_names = {{"Prices", "Data!$A$1:$A$3"}, {"Here", "$B$2"}, {"Twice", "Prices"}, {"Rate", "0.5"}};
   wb.sheets[1].defined_names = {{"Local", "Data!$B$2"}};
+  wb.sheets[1].col_widths = {{4, 170.0}};
   return wb;
 }
 
@@ -75,15 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"=AREAS(Data:Archive!A1)", {"#VALUE!"}}));
 
 // ROW and COLUMN of a block answer every row or column of it, so sums and products over them
-// see each one; an open end keeps the first.
+// see each one. A whole column (row) numbers every row (column) of the sheet, too many to spill
+// below C5, and pairs with the whole columns read beside it.
 INSTANTIATE_TEST_SUITE_P(
     RowsAndColumnsOfBlocks, Form,
     ::testing::Values(Case{"=ROW(B7:D9)", {"7", "8", "9"}}, Case{"=SUM(ROW(Data!A1:A3))", {"6"}},
                       Case{"=SUM(COLUMN(B1:D1))", {"9"}}, Case{"=SUMPRODUCT(ROW(Data!A1:A3)*Data!A1:A3)", {"14"}},
                       Case{"=SUMPRODUCT((MOD(ROW(Data!A1:A3),2)=1)*Data!A1:A3)", {"4"}},
                       Case{"=INDEX(COLUMN(B7:D9),1,3)", {"4"}}, Case{"=SUM(ROW(INDIRECT(\"2:4\")))", {"9"}},
-                      Case{"=SUM(ROW(OFFSET(Data!A1,1,0,2,1)))", {"5"}}, Case{"=ROW(Data!A:A)", {"1"}},
-                      Case{"=COLUMN(Data!3:3)", {"1"}}));
+                      Case{"=SUM(ROW(OFFSET(Data!A1,1,0,2,1)))", {"5"}}, Case{"=ROW(Data!A:A)", {"#SPILL!"}},
+                      Case{"=COLUMN(Data!3:3)", {"#SPILL!"}}, Case{"=MAX(ROW(Data!A:A))", {"1048576"}},
+                      Case{"=MAX(COLUMN(Data!1:1))", {"16384"}}, Case{"=SUM(ROW(Data!A:A))", {"549756338176"}},
+                      Case{"=INDEX(ROW(Data!A:A),1048576)", {"1048576"}},
+                      Case{"=INDEX(COLUMN(Data!2:2),1,16384)", {"16384"}},
+                      Case{"=SUMPRODUCT((Data!A:A>0)*ROW(Data!A:A))", {"15"}},
+                      Case{"=SUMPRODUCT(--(Data!A:A>2),ROW(Data!A:A))", {"12"}},
+                      Case{"=SUMPRODUCT(--(Data!A:A=\"\"),ROW(Data!A:A))", {"549756338161"}},
+                      Case{"=SUMPRODUCT(Data!A:A,ROW(Data!1:1048576))", {"103"}},
+                      Case{"=SUMPRODUCT(Data!A:A,ROW(Data!A1:A9))", {"#VALUE!"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, Form,
@@ -297,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Every cell answers as one in the default style.
                       Case{"=CELL(\"color\",A1)", {"0"}}, Case{"=CELL(\"parentheses\",A1)", {"0"}},
                       Case{"=CELL(\"protect\",Z9)", {"1"}}, Case{"=CELL(\"prefix\",B2)", {"\"'\""}},
-                      Case{"=CELL(\"prefix\",A1)", {"\"\""}}, Case{"=CELL(\"width\")", {"#VALUE!"}},
+                      Case{"=CELL(\"prefix\",A1)", {"\"\""}},
+                      // Whole characters of the column: E is 170 px wide, the rest have the default.
+                      Case{"=CELL(\"width\")", {"8"}}, Case{"=CELL(\"width\",E1)", {"20"}},
+                      Case{"=CELL(\"width\",Data!E9)", {"8"}},
                       Case{"=CELL(1)", {"#VALUE!"}}, Case{"=CELL(NA())", {"#N/A"}},
                       Case{"=CELL(\"row\",1)", {"#VALUE!"}}, Case{"=CELL()", {"#VALUE!"}},
                       Case{"=INFO(\"ReCalc\")", {"\"Automatic\""}}, Case{"=INFO(\"numfile\")", {"3"}},

@@ -61,18 +61,20 @@ std::map<std::string, Difference> listed(const fs::path& list) {
   return out;
 }
 
-TEST(FormulaSweepInterop, EveryArgumentKindAgreesWithLibreOfficeOrIsListed) {
+// Writes the cases with `script` from `calls` (or VELMORA_SWEEP_CALLS), has both sides compute
+// them and lists or checks where they differ.
+void sweep(const std::string& script, const std::string& calls_file, const std::string& name) {
   const std::string missing = interop::missing_peers();
   ASSERT_TRUE(missing.empty()) << missing;
-  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "formula-sweep-interop";
+  const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::path calls = kHere / "formula_sweep_calls.txt";
+  fs::path calls = kHere / calls_file;
   if (const char* picked = std::getenv("VELMORA_SWEEP_CALLS"); picked && *picked) calls = picked;
   std::string failure;
   const interop::ColumnB computed =
       interop::compute_column_b(dir,
-                                "/usr/bin/python3 " + quote(kHere / "formula_sweep.py") + " " +
+                                "/usr/bin/python3 " + quote(kHere / script) + " " +
                                     quote(calls) + " " + quote(dir / "cases.xlsx") +
                                     " " + quote(dir / "cases.txt"),
                                 &failure);
@@ -116,11 +118,20 @@ TEST(FormulaSweepInterop, EveryArgumentKindAgreesWithLibreOfficeOrIsListed) {
                            " but gives " + mine + " / " + theirs);
     }
   }
-  std::cout << "formula sweep: " << cases.size() << " cases, " << differ << " differ from LibreOffice, " << lacking
+  std::cout << name << ": " << cases.size() << " cases, " << differ << " differ from LibreOffice, " << lacking
             << " call a function LibreOffice does not have\n";
   std::string shown_failures;
   for (std::size_t i = 0; i < unexpected.size() && i < 60; ++i) shown_failures += unexpected[i] + "\n";
   if (compare) EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " cases are not as listed:\n" << shown_failures;
+}
+
+TEST(FormulaSweepInterop, EveryArgumentKindAgreesWithLibreOfficeOrIsListed) {
+  sweep("formula_sweep.py", "formula_sweep_calls.txt", "formula-sweep-interop");
+}
+
+// The same calls with their arguments read from cells and ranges of every kind of content.
+TEST(FormulaSweepInterop, ArgumentsFromCellsAgreeWithLibreOfficeOrAreListed) {
+  sweep("formula_cell_args.py", "formula_cell_args_calls.txt", "formula-cell-args-interop");
 }
 
 }  // namespace

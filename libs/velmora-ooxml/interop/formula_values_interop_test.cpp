@@ -49,7 +49,8 @@ struct Family {
 // numbers 1 to 100 with texts, truth values and empty cells among them, Z2:Z101 r1 to r100. AJ9
 // 0.1+0.2 and AJ10 1-0.9, each a bit away from 0.3 and 0.1. AK9:AK11 differences that cancel:
 // AJ9-0.3, 0.1+0.2-0.3 and (AJ9-0.3)*1; AK12:AK14 "x", an empty cell and a formula's "";
-// AK15:AK17 numbers shown as 0.00%, #,##0.00 and 0.00;[Red]-0.00.
+// AK15:AK17 numbers shown as 0.00%, #,##0.00 and 0.00;[Red]-0.00. Columns AN and AP are 13.5
+// and 10.71 characters wide (12.79 and 10 shown).
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -86,6 +87,7 @@ for r in range(1, 101):
     if v is not None:
         ws.cell(row=r + 1, column=24, value=v)
     ws.cell(row=r + 1, column=26, value="r%d" % r)
+ws.column_dimensions["AN"].width = 13.5; ws.column_dimensions["AP"].width = 10.7109375
 q = wb.create_sheet("Bob's"); q["A1"] = 7; q["B2"] = 8
 from openpyxl.workbook.defined_name import DefinedName
 wb.defined_names.append(DefinedName("Heights", attr_text="P!$S$2:$S$7"))
@@ -872,6 +874,25 @@ const std::vector<Family>& families() {
        {{"INDIRECT(\"'Bob''s'!B2\")", "8"},
         {"INDIRECT(ADDRESS(1,1,1,TRUE,\"Bob's\"))", "7"},
         {"SUM(INDIRECT(\"'Bob''s'!A1:B2\"))", "15"}}},
+      // A reference to one cell is a range of one cell; a whole column reaches the sheet's end.
+      // LibreOffice's default column is 7 characters wide, the other program's 8.
+      {"one cell, whole columns and column widths",
+       {{"VLOOKUP(3,D2,1,FALSE)", "3"},
+        {"HLOOKUP(2,B2,1,FALSE)", "#N/A"},
+        {"VLOOKUP(5,D2:D2,1)", "3"},
+        {"MAX(ROW(X:X))", "1048576"},
+        {"MAX(COLUMN(2:2))", "16384"},
+        {"SUMPRODUCT((X:X=5)*ROW(X:X))", "6"},
+        {"SUMPRODUCT(--(X:X=5),ROW(X:X))", "6"},
+        {"MULTINOMIAL(E2,2)", "10"},
+        {"CELL(\"width\",AN1)", "12"},
+        {"CELL(\"width\",AP1)", "10"},
+        {"CELL(\"width\",B2)", "8", "7"},
+        // A range where a position, count or function number is wanted meets the formula's row.
+        {"CHOOSE(D2:D3,\"a\",\"b\",\"c\")", "#VALUE!"},
+        {"INDEX(X2:X101,D2:D3)", "#VALUE!"},
+        {"OFFSET(B2,0,D2:D3)", "#VALUE!"},
+        {"SUBTOTAL(D2:D3,X2:X9)", "#VALUE!"}}}
   };
   return all;
 }

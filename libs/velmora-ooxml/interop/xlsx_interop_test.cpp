@@ -143,6 +143,9 @@ std::size_t compare_with_openpyxl(const std::vector<fs::path>& files) {
                                                     "#NUM!",   "#SPILL!", "#NULL!", "#CALC!",  "#GETTING_DATA"};
         EXPECT_EQ(ours->as_display_string(), row[5]) << where;
         EXPECT_EQ(ours->is_error(), kOurs.count(row[5]) == 1) << where;
+      } else if (kind == "error-kind") {
+        // openpyxl reads the #VALUE! the file stores; its value metadata names the error.
+        EXPECT_TRUE(ours->is_error()) << where << " ours " << ours->as_display_string();
       } else {
         EXPECT_EQ(ours->as_display_string(), row[5]) << where;
       }

@@ -4,6 +4,7 @@
 // validations, comments and sheet settings we wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -280,6 +281,78 @@ TEST(XlsxWriteInterop, LibreOfficeReadsTheValuesOfEveryFileWeWrite) {
                          read.value(), written);
   }
   EXPECT_GT(compare_with_libreoffice(dir, written), 0u);
+}
+
+// Error kinds beyond the classic seven (a blocked spill, an array left with no cells) go out as
+// #VALUE!, which both readers take; a formula's kind comes back when we compute it on opening.
+TEST(XlsxWriteInterop, NewerErrorKindsAreReadAsValueErrors) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  using velmora_model::calc::CellError;
+  const fs::path dir = scratch("newer-errors");
+  struct Case {
+    CellEntry cell;
+    std::string theirs;  // LibreOffice and openpyxl
+    CellValue ours;      // read back
+  };
+  const auto with = [](CellEntry c, CellError e) {
+    c.value = CellValue::from_error(e);
+    return c;
+  };
+  const Case cases[] = {
+      {with(entry(0, 0, ""), CellError::Calc), "#VALUE!", CellValue::from_error(CellError::Value)},
+      {with(entry(1, 0, ""), CellError::Spill), "#VALUE!", CellValue::from_error(CellError::Value)},
+      {with(entry(2, 0, ""), CellError::GettingData), "#VALUE!", CellValue::from_error(CellError::Value)},
+      {with(entry(3, 0, ""), CellError::Na), "#N/A", CellValue::from_error(CellError::Na)},
+      {with(entry(4, 0, ""), CellError::Null), "#NULL!", CellValue::from_error(CellError::Null)},
+      {with(entry(0, 1, "=FILTER(C1:C2,C1:C2>9)"), CellError::Calc), "#VALUE!", CellValue::from_error(CellError::Calc)},
+      {with(entry(3, 1, "=SEQUENCE(2)"), CellError::Spill), "#VALUE!", CellValue::from_error(CellError::Spill)},
+  };
+  Workbook wb;
+  Sheet s = Sheet::blank("sheet-1", "E");
+  for (const Case& c : cases) s.cells.push_back(c.cell);
+  CellEntry one = entry(0, 2, "1"), blocker = entry(4, 1, "5");
+  one.value = CellValue::from_number(1);
+  blocker.value = CellValue::from_number(5);
+  s.cells.push_back(one);
+  s.cells.push_back(blocker);
+  std::sort(s.cells.begin(), s.cells.end(),
+            [](const CellEntry& a, const CellEntry& b) { return std::pair(a.row, a.col) < std::pair(b.row, b.col); });
+  wb.sheets.push_back(std::move(s));
+  auto bytes = write_xlsx(wb);
+  ASSERT_TRUE(bytes.ok());
+  const fs::path file = dir / "errors.xlsx";
+  write_file(file, bytes.value());
+
+  auto back = read_xlsx(bytes.value());
+  ASSERT_TRUE(back.ok());
+  std::map<std::pair<std::uint32_t, std::uint32_t>, CellValue> read;
+  for (const CellEntry& c : back->sheets[0].cells) read[{c.row, c.col}] = c.value;
+
+  int status = -1;
+  write_file(dir / "cached.py",
+             "import sys, openpyxl\n"
+             "for row in openpyxl.load_workbook(sys.argv[1], data_only=True).active.iter_rows():\n"
+             "    for c in row:\n"
+             "        print(c.coordinate, c.value)\n");
+  const std::string cached = run("/usr/bin/python3 " + quote(dir / "cached.py") + " " + quote(file), &status);
+  ASSERT_EQ(status, 0) << cached;
+
+  // LibreOffice computes formulas again on opening (and knows neither function): values only.
+  const std::string log = run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                                  " --headless --convert-to csv --outdir " + quote(dir) + " " + quote(file),
+                              &status);
+  ASSERT_EQ(status, 0) << log;
+  const auto rows = parse_csv(read_file(dir / "errors.csv"));
+
+  for (const Case& c : cases) {
+    const std::string at = velmora_model::calc::format_cell_ref(c.cell.row, c.cell.col);
+    EXPECT_EQ(read[std::pair(c.cell.row, c.cell.col)], c.ours) << at;
+    EXPECT_NE(cached.find(at + " " + c.theirs + "\n"), std::string::npos) << at << "\n" << cached;
+    if (c.cell.formula) continue;
+    ASSERT_LT(c.cell.row, rows.size()) << at;
+    ASSERT_LT(c.cell.col, rows[c.cell.row].size()) << at;
+    EXPECT_EQ(rows[c.cell.row][c.cell.col], c.theirs) << at;
+  }
 }
 
 TEST(XlsxWriteInterop, OpenpyxlReadsStylesRulesListsAndComments) {

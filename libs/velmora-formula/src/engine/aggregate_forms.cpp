@@ -153,7 +153,7 @@ std::variant<Walked, CellError> walk_reference(const Expr& a, const CellKey& cur
 EvalResult eval_subtotal(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                          const Env& env) {
   if (call.args.size() < 2) return CellError::Value;
-  auto fn = functions::to_number(eval_expr(call.args[0], cur, ctx, env));
+  auto fn = functions::to_number(one_value_of(call.args[0], cur, ctx, env));
   if (const CellError* err = std::get_if<CellError>(&fn)) return *err;
   const double number = truncated_i32(std::get<double>(fn));
   const bool skip_hidden = number >= 100;

@@ -156,6 +156,8 @@ struct RangeKeyHash {
 struct EvalContext {
   // The sheets recalculated: their cell lists keep their places while formulas are evaluated.
   const std::vector<velmora_model::calc::Sheet>* sheets = nullptr;
+  // The size of the font the workbook's column widths count characters in (CELL("width")).
+  double default_font_pt = 11;
   std::unordered_map<std::string, std::uint32_t> sheet_index;  // lower-cased name
   std::vector<std::string> sheet_names;
   std::vector<SheetGrid> grids;
@@ -223,6 +225,10 @@ EvalResult eval_binding(const Expr& e, const CellKey& cur, EvalContext& ctx, con
 // cell in the formula's row (or column, for a one-row range), #VALUE! where it crosses neither;
 // null for any other expression.
 std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, EvalContext& ctx);
+// The one value of an argument where a position, count or function number is wanted: outside
+// an array context a range written there meets the formula's row or column (#VALUE! when it
+// crosses neither), as any function's argument of one value; else the value as eval_expr gives it.
+CellValue one_value_of(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env);
 // A reference, written or built by INDEX, OFFSET, INDIRECT, IF or CHOOSE, where one value is
 // wanted: its cell in the formula's row or column (#VALUE! when it crosses neither); none for
 // any other expression.

@@ -278,6 +278,13 @@ std::optional<ArgValue> intersect_reference(const Expr& e, const CellKey& cur, E
   return ArgValue::referenced(evaluate_key({sh.first, row, col}, ctx));
 }
 
+CellValue one_value_of(const Expr& e, const CellKey& cur, EvalContext& ctx, const Env& env) {
+  if (!ctx.array_context) {
+    if (auto one = intersect_reference(e, cur, ctx)) return one->scalar();
+  }
+  return eval_expr(e, cur, ctx, env);
+}
+
 std::variant<ArgValue, CellError> eval_arg(const Expr& e, const CellKey& cur, EvalContext& ctx,
                                            const Env& env) {
   EvalResult r = eval_binding(e, cur, ctx, env);

@@ -14,6 +14,7 @@
 #include "context.h"
 #include "reference_forms.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/sheet.h"
 
 namespace velmora_formula::engine {
 
@@ -122,7 +123,7 @@ AreaResult offset_area(const Expr::Call& call, const CellKey& cur, EvalContext& 
   std::optional<CellValue> given[4];
   for (std::size_t i = 1; i < 5; ++i) {
     if (!offset_given(call, i)) continue;
-    given[i - 1] = eval_expr(call.args[i], cur, ctx, env);
+    given[i - 1] = one_value_of(call.args[i], cur, ctx, env);
     // Read in order: the first that is no number ends the call before the next is evaluated.
     if (!std::holds_alternative<double>(functions::to_number(*given[i - 1]))) break;
   }
@@ -139,6 +140,8 @@ ArgValue spread_arg(const Expr& e, const CellKey& cur, EvalContext& ctx, const E
   const Expr::Kind k = e.kind();
   const bool written = k == Expr::Kind::Range || k == Expr::Kind::Range3D || k == Expr::Kind::CellRef;
   if (a->is_matrix() && a->size() != 1 && !written) return *a;
+  // A range written there is one value: the cell in the formula's row or column.
+  if (written && a->is_matrix() && a->size() != 1 && !ctx.array_context) return ArgValue(one_value_of(e, cur, ctx, env));
   return ArgValue(a->as_scalar());
 }
 
@@ -223,8 +226,11 @@ std::optional<AreaResult> index_area(const Expr::Call& call, const CellKey& cur,
 std::optional<AreaResult> chosen_area(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                                       const Env& env) {
   if (call.args.empty()) return std::nullopt;
-  // An array of conditions or indexes picks per element: values, not one reference.
-  auto pick = eval_arg(call.args[0], cur, ctx, env);
+  // An array of conditions or indexes picks per element: values, not one reference. A range
+  // written there is one value.
+  const bool met = !ctx.array_context && call.args[0].kind() == Expr::Kind::Range;
+  auto pick = met ? std::variant<ArgValue, CellError>(ArgValue(one_value_of(call.args[0], cur, ctx, env)))
+                  : eval_arg(call.args[0], cur, ctx, env);
   if (const CellError* err = std::get_if<CellError>(&pick)) return *err;
   if (!std::get<ArgValue>(pick).is_scalar()) return std::nullopt;
   const CellValue picked = std::get<ArgValue>(pick).scalar();
@@ -428,6 +434,27 @@ std::string_view cell_format_code(const CellKey& cell, const EvalContext& ctx) {
   return {};
 }
 
+// CELL("width"): a column's width in characters of the default font, whole ones; a column no
+// width was given has the default 8.43 of the workbooks other programs make.
+double column_width_chars(const CellKey& cell, const EvalContext& ctx) {
+  std::optional<double> px;
+  if (ctx.sheets && cell.sheet < ctx.sheets->size()) {
+    const velmora_model::calc::Sheet& sheet = (*ctx.sheets)[cell.sheet];
+    if (const auto it = sheet.col_widths.find(cell.col); it != sheet.col_widths.end()) {
+      px = it->second;
+    } else {
+      px = velmora_model::calc::column_run_look(sheet, cell.col).width;
+    }
+  }
+  if (!px || !std::isfinite(*px)) return 8;
+  // The grid's pixels back to characters, as the xlsx reader made them (a digit about 0.72 of
+  // the font's size wide, 10 px of padding), then to the whole 7-px digits a file's program
+  // draws them in: 10.71 stored is 10 shown.
+  const double digit_px = std::max(4.0, std::round(ctx.default_font_pt * 0.72));
+  const double shown = std::round((*px - 10) / digit_px * 7) / 7;
+  return std::max(0.0, std::floor(shown + 1e-9));
+}
+
 }  // namespace
 
 EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
@@ -472,6 +499,7 @@ EvalResult eval_cell_info(const Expr::Call& call, const CellKey& cur, EvalContex
   // Protection and alignment are not read: each cell answers as one in the default style
   // does (locked, text aligned left).
   if (t == "protect") return number(1);
+  if (t == "width") return number(column_width_chars(cell, ctx));
   if (t == "prefix") return text(evaluate_key(cell, ctx).is_text() ? "'" : "");
   return CellError::Value;
 }

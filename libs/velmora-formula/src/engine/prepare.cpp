@@ -201,7 +201,9 @@ void annotate_tree(Expr& root, const EvalContext& ctx) {
       const functions::FunctionRow& row = functions::function_row(call->target);
       for (std::size_t i = 0; i < call->args.size() && i < 64; ++i) {
         const Expr::Kind k = call->args[i].kind();
-        if ((k == Expr::Kind::Range || k == Expr::Kind::Range3D) && functions::wants_one_value(row, i)) {
+        // CHOOSE takes an array of indexes whole, but a range written as its index is one value.
+        const bool index = i == 0 && row.name == "CHOOSE";
+        if ((k == Expr::Kind::Range || k == Expr::Kind::Range3D) && (functions::wants_one_value(row, i) || index)) {
           call->one_value_ranges |= std::uint64_t{1} << i;
         }
       }
@@ -220,6 +222,7 @@ std::string formula_text(const EvalContext& ctx, const FormulaCell& f) {
 
 std::vector<std::uint32_t> prepare(Workbook& wb, EvalContext& ctx, std::size_t threads) {
   ctx.sheets = &wb.sheets;
+  ctx.default_font_pt = wb.default_font_pt.value_or(11);
   for (std::uint32_t i = 0; i < wb.sheets.size(); ++i) {
     ctx.sheet_index[detail::lower_text(wb.sheets[i].name)] = i;
     ctx.sheet_names.push_back(wb.sheets[i].name);

@@ -327,14 +327,30 @@ EvalResult eval_reference_form(const Expr::Call& call, const CellKey& cur, EvalC
       const Area& r = std::get<Area>(*area);
       const std::uint32_t first = row ? r.r1 : r.c1;
       // A block of several rows (columns) answers each of them, as SUMPRODUCT(ROW(A1:A9)*...)
-      // needs; an open end reaches the used extent, as the cells beside it are read.
-      const std::uint32_t last = first + (row ? area_height(r, ctx) : area_width(r, ctx)) - 1;
+      // needs; a whole column (row) numbers every row (column) of the sheet, and the cells
+      // read beside it pair with it past the used extent as empty cells.
+      const bool open = row ? r.r2 == parser::kOpenEnd : r.c2 == parser::kOpenEnd;
+      const std::uint32_t last =
+          open ? static_cast<std::uint32_t>((row ? kSheetRows : kSheetCols) - 1)
+               : first + (row ? area_height(r, ctx) : area_width(r, ctx)) - 1;
       if (last <= first) return number(first + 1.0);
-      std::vector<CellValue> values;
-      values.reserve(last - first + 1);
-      for (std::uint64_t k = first; k <= last; ++k) values.push_back(CellValue::from_number(k + 1.0));
-      const auto n = static_cast<std::uint32_t>(values.size());
-      return LocalBinding(row ? ArgValue::matrix(n, 1, std::move(values)) : ArgValue::matrix(1, n, std::move(values)));
+      const auto numbered = [&] {
+        std::vector<CellValue> values;
+        values.reserve(last - first + 1);
+        for (std::uint64_t k = first; k <= last; ++k) values.push_back(CellValue::from_number(k + 1.0));
+        const auto n = static_cast<std::uint32_t>(values.size());
+        return row ? ArgValue::matrix(n, 1, std::move(values)) : ArgValue::matrix(1, n, std::move(values));
+      };
+      if (open && first == 0) {
+        // Every whole column numbers the same million rows: built once and shared, not per call.
+        if (row) {
+          static const ArgValue all_rows = numbered();
+          return LocalBinding(all_rows);
+        }
+        static const ArgValue all_cols = numbered();
+        return LocalBinding(all_cols);
+      }
+      return LocalBinding(numbered());
     }
     case SpecialForm::Rows:
       return rows_or_columns(call, true, cur, ctx, env);

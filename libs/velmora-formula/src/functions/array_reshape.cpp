@@ -13,6 +13,9 @@ namespace {
 
 CellValue na() { return CellValue::from_error(CellError::Na); }
 
+// An empty cell stacked is 0, as the other widely used spreadsheet stacks it.
+CellValue stacked(const CellValue& v) { return v.is_empty() ? CellValue::from_number(0) : v; }
+
 FnResult stack(std::string_view name, std::span<const ArgValue> args) {
   const bool vertical = name == "VSTACK";
   std::uint64_t sum = 0, widest = 0;
@@ -31,13 +34,13 @@ FnResult stack(std::string_view name, std::span<const ArgValue> args) {
   if (vertical) {
     for (const ArgValue& a : args) {
       for (std::uint32_t r = 0; r < a.rows(); ++r) {
-        for (std::uint32_t c = 0; c < cols; ++c) out.push_back(c < a.cols() ? a.at(r, c) : na());
+        for (std::uint32_t c = 0; c < cols; ++c) out.push_back(c < a.cols() ? stacked(a.at(r, c)) : na());
       }
     }
   } else {
     for (std::uint32_t r = 0; r < rows; ++r) {
       for (const ArgValue& a : args) {
-        for (std::uint32_t c = 0; c < a.cols(); ++c) out.push_back(r < a.rows() ? a.at(r, c) : na());
+        for (std::uint32_t c = 0; c < a.cols(); ++c) out.push_back(r < a.rows() ? stacked(a.at(r, c)) : na());
       }
     }
   }

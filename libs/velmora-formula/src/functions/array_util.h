@@ -23,10 +23,10 @@ struct Matrix {
   }
 };
 
-// The answer of an array function left with no cells (nothing kept, taken or asked for): the
-// other widely used program shows #CALC! and stores it in its files as #VALUE!, so every such
-// result reads the same whichever program computed it.
-constexpr CellError kNoCells = CellError::Value;
+// The answer of an array function left with no cells (nothing kept, taken or asked for): #CALC!,
+// as the other widely used program shows it (its files store it as #VALUE! and say which error
+// it is in the cell's value metadata, which the xlsx reader reads).
+constexpr CellError kNoCells = CellError::Calc;
 
 // A copy of the argument's cells; a scalar is 1 x 1.
 Matrix as_matrix(const ArgValue& a);

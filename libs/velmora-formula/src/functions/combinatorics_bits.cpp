@@ -53,11 +53,12 @@ FnResult permutationa(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::pow(static_cast<double>(n), static_cast<double>(k)));
 }
 
-// Read as SUM reads (a value written in the formula counts as its number). The product of
+// Read as LCM and GCD read: a range's texts are passed over, but a cell given alone counts as
+// its value written in the formula ("3" is 3, a word or "" is #VALUE!). The product of
 // binomial coefficients C(n1+n2, n2) * C(n1+n2+n3, n3) * ... stays finite wherever the
 // answer does, where the quotient of factorials overflows first.
 FnResult multinomial(std::string_view, std::span<const ArgValue> args) {
-  auto nums = collect_numbers(args);
+  auto nums = collect_numbers(as_typed(args));
   if (const CellError* e = std::get_if<CellError>(&nums)) return *e;
   const std::vector<double>& xs = std::get<std::vector<double>>(nums);
   for (double x : xs) {

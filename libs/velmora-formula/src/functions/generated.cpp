@@ -36,7 +36,9 @@ FnResult sequence(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&step)) return *e;
   const std::int64_t r = saturate_i64(std::trunc(std::get<double>(rows)));
   const std::int64_t c = saturate_i64(std::trunc(std::get<double>(cols)));
-  if (r < 1 || c < 1) return kNoCells;
+  // A negative size is no size at all; a size of 0 asks for no cells.
+  if (r < 0 || c < 0) return CellError::Value;
+  if (r == 0 || c == 0) return kNoCells;
   if (static_cast<double>(r) * static_cast<double>(c) > kMaxCells) return CellError::Num;
   std::vector<CellValue> values;
   values.reserve(static_cast<std::size_t>(r * c));

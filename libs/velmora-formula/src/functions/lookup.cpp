@@ -233,7 +233,10 @@ FnResult lookup_fn(std::string_view, std::span<const ArgValue> args) {
 // VLOOKUP and HLOOKUP: the key lane is the table's first column (first row).
 FnResult table_lookup(std::string_view name, std::span<const ArgValue> args) {
   const bool vertical = name == "VLOOKUP";
-  const ArgValue& table = args[1];
+  // A reference to one cell is a table of one cell; only a value written in its place is none.
+  const ArgValue table = args[1].is_scalar() && args[1].is_referenced()
+                             ? ArgValue::range_cells(ArgValue::matrix(1, 1, {args[1].scalar()}))
+                             : args[1];
   // An error given for the key, then for the table, is the answer before anything is checked.
   if (args[0].is_scalar() && args[0].scalar().is_error()) return args[0].scalar().error();
   if (table.is_scalar()) return table.scalar().is_error() ? table.scalar().error() : CellError::Value;

@@ -113,26 +113,33 @@ FnResult quartile(std::string_view, std::span<const ArgValue> args) {
 
 FnResult sumproduct(std::string_view, std::span<const ArgValue> args) {
   if (args.empty()) return CellError::Value;
-  const std::size_t len = args[0].size();
-  // Arrays of the same count in another shape (a column against a row) do not pair up.
+  // Arrays of the same count in another shape (a column against a row) do not pair up. A
+  // whole column read to the used extent pairs as the full column it is.
+  const std::uint32_t full_rows = args[0].open_rows(), full_cols = args[0].open_cols();
+  std::uint32_t rows = 0, cols = 0;
   for (const ArgValue& a : args) {
-    if (a.rows() != args[0].rows() || a.cols() != args[0].cols()) return CellError::Value;
+    if (a.open_rows() != full_rows || a.open_cols() != full_cols) return CellError::Value;
+    rows = std::max(rows, a.rows());
+    cols = std::max(cols, a.cols());
   }
   // The number one element gives a term; an error ends the sum.
   const auto factor = [](const CellValue& v) { return v.is_number() ? v.number() : v.is_bool() && v.boolean() ? 1.0 : 0.0; };
   double sum = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    double term = 1;
-    for (std::size_t j = 0; j < args.size(); ++j) {
-      const CellValue& v = args[j].at(i);
-      if (v.is_error()) return v.error();
-      term = j == 0 ? factor(v) : term * factor(v);
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    for (std::uint32_t c = 0; c < cols; ++c) {
+      double term = 1;
+      for (std::size_t j = 0; j < args.size(); ++j) {
+        const ArgValue& a = args[j];
+        const CellValue& v = r < a.rows() && c < a.cols() ? a.at(r, c) : a.unread_value();
+        if (v.is_error()) return v.error();
+        term = j == 0 ? factor(v) : term * factor(v);
+      }
+      sum += term;
     }
-    sum += term;
   }
   // Whole columns pair up past their values too: one more row of terms, counted that often.
-  const std::uint64_t unread = args[0].unread();
-  if (unread && std::all_of(args.begin(), args.end(), [&](const ArgValue& a) { return a.unread() == unread; })) {
+  const std::uint64_t unread = std::uint64_t{full_rows} * full_cols - std::uint64_t{rows} * cols;
+  if (unread) {
     double term = 1;
     for (std::size_t j = 0; j < args.size(); ++j) {
       const CellValue& v = args[j].unread_value();

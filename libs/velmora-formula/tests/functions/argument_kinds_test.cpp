@@ -76,7 +76,7 @@ TEST(ArgumentKinds, OptionalArgumentsLeftOut) {
       {"=ADDRESS(5,3,,)", "\"$C$5\""},
       // Array-era: the default.
       {"=COLUMNS(SEQUENCE(2,))", "1"},
-      {"=COLUMNS(SEQUENCE(2,C3))", "#VALUE!"},
+      {"=COLUMNS(SEQUENCE(2,C3))", "#CALC!"},
       {"=XLOOKUP(3,{1;3;3},{4;5;6},\"none\",0,)", "5"},
   });
 }
@@ -102,12 +102,22 @@ TEST(ArgumentKinds, ListsReadWrittenValuesAsSumDoes) {
       {"=SUMSQ(\"x\")", "#VALUE!"},
       {"=MULTINOMIAL(\"2\",3)", "10"},
       {"=MULTINOMIAL(TRUE,3)", "4"},
-      {"=MULTINOMIAL(C1,C2,3)", "1"},
       {"=MULTINOMIAL(100,71)", "1.5635474518259878e+49"},
       {"=MULTINOMIAL(2000,2000)", "#NUM!"},
       {"=SKEW.P(1,2,TRUE,\"10\")", "1.1153956691074054"},
       {"=SKEW.P(1,2,10,C1)", "0.674555484545766"},
       {"=MODE.MULT(\"2\",2,3)", "2"},
+  });
+}
+
+// MULTINOMIAL reads as LCM and GCD do: a cell given alone counts as its value written in the
+// formula, while a range's texts are passed over and an empty cell is no number.
+TEST(ArgumentKinds, MultinomialReadsCellsAsLcmDoes) {
+  expect_all({
+      {"=MULTINOMIAL(C1,C2,3)", "140"},
+      {"=MULTINOMIAL(A2,3)", "#VALUE!"},
+      {"=MULTINOMIAL(A1:A3)", "4"},
+      {"=MULTINOMIAL(C3,2,1)", "3"},
   });
 }
 

@@ -39,10 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     TakeDrop, Reshape,
-    ::testing::Values(BlockCase{"=TAKE(A1:A5,0)", 1, 1, "#VALUE!"},
+    ::testing::Values(BlockCase{"=TAKE(A1:A5,0)", 1, 1, "#CALC!"},
                       BlockCase{"=TAKE(A1:A5,-2)", 3, 1, "4;5;<none>"},
                       BlockCase{"=TAKE(A1:A5,10)", 5, 1, "1;2;3;4;5"},
-                      BlockCase{"=DROP(A1:A5,5)", 1, 1, "#VALUE!"},
+                      BlockCase{"=DROP(A1:A5,5)", 1, 1, "#CALC!"},
                       BlockCase{"=DROP(A1:A5,0)", 5, 1, "1;2;3;4;5"},
                       BlockCase{"=DROP(B1:C2,,1)", 2, 2, "\"b\",<none>;\"d\",<none>"},
                       BlockCase{"=DROP(B1:C2,-1,-1)", 2, 2, "\"a\",<none>;<none>,<none>"},
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=TOCOL(D1:E2,1)", 2, 1, "\"\";<none>"},
                       BlockCase{"=TOCOL(F1:G1,2)", 2, 1, "1;<none>"},
                       BlockCase{"=TOCOL(B1:C2,4)", 1, 1, "#VALUE!"},
-                      BlockCase{"=TOCOL(D1,1)", 1, 1, "#VALUE!"},
-                      BlockCase{"=TOROW(F1:G1/0,2)", 1, 1, "#VALUE!"}));
+                      BlockCase{"=TOCOL(D1,1)", 1, 1, "#CALC!"},
+                      BlockCase{"=TOROW(F1:G1/0,2)", 1, 1, "#CALC!"}));
 
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -24,6 +24,11 @@ TEST(ArrayToTextFunction, Table) {
       {"=ARRAYTOTEXT(\"x\",1)", "\"{\"x\"}\""},
       {"=ARRAYTOTEXT()", "#VALUE!"},
       {"=ARRAYTOTEXT(D1:D40000)", "#VALUE!"},  // past the text limit
+      // A stacked array holds an empty cell it took in as 0; a range read whole keeps it empty.
+      {"=ARRAYTOTEXT(VSTACK(A1,B2))", "\"1, 0\""},
+      {"=ARRAYTOTEXT(VSTACK(A1:B2,A1))", "\"1, a, TRUE, 0, 1, #N/A\""},
+      {"=ARRAYTOTEXT(HSTACK(B2,A1),1)", "\"{0,1}\""},
+      {"=ARRAYTOTEXT(IF(1,A1:B2))", "\"1, a, TRUE, \""},
   };
   std::vector<CellText> cells = {{"A1", "1"},   {"B1", "a"},       {"A2", "TRUE"},
                                  {"C1", "say \"hi\""}, {"C2", "=NA()"}, {"C3", "2"}};

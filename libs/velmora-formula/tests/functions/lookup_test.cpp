@@ -109,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=VLOOKUP(1,E1:F3,0)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,E1:F3,3)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(1,5,1)", 1, 1, "#VALUE!"},
+                      // A reference to one cell is a table of one cell.
+                      BlockCase{"=VLOOKUP(1,A1,1,FALSE)", 1, 1, "1"},
+                      BlockCase{"=VLOOKUP(2,A1:A1,1,FALSE)", 1, 1, "#N/A"},
+                      BlockCase{"=HLOOKUP(5,B1,1)", 1, 1, "2"},
+                      BlockCase{"=VLOOKUP(1,A1,2)", 1, 1, "#REF!"},
                       BlockCase{"=VLOOKUP(4,A1:C3,3,FALSE)", 1, 1, "6"},
                       BlockCase{"=VLOOKUP(5,A1:C3,3,FALSE)", 1, 1, "#N/A"},
                       BlockCase{"=VLOOKUP(\"1?\",E1:F3,2,FALSE)", 1, 1, "#N/A"},

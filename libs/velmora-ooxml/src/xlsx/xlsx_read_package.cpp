@@ -171,6 +171,24 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   std::set<std::uint64_t> dynamic_marks;
   VZ_TRY_ASSIGN(auto metadata_xml, read_named_part("xl/metadata.xml", "/sheetMetadata"));
   if (metadata_xml) dynamic_marks = parse_dynamic_marks(*metadata_xml);
+  // Errors stored as #VALUE! with the kind they are in their value metadata.
+  std::map<std::uint64_t, velmora_model::calc::CellError> value_errors;
+  if (metadata_xml && metadata_xml->find("XLRICHVALUE") != std::string_view::npos) {
+    auto rich_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string_view>> {
+      VZ_TRY_ASSIGN(auto text, archive.get_utf8_view(fixed));
+      if (text) return text;
+      std::optional<std::string> path;
+      book_rels.each_of_type(type, [&](const Relationship& r) {
+        if (!path) path = resolve_rel_path("xl", r.target);
+      });
+      if (!path) return std::optional<std::string_view>();
+      VZ_TRY_ASSIGN(text, archive.get_utf8_view(*path));
+      return text;
+    };
+    VZ_TRY_ASSIGN(auto values_xml, rich_part("xl/richData/rdrichvalue.xml", "/rdRichValue"));
+    VZ_TRY_ASSIGN(auto structures_xml, rich_part("xl/richData/rdrichvaluestructure.xml", "/rdRichValueStructure"));
+    if (values_xml && structures_xml) value_errors = parse_value_errors(*metadata_xml, *values_xml, *structures_xml);
+  }
   // The writer describes the cells it marks itself; the file's part describes the file's cells.
   consumed.insert("xl/metadata.xml");
   const auto sheet_list = parse_workbook_sheets(*workbook_xml);
@@ -222,7 +240,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     VZ_TRY_ASSIGN(auto sheet_xml, archive.get_utf8_view(path));
     if (sheet_xml && worksheets_read.insert(path).second) {
       sheet = parse_worksheet_holding(*sheet_xml, "sheet-" + n, name, strings, styles, budget, held, out.plain_arrays,
-                                      out.left_out, dynamic_marks, date1904);
+                                      out.left_out, dynamic_marks, date1904, value_errors);
       if (!runs.empty() || sheet_xml->find("inlineStr") != std::string_view::npos) sheet.rich_text = cells_with_runs(*sheet_xml, runs);
       if (budget.spent()) return budget_error();
     } else {

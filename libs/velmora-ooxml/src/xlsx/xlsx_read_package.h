@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 #include "velmora/ooxml/xlsx_reader.h"
@@ -30,6 +31,13 @@ std::map<std::string, std::string> cells_with_runs(std::string_view xml,
 // The cell metadata numbers (a cell's cm) that the metadata part defines as dynamic arrays.
 std::set<std::uint64_t> parse_dynamic_marks(std::string_view xml);
 
+// The value metadata numbers (a cell's vm) whose rich value is an error, with that error: the
+// other widely used spreadsheet stores #CALC! and #SPILL! as #VALUE! and says so there. Errors
+// the model has no value for are left out.
+std::map<std::uint64_t, velmora_model::calc::CellError> parse_value_errors(std::string_view metadata,
+                                                                          std::string_view rich_values,
+                                                                          std::string_view structures);
+
 // A formula marked by one of `dynamic_marks` spills as the engine computes it rather than
 // filling the block the file gives it; the file's values under that block are held aside.
 // `date1904`: the workbook counts its days from 1904.
@@ -37,7 +45,8 @@ Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string 
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
                               std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks = {},
-                              bool date1904 = false);
+                              bool date1904 = false,
+                              const std::map<std::uint64_t, velmora_model::calc::CellError>& value_errors = {});
 // The worksheet with its rows read in this many slices side by side where they allow it (1: on
 // one thread), whatever the part's size and the machine's load; `sliced` tells whether they did.
 Sheet parse_worksheet_in_slices(std::string_view xml, const std::vector<std::string>& shared_strings,

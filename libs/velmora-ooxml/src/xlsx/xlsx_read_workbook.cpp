@@ -1,6 +1,7 @@
 // The workbook part (sheet list, defined names) and the shared-string table.
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 
 #include "velmora/ooxml/xlsx_reader.h"
@@ -12,6 +13,7 @@ namespace velmora_ooxml::xlsx {
 using velmora_zipxml::Event;
 using velmora_zipxml::EventKind;
 using velmora_zipxml::XmlReader;
+using velmora_model::calc::CellError;
 using namespace detail;
 
 namespace {
@@ -186,6 +188,106 @@ std::set<std::uint64_t> parse_dynamic_marks(std::string_view xml) {
     }
   }
   return marks;
+}
+
+namespace {
+std::uint64_t small_number(std::string_view text) {
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || n >= 1000000) return UINT64_MAX;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return text.empty() ? UINT64_MAX : n;
+}
+}  // namespace
+
+std::map<std::uint64_t, CellError> parse_value_errors(std::string_view metadata, std::string_view rich_values,
+                                                      std::string_view structures) {
+  // Where each structure keeps errorType, for the error structures.
+  std::vector<std::size_t> error_key;
+  {
+    XmlReader reader(structures);
+    std::size_t key = 0;
+    for (Event e = reader.next(); !done(e); e = reader.next()) {
+      if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+      const std::string_view name = e.tag.local_name();
+      if (name == "s") {
+        error_key.push_back(get_attr(e.tag, "t").value_or(std::string()) == "_error" ? SIZE_MAX - 1 : SIZE_MAX);
+        key = 0;
+      } else if (name == "k" && !error_key.empty()) {
+        if (error_key.back() == SIZE_MAX - 1 && get_attr(e.tag, "n").value_or(std::string()) == "errorType") {
+          error_key.back() = key;
+        }
+        ++key;
+      }
+    }
+  }
+  // The error type of each rich value, or none.
+  std::vector<std::uint64_t> error_of_value;
+  {
+    XmlReader reader(rich_values);
+    std::size_t structure = SIZE_MAX, index = 0;
+    bool in_v = false;
+    for (Event e = reader.next(); !done(e); e = reader.next()) {
+      const std::string_view name = e.tag.local_name();
+      if (e.kind == EventKind::Start && name == "rv") {
+        const std::uint64_t s = small_number(get_attr(e.tag, "s").value_or(std::string()));
+        structure = s < error_key.size() ? error_key[s] : SIZE_MAX;
+        index = 0;
+        error_of_value.push_back(UINT64_MAX);
+      } else if (e.kind == EventKind::Empty && name == "rv") {
+        error_of_value.push_back(UINT64_MAX);
+      } else if (e.kind == EventKind::Start && name == "v") {
+        in_v = true;
+      } else if (e.kind == EventKind::End && name == "v") {
+        in_v = false;
+        ++index;
+      } else if (e.kind == EventKind::Text && in_v && !error_of_value.empty() && index == structure) {
+        error_of_value.back() = small_number(e.text);
+      }
+    }
+  }
+  std::map<std::uint64_t, CellError> out;
+  std::vector<std::string> types;               // by number from 1
+  std::vector<std::uint64_t> future_rich;       // the rich value of each XLRICHVALUE block
+  XmlReader reader(metadata);
+  std::string section, future;
+  std::uint64_t block = 0;
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == EventKind::End && (name == "futureMetadata" || name == "valueMetadata")) section.clear();
+    if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+    if (name == "metadataType") {
+      types.push_back(get_attr(e.tag, "name").value_or(std::string()));
+    } else if (name == "futureMetadata" && e.kind == EventKind::Start) {
+      section = "future";
+      future = get_attr(e.tag, "name").value_or(std::string());
+    } else if (name == "valueMetadata" && e.kind == EventKind::Start) {
+      section = "value";
+      block = 0;
+    } else if (section == "future" && future == "XLRICHVALUE" && name == "bk") {
+      future_rich.push_back(UINT64_MAX);
+    } else if (section == "future" && name == "rvb" && !future_rich.empty()) {
+      future_rich.back() = small_number(get_attr(e.tag, "i").value_or(std::string()));
+    } else if (section == "value" && name == "bk") {
+      ++block;
+    } else if (section == "value" && name == "rc" && block > 0) {
+      const std::uint64_t t = small_number(get_attr(e.tag, "t").value_or(std::string()));
+      const std::uint64_t v = small_number(get_attr(e.tag, "v").value_or(std::string()));
+      if (t < 1 || t > types.size() || types[t - 1] != "XLRICHVALUE" || v >= future_rich.size()) continue;
+      const std::uint64_t rich = future_rich[v];
+      if (rich >= error_of_value.size()) continue;
+      // The error type counts as ERROR.TYPE does, from 0.
+      static constexpr std::pair<std::uint64_t, CellError> kErrors[] = {
+          {0, CellError::Null}, {1, CellError::Div0}, {2, CellError::Value}, {3, CellError::Ref},
+          {4, CellError::Name}, {5, CellError::Num},  {6, CellError::Na},    {7, CellError::GettingData},
+          {8, CellError::Spill}, {13, CellError::Calc}};
+      for (const auto& [code, error] : kErrors) {
+        if (code == error_of_value[rich]) out[block] = error;
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace detail

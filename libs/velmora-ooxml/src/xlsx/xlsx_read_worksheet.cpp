@@ -509,13 +509,18 @@ class WorksheetReader {
   }
 
   void start_cell(const Tag& tag) {
-    static constexpr std::string_view kNames[] = {"r", "t", "s", "cm"};
-    std::optional<std::string_view> raw[4];
+    static constexpr std::string_view kNames[] = {"r", "t", "s", "cm", "vm"};
+    std::optional<std::string_view> raw[5];
     velmora_zipxml::xml_utils::find_attrs(tag, kNames, raw);
     begin_cell(attr_text(raw[0], scratch_[0]), attr_text(raw[1], scratch_[1]), attr_text(raw[2], scratch_[2]));
     if (raw[3] && dynamic_marks_ && !dynamic_marks_->empty()) {
       const auto mark = parse_u64(*raw[3]);
       dynamic_ = mark && dynamic_marks_->contains(*mark);
+    }
+    if (raw[4] && value_errors_ && !value_errors_->empty()) {
+      const auto mark = parse_u64(*raw[4]);
+      const auto found = mark ? value_errors_->find(*mark) : value_errors_->end();
+      if (found != value_errors_->end()) value_error_ = found->second;
     }
   }
 
@@ -541,6 +546,7 @@ class WorksheetReader {
     shared_id_.reset();
     array_block_.reset();
     dynamic_ = false;
+    value_error_.reset();
     in_phonetic_ = false;
     in_cell_ = true;
   }
@@ -867,6 +873,7 @@ class WorksheetReader {
       return CellValue::from_bool(is_true);
     }
     if (cell_type_ == CellType::Error) {
+      if (value_error_) return CellValue::from_error(*value_error_);
       // Codes newer than the model's errors (#BLOCKED!, #CONNECT!, ...) keep their text.
       const CellError error = parse_excel_error(value_);
       if (error == CellError::Parse && trim_unicode_whitespace(value_) != "#ERROR!") {
@@ -1053,6 +1060,8 @@ class WorksheetReader {
   std::size_t plain_arrays_ = 0;  // array formulas read as plain ones, their blocks unsound
   const std::set<std::uint64_t>* dynamic_marks_ = nullptr;  // see parse_worksheet_holding
   bool date1904_ = false;  // see parse_worksheet_holding
+  const std::map<std::uint64_t, CellError>* value_errors_ = nullptr;  // see parse_value_errors
+  std::optional<CellError> value_error_;  // the error the cell's value metadata gives
   std::size_t left_out_ = 0;      // filters and outline levels that do not read
 };
 
@@ -1069,10 +1078,12 @@ namespace detail {
 Sheet parse_worksheet_holding(std::string_view xml, std::string id, std::string name,
                               const std::vector<std::string>& shared_strings, const ParsedStyles& styles,
                               TextBudget& budget, std::vector<CellEntry>& held, std::size_t& plain_arrays,
-                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks, bool date1904) {
+                              std::size_t& left_out, const std::set<std::uint64_t>& dynamic_marks, bool date1904,
+                              const std::map<std::uint64_t, CellError>& value_errors) {
   WorksheetReader reader(std::move(id), std::move(name), shared_strings, styles, &budget, &held, 0);
   reader.dynamic_marks_ = &dynamic_marks;
   reader.date1904_ = date1904;
+  reader.value_errors_ = &value_errors;
   Sheet sheet = reader.run(xml);
   plain_arrays += reader.plain_arrays_;
   left_out += reader.left_out_;

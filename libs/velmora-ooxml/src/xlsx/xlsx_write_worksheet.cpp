@@ -61,7 +61,24 @@ bool error_code_without_value(std::string_view text) {
   return text == "#NULL!" || text == "#CALC!" || text == "#GETTING_DATA";
 }
 
-void append_error(std::string& out, CellError e) { out += velmora_model::calc::cell_error_display(e); }
+// Only the seven classic codes are read back by every program (LibreOffice takes any other
+// code for #NAME?); the other widely used program itself stores the newer kinds as #VALUE!.
+bool classic_error(CellError e) {
+  switch (e) {
+    case CellError::Null:
+    case CellError::Div0:
+    case CellError::Value:
+    case CellError::Ref:
+    case CellError::Name:
+    case CellError::Num:
+    case CellError::Na: return true;
+    default: return false;
+  }
+}
+
+void append_error(std::string& out, CellError e) {
+  out += velmora_model::calc::cell_error_display(classic_error(e) ? e : CellError::Value);
+}
 
 // #CIRC! and #ERROR! are no error values of the format (other programs refuse or misread
 // them): such a cell is written without a value, and its formula is computed again wherever
@@ -566,7 +583,7 @@ class WorksheetWriter {
         cell_start(c, style);
         if (error_code_without_value(v.text())) {
           out_ += " t=\"e\"><v>";
-          out_ += v.text();
+          append_error(out_, v.text() == "#NULL!" ? CellError::Null : CellError::Value);
           break;
         }
         out_ += " t=\"s\"><v>";

@@ -89,6 +89,53 @@ TEST(XlsxPackage, ArrayFormulasFillTheirBlocks) {
   EXPECT_TRUE(warnings.empty());
 }
 
+// An error the other widely used program stores as #VALUE! with its kind in the value metadata
+// (a rich value of the _error structure) reads as that kind; a kind the model has no value for,
+// and a cell without the metadata, stay #VALUE!.
+TEST(XlsxPackage, ErrorsOfTheValueMetadataReadAsTheirKind) {
+  const std::string metadata =
+      "<metadata xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:xlrd=\"http://schemas.microsoft.com/office/spreadsheetml/2017/richdata\"><metadataTypes count=\"2\">"
+      "<metadataType name=\"XLDAPR\"/><metadataType name=\"XLRICHVALUE\"/></metadataTypes>"
+      "<futureMetadata name=\"XLRICHVALUE\" count=\"3\"><bk><extLst><ext><xlrd:rvb i=\"1\"/></ext></extLst></bk>"
+      "<bk><extLst><ext><xlrd:rvb i=\"0\"/></ext></extLst></bk><bk><extLst><ext><xlrd:rvb i=\"2\"/></ext></extLst></bk>"
+      "</futureMetadata><valueMetadata count=\"3\"><bk><rc t=\"2\" v=\"0\"/></bk><bk><rc t=\"2\" v=\"1\"/></bk>"
+      "<bk><rc t=\"2\" v=\"2\"/></bk></valueMetadata></metadata>";
+  // Rich value 0 is a #SPILL! (8), 1 a #CALC! (13) with its keys the other way round, 2 a #BLOCKED!
+  // (10); vm 1 names rich value 1, vm 2 rich value 0.
+  const std::string values =
+      "<rvData count=\"3\"><rv s=\"0\"><v>8</v><v>0</v></rv><rv s=\"1\"><v>3</v><v>13</v></rv>"
+      "<rv s=\"0\"><v>10</v><v>0</v></rv></rvData>";
+  const std::string structures =
+      "<rvStructures count=\"2\"><s t=\"_error\"><k n=\"errorType\" t=\"i\"/><k n=\"subType\" t=\"i\"/></s>"
+      "<s t=\"_error\"><k n=\"subType\" t=\"i\"/><k n=\"errorType\" t=\"i\"/></s></rvStructures>";
+  const auto read = read_xlsx(package(
+      {{"xl/workbook.xml", workbook("<sheet name=\"A\"/>")},
+       {"xl/metadata.xml", metadata},
+       {"xl/richData/rdrichvalue.xml", values},
+       {"xl/richData/rdrichvaluestructure.xml", structures},
+       {"xl/worksheets/sheet1.xml",
+        "<worksheet><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"e\" vm=\"1\"><v>#VALUE!</v></c><c r=\"B1\"><f>ERROR.TYPE(A1)</f><v>14</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"e\" vm=\"2\"><v>#VALUE!</v></c><c r=\"B2\"><f>ERROR.TYPE(A2)</f><v>9</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"e\" vm=\"3\"><v>#VALUE!</v></c><c r=\"B3\"><f>ERROR.TYPE(A3)</f><v>11</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"e\"><v>#VALUE!</v></c><c r=\"B4\" t=\"e\" vm=\"2\"><f>ERROR.TYPE(A4)</f><v>#VALUE!</v></c></row>"
+        "</sheetData></worksheet>"}}));
+  ASSERT_TRUE(read.ok());
+  using velmora_model::calc::CellError;
+  std::map<std::string, CellValue> got;
+  for (const auto& c : read->sheets[0].cells) got[velmora_model::calc::format_cell_ref(c.row, c.col)] = c.value;
+  EXPECT_EQ(got["A1"], CellValue::from_error(CellError::Calc));
+  EXPECT_EQ(got["A2"], CellValue::from_error(CellError::Spill));
+  EXPECT_EQ(got["A3"], CellValue::from_error(CellError::Value));
+  EXPECT_EQ(got["A4"], CellValue::from_error(CellError::Value));
+  // The recalculation sees the kinds: ERROR.TYPE answers for each.
+  EXPECT_EQ(got["B1"], CellValue::from_number(14));
+  EXPECT_EQ(got["B2"], CellValue::from_number(9));
+  EXPECT_EQ(got["B3"], CellValue::from_number(3));
+  EXPECT_EQ(got["B4"], CellValue::from_number(3));
+}
+
 // A formula marked as a dynamic array by the metadata part spills as the engine computes it,
 // the block the file gives it only holding its old values aside: one saved while blocked spills
 // once the way is free. A block without the mark stays a legacy block.

@@ -107,6 +107,10 @@ class ArgValue {
   // An array computed element by element from such a row or column has as many elements
   // past its values, each the one value an empty cell gives.
   std::uint64_t unread() const { return unread_; }
+  // The rows (columns) of a whole column (row) as the sheet has them, its unread cells
+  // counted; otherwise rows() (cols()). An array of that full size pairs with it.
+  std::uint32_t open_rows() const;
+  std::uint32_t open_cols() const;
   const CellValue& unread_value() const {
     static const CellValue kEmpty;
     return unread_value_ ? *unread_value_ : kEmpty;
