@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
+#include "qpdf_io/update_encryption.h"
 #include "sign/file_tail.h"
 
 namespace velmora_pdf::update {
@@ -117,6 +119,16 @@ std::string FileUpdate::finish() {
   t.root = trailer.getKey("/Root").unparse();
   if (QPDFObjectHandle info = trailer.getKey("/Info"); !info.isNull()) t.info = info.unparse();
   if (QPDFObjectHandle id = trailer.getKey("/ID"); id.isArray()) t.id = id.unparse();
+  // Readers take the encryption from the last trailer: without it they would read the file's
+  // own objects as plain.
+  if (QPDFObjectHandle encrypt = trailer.getKey("/Encrypt"); !encrypt.isNull()) {
+    t.encrypt = encrypt.isIndirect() ? encrypt.unparse() : encrypt.unparseResolved();
+    const auto found = encryption_of(*file_.pdf);
+    if (!found.writable) throw std::runtime_error("the file's encryption cannot be written");
+    if (found.encryption) {
+      for (NewObject& o : objects_) o.body = found.encryption->encrypt_body(o.number, o.generation, o.body);
+    }
+  }
   t.size = next_;
 
   const auto last = sign::detail::last_startxref_offsets(bytes_, {bytes_.size()}).front();

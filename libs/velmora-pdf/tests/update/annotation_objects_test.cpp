@@ -172,7 +172,7 @@ TEST(AnnotationObjects, UpdatesEveryKindOfFile) {
   }
 }
 
-// Encrypted files, pages the file lacks and strokes of one point keep the annotation line only.
+// Pages the file lacks and strokes of one point keep the annotation line only, in encrypted files too.
 TEST(AnnotationObjects, SomeRecordsStayInTheLineOnly) {
   PdfAnnotation far = make("far", PdfAnnotationKind::stickyNote, "x");
   far.page_index = 7;
@@ -183,8 +183,32 @@ TEST(AnnotationObjects, SomeRecordsStayInTheLineOnly) {
     EXPECT_TRUE(out.starts_with(pdf + "%VELMORA-ANNOT-V1:"));
     EXPECT_EQ(extract_pdf_annotations(out), (std::vector<PdfAnnotation>{far, dot}));
   }
+}
+
+// An encrypted file's marks are encrypted with its key, strings and streams alike, so that a
+// reader decrypting the file reads them as written; a file whose owner forbids annotating keeps
+// the annotation line only.
+TEST(AnnotationObjects, EncryptedFilesGetTheirMarksEncrypted) {
   const std::string encrypted = rewritten(minimal_pdf(2), {.user_password = ""});
-  EXPECT_TRUE(embed(encrypted, {make("a", PdfAnnotationKind::stickyNote, "x")}).starts_with(encrypted + "%VELMORA-ANNOT-V1:"));
+  const PdfAnnotation note = make("a", PdfAnnotationKind::stickyNote, "G\u00f6zden (ge\u00e7ti) \\ stream");
+  const std::string out = embed(encrypted, {note});
+  EXPECT_EQ(out.find("(Ada)", encrypted.size()), std::string::npos) << "a string left plain";
+  Parsed saved(out);
+  EXPECT_TRUE(saved.clean());
+  ASSERT_TRUE(saved.q.isEncrypted());
+  auto list = saved.annotations(0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].getKey("/Contents").getUTF8Value(), *note.text);
+  EXPECT_EQ(list[0].getKey("/T").getUTF8Value(), "Ada");
+  const auto appearance = list[0].getKey("/AP").getKey("/N").getStreamData(qpdf_dl_generalized);
+  const std::string drawn(reinterpret_cast<const char*>(appearance->getBuffer()), appearance->getSize());
+  EXPECT_NE(drawn.find(" re f"), std::string::npos) << drawn;
+  EXPECT_EQ(extract_pdf_annotations(out), std::vector<PdfAnnotation>{note});
+  // Read back from the objects alone, as after another program dropped the line.
+  EXPECT_EQ(extract_pdf_annotations(out.substr(0, out.rfind("%VELMORA-ANNOT-V1:"))), std::vector<PdfAnnotation>{note});
+
+  const std::string forbidden = rewritten(minimal_pdf(2), {.user_password = "", .annotate = false});
+  EXPECT_TRUE(embed(forbidden, {note}).starts_with(forbidden + "%VELMORA-ANNOT-V1:"));
 }
 
 }  // namespace

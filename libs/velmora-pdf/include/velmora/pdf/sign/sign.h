@@ -65,8 +65,8 @@ PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& 
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
 
 // The bytes with the annotations as annotation objects of their pages (an incremental update
-// that also takes away the objects an earlier save wrote; encrypted files and files qpdf
-// cannot read get none) and the list appended as one line; the bytes unchanged when the list is
+// that also takes away the objects an earlier save wrote, encrypted as the file is; files qpdf
+// cannot read, and encrypted ones that forbid annotating, get none) and the list appended as one line; the bytes unchanged when the list is
 // the one the file already holds (see extract_pdf_annotations). Fails with
 // InvalidPdf "File does not begin with %PDF- header", or "Redaction boxes must be applied before
 // the PDF is written" for a list holding a redaction box (a highlight whose text is exactly

@@ -1,0 +1,168 @@
+// PDF files other programs wrote (LibreOffice, then qpdf: linearized, packed into object
+// streams, turned, encrypted with an empty user password) marked up and saved through
+// velmora-cli: qpdf accepts the result, poppler reads the same text, pages and encryption and
+// draws each mark where it was placed, and the marks come back when the file is reopened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "interop/interop_test.h"
+#include "interop/run_tool.h"
+#include "velmora/json/json.h"
+#include "velmora/model/common/document_json.h"
+#include "velmora/model/pdf/pdf_json.h"
+
+namespace velmora_pdf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace model_pdf = velmora_model::pdf;
+
+class OtherWritersInterop : public InteropTest {
+ protected:
+  OtherWritersInterop() : InteropTest("velmora-other-writers-") {}
+
+  ToolResult invoke(const std::string& name, const std::string& args) {
+    const std::string vars = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
+    return run_tool(vars + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
+  }
+  std::string error_of_last() { return read_file(dir_ / "tool.err"); }
+  std::string tool(const std::string& command) { return run_tool(command, dir_).out; }
+
+  model_pdf::PdfDocumentState opened(const fs::path& path) {
+    const auto reply = invoke("open_document_cmd", "{\"path\":\"" + path.string() + "\"}");
+    EXPECT_EQ(reply.exit_code, 0) << error_of_last();
+    auto tree = velmora_json::parse_value(reply.out);
+    if (!tree.ok() || !tree.value().find("document")) return {};
+    auto state = model_pdf::read_pdf_document_state_value(*tree.value().find("document")->find("payload"));
+    return state.ok() ? state.value() : model_pdf::PdfDocumentState{};
+  }
+  bool save(const fs::path& target, const model_pdf::PdfDocumentState& state) {
+    std::string args = "{\"path\":\"" + target.string() + "\",\"format\":\"pdf\",\"document\":";
+    velmora_model::common::write_document_json(velmora_model::common::OfficeDocument{state}, args);
+    const auto reply = invoke("save_document_cmd", args + "}");
+    EXPECT_EQ(reply.exit_code, 0) << error_of_last();
+    return reply.exit_code == 0;
+  }
+
+  // A letter page and a landscape A4 page of text, as LibreOffice prints a docx.
+  fs::path libreoffice_pdf() {
+    const fs::path docx = dir_ / "report.docx";
+    const auto made = run_tool(
+        "/usr/bin/python3 -c \"import docx; from docx.shared import Mm; from docx.enum.section import WD_ORIENT; "
+        "d = docx.Document(); d.add_paragraph('Quarterly figures stay as written.'); "
+        "s = d.add_section(); s.orientation = WD_ORIENT.LANDSCAPE; s.page_width, s.page_height = Mm(297), Mm(210); "
+        "d.add_paragraph('The landscape page keeps its own text.'); d.save('" + docx.string() + "')\"",
+        dir_);
+    EXPECT_EQ(made.exit_code, 0) << "python3-docx: " << error_of_last();
+    const auto converted = run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() +
+                                        " --headless --convert-to pdf --outdir '" + dir_.string() + "' '" + docx.string() + "'",
+                                    dir_);
+    EXPECT_EQ(converted.exit_code, 0) << "soffice: " << error_of_last();
+    return dir_ / "report.pdf";
+  }
+  // The lines of pdfinfo that say each page's size and turn and how the file is encrypted.
+  std::string pages_and_encryption(const fs::path& path) {
+    const std::string info = tool("pdfinfo -f 1 -l 9 '" + path.string() + "'");
+    std::string out;
+    for (std::size_t from = 0, end; from < info.size(); from = end + 1) {
+      end = std::min(info.find('\n', from), info.size());
+      const std::string line = info.substr(from, end - from);
+      if (line.starts_with("Page ") || line.starts_with("Encrypted:")) out += line + "\n";
+    }
+    return out;
+  }
+
+  model_pdf::PdfAnnotation mark(std::string id, model_pdf::PdfAnnotationKind kind, double x, double y, double w,
+                                double h, std::string color, std::optional<std::string> text) {
+    model_pdf::PdfAnnotation a;
+    a.id = std::move(id);
+    a.kind = kind;
+    a.x_norm = x;
+    a.y_norm = y;
+    a.width_norm = w;
+    a.height_norm = h;
+    a.color = std::move(color);
+    a.text = std::move(text);
+    a.author = "Ada";
+    a.created_at = "2026-01-31T09:15:00.000Z";
+    return a;
+  }
+};
+
+bool near(std::array<int, 3> got, std::array<int, 3> want, int tolerance) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(got[i] - want[i]) > tolerance) return false;
+  }
+  return true;
+}
+
+struct Kind {
+  const char* name;
+  const char* qpdf;  // what qpdf does to LibreOffice's file; empty for nothing
+  bool drawn;        // whether other readers get the marks as annotations
+};
+
+// A highlight, a note and an ink stroke on the first page: each reader draws them where they were
+// placed on the page as shown, whatever writer, packing, turn or encryption the file has; a file
+// whose owner forbids annotating keeps its pages as they were, the marks in our list only.
+TEST_F(OtherWritersInterop, MarksSavedIntoTheirFilesAsReadersSeeThem) {
+  const Kind kinds[] = {
+      {"as LibreOffice wrote it", "", true},
+      {"linearized", "--linearize", true},
+      {"object streams", "--object-streams=generate", true},
+      {"turned pages", "--rotate=+90:1 --rotate=+180:2", true},
+      {"AES-256, empty user password", "--encrypt '' owner 256 --", true},
+      {"AES-128", "--encrypt '' owner 128 --use-aes=y --", true},
+      {"RC4 128-bit", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", true},
+      {"RC4 40-bit", "--allow-weak-crypto --encrypt '' owner 40 --", true},
+      {"annotating forbidden", "--encrypt '' owner 256 --annotate=n --", false},
+  };
+  const fs::path original = libreoffice_pdf();
+  ASSERT_TRUE(fs::exists(original));
+  const std::string text = tool("pdftotext -enc UTF-8 '" + original.string() + "' -");
+  ASSERT_NE(text.find("Quarterly figures stay as written."), std::string::npos) << text;
+
+  using model_pdf::PdfAnnotationKind;
+  model_pdf::PdfAnnotation ink = mark("ink", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
+  ink.points = std::vector<model_pdf::PdfPoint>{{0.2, 0.8}, {0.8, 0.8}};
+  const std::vector<model_pdf::PdfAnnotation> marks = {
+      mark("highlight", PdfAnnotationKind::highlight, 0.1, 0.5, 0.3, 0.05, "#ff0000", std::nullopt),
+      mark("note", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#00ff00", "Checked twice"), ink};
+
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    fs::path source = original;
+    if (*kind.qpdf) {
+      source = dir_ / "source.pdf";
+      ASSERT_EQ(run_tool("qpdf " + std::string(kind.qpdf) + " '" + original.string() + "' '" + source.string() + "'", dir_)
+                    .exit_code, 0) << error_of_last();
+    }
+    model_pdf::PdfDocumentState state = opened(source);
+    ASSERT_EQ(state.page_count, 2u);
+    state.annotations = marks;
+    const fs::path saved = dir_ / "saved.pdf";
+    ASSERT_TRUE(save(saved, state));
+
+    EXPECT_EQ(run_tool("qpdf --check '" + saved.string() + "'", dir_).exit_code, 0) << tool("qpdf --check '" + saved.string() + "'");
+    EXPECT_EQ(pages_and_encryption(saved), pages_and_encryption(source));
+    const std::string saved_text = tool("pdftotext -enc UTF-8 '" + saved.string() + "' -");
+    EXPECT_TRUE(in_order(saved_text, {"Quarterly figures stay as written.", "The landscape page keeps its own text."})) << saved_text;
+    EXPECT_EQ(saved_text.find("Checked twice") != std::string::npos, kind.drawn) << saved_text;
+
+    const Pixmap page = read_ppm(tool("pdftoppm -r 72 -f 1 -l 1 '" + saved.string() + "'"));
+    ASSERT_GT(page.width, 500);
+    auto at = [&](double fx, double fy) { return page.at(static_cast<int>(fx * page.width), static_cast<int>(fy * page.height)); };
+    const std::array<int, 3> white{255, 255, 255};
+    EXPECT_TRUE(near(at(0.25, 0.525), kind.drawn ? std::array<int, 3>{255, 0, 0} : white, 12)) << "highlight";
+    EXPECT_TRUE(near(at(0.75, 0.37), kind.drawn ? std::array<int, 3>{0, 255, 0} : white, 12)) << "note";
+    EXPECT_TRUE(near(at(0.5, 0.8), kind.drawn ? std::array<int, 3>{0, 0, 255} : white, 60)) << "ink";
+    EXPECT_TRUE(near(at(0.5, 0.95), white, 3)) << "nothing else";
+
+    EXPECT_EQ(opened(saved).annotations, marks);
+  }
+}
+
+}  // namespace
+}  // namespace velmora_pdf::testing
