@@ -59,6 +59,11 @@ void FileUpdate::add(ObjectNumber number, std::string body) {
   objects_.push_back({number.number, number.generation, std::move(body)});
 }
 
+void FileUpdate::add_signature_value(ObjectNumber number, std::string body) {
+  signature_value_ = number.number;
+  add(number, std::move(body));
+}
+
 bool FileUpdate::in_file(QPDFObjectHandle object) const {
   return object.isIndirect() && xref_.count(object.getObjGen()) > 0;
 }
@@ -126,7 +131,8 @@ std::string FileUpdate::finish() {
     const auto found = encryption_of(*file_.pdf);
     if (!found.writable) throw std::runtime_error("the file's encryption cannot be written");
     if (found.encryption) {
-      for (NewObject& o : objects_) o.body = found.encryption->encrypt_body(o.number, o.generation, o.body);
+      for (NewObject& o : objects_)
+        o.body = found.encryption->encrypt_body(o.number, o.generation, o.body, signature_value_ == o.number);
     }
   }
   t.size = next_;

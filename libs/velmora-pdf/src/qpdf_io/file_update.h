@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class FileUpdate {
   void reuse(std::vector<ObjectNumber> numbers);
   ObjectNumber allocate();
   void add(ObjectNumber number, std::string body);
+  // A signature dictionary, whose /Contents stays unencrypted in an encrypted file.
+  void add_signature_value(ObjectNumber number, std::string body);
 
   // Whether the object stands in the file's own cross-reference data (qpdf makes objects of its
   // own when it repairs a page tree; those cannot be rewritten).
@@ -63,6 +66,7 @@ class FileUpdate {
   std::deque<ObjectNumber> reuse_;
   std::uint32_t next_ = 1;
   std::vector<NewObject> objects_;
+  std::optional<std::uint32_t> signature_value_;
 };
 
 }  // namespace velmora_pdf::update

@@ -4,6 +4,7 @@
 
 #include "qpdf_io/appearance_writer.h"
 #include "qpdf_io/file_update.h"
+#include "qpdf_io/update_encryption.h"
 #include "update/annotation_drawing.h"
 #include "velmora/pdf/canvas/text.h"
 
@@ -26,7 +27,10 @@ std::string items_of(QPDFObjectHandle array) {
 PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const SignatureField& field,
                                      std::size_t signature_bytes) {
   QPDF& q = *file.pdf;
-  if (q.isEncrypted()) return PdfError::signing("encrypted files cannot be signed with a certificate");
+  if (q.isEncrypted()) {
+    if (!encryption_of(q).writable) return PdfError::signing("encrypted files cannot be signed with a certificate");
+    if (!q.allowModifyForm()) return PdfError::signing("the file's owner does not allow signing it");
+  }
   std::vector<QPDFObjectHandle> pages = q.getAllPages();
   QPDFObjectHandle catalog = q.getRoot();
   FileUpdate update(pdf, file);
@@ -56,7 +60,7 @@ PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const
   if (!field.reason.empty()) signature += " /Reason " + canvas::encode_pdf_text_string(field.reason);
   if (!field.location.empty()) signature += " /Location " + canvas::encode_pdf_text_string(field.location);
   signature += " /Prop_Build << /App << /Name /Velmora >> >> >>";
-  update.add(value, signature);
+  update.add_signature_value(value, signature);
   // The widget shows the seal itself: the signed file needs no annotation after the signature.
   AppearanceFonts fonts(update);
   const std::string appearance = drawing ? write_appearance(update, fonts, *drawing) : std::string();

@@ -98,7 +98,8 @@ std::string UpdateEncryption::encrypt(std::uint32_t number, std::uint16_t genera
   return aes ? aes_cbc(key, data) : rc4(key, data);
 }
 
-std::string UpdateEncryption::encrypt_body(std::uint32_t number, std::uint16_t generation, std::string_view body) const {
+std::string UpdateEncryption::encrypt_body(std::uint32_t number, std::uint16_t generation, std::string_view body,
+                                           bool signature_value) const {
   auto input = std::make_shared<BufferInputSource>("update", std::string(body));
   QPDFTokenizer tokenizer;
   std::string out;
@@ -106,6 +107,7 @@ std::string UpdateEncryption::encrypt_body(std::uint32_t number, std::uint16_t g
   std::size_t copied = 0;
   int depth = 0;
   bool length_key = false;
+  bool contents_key = false;
   // Where the stream's /Length value stands in `out`.
   std::optional<std::pair<std::size_t, std::size_t>> length_at;
   std::optional<std::size_t> stream_keyword_end;
@@ -117,7 +119,7 @@ std::string UpdateEncryption::encrypt_body(std::uint32_t number, std::uint16_t g
     const auto end = static_cast<std::size_t>(input->tell());
     if (type == QPDFTokenizer::tt_dict_open) ++depth;
     if (type == QPDFTokenizer::tt_dict_close) --depth;
-    if (type == QPDFTokenizer::tt_string) {
+    if (type == QPDFTokenizer::tt_string && !(signature_value && contents_key)) {
       out.append(body.substr(copied, start - copied));
       out += hex_string(encrypt(number, generation, strings_, token.getValue()));
       copied = end;
@@ -131,6 +133,7 @@ std::string UpdateEncryption::encrypt_body(std::uint32_t number, std::uint16_t g
       break;
     }
     length_key = depth == 1 && type == QPDFTokenizer::tt_name && token.getValue() == "/Length";
+    contents_key = depth == 1 && type == QPDFTokenizer::tt_name && token.getValue() == "/Contents";
   }
   if (!stream_keyword_end) {
     out.append(body.substr(copied));

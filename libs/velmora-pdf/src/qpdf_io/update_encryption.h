@@ -18,8 +18,10 @@ class UpdateEncryption {
   UpdateEncryption(std::string key, int v, int r, Method strings, Method streams);
 
   // `body` (a dictionary, an array or a stream as the update writes it) with each string and the
-  // stream's data encrypted for object `number` `generation`, the stream's /Length with them.
-  std::string encrypt_body(std::uint32_t number, std::uint16_t generation, std::string_view body) const;
+  // stream's data encrypted for object `number` `generation`, the stream's /Length with them. A
+  // signature value keeps its /Contents plain: the signature is read from the bytes as they are.
+  std::string encrypt_body(std::uint32_t number, std::uint16_t generation, std::string_view body,
+                           bool signature_value = false) const;
 
   // The bytes encrypted with the object's key by `method`; AES puts a fresh IV in front.
   std::string encrypt(std::uint32_t number, std::uint16_t generation, Method method, std::string_view data) const;

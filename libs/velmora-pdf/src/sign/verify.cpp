@@ -29,7 +29,11 @@ SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSea
                                update::LaterChanges& later) {
   const SignatureCheck missing{false, PdfSealNote::certificateSignatureMissing};
   const std::string name = std::string(update::kFieldPrefix) + record.id;
-  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos) return missing;
+  // The field's name shows in the bytes unless the file encrypts its strings.
+  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos &&
+      detail::find_bytes(bytes, "/Encrypt", 0) == std::string_view::npos) {
+    return missing;
+  }
   QPDF* pdf = later.full();
   if (!pdf) return {};
   const auto range = update::signature_byte_range(*pdf, record.id);

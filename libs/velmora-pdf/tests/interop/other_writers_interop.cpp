@@ -1,7 +1,8 @@
 // PDF files other programs wrote (LibreOffice, then qpdf: linearized, packed into object
-// streams, turned, encrypted with an empty user password) marked up and saved through
-// velmora-cli: qpdf accepts the result, poppler reads the same text, pages and encryption and
-// draws each mark where it was placed, and the marks come back when the file is reopened.
+// streams, turned, encrypted with an empty user password) marked up, saved and sealed through
+// velmora-cli: qpdf accepts the result, poppler reads the same text, pages and encryption, draws
+// each mark where it was placed and finds the signature valid, also after a later save, and the
+// marks come back when the file is reopened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "interop/interop_test.h"
 #include "interop/run_tool.h"
+#include "sign/certificates.h"
+#include "velmora/json/base64.h"
 #include "velmora/json/json.h"
 #include "velmora/model/common/document_json.h"
 #include "velmora/model/pdf/pdf_json.h"
@@ -102,23 +105,29 @@ struct Kind {
   const char* name;
   const char* qpdf;  // what qpdf does to LibreOffice's file; empty for nothing
   bool drawn;        // whether other readers get the marks as annotations
+  bool signable;     // whether the owner allows signing
 };
 
 // A highlight, a note and an ink stroke on the first page: each reader draws them where they were
 // placed on the page as shown, whatever writer, packing, turn or encryption the file has; a file
-// whose owner forbids annotating keeps its pages as they were, the marks in our list only.
+// whose owner forbids annotating keeps its pages as they were, the marks in our list only. The
+// saved file then takes a certificate's signature over all of it, which a later save with
+// another mark leaves valid for the revision it signed; a file whose owner forbids filling in
+// fields is not signed.
 TEST_F(OtherWritersInterop, MarksSavedIntoTheirFilesAsReadersSeeThem) {
   const Kind kinds[] = {
-      {"as LibreOffice wrote it", "", true},
-      {"linearized", "--linearize", true},
-      {"object streams", "--object-streams=generate", true},
-      {"turned pages", "--rotate=+90:1 --rotate=+180:2", true},
-      {"AES-256, empty user password", "--encrypt '' owner 256 --", true},
-      {"AES-128", "--encrypt '' owner 128 --use-aes=y --", true},
-      {"RC4 128-bit", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", true},
-      {"RC4 40-bit", "--allow-weak-crypto --encrypt '' owner 40 --", true},
-      {"annotating forbidden", "--encrypt '' owner 256 --annotate=n --", false},
+      {"as LibreOffice wrote it", "", true, true},
+      {"linearized", "--linearize", true, true},
+      {"object streams", "--object-streams=generate", true, true},
+      {"turned pages", "--rotate=+90:1 --rotate=+180:2", true, true},
+      {"AES-256, empty user password", "--encrypt '' owner 256 --", true, true},
+      {"AES-128", "--encrypt '' owner 128 --use-aes=y --", true, true},
+      {"RC4 128-bit", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", true, true},
+      {"RC4 40-bit", "--allow-weak-crypto --encrypt '' owner 40 --", true, true},
+      {"annotating forbidden", "--encrypt '' owner 256 --annotate=n --", false, true},
+      {"annotating and filling in forbidden", "--encrypt '' owner 256 --annotate=n --form=n --", false, false},
   };
+  ASSERT_TRUE(sign::testing::make_certificates(dir_ / "certs"));
   const fs::path original = libreoffice_pdf();
   ASSERT_TRUE(fs::exists(original));
   const std::string text = tool("pdftotext -enc UTF-8 '" + original.string() + "' -");
@@ -161,6 +170,41 @@ TEST_F(OtherWritersInterop, MarksSavedIntoTheirFilesAsReadersSeeThem) {
     EXPECT_TRUE(near(at(0.5, 0.95), white, 3)) << "nothing else";
 
     EXPECT_EQ(opened(saved).annotations, marks);
+
+    const auto sealed_reply = invoke(
+        "sign_pdf_cmd", "{\"pdfBase64\":\"" + velmora_json::base64_encode(read_file(saved)) +
+                            "\",\"request\":{\"signerName\":\"Ada\",\"reason\":\"Checked\",\"location\":\"Here\",\"pageIndex\":1,"
+                            "\"xNorm\":0.1,\"yNorm\":0.1,\"widthNorm\":0.3,\"heightNorm\":0.1,\"p12Path\":\"" +
+                            (dir_ / "certs" / "ada.p12").string() + "\",\"p12Password\":\"s3cret\"}}");
+    if (!kind.signable) {
+      EXPECT_EQ(sealed_reply.exit_code, 1);
+      EXPECT_NE(error_of_last().find("the file's owner does not allow signing it"), std::string::npos) << error_of_last();
+      continue;
+    }
+    ASSERT_EQ(sealed_reply.exit_code, 0) << error_of_last();
+    auto reply = velmora_json::parse_value(sealed_reply.out);
+    ASSERT_TRUE(reply.ok() && reply.value().find("pdfBase64"));
+    const fs::path sealed = dir_ / "sealed.pdf";
+    write_file(sealed, velmora_json::base64_decode(reply.value().find("pdfBase64")->as_string()).value());
+    EXPECT_EQ(run_tool("qpdf --check '" + sealed.string() + "'", dir_).exit_code, 0);
+    const std::string report = tool("pdfsig -nocert '" + sealed.string() + "'");
+    EXPECT_TRUE(in_order(report, {"Total document signed", "Signature is Valid."})) << report;
+    EXPECT_EQ(report.find("Not total"), std::string::npos) << report;
+    EXPECT_EQ(pages_and_encryption(sealed), pages_and_encryption(source));
+
+    model_pdf::PdfDocumentState signed_state = opened(sealed);
+    ASSERT_EQ(signed_state.signatures.size(), 1u);
+    EXPECT_TRUE(signed_state.signatures[0].verified);
+    signed_state.annotations.push_back(mark("later", PdfAnnotationKind::stickyNote, 0.1, 0.1, 0.2, 0.1, "#ff00ff", "Later"));
+    const fs::path later = dir_ / "later.pdf";
+    ASSERT_TRUE(save(later, signed_state));
+    const std::string later_report = tool("pdfsig -nocert '" + later.string() + "'");
+    EXPECT_TRUE(in_order(later_report, {"Not total document signed", "Signature is Valid."})) << later_report;
+    const model_pdf::PdfDocumentState reopened = opened(later);
+    ASSERT_EQ(reopened.signatures.size(), 1u);
+    EXPECT_TRUE(reopened.signatures[0].verified);
+    EXPECT_EQ(reopened.signatures[0].note, model_pdf::PdfSealNote::coversEarlierRevision);
+    EXPECT_EQ(reopened.annotations, signed_state.annotations);
   }
 }
 
