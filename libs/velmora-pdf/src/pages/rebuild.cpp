@@ -109,7 +109,9 @@ PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
   Source s{std::make_unique<QPDF>(), nullptr};
   s.pdf->setSuppressWarnings(true);
   s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
-  if (s.pdf->isEncrypted()) return PdfError::invalid_pdf(label + ": encrypted files cannot be reorganised");
+  // A file that opens without a password is reorganised as its owner allows.
+  if (s.pdf->isEncrypted() && !s.pdf->allowModifyAssembly())
+    return PdfError::invalid_pdf(label + ": the file's owner does not allow reorganising its pages");
   update::settle_page_tree(*s.pdf);
   if (s.pdf->getAllPages().size() > kMaxPages)
     return PdfError::invalid_pdf(label + ": more than " + std::to_string(kMaxPages) + " pages");
@@ -275,6 +277,12 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
     if (s.pdf->getPDFVersion() > version) version = s.pdf->getPDFVersion();
   }
   writer.setMinimumPDFVersion(version);
+  // The new file keeps the encryption, and so the restrictions, of the first encrypted source.
+  for (const auto& s : sources) {
+    if (!s.pdf->isEncrypted()) continue;
+    writer.copyEncryptionParameters(*s.pdf);
+    break;
+  }
   writer.write();
   auto buffer = writer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());

@@ -208,5 +208,64 @@ TEST_F(OtherWritersInterop, MarksSavedIntoTheirFilesAsReadersSeeThem) {
   }
 }
 
+// The page organizer on the same files: the landscape page moved first, the first page turned
+// and put after it. Readers find both pages with their sizes, turns and text, and the file as
+// encrypted as it was, restrictions and all; a file whose owner forbids reorganising is refused.
+TEST_F(OtherWritersInterop, PagesMovedAndTurnedAsReadersSeeThem) {
+  const struct {
+    const char* name;
+    const char* qpdf;
+    bool allowed;
+  } kinds[] = {
+      {"as LibreOffice wrote it", "", true},
+      {"linearized", "--linearize", true},
+      {"object streams", "--object-streams=generate", true},
+      {"AES-256, empty user password, no printing", "--encrypt '' owner 256 --print=none --", true},
+      {"RC4 128-bit", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", true},
+      {"reorganising forbidden", "--encrypt '' owner 256 --assemble=n --", false},
+  };
+  const fs::path original = libreoffice_pdf();
+  ASSERT_TRUE(fs::exists(original));
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    fs::path source = original;
+    if (*kind.qpdf) {
+      source = dir_ / "source.pdf";
+      ASSERT_EQ(run_tool("qpdf " + std::string(kind.qpdf) + " '" + original.string() + "' '" + source.string() + "'", dir_)
+                    .exit_code, 0) << error_of_last();
+    }
+    const auto reply = invoke("rebuild_pdf_pages_cmd",
+                              "{\"sources\":[\"" + velmora_json::base64_encode(read_file(source)) +
+                                  "\"],\"pages\":[{\"source\":0,\"page\":2},{\"source\":0,\"page\":1,\"rotation\":90}],"
+                                  "\"metadata\":{\"title\":\"Moved\"}}");
+    if (!kind.allowed) {
+      EXPECT_EQ(reply.exit_code, 1);
+      EXPECT_EQ(error_of_last(),
+                "Invalid PDF document: file 1: the file's owner does not allow reorganising its pages\n");
+      continue;
+    }
+    ASSERT_EQ(reply.exit_code, 0) << error_of_last();
+    auto text = velmora_json::parse_value(reply.out);
+    ASSERT_TRUE(text.ok() && text.value().is_string());
+    const fs::path moved = dir_ / "moved.pdf";
+    write_file(moved, velmora_json::base64_decode(text.value().as_string()).value());
+    EXPECT_EQ(run_tool("qpdf --check '" + moved.string() + "'", dir_).exit_code, 0);
+
+    const std::string before = pages_and_encryption(source);
+    const std::string after = pages_and_encryption(moved);
+    auto line = [](const std::string& info, const std::string& start) {
+      const std::size_t at = info.find(start);
+      return at == std::string::npos ? std::string() : info.substr(at + start.size(), info.find('\n', at) - at - start.size());
+    };
+    EXPECT_EQ(line(after, "Page    1 size:"), line(before, "Page    2 size:")) << after;
+    EXPECT_EQ(line(after, "Page    1 rot:"), line(before, "Page    2 rot:")) << after;
+    EXPECT_EQ(line(after, "Page    2 size:"), line(before, "Page    1 size:")) << after;
+    EXPECT_EQ(line(after, "Page    2 rot:"), "   90") << after;
+    EXPECT_EQ(line(after, "Encrypted:"), line(before, "Encrypted:")) << after;
+    const std::string moved_text = tool("pdftotext -enc UTF-8 '" + moved.string() + "' -");
+    EXPECT_TRUE(in_order(moved_text, {"The landscape page keeps its own text.", "Quarterly figures stay as written."})) << moved_text;
+  }
+}
+
 }  // namespace
 }  // namespace velmora_pdf::testing
