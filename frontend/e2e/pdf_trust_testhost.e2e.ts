@@ -1,8 +1,9 @@
 // What a person must be able to trust in the PDF view, over the real back end: a seal line that
 // only claims a certificate is not shown as verified; Highlight and Redact mark only what was
 // chosen; a sticky note takes its typing without firing page commands; every organizer card and
-// thumbnail gets its picture; the wheel turns pages to the end of a long file; and a
-// password-protected file says, before the save writes, that its marks stay Velmora's own.
+// thumbnail gets its picture; the wheel turns pages to the end of a long file; a
+// password-protected file says, before the save writes, that its marks stay Velmora's own; and
+// a file encrypted without a password to open it saves its marks where other programs draw them.
 import { createHash } from "node:crypto";
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
@@ -15,7 +16,7 @@ import { plainPdf } from "./pdf_fixture";
 import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
-const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig"]);
+const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig", "pdftoppm", "pdfinfo"]);
 const suite = testHostForFile("pdftrust", missing.length === 0);
 
 async function openFile(page: Page, file: string, title: string, password?: string) {
@@ -261,4 +262,44 @@ testNeeding(missing)("a highlight on a password-protected file: the save says, b
   expect(await page.$('[data-testid="pdf-question-modal"]')).toBeNull();
   expect(errors).toEqual([]);
   await page.close();
+});
+
+testNeeding(missing)("a highlight on a file encrypted without a password to open it: saved without a notice, drawn by poppler, the file still encrypted", { timeout: 90_000 }, async () => {
+  const plain = join(suite.home, "open-for-all.pdf");
+  writeFileSync(plain, plainPdf(2));
+  for (const { name, forbids } of [
+    { name: "owner-only", forbids: false },
+    { name: "no-notes", forbids: true },
+  ]) {
+    const file = join(suite.home, `${name}.pdf`);
+    execFileSync("qpdf", ["--encrypt", "", "sahip", "256", ...(forbids ? ["--annotate=n"] : []), "--", plain, file]);
+    const { page, errors } = await openApp(suite.browser, suite.host.url);
+    await openFile(page, file, name);
+    await drawBox(page, [0.4, 0.4], [0.7, 0.5]);
+    await page.click('[data-testid="pdf-highlight-btn"]');
+    expect(await annotationCount(page)).toBe("Anotasyonlar: 1");
+    const saved = join(suite.home, `${name}-marked.pdf`);
+    await suite.host.control("/__velmora/test/dialog-answer", saved);
+    await page.click('[data-testid="pdf-save-btn"]');
+    if (forbids) {
+      // Its owner forbids annotating: the marks stay ours, and the person hears so.
+      await page.waitForSelector('[data-testid="pdf-question-modal"]');
+      await page.click('[data-testid="pdf-question-ok"]');
+    }
+    await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 30_000 }).toBeGreaterThan(0);
+    expect(await page.$('[data-testid="pdf-question-modal"]')).toBeNull();
+    expect(spawnSync("qpdf", ["--check", saved]).status).toBe(0);
+    expect(execFileSync("pdfinfo", [saved]).toString()).toMatch(/Encrypted:\s+yes/);
+    // Poppler's picture of the box's middle: the highlight's tint over the paper, or the paper.
+    const ppm = execFileSync("pdftoppm", ["-r", "36", "-f", "1", "-l", "1", saved]);
+    const header = ppm.toString("latin1", 0, 40).split(/\s+/);
+    const [width, height] = [Number(header[1]), Number(header[2])];
+    const start = ppm.indexOf(Buffer.from("255\n")) + 4;
+    const at = start + (Math.round(0.45 * height) * width + Math.round(0.55 * width)) * 3;
+    const [r, g, b] = [ppm[at], ppm[at + 1], ppm[at + 2]];
+    if (forbids) expect([r, g, b]).toEqual([255, 255, 255]);
+    else expect(r > 230 && g > 200 && b < 220, `tint ${r},${g},${b}`).toBe(true);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
 });
