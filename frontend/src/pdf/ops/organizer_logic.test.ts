@@ -119,9 +119,16 @@ describe("rebuild request and annotations", () => {
   it("names extracted files and checks the PDF header", () => {
     expect(extractTitle("Report.PDF", 2)).toBe("Report (2p).pdf");
     expect(extractTitle("", 1)).toBe("document (1p).pdf");
-    expect(hasPdfHeader(new TextEncoder().encode("%PDF-1.7\n"))).toBe(true);
-    expect(hasPdfHeader(new TextEncoder().encode(" %PDF-1.7"))).toBe(false);
-    expect(hasPdfHeader(new TextEncoder().encode("%PDF"))).toBe(false);
+    // As readers look for it: anywhere in the first kilobyte.
+    const cases: [string, boolean][] = [
+      ["%PDF-1.7\n", true],
+      [" %PDF-1.7", true],
+      ["x".repeat(1023) + "%PDF-1.7", true],
+      ["x".repeat(1024) + "%PDF-1.7", false],
+      ["%PDF", false],
+      ["", false],
+    ];
+    for (const [text, found] of cases) expect(hasPdfHeader(new TextEncoder().encode(text)), text.slice(0, 12)).toBe(found);
   });
 });
 

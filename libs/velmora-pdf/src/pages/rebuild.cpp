@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "pages/picture_pages.h"
+#include "velmora/pdf/sign/sign.h"
 #include "qpdf_io/page_tree.h"
 
 namespace velmora_pdf::pages {
@@ -104,7 +105,8 @@ void cut_bad_field_links(QPDF& pdf) {
 
 PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
   const std::string label = "file " + std::to_string(number);
-  if (bytes.compare(0, 5, "%PDF-") != 0)
+  // Where opening finds the header: anywhere in the first kilobyte, as readers look for it.
+  if (!sign::pdf_header_offset(bytes))
     return PdfError::invalid_pdf(label + ": File does not begin with %PDF- header");
   Source s{std::make_unique<QPDF>(), nullptr};
   s.pdf->setSuppressWarnings(true);

@@ -54,7 +54,8 @@ std::string rebuilt(const RebuildRequest& request) {
 
 TEST(RebuildPdfPages, CopiesPagesInOrderWithTheirOwnContentAndAddedRotation) {
   const std::string review = review_pdf();
-  const std::string plain = plain_pdf(3);
+  // The second file as a mail gateway leaves it: bytes before its header, which readers skip.
+  const std::string plain = std::string(300, '#') + "\n" + plain_pdf(3);
   auto sources = parse(review);
   auto plains = parse(plain);
   struct Case {
@@ -188,6 +189,8 @@ TEST(RebuildPdfPages, RefusesWithAMessageAndNeverThrows) {
   const std::vector<Case> cases = {
       {{{plain}, {}, "", ""}, "Invalid PDF document: no pages to write"},
       {{{"hello"}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: File does not begin with %PDF- header"},
+      {{{std::string(1024, '#') + plain}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: File does not begin with %PDF- header"},
       {{{plain}, {SourcePage{1, 1, 0}}, "", ""}, "Invalid PDF document: page 1: there is no file 2"},
       {{{plain}, {SourcePage{0, 1, 0}, SourcePage{0, 3, 0}}, "", ""}, "Invalid PDF document: page 2: file 1 has no page 3 (it has 2)"},
       {{{plain}, {SourcePage{0, 0, 0}}, "", ""}, "Invalid PDF document: page 1: page numbers start at 1"},
