@@ -88,11 +88,18 @@ std::string FileUpdate::dictionary_with(QPDFObjectHandle dictionary, std::initia
 
 PageFrame FileUpdate::frame(QPDFObjectHandle page) {
   QPDFPageObjectHelper helper(page);
+  auto normal = [](QPDFObjectHandle::Rectangle r) {
+    return UserRect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+  };
   UserRect box{0, 0, 612, 792};
+  QPDFObjectHandle media = helper.getMediaBox(false);
+  if (media.isRectangle()) box = normal(media.getArrayAsRectangle());
+  // Viewers show the crop box clipped to the media box, and the media box where they do not meet.
   QPDFObjectHandle crop = helper.getCropBox(false, false);
   if (crop.isRectangle()) {
-    const auto r = crop.getArrayAsRectangle();
-    box = {r.llx, r.lly, r.urx, r.ury};
+    const UserRect c = normal(crop.getArrayAsRectangle());
+    const UserRect clipped{std::max(c.x1, box.x1), std::max(c.y1, box.y1), std::min(c.x2, box.x2), std::min(c.y2, box.y2)};
+    if (clipped.x2 > clipped.x1 && clipped.y2 > clipped.y1) box = clipped;
   }
   int rotation = 0;
   QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);

@@ -49,7 +49,8 @@ class FileUpdate {
   static std::string dictionary_with(QPDFObjectHandle dictionary, std::initializer_list<std::string_view> removed,
                                      std::string_view extra);
 
-  // The page as the viewer shows it: crop box (or media box) and /Rotate, both inherited.
+  // The page as the viewer shows it: crop box clipped to the media box (or the media box) and
+  // /Rotate, all inherited.
   static PageFrame frame(QPDFObjectHandle page);
   // Gives the page the annotation list `entries` (texts of references or dictionaries),
   // rewriting its /Annots array where that is an object of its own, else the page. False when

@@ -113,6 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ink", ink(), "/Ink", {"/InkList [ [ 30.00 100.00 150.00 150.00 ] ]", "/C [ 0.000 0.000 1.000 ]", "/BS << /W 1.12 >>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The box (0.1, 0.2, 0.5, 0.25) of the page as viewers show it: its crop box clipped to its
+// media box (the media box where they do not meet), turned by its own or an inherited /Rotate.
+TEST(AnnotationObjects, MarksLieOnThePageAsShown) {
+  struct Case {
+    const char* name;
+    std::string pages;  // entries of the page tree's node
+    std::string page;   // entries of the page
+    const char* rect;
+  };
+  const Case cases[] = {
+      {"media box", "", "/MediaBox [0 0 300 200]", "[ 30.00 110.00 180.00 160.00 ]"},
+      {"media box away from the origin", "", "/MediaBox [100 100 400 300]", "[ 130.00 210.00 280.00 260.00 ]"},
+      {"crop box inside", "", "/MediaBox [0 0 300 200] /CropBox [50 50 250 150]", "[ 70.00 105.00 170.00 130.00 ]"},
+      {"crop box beyond the media box", "", "/MediaBox [0 0 300 200] /CropBox [-100 -100 300 250]",
+       "[ 30.00 110.00 180.00 160.00 ]"},
+      {"crop box apart from the media box", "", "/MediaBox [0 0 300 200] /CropBox [400 400 500 500]",
+       "[ 30.00 110.00 180.00 160.00 ]"},
+      {"inherited media box and turn", "/MediaBox [0 0 300 200] /Rotate 90", "", "[ 60.00 20.00 135.00 120.00 ]"},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = pdf_of({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 " + c.pages + " >>",
+                                    "<< /Type /Page /Parent 2 0 R " + c.page + " /Contents 4 0 R >>", stream_body("")});
+    Parsed saved(embed(pdf, {make("h", PdfAnnotationKind::highlight, std::nullopt)}));
+    auto list = saved.annotations(0);
+    ASSERT_EQ(list.size(), 1u) << c.name;
+    EXPECT_EQ(list[0].getKey("/Rect").unparse(), c.rect) << c.name;
+  }
+}
+
 // What an earlier save wrote goes; what other programs put on the page stays.
 TEST(AnnotationObjects, SavingAgainReplacesOurs) {
   std::string other = updated(minimal_pdf(2), {{4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << "
