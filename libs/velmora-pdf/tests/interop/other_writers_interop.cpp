@@ -1,8 +1,8 @@
 // PDF files other programs wrote (LibreOffice, then qpdf: linearized, packed into object
 // streams, turned, encrypted with an empty user password) marked up, saved and sealed through
 // velmora-cli: qpdf accepts the result, poppler reads the same text, pages and encryption, draws
-// each mark where it was placed and finds the signature valid, also after a later save, and the
-// marks come back when the file is reopened.
+// each mark where it was placed and finds the signatures valid (ours and one another program
+// made), also after a later save, and the marks come back when the file is reopened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +206,55 @@ TEST_F(OtherWritersInterop, MarksSavedIntoTheirFilesAsReadersSeeThem) {
     EXPECT_EQ(reopened.signatures[0].note, model_pdf::PdfSealNote::coversEarlierRevision);
     EXPECT_EQ(reopened.annotations, signed_state.annotations);
   }
+}
+
+// A file another program signed (openssl's CMS in a signature field of its own update): marks
+// saved into it, our seal after them and a later save of another mark each leave that signature
+// valid over the revision it signed, as pdfsig checks it.
+TEST_F(OtherWritersInterop, AnotherProgramsSignatureStaysValid) {
+  const fs::path original = libreoffice_pdf();
+  ASSERT_TRUE(fs::exists(original));
+  ASSERT_TRUE(sign::testing::make_certificates(dir_ / "certs"));
+  const fs::path signed_elsewhere = dir_ / "signed-elsewhere.pdf";
+  ASSERT_EQ(run_tool("/usr/bin/python3 '" VELMORA_SOURCE_DIR "/libs/velmora-pdf/tests/interop/sign_elsewhere.py' '" +
+                         original.string() + "' '" + signed_elsewhere.string() + "' '" + (dir_ / "certs" / "ada.pem").string() +
+                         "' '" + (dir_ / "certs" / "ada.key").string() + "'",
+                     dir_).exit_code, 0) << error_of_last();
+  auto signatures = [&](const fs::path& path) {
+    EXPECT_EQ(run_tool("qpdf --check '" + path.string() + "'", dir_).exit_code, 0) << path;
+    return tool("pdfsig -nocert '" + path.string() + "'");
+  };
+  const std::string before = signatures(signed_elsewhere);
+  ASSERT_TRUE(in_order(before, {"OtherSignature", "Total document signed", "Signature is Valid."})) << before;
+
+  using model_pdf::PdfAnnotationKind;
+  model_pdf::PdfDocumentState state = opened(signed_elsewhere);
+  state.annotations = {mark("note", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#00ff00", "Seen")};
+  ASSERT_TRUE(save(dir_ / "marked.pdf", state));
+  const std::string marked = signatures(dir_ / "marked.pdf");
+  EXPECT_TRUE(in_order(marked, {"OtherSignature", "Not total document signed", "Signature is Valid."})) << marked;
+
+  const auto sealed_reply = invoke(
+      "sign_pdf_cmd", "{\"pdfBase64\":\"" + velmora_json::base64_encode(read_file(dir_ / "marked.pdf")) +
+                          "\",\"request\":{\"signerName\":\"Ada\",\"reason\":\"Checked\",\"location\":\"Here\","
+                          "\"pageIndex\":0,\"xNorm\":0.1,\"yNorm\":0.8,\"widthNorm\":0.3,\"heightNorm\":0.1,\"p12Path\":\"" +
+                          (dir_ / "certs" / "ada.p12").string() + "\",\"p12Password\":\"s3cret\"}}");
+  ASSERT_EQ(sealed_reply.exit_code, 0) << error_of_last();
+  auto reply = velmora_json::parse_value(sealed_reply.out);
+  ASSERT_TRUE(reply.ok() && reply.value().find("pdfBase64"));
+  write_file(dir_ / "sealed.pdf", velmora_json::base64_decode(reply.value().find("pdfBase64")->as_string()).value());
+  const std::string sealed = signatures(dir_ / "sealed.pdf");
+  EXPECT_TRUE(in_order(sealed, {"OtherSignature", "Not total document signed", "Signature is Valid.", "Signature #2",
+                                "Total document signed", "Signature is Valid."}))
+      << sealed;
+
+  model_pdf::PdfDocumentState again = opened(dir_ / "sealed.pdf");
+  again.annotations.push_back(mark("later", PdfAnnotationKind::highlight, 0.1, 0.5, 0.3, 0.05, "#ff0000", std::nullopt));
+  ASSERT_TRUE(save(dir_ / "later.pdf", again));
+  const std::string later = signatures(dir_ / "later.pdf");
+  EXPECT_TRUE(in_order(later, {"OtherSignature", "Not total document signed", "Signature is Valid.", "Signature #2",
+                               "Not total document signed", "Signature is Valid."}))
+      << later;
 }
 
 // The page organizer on the same files: the landscape page moved first, the first page turned
