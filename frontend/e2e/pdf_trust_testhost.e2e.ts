@@ -3,7 +3,8 @@
 // chosen; a sticky note takes its typing without firing page commands; every organizer card and
 // thumbnail gets its picture; the wheel turns pages to the end of a long file; a
 // password-protected file says, before the save writes, that its marks stay Velmora's own; and
-// a file encrypted without a password to open it saves its marks where other programs draw them.
+// a file encrypted without a password to open it saves its marks where other programs draw them
+// and has its pages turned and dropped as its owner allows.
 import { createHash } from "node:crypto";
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
@@ -16,7 +17,7 @@ import { plainPdf } from "./pdf_fixture";
 import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
-const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig", "pdftoppm", "pdfinfo"]);
+const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig", "pdftoppm", "pdfinfo", "pdftotext"]);
 const suite = testHostForFile("pdftrust", missing.length === 0);
 
 async function openFile(page: Page, file: string, title: string, password?: string) {
@@ -302,4 +303,32 @@ testNeeding(missing)("a highlight on a file encrypted without a password to open
     expect(errors).toEqual([]);
     await page.close();
   }
+});
+
+testNeeding(missing)("the pages of a file encrypted without a password to open it turn and go in the organizer, and the saved file stays encrypted", { timeout: 90_000 }, async () => {
+  const plain = join(suite.home, "three.pdf");
+  writeFileSync(plain, plainPdf(3));
+  const file = join(suite.home, "restricted.pdf");
+  execFileSync("qpdf", ["--encrypt", "", "sahip", "256", "--print=none", "--", plain, file]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "restricted");
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-rotate-btn"]').nth(0).click();
+  await page.locator('[data-testid="pdf-organizer-delete-btn"]').nth(1).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 2");
+
+  const saved = join(suite.home, "restricted-organized.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 30_000 }).toBeGreaterThan(0);
+  const info = execFileSync("pdfinfo", ["-f", "1", "-l", "2", saved]).toString();
+  expect(info).toMatch(/Pages:\s+2\n/);
+  expect(info).toMatch(/Page\s+1 rot:\s+90\n/);
+  expect(info).toMatch(/Page\s+2 rot:\s+0\n/);
+  expect(info).toMatch(/Encrypted:\s+yes \(print:no/);
+  expect(execFileSync("pdftotext", [saved, "-"]).toString()).toMatch(/Page 1 of 3[\s\S]*Page 3 of 3/);
+  expect(errors).toEqual([]);
+  await page.close();
 });
