@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "pages/picture_pages.h"
-#include "velmora/pdf/sign/sign.h"
 #include "qpdf_io/page_tree.h"
+#include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::pages {
 
