@@ -237,6 +237,21 @@ TEST(AnnotationObjects, EncryptedFilesGetTheirMarksEncrypted) {
   // Read back from the objects alone, as after another program dropped the line.
   EXPECT_EQ(extract_pdf_annotations(out.substr(0, out.rfind("%VELMORA-ANNOT-V1:"))), std::vector<PdfAnnotation>{note});
 
+  // Another program's note written into the page itself stays readable when the page is rewritten.
+  const std::string with_note = rewritten(
+      pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [<< /Type /Annot "
+              "/Subtype /Text /Rect [10 10 30 30] /Contents (Hello \\(from\\) elsewhere) /T (Bob) >>] >>",
+              stream_body("")}),
+      {.user_password = ""});
+  Parsed both(embed(with_note, {note}));
+  EXPECT_TRUE(both.clean());
+  auto on_page = both.annotations(0);
+  ASSERT_EQ(on_page.size(), 2u);
+  EXPECT_EQ(on_page[0].getKey("/Contents").getUTF8Value(), "Hello (from) elsewhere");
+  EXPECT_EQ(on_page[0].getKey("/T").getUTF8Value(), "Bob");
+  EXPECT_EQ(on_page[1].getKey("/Contents").getUTF8Value(), *note.text);
+
   const std::string forbidden = rewritten(minimal_pdf(2), {.user_password = "", .annotate = false});
   EXPECT_TRUE(embed(forbidden, {note}).starts_with(forbidden + "%VELMORA-ANNOT-V1:"));
 }
