@@ -4,11 +4,12 @@
 // thumbnail gets its picture; the wheel turns pages to the end of a long file; a
 // password-protected file says, before the save writes, that its marks stay Velmora's own; and
 // a file encrypted without a password to open it saves its marks where other programs draw them
-// and has its pages turned and dropped as its owner allows.
+// and has its pages turned and dropped as its owner allows; signatures other programs made are
+// listed with their verdict.
 import { createHash } from "node:crypto";
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
@@ -114,6 +115,49 @@ testNeeding(missing)("a certificate signature stays total after a save with no c
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-badge"]'), { timeout: 15_000 }).toContain("Doğrulanmış Mühür");
   expect(await page.textContent('[data-testid="pdf-seal-coverage"]')).toBe("İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi");
   expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Dijital olarak imzalandı · CN = Deniz Aksoy");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("signatures other programs made are listed with their signer, time and verdict, as pdfsig reads them", { timeout: 90_000 }, async () => {
+  const scripts = resolve(import.meta.dirname, "..", "..", "libs", "velmora-pdf", "tests", "interop");
+  const key = join(suite.home, "other.key");
+  const cert = join(suite.home, "other.pem");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=Ada Lovelace"], { stdio: "ignore" });
+  const plain = join(suite.home, "unsigned.pdf");
+  writeFileSync(plain, plainPdf(2));
+  const sign = (from: string, to: string, subFilter: string, field: string) =>
+    execFileSync("/usr/bin/python3", [join(scripts, "sign_elsewhere.py"), from, to, cert, key, subFilter, field], { stdio: "ignore" });
+  // Signed twice: the first signature covers the file before the second was added.
+  const once = join(suite.home, "once.pdf");
+  const twice = join(suite.home, "twice.pdf");
+  sign(plain, once, "adbe.pkcs7.detached", "First");
+  sign(once, twice, "ETSI.CAdES.detached", "Second");
+  const altered = join(suite.home, "altered.pdf");
+  writeFileSync(altered, readFileSync(once).toString("latin1").replace("(Other Signer)", "(Other Signor)"), "latin1");
+  const oracle = (path: string) => spawnSync("pdfsig", [path]).stdout.toString();
+  expect(oracle(twice)).toMatch(/First[\s\S]*Not total document signed[\s\S]*Signature is Valid\.[\s\S]*Second[\s\S]*Total document signed[\s\S]*Signature is Valid\./);
+  expect(oracle(altered)).toContain("Digest Mismatch.");
+
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, twice, "twice");
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(2);
+  const cards = await page.$$('[data-testid="pdf-signature-card"]');
+  for (const card of cards) {
+    expect(await card.$eval('[data-testid="pdf-seal-badge"]', (e) => e.textContent)).toContain("Doğrulanmış Mühür");
+    expect(await card.$eval('[data-testid="pdf-seal-kind"]', (e) => e.textContent)).toBe("Dijital olarak imzalandı · CN = Ada Lovelace");
+    expect(await card.$eval('[data-testid="pdf-seal-trust"]', (e) => e.textContent)).toBe("İmzalayana güvenilmiyor: sertifikayı bu sistemin güvendiği bir makam vermemiş");
+    expect(await card.$eval('[data-testid="pdf-seal-time"]', (e) => e.textContent)).toContain(String(new Date().getUTCFullYear()));
+    expect(await card.textContent()).toContain("Ada Lovelace");
+  }
+  expect(await cards[0].$('[data-testid="pdf-seal-coverage"]')).not.toBeNull();
+  expect(await cards[1].$('[data-testid="pdf-seal-coverage"]')).toBeNull();
+  expect(await page.textContent('[data-testid="pdf-seal-status-badge"]')).toBe("Doğrulanmış Mühür (2)");
+
+  await openFile(page, altered, "altered");
+  await expect.poll(() => page.textContent('[data-testid="pdf-seal-badge"]'), { timeout: 15_000 }).toContain("Bozulmuş / Geçersiz");
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Sertifika imzası doğrulanmadı");
+  expect(await page.$('[data-testid="pdf-seal-trust"]')).toBeNull();
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -162,6 +162,8 @@ export const pdf: TextGroup = {
   sealKindClaimOnly: ["Not verified: claims a certificate signature that is not in the file", "Doğrulanmadı: dosyada olmayan bir sertifika imzası olduğunu öne sürüyor"],
   sealKindUnchecked: ["Certificate signature not verified", "Sertifika imzası doğrulanmadı"],
   sealCoversEarlier: ["The signature covers the file as it was signed; changes were saved after it", "İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi"],
+  sealSignerNotTrusted: ["Signer not trusted: no authority this system trusts issued the certificate", "İmzalayana güvenilmiyor: sertifikayı bu sistemin güvendiği bir makam vermemiş"],
+  sealSignedAt: ["Signed {{when}}", "İmzalanma: {{when}}"],
   notVerifiedBadge: ["Not verified", "Doğrulanmadı"],
   verifyNow: ["Re-verify Seals", "Mühürleri Doğrula"],
   signatures: ["Digital Signatures", "Dijital İmzalar"],

@@ -2,11 +2,15 @@
 // streams, turned, encrypted with an empty user password) marked up, saved and sealed through
 // velmora-cli: qpdf accepts the result, poppler reads the same text, pages and encryption, draws
 // each mark where it was placed and finds the signatures valid (ours and one another program
-// made), also after a later save, and the marks come back when the file is reopened.
+// made), also after a later save, and the marks come back when the file is reopened. Signatures
+// other programs made are listed as pdfsig reads them.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "interop/interop_test.h"
 #include "interop/run_tool.h"
@@ -313,6 +317,83 @@ TEST_F(OtherWritersInterop, PagesMovedAndTurnedAsReadersSeeThem) {
     EXPECT_EQ(line(after, "Encrypted:"), line(before, "Encrypted:")) << after;
     const std::string moved_text = tool("pdftotext -enc UTF-8 '" + moved.string() + "' -");
     EXPECT_TRUE(in_order(moved_text, {"The landscape page keeps its own text.", "Quarterly figures stay as written."})) << moved_text;
+  }
+}
+
+// Signatures other programs made are listed as pdfsig reads them: the signer's common name, a
+// time, the signature holding or not, over the whole file or an earlier revision of it, and a
+// self-made certificate not trusted. Each fixture is first checked to be what it claims, by pdfsig.
+TEST_F(OtherWritersInterop, SignaturesOtherProgramsMadeAreListedAsPdfsigReadsThem) {
+  const fs::path original = libreoffice_pdf();
+  ASSERT_TRUE(fs::exists(original));
+  ASSERT_TRUE(sign::testing::make_certificates(dir_ / "certs"));
+  const std::string script = VELMORA_SOURCE_DIR "/libs/velmora-pdf/tests/interop/";
+  auto sign_as = [&](const fs::path& in, const std::string& out, const std::string& sub_filter, const std::string& field) {
+    EXPECT_EQ(run_tool("/usr/bin/python3 '" + script + "sign_elsewhere.py' '" + in.string() + "' '" + (dir_ / out).string() +
+                           "' '" + (dir_ / "certs" / "ada.pem").string() + "' '" + (dir_ / "certs" / "ada.key").string() + "' " +
+                           sub_filter + " " + field,
+                       dir_).exit_code, 0) << error_of_last();
+    return dir_ / out;
+  };
+  const fs::path pkcs7 = sign_as(original, "pkcs7.pdf", "adbe.pkcs7.detached", "OtherSignature");
+  sign_as(original, "cades.pdf", "ETSI.CAdES.detached", "OtherSignature");
+  sign_as(pkcs7, "two.pdf", "ETSI.CAdES.detached", "Second");
+  ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "change_page.py' '" + pkcs7.string() + "' '" + (dir_ / "changed.pdf").string() + "'",
+                     dir_).exit_code, 0) << error_of_last();
+  std::string altered = read_file(pkcs7);
+  const auto name_at = altered.find("(Other Signer)");
+  ASSERT_NE(name_at, std::string::npos);
+  altered[name_at + 11] = 'o';
+  write_file(dir_ / "altered.pdf", altered);
+
+  struct Signed {
+    std::string field;
+    std::string sub_filter;
+    bool valid;
+    bool whole_file;
+  };
+  const struct {
+    std::string file;
+    std::vector<Signed> signatures;
+  } cases[] = {
+      {"pkcs7.pdf", {{"OtherSignature", "adbe.pkcs7.detached", true, true}}},
+      {"cades.pdf", {{"OtherSignature", "ETSI.CAdES.detached", true, true}}},
+      {"two.pdf", {{"OtherSignature", "adbe.pkcs7.detached", true, false}, {"Second", "ETSI.CAdES.detached", true, true}}},
+      {"changed.pdf", {{"OtherSignature", "adbe.pkcs7.detached", true, false}}},
+      {"altered.pdf", {{"OtherSignature", "adbe.pkcs7.detached", false, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string oracle = tool("pdfsig '" + (dir_ / c.file).string() + "'");
+    std::vector<std::string> blocks;
+    for (std::size_t at = oracle.find("Signature #"); at != std::string::npos;) {
+      const std::size_t next = oracle.find("Signature #", at + 1);
+      blocks.push_back(oracle.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = next;
+    }
+    ASSERT_EQ(blocks.size(), c.signatures.size()) << oracle;
+    const auto listed = opened(dir_ / c.file).signatures;
+    ASSERT_EQ(listed.size(), c.signatures.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const Signed& want = c.signatures[i];
+      const auto& got = listed[i];
+      // pdfsig says what the fixture is meant to be.
+      EXPECT_TRUE(in_order(blocks[i], {"Field Name: " + want.field, "Common Name: Ada Lovelace", "Signing Time: "})) << blocks[i];
+      EXPECT_EQ(blocks[i].find("Not total document signed") == std::string::npos, want.whole_file) << blocks[i];
+      EXPECT_EQ(blocks[i].find("Signature is Valid.") != std::string::npos, want.valid) << blocks[i];
+      EXPECT_EQ(blocks[i].find("Certificate is Trusted."), std::string::npos) << blocks[i];
+      // And the list says the same.
+      EXPECT_EQ(got.id, "field:" + want.field);
+      EXPECT_EQ(got.signer_name, "Ada Lovelace");
+      EXPECT_EQ(got.algorithm, want.sub_filter);
+      EXPECT_EQ(got.page_index, 0u);
+      EXPECT_EQ(got.certificate_subject, std::optional<std::string>("CN = Ada Lovelace, O = Velmora Test"));
+      const std::string year = blocks[i].substr(blocks[i].find("Signing Time: ") + 21, 4);
+      EXPECT_TRUE(got.signed_at.starts_with(year)) << got.signed_at << " / " << blocks[i];
+      EXPECT_EQ(got.verified, want.valid);
+      EXPECT_EQ(got.note == model_pdf::PdfSealNote::coversEarlierRevision, want.valid && !want.whole_file);
+      EXPECT_EQ(got.signer_trusted, want.valid ? std::optional<bool>(false) : std::nullopt);
+    }
   }
 }
 

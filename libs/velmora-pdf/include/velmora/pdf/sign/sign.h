@@ -64,6 +64,10 @@ PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& 
 // and is verified only by the CMS signature of its signature field over the signed byte range;
 // without that field it is unverified with the note `certificateSignatureMissing`, and a
 // signature that holds while updates follow its range carries `coversEarlierRevision`.
+// After them, one record per signature field another program signed (id "field:" and the
+// field's name, algorithm its /SubFilter): verified when its CMS signature holds over its byte
+// range, signer the certificate's common name, `coversEarlierRevision` when bytes follow the
+// range, and whether a system-trusted authority issued the certificate.
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
 
 // The bytes with the annotations as annotation objects of their pages (an incremental update
