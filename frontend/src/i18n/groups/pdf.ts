@@ -141,7 +141,7 @@ export const pdf: TextGroup = {
   compareCopied: ["PDF comparison report copied as Markdown", "PDF karşılaştırma raporu Markdown olarak kopyalandı"],
   compareIdentical: ["No text differences detected between documents.", "Belgeler arasında metin farkı bulunamadı."],
   compareEmptyHint: ["Choose a PDF or paste text to compare.", "Karşılaştırmak için bir PDF seçin veya metin yapıştırın."],
-  compareReadError: ["Could not read selected PDF file.", "Seçilen PDF dosyası okunamadı."],
+  compareReadError: ["Could not read the selected PDF file: {{reason}}.", "Seçilen PDF dosyası okunamadı: {{reason}}."],
   signPdf: ["Sign PDF", "PDF İmzala"],
   signModalTitle: ["Sign PDF Document", "PDF Belgesini İmzala"],
   signerName: ["Signer Full Name", "İmzalayanın Adı Soyadı"],

@@ -17,6 +17,7 @@
 
 #include "pages/picture_pages.h"
 #include "qpdf_io/page_tree.h"
+#include "qpdf_io/qpdf_file.h"
 #include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::pages {
@@ -110,7 +111,12 @@ PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
     return PdfError::invalid_pdf(label + ": File does not begin with %PDF- header");
   Source s{std::make_unique<QPDF>(), nullptr};
   s.pdf->setSuppressWarnings(true);
-  s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
+  try {
+    s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
+  } catch (const QPDFExc& e) {
+    // qpdf's "invalid password" would blame a password nobody typed.
+    return PdfError::invalid_pdf(label + ": " + update::describe(e));
+  }
   // A file that opens without a password is reorganised as its owner allows.
   if (s.pdf->isEncrypted() && !s.pdf->allowModifyAssembly())
     return PdfError::invalid_pdf(label + ": the file's owner does not allow reorganising its pages");

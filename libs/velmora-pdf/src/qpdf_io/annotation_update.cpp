@@ -160,7 +160,7 @@ PdfResult<std::string> write_annotation_objects(std::string_view pdf,
                                                 const std::vector<velmora_model::pdf::PdfAnnotation>& annotations) {
   auto file = open_qpdf(pdf);
   if (!file.ok()) return file.error();
-  if (file.value().needs_password) return PdfError::invalid_pdf("the file is encrypted and needs a password");
+  if (file.value().needs_password) return PdfError::invalid_pdf(std::string(kNeedsPassword));
   return guarded([&] { return write(pdf, file.value(), annotations); });
 }
 

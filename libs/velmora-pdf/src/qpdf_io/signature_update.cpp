@@ -28,7 +28,8 @@ PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const
                                      std::size_t signature_bytes) {
   QPDF& q = *file.pdf;
   if (q.isEncrypted()) {
-    if (!encryption_of(q).writable) return PdfError::signing("encrypted files cannot be signed with a certificate");
+    if (!encryption_of(q).writable)
+      return PdfError::signing("the file is encrypted in a way that cannot be written, so it cannot be signed with a certificate");
     if (!q.allowModifyForm()) return PdfError::signing("the file's owner does not allow signing it");
   }
   std::vector<QPDFObjectHandle> pages = q.getAllPages();
@@ -120,7 +121,7 @@ PdfResult<PreparedSignature> prepare_signature(std::string_view pdf, const Signa
                                                std::size_t signature_bytes) {
   auto file = open_qpdf(pdf);
   if (!file.ok()) return PdfError::signing(file.error().text());
-  if (file.value().needs_password) return PdfError::signing("encrypted files cannot be signed with a certificate");
+  if (file.value().needs_password) return PdfError::signing(std::string(kNeedsPassword));
   auto prepared = guarded([&] { return prepare(pdf, file.value(), field, signature_bytes); });
   if (!prepared.ok() && prepared.error().kind() != PdfError::Kind::Signing)
     return PdfError::signing(prepared.error().text());

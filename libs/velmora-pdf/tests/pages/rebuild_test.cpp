@@ -10,6 +10,7 @@
 #include <set>
 
 #include "pages/page_fixtures.h"
+#include "sign/qpdf_fixture.h"
 #include "velmora/json/base64.h"
 #include "png_fixture.h"
 #include "velmora/pdf/pages/rebuild.h"
@@ -197,8 +198,14 @@ TEST(RebuildPdfPages, RefusesWithAMessageAndNeverThrows) {
       {{{plain}, {SourcePage{0, 1, 45}}, "", ""}, "Invalid PDF document: page 1: rotation 45 is not a multiple of 90"},
       {{{}, {BlankPage{0, 842}}, "", ""}, "Invalid PDF document: page 1: page size 0 x 842 points is outside 3 to 14400"},
       {{{}, {PicturePage{"data:image/png;base64,AAAA", 100, 100}}, "", ""}, "Invalid PDF document: page 1: the picture cannot be read"},
-      {{{encrypted}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: "},
-      {{{"%PDF-1.4\n" + std::string(200, '\0')}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: "},
+      // The true reason for each refusal: a password nobody typed is not "invalid".
+      {{{encrypted}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: the file is encrypted and needs a password"},
+      {{{plain, sign::testing::rewritten(plain, {.user_password = "open"})}, {SourcePage{0, 1, 0}, SourcePage{1, 1, 0}}, "", ""},
+       "Invalid PDF document: file 2: the file is encrypted and needs a password"},
+      {{{sign::testing::rewritten(plain, {.user_password = "", .assemble = false})}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: the file's owner does not allow reorganising its pages"},
+      {{{"%PDF-1.4\n" + std::string(200, '\0')}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: the file cannot be read as PDF ("},
       {{{damaged}, {SourcePage{0, 2, 0}}, "", ""}, "Invalid PDF document: "},
   };
   for (const auto& c : cases) {

@@ -15,6 +15,7 @@ struct Rewrite {
   const char* owner_password = "owner";
   bool annotate = true;    // the owner allows annotating
   bool fill_forms = true;  // and filling in fields, signatures among them
+  bool assemble = true;    // and reorganising pages
 };
 
 inline std::string rewritten(const std::string& pdf, const Rewrite& how) {
@@ -25,7 +26,7 @@ inline std::string rewritten(const std::string& pdf, const Rewrite& how) {
   w.setStaticID(true);
   if (how.object_streams) w.setObjectStreamMode(qpdf_o_generate);
   if (how.user_password) {
-    w.setR6EncryptionParameters(how.user_password, how.owner_password, true, true, true, how.annotate, how.fill_forms, true,
+    w.setR6EncryptionParameters(how.user_password, how.owner_password, true, true, how.assemble, how.annotate, how.fill_forms, true,
                                 qpdf_r3p_full, true);
   }
   w.write();
