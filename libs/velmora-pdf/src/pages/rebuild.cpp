@@ -155,6 +155,34 @@ void settle_annotations(QPDFObjectHandle page) {
     page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
 }
 
+// What makes the file what it is beyond its pages goes with them when they all come from one
+// file: its XMP metadata (a PDF/A claim among it), output intents and language; its structure
+// tree and /MarkInfo only when every page of it is there exactly once, so that the tree's page
+// references and the pages' marked-content numbers still match. A mix of files claims none of it.
+void carry_document_parts(QPDF& out, std::vector<Source>& sources, const std::vector<Placement>& placements) {
+  const std::size_t from = placements.front().source;
+  for (const auto& p : placements) {
+    if (p.source != from) return;
+  }
+  QPDF& source = *sources[from].pdf;
+  QPDFObjectHandle catalog = source.getRoot();
+  QPDFObjectHandle root = out.getRoot();
+  auto carry = [&](const char* key) {
+    if (!catalog.hasKey(key)) return;
+    QPDFObjectHandle value = catalog.getKey(key);
+    // Only indirect objects cross between files; a direct one goes as it was, its references copied.
+    if (value.isIndirect()) return root.replaceKey(key, out.copyForeignObject(value));
+    root.replaceKey(key, out.copyForeignObject(source.makeIndirectObject(value)).shallowCopy());
+  };
+  for (const char* key : {"/Metadata", "/OutputIntents", "/Lang"}) carry(key);
+  const std::size_t count = source.getAllPages().size();
+  std::set<std::size_t> pages;
+  for (const auto& p : placements) pages.insert(p.page);
+  if (pages.size() != placements.size() || pages.size() != count) return;
+  // The pages are copied already: the tree's /Pg references land on those copies.
+  for (const char* key : {"/StructTreeRoot", "/MarkInfo"}) carry(key);
+}
+
 PdfResult<std::string> rebuild(const RebuildRequest& request) {
   if (request.pages.empty()) return PdfError::invalid_pdf("no pages to write");
   if (request.pages.size() > kMaxPages)
@@ -268,6 +296,8 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
   for (std::size_t i = 0; i < placements.size(); ++i) {
     if (placements[i].rotation != 0) QPDFPageObjectHelper(placed[i]).rotatePage(placements[i].rotation, true);
   }
+
+  carry_document_parts(out, sources, placements);
 
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
   if (!request.title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(request.title));

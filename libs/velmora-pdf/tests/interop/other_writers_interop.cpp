@@ -397,5 +397,53 @@ TEST_F(OtherWritersInterop, SignaturesOtherProgramsMadeAreListedAsPdfsigReadsThe
   }
 }
 
+// A tagged PDF/A file LibreOffice wrote keeps its PDF/A identity (XMP pdfaid) through page
+// changes from it alone, and its structure tree (poppler: "Tagged: yes") while every page stays,
+// each once; pages from two files claim neither.
+TEST_F(OtherWritersInterop, TaggedPdfAKeepsItsIdentityThroughPageChanges) {
+  const fs::path docx = dir_ / "tagged.docx";
+  ASSERT_EQ(run_tool("/usr/bin/python3 -c \"import docx; d = docx.Document(); d.add_heading('Figures', 1); "
+                     "d.add_paragraph('Quarterly figures stay as written.'); d.add_page_break(); "
+                     "d.add_paragraph('Second page text.'); d.save('" + docx.string() + "')\"",
+                     dir_).exit_code, 0) << error_of_last();
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() +
+                         " --headless --convert-to 'pdf:writer_pdf_Export:{\"SelectPdfVersion\":{\"type\":\"long\",\"value\":\"2\"},"
+                         "\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":\"true\"}}' --outdir '" + dir_.string() + "' '" +
+                         docx.string() + "'",
+                     dir_).exit_code, 0) << error_of_last();
+  const fs::path tagged = dir_ / "tagged.pdf";
+  ASSERT_NE(tool("pdfinfo '" + tagged.string() + "'").find("Tagged:          yes"), std::string::npos);
+  ASSERT_NE(tool("pdfinfo -meta '" + tagged.string() + "'").find("<pdfaid:part>2</pdfaid:part>"), std::string::npos);
+  const std::string source = velmora_json::base64_encode(read_file(tagged));
+  const std::string other = velmora_json::base64_encode(read_file(libreoffice_pdf()));
+  const struct {
+    const char* name;
+    std::string sources;
+    const char* pages;
+    bool tagged;
+    bool pdfa;
+  } cases[] = {
+      {"reordered and turned", "\"" + source + "\"", "{\"source\":0,\"page\":2},{\"source\":0,\"page\":1,\"rotation\":90}", true, true},
+      {"one page dropped", "\"" + source + "\"", "{\"source\":0,\"page\":2}", false, true},
+      {"a page repeated", "\"" + source + "\"", "{\"source\":0,\"page\":1},{\"source\":0,\"page\":2},{\"source\":0,\"page\":2}", false, true},
+      {"merged with another file", "\"" + source + "\",\"" + other + "\"", "{\"source\":0,\"page\":1},{\"source\":0,\"page\":2},{\"source\":1,\"page\":1}",
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto reply = invoke("rebuild_pdf_pages_cmd", "{\"sources\":[" + c.sources + "],\"pages\":[" + c.pages + "]}");
+    ASSERT_EQ(reply.exit_code, 0) << error_of_last();
+    auto text = velmora_json::parse_value(reply.out);
+    ASSERT_TRUE(text.ok() && text.value().is_string());
+    const fs::path out = dir_ / "moved.pdf";
+    write_file(out, velmora_json::base64_decode(text.value().as_string()).value());
+    EXPECT_EQ(run_tool("qpdf --check '" + out.string() + "'", dir_).exit_code, 0) << tool("qpdf --check '" + out.string() + "'");
+    const std::string info = tool("pdfinfo '" + out.string() + "'");
+    EXPECT_EQ(info.find("Tagged:          yes") != std::string::npos, c.tagged) << info;
+    EXPECT_EQ(tool("pdfinfo -meta '" + out.string() + "'").find("<pdfaid:part>2</pdfaid:part>") != std::string::npos, c.pdfa);
+    EXPECT_NE(tool("pdftotext '" + out.string() + "' -").find("Second page text."), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace velmora_pdf::testing
