@@ -376,3 +376,32 @@ testNeeding(missing)("the pages of a file encrypted without a password to open i
   expect(errors).toEqual([]);
   await page.close();
 });
+
+testNeeding(missing)("the organizer says when a tagged file's tags are left out, and only then", { timeout: 90_000 }, async () => {
+  // A tagged file: the catalog marks its content and holds a structure tree.
+  const untagged = join(suite.home, "untagged.pdf");
+  writeFileSync(
+    untagged,
+    Buffer.from(plainPdf(3).toString("latin1").replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /Pages 2 0 R /MarkInfo << /Marked true >> /StructTreeRoot << /Type /StructTreeRoot >> >>"), "latin1"),
+  );
+  const file = join(suite.home, "tagged.pdf");
+  spawnSync("qpdf", [untagged, file]);
+  expect(execFileSync("pdfinfo", [file]).toString()).toMatch(/Tagged:\s+yes/);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "tagged");
+  const notice = "Dosyanın etiketleri (yardımcı teknolojiler için okuma yapısı) çıkarıldı: silinen, yinelenen ya da eklenen sayfaları tanımlıyorlardı";
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-rotate-btn"]').nth(0).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 20_000 }).toEqual(expect.arrayContaining(["PDF yeniden düzenlendi (3 sayfa)"]));
+  expect(await toastTexts(page)).not.toContain(notice);
+
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-delete-btn"]').nth(1).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 20_000 }).toEqual(expect.arrayContaining([notice, "PDF yeniden düzenlendi (2 sayfa)"]));
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -208,6 +208,10 @@ export const pdf: TextGroup = {
   mergePdf: ["+ Merge PDF", "+ PDF Birleştir"],
   extractSelected: ["Extract Selected ({{count}})", "Seçilenleri Ayır ({{count}})"],
   organizingBusy: ["Rebuilding…", "Yeniden oluşturuluyor…"],
+  organizeTagsDropped: [
+    "The file's tags (its reading structure for assistive technology) were left out: they describe pages that were dropped, repeated or added",
+    "Dosyanın etiketleri (yardımcı teknolojiler için okuma yapısı) çıkarıldı: silinen, yinelenen ya da eklenen sayfaları tanımlıyorlardı",
+  ],
   organizedSuccess: ["Rebuilt PDF ({{count}} pages)", "PDF yeniden düzenlendi ({{count}} sayfa)"],
   extractedSuccess: ["Extracted {{count}} page(s) into a new PDF tab", "{{count}} sayfa yeni bir PDF sekmesine ayrıldı"],
   addBlankPage: ["+ Blank Page", "+ Boş Sayfa"],

@@ -139,3 +139,16 @@ export function hasPdfHeader(bytes: Uint8Array): boolean {
 }
 
 export const NOT_PDF_MESSAGE = "Invalid PDF document: File does not begin with %PDF- header";
+
+/**
+ * Whether the rebuilt file can keep the open file's structure tree (its tags): every page of it
+ * is there exactly once and nothing else is, so the tree still points at the pages it describes.
+ */
+export function keepsStructure(cards: readonly Pick<OrganizerCard, "source" | "sourcePageNum" | "blank">[], total: number): boolean {
+  const pages = new Set<number>();
+  for (const c of cards) {
+    if (c.blank || c.source !== 0) return false;
+    pages.add(c.sourcePageNum);
+  }
+  return pages.size === cards.length && pages.size === total;
+}
