@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "openssl_thread.h"
-#include "sha256.h"
 #include <openssl/x509v3.h>
 
 namespace velmora_pdf::sign::detail {
@@ -165,9 +164,19 @@ std::optional<DetachedSigner> read_detached(std::string_view der, const std::vec
   }
   sk_X509_pop_free(carried, X509_free);
 
-  std::string joined;
-  for (std::string_view part : parts) joined.append(part);
-  out.sha256_hex = sha256_hex(joined);
+  // The parts are hashed where they lie: a large file is not copied for its digest.
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digest_size = 0;
+  bool hashed = ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1;
+  for (std::string_view part : parts) hashed = hashed && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+  if (hashed && EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) == 1) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < digest_size; ++i) {
+      out.sha256_hex.push_back(kHex[digest[i] >> 4]);
+      out.sha256_hex.push_back(kHex[digest[i] & 15]);
+    }
+  }
   ERR_clear_error();
   return out;
 }
