@@ -71,9 +71,17 @@ testNeeding(missing)("page texts: PDF → Writer tab, TXT download, comparison w
   const headings = await page.$$eval('[data-testid="pdf-compare-page"] b', (b) => b.map((e) => e.textContent));
   expect(headings.slice(-4)).toEqual(["Sayfalar 2 · MODIFIED", "Sayfalar 3 · ADDED", "Sayfalar 4 · ADDED", "Sayfalar 5 · ADDED"]);
   expect(await page.textContent('[data-testid="pdf-compare-diff-list"]')).toContain("− Old contact line");
-  await page.setInputFiles('[data-testid="pdf-compare-file-input"]', notPdf);
-  await page.waitForSelector('[data-testid="pdf-compare-error"]');
-  expect(await page.textContent('[data-testid="pdf-compare-error"]')).toBe("Seçilen PDF dosyası okunamadı.");
+  // Each refusal says its own reason: not a PDF at all, or a password the file needs.
+  const locked = join(suite.home, "locked.pdf");
+  writeFileSync(join(suite.home, "unlocked.pdf"), plainPdf(1));
+  execFileSync("qpdf", ["--encrypt", "open", "owner", "256", "--", join(suite.home, "unlocked.pdf"), locked]);
+  for (const [file, reason] of [
+    [notPdf, "dosya bozuk ya da PDF değil"],
+    [locked, "parola korumalı ve parola girilmedi"],
+  ]) {
+    await page.setInputFiles('[data-testid="pdf-compare-file-input"]', file);
+    await expect.poll(() => page.textContent('[data-testid="pdf-compare-error"]').catch(() => null), { timeout: 15_000 }).toBe(`Seçilen PDF dosyası okunamadı: ${reason}.`);
+  }
   await page.keyboard.press("Escape");
 
   await page.click('[data-testid="pdf-to-writer-btn"]');

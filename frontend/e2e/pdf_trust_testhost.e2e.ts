@@ -1,12 +1,15 @@
 // What a person must be able to trust in the PDF view, over the real back end: a seal line that
 // only claims a certificate is not shown as verified; Highlight and Redact mark only what was
 // chosen; a sticky note takes its typing without firing page commands; every organizer card and
-// thumbnail gets its picture; the wheel turns pages to the end of a long file; and a
-// password-protected file says, before the save writes, that its marks stay Velmora's own.
+// thumbnail gets its picture; the wheel turns pages to the end of a long file; a
+// password-protected file says, before the save writes, that its marks stay Velmora's own; and
+// a file encrypted without a password to open it saves its marks where other programs draw them
+// and has its pages turned and dropped as its owner allows; signatures other programs made are
+// listed with their verdict.
 import { createHash } from "node:crypto";
 import { execFileSync, spawnSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
 import { openApp, TESTHOST, toastTexts } from "./harness";
@@ -15,7 +18,7 @@ import { plainPdf } from "./pdf_fixture";
 import { canvasPainted, drawBox, statusPages } from "./pdf_ui";
 import { missingPieces, testNeeding } from "./requires";
 
-const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig"]);
+const missing = missingPieces([TESTHOST], ["qpdf", "openssl", "pdfsig", "pdftoppm", "pdfinfo", "pdftotext"]);
 const suite = testHostForFile("pdftrust", missing.length === 0);
 
 async function openFile(page: Page, file: string, title: string, password?: string) {
@@ -112,6 +115,49 @@ testNeeding(missing)("a certificate signature stays total after a save with no c
   await expect.poll(() => page.textContent('[data-testid="pdf-seal-badge"]'), { timeout: 15_000 }).toContain("Doğrulanmış Mühür");
   expect(await page.textContent('[data-testid="pdf-seal-coverage"]')).toBe("İmza, dosyayı imzalandığı hâliyle kapsar; sonrasında değişiklikler kaydedildi");
   expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Dijital olarak imzalandı · CN = Deniz Aksoy");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("signatures other programs made are listed with their signer, time and verdict, as pdfsig reads them", { timeout: 90_000 }, async () => {
+  const scripts = resolve(import.meta.dirname, "..", "..", "libs", "velmora-pdf", "tests", "interop");
+  const key = join(suite.home, "other.key");
+  const cert = join(suite.home, "other.pem");
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=Ada Lovelace"], { stdio: "ignore" });
+  const plain = join(suite.home, "unsigned.pdf");
+  writeFileSync(plain, plainPdf(2));
+  const sign = (from: string, to: string, subFilter: string, field: string) =>
+    execFileSync("/usr/bin/python3", [join(scripts, "sign_elsewhere.py"), from, to, cert, key, subFilter, field], { stdio: "ignore" });
+  // Signed twice: the first signature covers the file before the second was added.
+  const once = join(suite.home, "once.pdf");
+  const twice = join(suite.home, "twice.pdf");
+  sign(plain, once, "adbe.pkcs7.detached", "First");
+  sign(once, twice, "ETSI.CAdES.detached", "Second");
+  const altered = join(suite.home, "altered.pdf");
+  writeFileSync(altered, readFileSync(once).toString("latin1").replace("(Other Signer)", "(Other Signor)"), "latin1");
+  const oracle = (path: string) => spawnSync("pdfsig", [path]).stdout.toString();
+  expect(oracle(twice)).toMatch(/First[\s\S]*Not total document signed[\s\S]*Signature is Valid\.[\s\S]*Second[\s\S]*Total document signed[\s\S]*Signature is Valid\./);
+  expect(oracle(altered)).toContain("Digest Mismatch.");
+
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, twice, "twice");
+  await expect.poll(() => page.$$('[data-testid="pdf-signature-card"]').then((c) => c.length), { timeout: 15_000 }).toBe(2);
+  const cards = await page.$$('[data-testid="pdf-signature-card"]');
+  for (const card of cards) {
+    expect(await card.$eval('[data-testid="pdf-seal-badge"]', (e) => e.textContent)).toContain("Doğrulanmış Mühür");
+    expect(await card.$eval('[data-testid="pdf-seal-kind"]', (e) => e.textContent)).toBe("Dijital olarak imzalandı · CN = Ada Lovelace");
+    expect(await card.$eval('[data-testid="pdf-seal-trust"]', (e) => e.textContent)).toBe("İmzalayana güvenilmiyor: sertifikayı bu sistemin güvendiği bir makam vermemiş");
+    expect(await card.$eval('[data-testid="pdf-seal-time"]', (e) => e.textContent)).toContain(String(new Date().getUTCFullYear()));
+    expect(await card.textContent()).toContain("Ada Lovelace");
+  }
+  expect(await cards[0].$('[data-testid="pdf-seal-coverage"]')).not.toBeNull();
+  expect(await cards[1].$('[data-testid="pdf-seal-coverage"]')).toBeNull();
+  expect(await page.textContent('[data-testid="pdf-seal-status-badge"]')).toBe("Doğrulanmış Mühür (2)");
+
+  await openFile(page, altered, "altered");
+  await expect.poll(() => page.textContent('[data-testid="pdf-seal-badge"]'), { timeout: 15_000 }).toContain("Bozulmuş / Geçersiz");
+  expect(await page.textContent('[data-testid="pdf-seal-kind"]')).toBe("Sertifika imzası doğrulanmadı");
+  expect(await page.$('[data-testid="pdf-seal-trust"]')).toBeNull();
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -259,6 +305,103 @@ testNeeding(missing)("a highlight on a password-protected file: the save says, b
   await page.click('[data-testid="pdf-save-btn"]');
   await expect.poll(() => statSync(saved).mtimeMs, { timeout: 30_000 }).toBeGreaterThan(first);
   expect(await page.$('[data-testid="pdf-question-modal"]')).toBeNull();
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a highlight on a file encrypted without a password to open it: saved without a notice, drawn by poppler, the file still encrypted", { timeout: 90_000 }, async () => {
+  const plain = join(suite.home, "open-for-all.pdf");
+  writeFileSync(plain, plainPdf(2));
+  for (const { name, forbids } of [
+    { name: "owner-only", forbids: false },
+    { name: "no-notes", forbids: true },
+  ]) {
+    const file = join(suite.home, `${name}.pdf`);
+    execFileSync("qpdf", ["--encrypt", "", "sahip", "256", ...(forbids ? ["--annotate=n"] : []), "--", plain, file]);
+    const { page, errors } = await openApp(suite.browser, suite.host.url);
+    await openFile(page, file, name);
+    await drawBox(page, [0.4, 0.4], [0.7, 0.5]);
+    await page.click('[data-testid="pdf-highlight-btn"]');
+    expect(await annotationCount(page)).toBe("Anotasyonlar: 1");
+    const saved = join(suite.home, `${name}-marked.pdf`);
+    await suite.host.control("/__velmora/test/dialog-answer", saved);
+    await page.click('[data-testid="pdf-save-btn"]');
+    if (forbids) {
+      // Its owner forbids annotating: the marks stay ours, and the person hears so.
+      await page.waitForSelector('[data-testid="pdf-question-modal"]');
+      await page.click('[data-testid="pdf-question-ok"]');
+    }
+    await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 30_000 }).toBeGreaterThan(0);
+    expect(await page.$('[data-testid="pdf-question-modal"]')).toBeNull();
+    expect(spawnSync("qpdf", ["--check", saved]).status).toBe(0);
+    expect(execFileSync("pdfinfo", [saved]).toString()).toMatch(/Encrypted:\s+yes/);
+    // Poppler's picture of the box's middle: the highlight's tint over the paper, or the paper.
+    const ppm = execFileSync("pdftoppm", ["-r", "36", "-f", "1", "-l", "1", saved]);
+    const header = ppm.toString("latin1", 0, 40).split(/\s+/);
+    const [width, height] = [Number(header[1]), Number(header[2])];
+    const start = ppm.indexOf(Buffer.from("255\n")) + 4;
+    const at = start + (Math.round(0.45 * height) * width + Math.round(0.55 * width)) * 3;
+    const [r, g, b] = [ppm[at], ppm[at + 1], ppm[at + 2]];
+    if (forbids) expect([r, g, b]).toEqual([255, 255, 255]);
+    else expect(r > 230 && g > 200 && b < 220, `tint ${r},${g},${b}`).toBe(true);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
+});
+
+testNeeding(missing)("the pages of a file encrypted without a password to open it turn and go in the organizer, and the saved file stays encrypted", { timeout: 90_000 }, async () => {
+  const plain = join(suite.home, "three.pdf");
+  writeFileSync(plain, plainPdf(3));
+  const file = join(suite.home, "restricted.pdf");
+  execFileSync("qpdf", ["--encrypt", "", "sahip", "256", "--print=none", "--", plain, file]);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "restricted");
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-rotate-btn"]').nth(0).click();
+  await page.locator('[data-testid="pdf-organizer-delete-btn"]').nth(1).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => statusPages(page), { timeout: 20_000 }).toBe("Sayfalar: 1 / 2");
+
+  const saved = join(suite.home, "restricted-organized.pdf");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.click('[data-testid="pdf-save-btn"]');
+  await expect.poll(() => (existsSync(saved) ? statSync(saved).size : 0), { timeout: 30_000 }).toBeGreaterThan(0);
+  const info = execFileSync("pdfinfo", ["-f", "1", "-l", "2", saved]).toString();
+  expect(info).toMatch(/Pages:\s+2\n/);
+  expect(info).toMatch(/Page\s+1 rot:\s+90\n/);
+  expect(info).toMatch(/Page\s+2 rot:\s+0\n/);
+  expect(info).toMatch(/Encrypted:\s+yes \(print:no/);
+  expect(execFileSync("pdftotext", [saved, "-"]).toString()).toMatch(/Page 1 of 3[\s\S]*Page 3 of 3/);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("the organizer says when a tagged file's tags are left out, and only then", { timeout: 90_000 }, async () => {
+  // A tagged file: the catalog marks its content and holds a structure tree.
+  const untagged = join(suite.home, "untagged.pdf");
+  writeFileSync(
+    untagged,
+    Buffer.from(plainPdf(3).toString("latin1").replace("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /Pages 2 0 R /MarkInfo << /Marked true >> /StructTreeRoot << /Type /StructTreeRoot >> >>"), "latin1"),
+  );
+  const file = join(suite.home, "tagged.pdf");
+  spawnSync("qpdf", [untagged, file]);
+  expect(execFileSync("pdfinfo", [file]).toString()).toMatch(/Tagged:\s+yes/);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openFile(page, file, "tagged");
+  const notice = "Dosyanın etiketleri (yardımcı teknolojiler için okuma yapısı) çıkarıldı: silinen, yinelenen ya da eklenen sayfaları tanımlıyorlardı";
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-rotate-btn"]').nth(0).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 20_000 }).toEqual(expect.arrayContaining(["PDF yeniden düzenlendi (3 sayfa)"]));
+  expect(await toastTexts(page)).not.toContain(notice);
+
+  await page.click('[data-testid="pdf-organize-btn"]');
+  await page.waitForSelector('[data-testid="pdf-organizer-modal"]');
+  await page.locator('[data-testid="pdf-organizer-delete-btn"]').nth(1).click();
+  await page.click('[data-testid="pdf-organizer-apply-btn"]');
+  await expect.poll(() => toastTexts(page), { timeout: 20_000 }).toEqual(expect.arrayContaining([notice, "PDF yeniden düzenlendi (2 sayfa)"]));
   expect(errors).toEqual([]);
   await page.close();
 });

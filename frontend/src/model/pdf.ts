@@ -37,6 +37,8 @@ export interface PdfSignatureInfo {
   pageIndex: number;
   /** Why the check says what it says, where the badge alone would mislead. */
   note?: PdfSealNote | null;
+  /** For a holding signature another program made: whether a system-trusted authority issued its certificate. */
+  signerTrusted?: boolean | null;
 }
 
 /**

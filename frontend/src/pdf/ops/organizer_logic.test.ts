@@ -7,6 +7,7 @@ import {
   extractTitle,
   hasPdfHeader,
   initialCards,
+  keepsStructure,
   moveCard,
   quickSelect,
   rebuildPages,
@@ -80,6 +81,17 @@ describe("organizer cards", () => {
 });
 
 describe("rebuild request and annotations", () => {
+  const page = (sourcePageNum: number, source = 0) => ({ source, sourcePageNum, blank: false });
+  it.each([
+    ["every page, reordered", [page(2), page(1), page(3)], true],
+    ["a page dropped", [page(1), page(3)], false],
+    ["a page repeated in place of another", [page(1), page(1), page(3)], false],
+    ["a blank page added", [page(1), page(2), page(3), { source: -1, sourcePageNum: 0, blank: true }], false],
+    ["a page of another file added", [page(1), page(2), page(3), page(1, 1)], false],
+  ])("keeps the tags' structure with %s: %s", (_name, cards, keeps) => {
+    expect(keepsStructure(cards, 3)).toBe(keeps);
+  });
+
   it("lists source pages with their rotation and blank pages with A4 size", () => {
     const cs = [rotateCard(cards5()[2]), blankCard(1, 5, "Blank"), { ...cards5()[0], source: 1 }];
     expect(rebuildPages(cs)).toEqual([
@@ -119,9 +131,16 @@ describe("rebuild request and annotations", () => {
   it("names extracted files and checks the PDF header", () => {
     expect(extractTitle("Report.PDF", 2)).toBe("Report (2p).pdf");
     expect(extractTitle("", 1)).toBe("document (1p).pdf");
-    expect(hasPdfHeader(new TextEncoder().encode("%PDF-1.7\n"))).toBe(true);
-    expect(hasPdfHeader(new TextEncoder().encode(" %PDF-1.7"))).toBe(false);
-    expect(hasPdfHeader(new TextEncoder().encode("%PDF"))).toBe(false);
+    // As readers look for it: anywhere in the first kilobyte.
+    const cases: [string, boolean][] = [
+      ["%PDF-1.7\n", true],
+      [" %PDF-1.7", true],
+      ["x".repeat(1023) + "%PDF-1.7", true],
+      ["x".repeat(1024) + "%PDF-1.7", false],
+      ["%PDF", false],
+      ["", false],
+    ];
+    for (const [text, found] of cases) expect(hasPdfHeader(new TextEncoder().encode(text)), text.slice(0, 12)).toBe(found);
   });
 });
 

@@ -128,9 +128,27 @@ export function extractTitle(title: string, count: number): string {
 }
 
 /** Whether the bytes begin with the PDF header. */
+/** Whether "%PDF-" begins within the first kilobyte, where readers (and the back end) look for it. */
 export function hasPdfHeader(bytes: Uint8Array): boolean {
   const header = [0x25, 0x50, 0x44, 0x46, 0x2d]; // %PDF-
-  return bytes.length >= 5 && header.every((b, i) => bytes[i] === b);
+  const last = Math.min(1023, bytes.length - header.length);
+  for (let at = 0; at <= last; at++) {
+    if (header.every((b, i) => bytes[at + i] === b)) return true;
+  }
+  return false;
 }
 
 export const NOT_PDF_MESSAGE = "Invalid PDF document: File does not begin with %PDF- header";
+
+/**
+ * Whether the rebuilt file can keep the open file's structure tree (its tags): every page of it
+ * is there exactly once and nothing else is, so the tree still points at the pages it describes.
+ */
+export function keepsStructure(cards: readonly Pick<OrganizerCard, "source" | "sourcePageNum" | "blank">[], total: number): boolean {
+  const pages = new Set<number>();
+  for (const c of cards) {
+    if (c.blank || c.source !== 0) return false;
+    pages.add(c.sourcePageNum);
+  }
+  return pages.size === cards.length && pages.size === total;
+}

@@ -50,6 +50,8 @@ describe("signing request", () => {
       { key: "pdf.sealKindClaimOnly" },
     ],
     ["a signature that fails", { algorithm: "PKCS#12 X.509 + SHA-256", verified: false, certificateSubject: "CN = Ada" }, { key: "pdf.sealKindUnchecked" }],
+    ["another program's checked signature", { algorithm: "ETSI.CAdES.detached", verified: true, certificateSubject: "CN = Ada" }, { key: "pdf.sealKindSigned", subject: "CN = Ada" }],
+    ["another program's signature that fails", { algorithm: "adbe.pkcs7.detached", verified: false, certificateSubject: "CN = Ada" }, { key: "pdf.sealKindUnchecked" }],
     ["an algorithm of its own, even marked verified", { algorithm: "RSA Certified", verified: true, certificateSubject: "CN = Big Bank" }, { key: "pdf.sealKindUnchecked" }],
   ])("names %s", (_name, r, want) => {
     expect(sealKind(r)).toEqual(want);

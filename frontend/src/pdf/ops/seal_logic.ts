@@ -54,6 +54,9 @@ export const PLAIN_SEAL_ALGORITHM = "SHA-256 / Velmora Seal";
 /** The algorithm of a seal whose certificate signed the file. */
 export const CERTIFICATE_SEAL_ALGORITHM = "PKCS#12 X.509 + SHA-256";
 
+/** The kinds of signature other programs write whose certificate signature the back end checks. */
+export const OTHER_SIGNATURE_ALGORITHMS: readonly string[] = ["adbe.pkcs7.detached", "ETSI.CAdES.detached", "adbe.pkcs7.sha1"];
+
 /** What a seal card says of its kind: a subject is shown only for a checked certificate signature. */
 export type SealKind =
   | { key: "pdf.sealKindSeal" }
@@ -64,7 +67,8 @@ export type SealKind =
 export function sealKind(record: Pick<PdfSignatureInfo, "algorithm" | "verified" | "certificateSubject" | "note">): SealKind {
   if (record.algorithm === PLAIN_SEAL_ALGORITHM) return { key: "pdf.sealKindSeal" };
   if (record.note === "certificateSignatureMissing") return { key: "pdf.sealKindClaimOnly" };
-  if (!record.verified || record.algorithm !== CERTIFICATE_SEAL_ALGORITHM) return { key: "pdf.sealKindUnchecked" };
+  const certificate = record.algorithm === CERTIFICATE_SEAL_ALGORITHM || OTHER_SIGNATURE_ALGORITHMS.includes(record.algorithm);
+  if (!record.verified || !certificate) return { key: "pdf.sealKindUnchecked" };
   return { key: "pdf.sealKindSigned", subject: record.certificateSubject ?? record.algorithm };
 }
 

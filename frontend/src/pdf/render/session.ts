@@ -49,6 +49,11 @@ export class PdfSession {
     return this.worker;
   }
 
+  /** Whether the user gave a password for this tab's file; the back end never gets it. */
+  passwordGiven(): boolean {
+    return this.password !== null;
+  }
+
   /** The password request waiting for the user, if any. */
   pendingPassword(): PasswordRequest | null {
     return this.request;

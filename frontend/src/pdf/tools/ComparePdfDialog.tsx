@@ -6,6 +6,7 @@ import { Modal } from "../../frame/Modal";
 import { decodeBase64, extractPageTexts } from "../render/renderer";
 import type { PdfSession } from "../render/session";
 import { hasPdfHeader } from "../ops/organizer_logic";
+import { failureKey, OpenFailure } from "../ops/open_errors";
 import { diffPageTexts, formatCompareReport, splitPastedPages } from "../ops/text_reports";
 import { writeClipboardText } from "../../shell/clipboard";
 
@@ -23,7 +24,7 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, session, onClose
   const [current, setCurrent] = useState<string[]>(pageTexts ?? []);
   const [file, setFile] = useState<{ name: string; pages: string[] } | null>(null);
   const [pasted, setPasted] = useState("");
-  const [readError, setReadError] = useState(false);
+  const [readError, setReadError] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
@@ -45,14 +46,16 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, session, onClose
 
   const pick = async (f: File) => {
     setPasted("");
-    setReadError(false);
+    setReadError(null);
     try {
       const bytes = new Uint8Array(await f.arrayBuffer());
-      if (!hasPdfHeader(bytes)) throw new Error("not a PDF");
+      if (!hasPdfHeader(bytes)) throw new OpenFailure("damaged");
       setFile({ name: f.name, pages: await extractPageTexts(session, bytes) });
-    } catch {
+    } catch (e) {
       setFile(null);
-      setReadError(true);
+      // The reason that applies: a password, damage, or what the reader said.
+      const failure = OpenFailure.from(e);
+      setReadError(t(failureKey(failure.kind), { detail: failure.message }));
     }
   };
 
@@ -78,7 +81,7 @@ export function ComparePdfDialog({ title, pdfBase64, pageTexts, session, onClose
           {file?.name ?? t("pdf.comparePickFile")}
         </button>
         <input ref={input} type="file" hidden accept="application/pdf,.pdf" data-testid="pdf-compare-file-input" onChange={(e) => { const f = e.target.files?.[0]; e.target.value = ""; if (f) void pick(f); }} />
-        {readError && <div className="vm-pdf-error" data-testid="pdf-compare-error">{t("pdf.compareReadError")}</div>}
+        {readError !== null && <div className="vm-pdf-error" data-testid="pdf-compare-error">{t("pdf.compareReadError", { reason: readError })}</div>}
         <textarea
           className="vm-input"
           rows={4}

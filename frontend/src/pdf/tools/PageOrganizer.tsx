@@ -18,6 +18,7 @@ import {
   extractTitle,
   hasPdfHeader,
   initialCards,
+  keepsStructure,
   moveCard,
   NOT_PDF_MESSAGE,
   quickSelect,
@@ -66,11 +67,15 @@ export function PageOrganizer({ pdf, total, thumbnails, doc, session, onClose, o
     // Only the sources the chosen cards use travel to the back end.
     const used = [...new Set(chosen.filter((c) => !c.blank).map((c) => c.source))];
     const renumbered = chosen.map((c) => (c.blank ? c : { ...c, source: used.indexOf(c.source) }));
-    return getBackend().rebuildPdfPages(
+    const built = await getBackend().rebuildPdfPages(
       used.map((i) => sources[i]),
       rebuildPages(renumbered),
       { title, author: "Velmora PDF Studio" },
     );
+    // The back end leaves a tagged file's structure tree out when it would no longer fit the pages.
+    const marked = doc === null ? null : await doc.getMarkInfo().catch(() => null);
+    if (marked?.Marked && !keepsStructure(chosen, total)) toast("info", t("pdf.organizeTagsDropped"));
+    return built;
   };
 
   const run = async (work: () => Promise<void>) => {

@@ -16,23 +16,32 @@ export async function confirmAndBurn(ctl: PdfController, pdf: PdfDocumentState, 
 // The file whose notice was accepted, by tab session: once per file is enough.
 const told = new WeakMap<PdfSession, string>();
 
+// PDF.js's permission flag for adding and changing annotations.
+const MODIFY_ANNOTATIONS = 0x20;
+
 /**
- * The annotations of an encrypted file are kept only in the line this program reads (the back end
- * is not given the password, so it cannot write objects other programs draw): the person hears it
- * before the first save of that file. False when they chose not to save.
+ * The annotations of a file that needed a password, or whose owner forbids annotating, are kept
+ * only in the line this program reads (the back end is not given the password, and respects the
+ * owner's wish): the person hears it before the first save of that file. A file encrypted without
+ * a password to open it takes them as objects other programs draw. False when they chose not to
+ * save.
  */
 export async function warnBeforeSave(ctl: PdfController, pdf: PdfDocumentState): Promise<boolean> {
   if (pdf.annotations.length === 0 || told.get(ctl.session) === pdf.pdfBase64) return true;
   const doc = ctl.handle().doc;
   if (doc === null) return true;
-  let encrypted = false;
+  let kept = false;
   try {
     const { info } = await doc.getMetadata();
-    encrypted = ((info ?? {}) as { EncryptFilterName?: string | null }).EncryptFilterName != null;
+    const encrypted = ((info ?? {}) as { EncryptFilterName?: string | null }).EncryptFilterName != null;
+    if (encrypted) {
+      const allowed = await doc.getPermissions();
+      kept = ctl.session.passwordGiven() || (allowed !== null && !allowed.includes(MODIFY_ANNOTATIONS));
+    }
   } catch {
     return true;
   }
-  if (!encrypted) return true;
+  if (!kept) return true;
   const ok = await ctl.ask("pdf.protectedSaveNotice", "pdf.saveAnyway");
   if (ok) told.set(ctl.session, pdf.pdfBase64);
   return ok;

@@ -107,7 +107,8 @@ struct Codec<vp::PdfSignatureInfo> : RecordCodec<vp::PdfSignatureInfo> {
       field("location", &T::location), field("signedAt", &T::signed_at),
       field("sha256Hex", &T::sha256_hex), field("algorithm", &T::algorithm),
       field("verified", &T::verified), field("certificateSubject", &T::certificate_subject),
-      field("pageIndex", &T::page_index), field("note", &T::note));
+      field("pageIndex", &T::page_index), field("note", &T::note),
+      field("signerTrusted", &T::signer_trusted, kDefault));
 };
 
 template <>

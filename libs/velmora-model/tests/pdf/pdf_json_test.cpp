@@ -113,7 +113,7 @@ TEST(PdfDocumentStateJsonTest, ReadingCases) {
       {with_signature(R"(,"verified":"yes","pageIndex":0)"),
        "invalid type: string \"yes\", expected a boolean"},
       {R"({"pdfBase64":"","pageCount":1,"signatures":[["s","n","r","l","t","h","a",true,null]]})",
-       "invalid length 9, expected struct PdfSignatureInfo with 11 elements"},
+       "invalid length 9, expected struct PdfSignatureInfo with 12 elements"},
   };
   for (const auto& c : cases) expect(c);
 }
@@ -142,7 +142,7 @@ TEST(PdfDocumentStateJsonTest, AnnotationsAndSealsRoundTripByteForByteOnEverySid
       R"("0f8fad5b-d9cb-469f-a165-70867728950e","signerName":"Ada","reason":"Onay",)"
       R"("location":"İzmir","signedAt":"2024-05-01T10:00:00+00:00","sha256Hex":"ab12",)"
       R"("algorithm":"PKCS#12 X.509 + SHA-256","verified":false,"certificateSubject":"CN=Ada",)"
-      R"("pageIndex":4294967295,"note":"certificateSignatureMissing"}]})";
+      R"("pageIndex":4294967295,"note":"certificateSignatureMissing","signerTrusted":null}]})";
   PdfDocumentState t, v, c;
   const auto o = test::read_three(kReaders, text, &t, &v, &c);
   ASSERT_EQ(o.text, "ok");
@@ -233,7 +233,7 @@ TEST(PdfSealRepliesJsonTest, SealOutputAndListsUseTheStateBytes) {
       R"({"id":"id-1","signerName":"Ada","reason":"r","location":"l",)"
       R"("signedAt":"2024-05-01T10:00:00+00:00","sha256Hex":"ab",)"
       R"("algorithm":"SHA-256 / Velmora Seal","verified":true,"certificateSubject":null,)"
-      R"("pageIndex":2,"note":null})";
+      R"("pageIndex":2,"note":null,"signerTrusted":null})";
   std::string one, list, empty, output;
   write_pdf_signature_info_json(info, one);
   write_pdf_signature_list_json({info, info}, list);

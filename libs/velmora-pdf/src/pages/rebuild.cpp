@@ -17,6 +17,8 @@
 
 #include "pages/picture_pages.h"
 #include "qpdf_io/page_tree.h"
+#include "qpdf_io/qpdf_file.h"
+#include "velmora/pdf/sign/sign.h"
 
 namespace velmora_pdf::pages {
 
@@ -104,12 +106,20 @@ void cut_bad_field_links(QPDF& pdf) {
 
 PdfResult<Source> open_source(const std::string& bytes, std::size_t number) {
   const std::string label = "file " + std::to_string(number);
-  if (bytes.compare(0, 5, "%PDF-") != 0)
+  // Where opening finds the header: anywhere in the first kilobyte, as readers look for it.
+  if (!sign::pdf_header_offset(bytes))
     return PdfError::invalid_pdf(label + ": File does not begin with %PDF- header");
   Source s{std::make_unique<QPDF>(), nullptr};
   s.pdf->setSuppressWarnings(true);
-  s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
-  if (s.pdf->isEncrypted()) return PdfError::invalid_pdf(label + ": encrypted files cannot be reorganised");
+  try {
+    s.pdf->processMemoryFile(label.c_str(), bytes.data(), bytes.size());
+  } catch (const QPDFExc& e) {
+    // qpdf's "invalid password" would blame a password nobody typed.
+    return PdfError::invalid_pdf(label + ": " + update::describe(e));
+  }
+  // A file that opens without a password is reorganised as its owner allows.
+  if (s.pdf->isEncrypted() && !s.pdf->allowModifyAssembly())
+    return PdfError::invalid_pdf(label + ": the file's owner does not allow reorganising its pages");
   update::settle_page_tree(*s.pdf);
   if (s.pdf->getAllPages().size() > kMaxPages)
     return PdfError::invalid_pdf(label + ": more than " + std::to_string(kMaxPages) + " pages");
@@ -143,6 +153,34 @@ void settle_annotations(QPDFObjectHandle page) {
   }
   if (kept.size() != static_cast<std::size_t>(annots.getArrayNItems()))
     page.replaceKey("/Annots", QPDFObjectHandle::newArray(kept));
+}
+
+// What makes the file what it is beyond its pages goes with them when they all come from one
+// file: its XMP metadata (a PDF/A claim among it), output intents and language; its structure
+// tree and /MarkInfo only when every page of it is there exactly once, so that the tree's page
+// references and the pages' marked-content numbers still match. A mix of files claims none of it.
+void carry_document_parts(QPDF& out, std::vector<Source>& sources, const std::vector<Placement>& placements) {
+  const std::size_t from = placements.front().source;
+  for (const auto& p : placements) {
+    if (p.source != from) return;
+  }
+  QPDF& source = *sources[from].pdf;
+  QPDFObjectHandle catalog = source.getRoot();
+  QPDFObjectHandle root = out.getRoot();
+  auto carry = [&](const char* key) {
+    if (!catalog.hasKey(key)) return;
+    QPDFObjectHandle value = catalog.getKey(key);
+    // Only indirect objects cross between files; a direct one goes as it was, its references copied.
+    if (value.isIndirect()) return root.replaceKey(key, out.copyForeignObject(value));
+    root.replaceKey(key, out.copyForeignObject(source.makeIndirectObject(value)).shallowCopy());
+  };
+  for (const char* key : {"/Metadata", "/OutputIntents", "/Lang"}) carry(key);
+  const std::size_t count = source.getAllPages().size();
+  std::set<std::size_t> pages;
+  for (const auto& p : placements) pages.insert(p.page);
+  if (pages.size() != placements.size() || pages.size() != count) return;
+  // The pages are copied already: the tree's /Pg references land on those copies.
+  for (const char* key : {"/StructTreeRoot", "/MarkInfo"}) carry(key);
 }
 
 PdfResult<std::string> rebuild(const RebuildRequest& request) {
@@ -259,6 +297,8 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
     if (placements[i].rotation != 0) QPDFPageObjectHelper(placed[i]).rotatePage(placements[i].rotation, true);
   }
 
+  carry_document_parts(out, sources, placements);
+
   QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
   if (!request.title.empty()) info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(request.title));
   if (!request.author.empty()) info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(request.author));
@@ -275,6 +315,12 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
     if (s.pdf->getPDFVersion() > version) version = s.pdf->getPDFVersion();
   }
   writer.setMinimumPDFVersion(version);
+  // The new file keeps the encryption, and so the restrictions, of the first encrypted source.
+  for (const auto& s : sources) {
+    if (!s.pdf->isEncrypted()) continue;
+    writer.copyEncryptionParameters(*s.pdf);
+    break;
+  }
   writer.write();
   auto buffer = writer.getBufferSharedPointer();
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());

@@ -7,6 +7,7 @@
 #include "update/annotation_drawing.h"
 #include "qpdf_io/appearance_writer.h"
 #include "qpdf_io/file_update.h"
+#include "qpdf_io/update_encryption.h"
 #include "velmora/model/pdf/pdf_json.h"
 
 namespace velmora_pdf::update {
@@ -68,7 +69,9 @@ std::string write_annotation(FileUpdate& update, AppearanceFonts& fonts, const v
 PdfResult<std::string> write(std::string_view pdf, QpdfFile& file,
                              const std::vector<velmora_model::pdf::PdfAnnotation>& annotations) {
   QPDF& q = *file.pdf;
-  if (q.isEncrypted()) return PdfError::invalid_pdf("encrypted files keep annotations in the annotation line only");
+  // A file that forbids annotating, or encrypts in a way of its own, is left as it is.
+  if (q.isEncrypted() && (!q.allowModifyAnnotation() || !encryption_of(q).writable))
+    return PdfError::invalid_pdf("this encrypted file keeps annotations in the annotation line only");
   std::vector<QPDFObjectHandle> pages = q.getAllPages();
   FileUpdate update(pdf, file);
 
@@ -115,7 +118,6 @@ PdfResult<std::string> write(std::string_view pdf, QpdfFile& file,
 
 std::optional<OwnAnnotations> read(QpdfFile& file) {
   QPDF& q = *file.pdf;
-  if (q.isEncrypted()) return std::nullopt;
   OwnAnnotations out;
   std::vector<QPDFObjectHandle> pages = q.getAllPages();
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -158,7 +160,7 @@ PdfResult<std::string> write_annotation_objects(std::string_view pdf,
                                                 const std::vector<velmora_model::pdf::PdfAnnotation>& annotations) {
   auto file = open_qpdf(pdf);
   if (!file.ok()) return file.error();
-  if (file.value().needs_password) return PdfError::invalid_pdf("the file is encrypted and needs a password");
+  if (file.value().needs_password) return PdfError::invalid_pdf(std::string(kNeedsPassword));
   return guarded([&] { return write(pdf, file.value(), annotations); });
 }
 

@@ -16,8 +16,9 @@ namespace velmora_pdf::update {
 
 // `pdf` with the update appended; `pdf` itself when it holds none of ours and the list is
 // empty. Annotations on pages the file does not have, redaction boxes and ink strokes of fewer
-// than two points get no object. Fails with InvalidPdf when qpdf cannot read the file or the
-// file is encrypted (its objects would have to be encrypted too).
+// than two points get no object; the objects of an encrypted file are encrypted with its key.
+// Fails with InvalidPdf when qpdf cannot read the file, or the file is encrypted in a way this
+// cannot write or forbids changing annotations.
 PdfResult<std::string> write_annotation_objects(std::string_view pdf,
                                                 const std::vector<velmora_model::pdf::PdfAnnotation>& annotations);
 
@@ -32,8 +33,7 @@ struct OwnAnnotations {
   std::size_t objects = 0;
 };
 
-// The annotations of ours on the file's pages; none when qpdf cannot read the file or it is
-// encrypted. Never throws.
+// The annotations of ours on the file's pages; none when qpdf cannot read the file. Never throws.
 std::optional<OwnAnnotations> read_annotation_objects(std::string_view pdf);
 
 }  // namespace velmora_pdf::update

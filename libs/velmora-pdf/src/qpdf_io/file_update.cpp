@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
+#include "qpdf_io/update_encryption.h"
 #include "sign/file_tail.h"
 
 namespace velmora_pdf::update {
@@ -57,6 +59,11 @@ void FileUpdate::add(ObjectNumber number, std::string body) {
   objects_.push_back({number.number, number.generation, std::move(body)});
 }
 
+void FileUpdate::add_signature_value(ObjectNumber number, std::string body) {
+  signature_value_ = number.number;
+  add(number, std::move(body));
+}
+
 bool FileUpdate::in_file(QPDFObjectHandle object) const {
   return object.isIndirect() && xref_.count(object.getObjGen()) > 0;
 }
@@ -81,11 +88,18 @@ std::string FileUpdate::dictionary_with(QPDFObjectHandle dictionary, std::initia
 
 PageFrame FileUpdate::frame(QPDFObjectHandle page) {
   QPDFPageObjectHelper helper(page);
+  auto normal = [](QPDFObjectHandle::Rectangle r) {
+    return UserRect{std::min(r.llx, r.urx), std::min(r.lly, r.ury), std::max(r.llx, r.urx), std::max(r.lly, r.ury)};
+  };
   UserRect box{0, 0, 612, 792};
+  QPDFObjectHandle media = helper.getMediaBox(false);
+  if (media.isRectangle()) box = normal(media.getArrayAsRectangle());
+  // Viewers show the crop box clipped to the media box, and the media box where they do not meet.
   QPDFObjectHandle crop = helper.getCropBox(false, false);
   if (crop.isRectangle()) {
-    const auto r = crop.getArrayAsRectangle();
-    box = {r.llx, r.lly, r.urx, r.ury};
+    const UserRect c = normal(crop.getArrayAsRectangle());
+    const UserRect clipped{std::max(c.x1, box.x1), std::max(c.y1, box.y1), std::min(c.x2, box.x2), std::min(c.y2, box.y2)};
+    if (clipped.x2 > clipped.x1 && clipped.y2 > clipped.y1) box = clipped;
   }
   int rotation = 0;
   QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
@@ -117,6 +131,17 @@ std::string FileUpdate::finish() {
   t.root = trailer.getKey("/Root").unparse();
   if (QPDFObjectHandle info = trailer.getKey("/Info"); !info.isNull()) t.info = info.unparse();
   if (QPDFObjectHandle id = trailer.getKey("/ID"); id.isArray()) t.id = id.unparse();
+  // Readers take the encryption from the last trailer: without it they would read the file's
+  // own objects as plain.
+  if (QPDFObjectHandle encrypt = trailer.getKey("/Encrypt"); !encrypt.isNull()) {
+    t.encrypt = encrypt.isIndirect() ? encrypt.unparse() : encrypt.unparseResolved();
+    const auto found = encryption_of(*file_.pdf);
+    if (!found.writable) throw std::runtime_error("the file's encryption cannot be written");
+    if (found.encryption) {
+      for (NewObject& o : objects_)
+        o.body = found.encryption->encrypt_body(o.number, o.generation, o.body, signature_value_ == o.number);
+    }
+  }
   t.size = next_;
 
   const auto last = sign::detail::last_startxref_offsets(bytes_, {bytes_.size()}).front();

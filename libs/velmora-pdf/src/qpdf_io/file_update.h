@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class FileUpdate {
   void reuse(std::vector<ObjectNumber> numbers);
   ObjectNumber allocate();
   void add(ObjectNumber number, std::string body);
+  // A signature dictionary, whose /Contents stays unencrypted in an encrypted file.
+  void add_signature_value(ObjectNumber number, std::string body);
 
   // Whether the object stands in the file's own cross-reference data (qpdf makes objects of its
   // own when it repairs a page tree; those cannot be rewritten).
@@ -46,7 +49,8 @@ class FileUpdate {
   static std::string dictionary_with(QPDFObjectHandle dictionary, std::initializer_list<std::string_view> removed,
                                      std::string_view extra);
 
-  // The page as the viewer shows it: crop box (or media box) and /Rotate, both inherited.
+  // The page as the viewer shows it: crop box clipped to the media box (or the media box) and
+  // /Rotate, all inherited.
   static PageFrame frame(QPDFObjectHandle page);
   // Gives the page the annotation list `entries` (texts of references or dictionaries),
   // rewriting its /Annots array where that is an object of its own, else the page. False when
@@ -63,6 +67,7 @@ class FileUpdate {
   std::deque<ObjectNumber> reuse_;
   std::uint32_t next_ = 1;
   std::vector<NewObject> objects_;
+  std::optional<std::uint32_t> signature_value_;
 };
 
 }  // namespace velmora_pdf::update

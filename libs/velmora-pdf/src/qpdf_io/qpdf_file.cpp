@@ -11,7 +11,7 @@ namespace velmora_pdf::update {
 std::string describe(const QPDFExc& e) {
   std::string detail = e.getMessageDetail();
   if (detail.empty()) detail = e.what();
-  if (e.getErrorCode() == qpdf_e_password) return "the file is encrypted and needs a password";
+  if (e.getErrorCode() == qpdf_e_password) return std::string(kNeedsPassword);
   return "the file cannot be read as PDF (" + detail + ")";
 }
 

@@ -36,6 +36,9 @@ bool damaged(QPDF& pdf);
 // rebuild: when that ends in failure (a missing root, no pages), the cause is in its warnings.
 bool ran_out_of_memory(QPDF& pdf);
 
+// Why a file that needs a password to open is refused: the back end never gets the password.
+inline constexpr std::string_view kNeedsPassword = "the file is encrypted and needs a password";
+
 // qpdf's reason in a sentence of our own, without its file name and offset.
 std::string describe(const QPDFExc& e);
 

@@ -4,6 +4,7 @@
 
 #include "qpdf_io/appearance_writer.h"
 #include "qpdf_io/file_update.h"
+#include "qpdf_io/update_encryption.h"
 #include "update/annotation_drawing.h"
 #include "velmora/pdf/canvas/text.h"
 
@@ -26,7 +27,11 @@ std::string items_of(QPDFObjectHandle array) {
 PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const SignatureField& field,
                                      std::size_t signature_bytes) {
   QPDF& q = *file.pdf;
-  if (q.isEncrypted()) return PdfError::signing("encrypted files cannot be signed with a certificate");
+  if (q.isEncrypted()) {
+    if (!encryption_of(q).writable)
+      return PdfError::signing("the file is encrypted in a way that cannot be written, so it cannot be signed with a certificate");
+    if (!q.allowModifyForm()) return PdfError::signing("the file's owner does not allow signing it");
+  }
   std::vector<QPDFObjectHandle> pages = q.getAllPages();
   QPDFObjectHandle catalog = q.getRoot();
   FileUpdate update(pdf, file);
@@ -56,7 +61,7 @@ PdfResult<PreparedSignature> prepare(std::string_view pdf, QpdfFile& file, const
   if (!field.reason.empty()) signature += " /Reason " + canvas::encode_pdf_text_string(field.reason);
   if (!field.location.empty()) signature += " /Location " + canvas::encode_pdf_text_string(field.location);
   signature += " /Prop_Build << /App << /Name /Velmora >> >> >>";
-  update.add(value, signature);
+  update.add_signature_value(value, signature);
   // The widget shows the seal itself: the signed file needs no annotation after the signature.
   AppearanceFonts fonts(update);
   const std::string appearance = drawing ? write_appearance(update, fonts, *drawing) : std::string();
@@ -116,7 +121,7 @@ PdfResult<PreparedSignature> prepare_signature(std::string_view pdf, const Signa
                                                std::size_t signature_bytes) {
   auto file = open_qpdf(pdf);
   if (!file.ok()) return PdfError::signing(file.error().text());
-  if (file.value().needs_password) return PdfError::signing("encrypted files cannot be signed with a certificate");
+  if (file.value().needs_password) return PdfError::signing(std::string(kNeedsPassword));
   auto prepared = guarded([&] { return prepare(pdf, file.value(), field, signature_bytes); });
   if (!prepared.ok() && prepared.error().kind() != PdfError::Kind::Signing)
     return PdfError::signing(prepared.error().text());

@@ -37,7 +37,8 @@ struct PreparedSignature {
 };
 
 // `pdf` with the update, leaving room for `signature_bytes` bytes of signature. Fails with
-// Signing when the file is encrypted or qpdf cannot read it (naming why).
+// Signing when the file is encrypted in a way this cannot write, forbids filling in its fields,
+// or qpdf cannot read it (naming why).
 PdfResult<PreparedSignature> prepare_signature(std::string_view pdf, const SignatureField& field,
                                                std::size_t signature_bytes);
 

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "openssl_thread.h"
+#include <openssl/x509v3.h>
 
 namespace velmora_pdf::sign::detail {
 namespace {
@@ -103,6 +106,79 @@ std::optional<std::string> verify_detached(std::string_view der, const std::vect
   ERR_clear_error();
   if (!valid) return std::nullopt;
   return subject;
+}
+
+std::optional<DetachedSigner> read_detached(std::string_view der, const std::vector<std::string_view>& parts) {
+  DetachedSigner out;
+  out.holds = verify_detached(der, parts).has_value();
+  ThreadStateRelease release;
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  Cms cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(der.size())), CMS_ContentInfo_free);
+  if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed || CMS_set1_signers_certs(cms.get(), nullptr, 0) < 0) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms.get());
+  X509* certificate = nullptr;
+  if (signers && sk_CMS_SignerInfo_num(signers) > 0)
+    CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, 0), nullptr, &certificate, nullptr, nullptr);
+  if (!certificate) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
+  out.subject = one_line_subject(certificate);
+  X509_NAME* name = X509_get_subject_name(certificate);
+  const int at = X509_NAME_get_index_by_NID(name, NID_commonName, -1);
+  unsigned char* utf8 = nullptr;
+  const int length = at >= 0 ? ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, at))) : -1;
+  if (length > 0) out.common_name.assign(reinterpret_cast<char*>(utf8), static_cast<std::size_t>(length));
+  OPENSSL_free(utf8);
+
+  auto* when = static_cast<ASN1_TYPE*>(nullptr);
+  const int time_at = CMS_signed_get_attr_by_NID(sk_CMS_SignerInfo_value(signers, 0), NID_pkcs9_signingTime, -1);
+  if (time_at >= 0) {
+    X509_ATTRIBUTE* attribute = CMS_signed_get_attr(sk_CMS_SignerInfo_value(signers, 0), time_at);
+    when = X509_ATTRIBUTE_get0_type(attribute, 0);
+  }
+  struct tm tm {};
+  if (when && (when->type == V_ASN1_UTCTIME || when->type == V_ASN1_GENERALIZEDTIME)) {
+    ASN1_TIME* time = when->type == V_ASN1_UTCTIME ? reinterpret_cast<ASN1_TIME*>(when->value.utctime)
+                                                   : reinterpret_cast<ASN1_TIME*>(when->value.generalizedtime);
+    if (ASN1_TIME_to_tm(time, &tm) == 1) {
+      char text[80];
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                    tm.tm_hour, tm.tm_min, tm.tm_sec);
+      out.signing_time = text;
+    }
+  }
+
+  // Trust is judged as a reader would: the certificates the signature carries may fill the
+  // chain, only the system's store may end it.
+  std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
+  std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+  STACK_OF(X509)* carried = CMS_get1_certs(cms.get());
+  if (store && context && X509_STORE_set_default_paths(store.get()) == 1 &&
+      X509_STORE_CTX_init(context.get(), store.get(), certificate, carried) == 1) {
+    X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_ANY);
+    out.trusted = X509_verify_cert(context.get()) == 1;
+  }
+  sk_X509_pop_free(carried, X509_free);
+
+  // The parts are hashed where they lie: a large file is not copied for its digest.
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digest_size = 0;
+  bool hashed = ctx && EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) == 1;
+  for (std::string_view part : parts) hashed = hashed && EVP_DigestUpdate(ctx.get(), part.data(), part.size()) == 1;
+  if (hashed && EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) == 1) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < digest_size; ++i) {
+      out.sha256_hex.push_back(kHex[digest[i] >> 4]);
+      out.sha256_hex.push_back(kHex[digest[i] & 15]);
+    }
+  }
+  ERR_clear_error();
+  return out;
 }
 
 }  // namespace velmora_pdf::sign::detail

@@ -26,4 +26,17 @@ std::size_t signature_size_bound(const Credentials& credentials);
 // the certificate are not judged (readers report those themselves). Never fails.
 std::optional<std::string> verify_detached(std::string_view der, const std::vector<std::string_view>& parts);
 
+// What a signature another program made says of its signer: read whether or not it holds.
+struct DetachedSigner {
+  bool holds = false;         // as verify_detached judges it
+  std::string subject;        // as one_line_subject gives it
+  std::string common_name;    // empty when the subject has none
+  std::string signing_time;   // ISO 8601 UTC from the signed attributes, or empty
+  bool trusted = false;       // the certificate chains to an authority of the system's store
+  std::string sha256_hex;     // of the signed parts
+};
+
+// None when `der` is no SignedData with a signer certificate. Never fails.
+std::optional<DetachedSigner> read_detached(std::string_view der, const std::vector<std::string_view>& parts);
+
 }  // namespace velmora_pdf::sign::detail

@@ -9,6 +9,8 @@
 #include "sha256.h"
 #include "velmora/pdf/sign/sign.h"
 
+#include <set>
+
 namespace velmora_pdf::sign {
 namespace {
 
@@ -29,7 +31,11 @@ SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSea
                                update::LaterChanges& later) {
   const SignatureCheck missing{false, PdfSealNote::certificateSignatureMissing};
   const std::string name = std::string(update::kFieldPrefix) + record.id;
-  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos) return missing;
+  // The field's name shows in the bytes unless the file encrypts its strings.
+  if (detail::find_bytes(bytes, name, 0) == std::string_view::npos &&
+      detail::find_bytes(bytes, "/Encrypt", 0) == std::string_view::npos) {
+    return missing;
+  }
   QPDF* pdf = later.full();
   if (!pdf) return {};
   const auto range = update::signature_byte_range(*pdf, record.id);
@@ -54,6 +60,47 @@ SignatureCheck check_signature(std::string_view bytes, const detail::EmbeddedSea
   SignatureCheck out{true, std::nullopt, std::move(subject)};
   if (after + rest < bytes.size()) out.note = PdfSealNote::coversEarlierRevision;
   return out;
+}
+
+// A signature field another program signed, as the seal list shows it: verified when its CMS
+// signature holds over its byte range, which begins the file and leaves out exactly its
+// hex string; a holding signature that bytes follow covers an earlier revision.
+PdfSignatureInfo other_signature(std::string_view bytes, const update::SignedField& field) {
+  PdfSignatureInfo info;
+  info.id = "field:" + field.name;
+  info.signer_name = field.signer_name;
+  info.signed_at = field.signed_at;
+  info.algorithm = field.sub_filter;
+  info.page_index = field.page_index;
+  if (!field.byte_range) return info;
+  const std::uint64_t start = (*field.byte_range)[0], hole = (*field.byte_range)[1], after = (*field.byte_range)[2],
+                      rest = (*field.byte_range)[3];
+  if (start != 0 || after < hole + 2 || after > bytes.size() || rest > bytes.size() - after || bytes[hole] != '<' ||
+      bytes[after - 1] != '>') {
+    return info;
+  }
+  std::string der;
+  der.reserve((after - hole) / 2);
+  for (std::uint64_t i = hole + 1; i + 3 <= after; i += 2) {
+    const int hi = canvas::detail::hex_digit(bytes[i]);
+    const int lo = canvas::detail::hex_digit(bytes[i + 1]);
+    if (hi < 0 || lo < 0) return info;
+    der.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  const auto signer = detail::read_detached(der, {bytes.substr(0, hole), bytes.substr(after, rest)});
+  if (!signer) return info;
+  // The certificate names the signer; the dictionary's /Name is anyone's text.
+  if (!signer->common_name.empty()) info.signer_name = signer->common_name;
+  // The signed attributes' time is the signature's own, as readers show it; /M only stands in.
+  if (!signer->signing_time.empty()) info.signed_at = signer->signing_time;
+  info.sha256_hex = signer->sha256_hex;
+  info.certificate_subject = signer->subject;
+  info.verified = signer->holds;
+  if (signer->holds) {
+    info.signer_trusted = signer->trusted;
+    if (after + rest < bytes.size()) info.note = PdfSealNote::coversEarlierRevision;
+  }
+  return info;
 }
 
 }  // namespace
@@ -102,12 +149,24 @@ std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes) {
         signature.holds &&
         (clean_tails[k] || (parsed++ < kParsedChecks && later.only_annotations_after(lengths[k])));
   }
+  std::set<std::string> ours;
+  for (const auto& record : records) ours.insert(std::string(update::kFieldPrefix) + record.id);
   std::vector<PdfSignatureInfo> out;
   out.reserve(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].algorithm != kAlgorithmPlain) records[i].certificate_subject = std::move(subjects[i]);
     out.push_back(detail::to_signature_info(std::move(records[i]), verified[i]));
     out.back().note = notes[i];
+  }
+  // Signatures other programs made, after ours; a parse is needed only when a field may be there.
+  if (detail::find_bytes(bytes, "/Sig", 0) != std::string_view::npos ||
+      detail::find_bytes(bytes, "/Encrypt", 0) != std::string_view::npos ||
+      detail::find_bytes(bytes, "/ObjStm", 0) != std::string_view::npos) {
+    if (QPDF* pdf = later.full()) {
+      for (const auto& field : update::signature_fields(*pdf)) {
+        if (!ours.count(field.name)) out.push_back(other_signature(bytes, field));
+      }
+    }
   }
   return out;
 }

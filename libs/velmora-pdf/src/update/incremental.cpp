@@ -36,6 +36,7 @@ std::string trailer_keys(const UpdateTrailer& trailer, std::uint32_t size) {
   std::string out = "/Size " + std::to_string(size) + " /Root " + trailer.root;
   if (!trailer.info.empty()) out += " /Info " + trailer.info;
   if (!trailer.id.empty()) out += " /ID " + trailer.id;
+  if (!trailer.encrypt.empty()) out += " /Encrypt " + trailer.encrypt;
   if (trailer.prev) out += " /Prev " + std::to_string(*trailer.prev);
   return out;
 }

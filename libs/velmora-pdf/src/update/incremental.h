@@ -31,6 +31,7 @@ struct UpdateTrailer {
   std::string root;  // "1 0 R"
   std::string info;  // empty when the file has no document information
   std::string id;    // "[<...> <...>]", or empty
+  std::string encrypt;  // the file's "/Encrypt" value, or empty
   std::uint32_t size = 0;
   // The file's last cross-reference section. Without one the update lists every object of
   // `existing` as well: a file whose table had to be rebuilt has no section to point back at.

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "pages/page_fixtures.h"
+#include "sign/qpdf_fixture.h"
 #include "velmora/json/base64.h"
 #include "png_fixture.h"
 #include "velmora/pdf/pages/rebuild.h"
@@ -54,7 +55,8 @@ std::string rebuilt(const RebuildRequest& request) {
 
 TEST(RebuildPdfPages, CopiesPagesInOrderWithTheirOwnContentAndAddedRotation) {
   const std::string review = review_pdf();
-  const std::string plain = plain_pdf(3);
+  // The second file as a mail gateway leaves it: bytes before its header, which readers skip.
+  const std::string plain = std::string(300, '#') + "\n" + plain_pdf(3);
   auto sources = parse(review);
   auto plains = parse(plain);
   struct Case {
@@ -188,14 +190,22 @@ TEST(RebuildPdfPages, RefusesWithAMessageAndNeverThrows) {
   const std::vector<Case> cases = {
       {{{plain}, {}, "", ""}, "Invalid PDF document: no pages to write"},
       {{{"hello"}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: File does not begin with %PDF- header"},
+      {{{std::string(1024, '#') + plain}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: File does not begin with %PDF- header"},
       {{{plain}, {SourcePage{1, 1, 0}}, "", ""}, "Invalid PDF document: page 1: there is no file 2"},
       {{{plain}, {SourcePage{0, 1, 0}, SourcePage{0, 3, 0}}, "", ""}, "Invalid PDF document: page 2: file 1 has no page 3 (it has 2)"},
       {{{plain}, {SourcePage{0, 0, 0}}, "", ""}, "Invalid PDF document: page 1: page numbers start at 1"},
       {{{plain}, {SourcePage{0, 1, 45}}, "", ""}, "Invalid PDF document: page 1: rotation 45 is not a multiple of 90"},
       {{{}, {BlankPage{0, 842}}, "", ""}, "Invalid PDF document: page 1: page size 0 x 842 points is outside 3 to 14400"},
       {{{}, {PicturePage{"data:image/png;base64,AAAA", 100, 100}}, "", ""}, "Invalid PDF document: page 1: the picture cannot be read"},
-      {{{encrypted}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: "},
-      {{{"%PDF-1.4\n" + std::string(200, '\0')}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: "},
+      // The true reason for each refusal: a password nobody typed is not "invalid".
+      {{{encrypted}, {SourcePage{0, 1, 0}}, "", ""}, "Invalid PDF document: file 1: the file is encrypted and needs a password"},
+      {{{plain, sign::testing::rewritten(plain, {.user_password = "open"})}, {SourcePage{0, 1, 0}, SourcePage{1, 1, 0}}, "", ""},
+       "Invalid PDF document: file 2: the file is encrypted and needs a password"},
+      {{{sign::testing::rewritten(plain, {.user_password = "", .assemble = false})}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: the file's owner does not allow reorganising its pages"},
+      {{{"%PDF-1.4\n" + std::string(200, '\0')}, {SourcePage{0, 1, 0}}, "", ""},
+       "Invalid PDF document: file 1: the file cannot be read as PDF ("},
       {{{damaged}, {SourcePage{0, 2, 0}}, "", ""}, "Invalid PDF document: "},
   };
   for (const auto& c : cases) {

@@ -156,8 +156,11 @@ TEST_F(Certificate, RefusalsWriteNothing) {
                         // A space before the hyphen passes the path check: it is a file name.
                         Case{" -in", "s3cret", pdf, failed + "Cannot read the certificate file: No such file or directory"},
                         Case{"-in", "s3cret", pdf, failed + "Invalid certificate path"},
-                        Case{"ada.p12", "s3cret", rewritten(pdf, {.user_password = ""}),
-                             failed + "encrypted files cannot be signed with a certificate"},
+                        Case{"ada.p12", "s3cret", rewritten(pdf, {.user_password = "", .fill_forms = false}),
+                             failed + "the file's owner does not allow signing it"},
+                        // The password the viewer took never reaches the back end: that is what stops it.
+                        Case{"ada.p12", "s3cret", rewritten(pdf, {.user_password = "open"}),
+                             failed + "the file is encrypted and needs a password"},
                         Case{"ada.p12", "s3cret", "%PDF-1.7\n", failed + "the file cannot be read as PDF ("}}) {
     PdfSignRequest r = request(c.file, c.password);
     if (c.file.empty()) r.p12_path = dir_->string();

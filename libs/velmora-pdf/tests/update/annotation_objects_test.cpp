@@ -113,6 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ink", ink(), "/Ink", {"/InkList [ [ 30.00 100.00 150.00 150.00 ] ]", "/C [ 0.000 0.000 1.000 ]", "/BS << /W 1.12 >>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The box (0.1, 0.2, 0.5, 0.25) of the page as viewers show it: its crop box clipped to its
+// media box (the media box where they do not meet), turned by its own or an inherited /Rotate.
+TEST(AnnotationObjects, MarksLieOnThePageAsShown) {
+  struct Case {
+    const char* name;
+    std::string pages;  // entries of the page tree's node
+    std::string page;   // entries of the page
+    const char* rect;
+  };
+  const Case cases[] = {
+      {"media box", "", "/MediaBox [0 0 300 200]", "[ 30.00 110.00 180.00 160.00 ]"},
+      {"media box away from the origin", "", "/MediaBox [100 100 400 300]", "[ 130.00 210.00 280.00 260.00 ]"},
+      {"crop box inside", "", "/MediaBox [0 0 300 200] /CropBox [50 50 250 150]", "[ 70.00 105.00 170.00 130.00 ]"},
+      {"crop box beyond the media box", "", "/MediaBox [0 0 300 200] /CropBox [-100 -100 300 250]",
+       "[ 30.00 110.00 180.00 160.00 ]"},
+      {"crop box apart from the media box", "", "/MediaBox [0 0 300 200] /CropBox [400 400 500 500]",
+       "[ 30.00 110.00 180.00 160.00 ]"},
+      {"inherited media box and turn", "/MediaBox [0 0 300 200] /Rotate 90", "", "[ 60.00 20.00 135.00 120.00 ]"},
+  };
+  for (const Case& c : cases) {
+    const std::string pdf = pdf_of({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 " + c.pages + " >>",
+                                    "<< /Type /Page /Parent 2 0 R " + c.page + " /Contents 4 0 R >>", stream_body("")});
+    Parsed saved(embed(pdf, {make("h", PdfAnnotationKind::highlight, std::nullopt)}));
+    auto list = saved.annotations(0);
+    ASSERT_EQ(list.size(), 1u) << c.name;
+    EXPECT_EQ(list[0].getKey("/Rect").unparse(), c.rect) << c.name;
+  }
+}
+
 // What an earlier save wrote goes; what other programs put on the page stays.
 TEST(AnnotationObjects, SavingAgainReplacesOurs) {
   std::string other = updated(minimal_pdf(2), {{4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << "
@@ -172,7 +202,7 @@ TEST(AnnotationObjects, UpdatesEveryKindOfFile) {
   }
 }
 
-// Encrypted files, pages the file lacks and strokes of one point keep the annotation line only.
+// Pages the file lacks and strokes of one point keep the annotation line only, in encrypted files too.
 TEST(AnnotationObjects, SomeRecordsStayInTheLineOnly) {
   PdfAnnotation far = make("far", PdfAnnotationKind::stickyNote, "x");
   far.page_index = 7;
@@ -183,8 +213,47 @@ TEST(AnnotationObjects, SomeRecordsStayInTheLineOnly) {
     EXPECT_TRUE(out.starts_with(pdf + "%VELMORA-ANNOT-V1:"));
     EXPECT_EQ(extract_pdf_annotations(out), (std::vector<PdfAnnotation>{far, dot}));
   }
+}
+
+// An encrypted file's marks are encrypted with its key, strings and streams alike, so that a
+// reader decrypting the file reads them as written; a file whose owner forbids annotating keeps
+// the annotation line only.
+TEST(AnnotationObjects, EncryptedFilesGetTheirMarksEncrypted) {
   const std::string encrypted = rewritten(minimal_pdf(2), {.user_password = ""});
-  EXPECT_TRUE(embed(encrypted, {make("a", PdfAnnotationKind::stickyNote, "x")}).starts_with(encrypted + "%VELMORA-ANNOT-V1:"));
+  const PdfAnnotation note = make("a", PdfAnnotationKind::stickyNote, "G\u00f6zden (ge\u00e7ti) \\ stream");
+  const std::string out = embed(encrypted, {note});
+  EXPECT_EQ(out.find("(Ada)", encrypted.size()), std::string::npos) << "a string left plain";
+  Parsed saved(out);
+  EXPECT_TRUE(saved.clean());
+  ASSERT_TRUE(saved.q.isEncrypted());
+  auto list = saved.annotations(0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].getKey("/Contents").getUTF8Value(), *note.text);
+  EXPECT_EQ(list[0].getKey("/T").getUTF8Value(), "Ada");
+  const auto appearance = list[0].getKey("/AP").getKey("/N").getStreamData(qpdf_dl_generalized);
+  const std::string drawn(reinterpret_cast<const char*>(appearance->getBuffer()), appearance->getSize());
+  EXPECT_NE(drawn.find(" re f"), std::string::npos) << drawn;
+  EXPECT_EQ(extract_pdf_annotations(out), std::vector<PdfAnnotation>{note});
+  // Read back from the objects alone, as after another program dropped the line.
+  EXPECT_EQ(extract_pdf_annotations(out.substr(0, out.rfind("%VELMORA-ANNOT-V1:"))), std::vector<PdfAnnotation>{note});
+
+  // Another program's note written into the page itself stays readable when the page is rewritten.
+  const std::string with_note = rewritten(
+      pdf_of({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [<< /Type /Annot "
+              "/Subtype /Text /Rect [10 10 30 30] /Contents (Hello \\(from\\) elsewhere) /T (Bob) >>] >>",
+              stream_body("")}),
+      {.user_password = ""});
+  Parsed both(embed(with_note, {note}));
+  EXPECT_TRUE(both.clean());
+  auto on_page = both.annotations(0);
+  ASSERT_EQ(on_page.size(), 2u);
+  EXPECT_EQ(on_page[0].getKey("/Contents").getUTF8Value(), "Hello (from) elsewhere");
+  EXPECT_EQ(on_page[0].getKey("/T").getUTF8Value(), "Bob");
+  EXPECT_EQ(on_page[1].getKey("/Contents").getUTF8Value(), *note.text);
+
+  const std::string forbidden = rewritten(minimal_pdf(2), {.user_password = "", .annotate = false});
+  EXPECT_TRUE(embed(forbidden, {note}).starts_with(forbidden + "%VELMORA-ANNOT-V1:"));
 }
 
 }  // namespace

@@ -18,8 +18,14 @@ export function SealPanel({ records, total, onPage }: { records: readonly PdfSig
   );
 }
 
+// The signing time in the reader's language; text that is no time is shown as written.
+function shownTime(iso: string, language: string): string {
+  const when = new Date(iso);
+  return Number.isNaN(when.getTime()) ? iso : when.toLocaleString(language);
+}
+
 function SealCard({ record: r, total, onPage }: { record: PdfSignatureInfo; total: number; onPage: (n: number) => void }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const kind = sealKind(r);
   const badge = r.verified ? t("pdf.verifiedBadge") : kind.key === "pdf.sealKindClaimOnly" ? t("pdf.notVerifiedBadge") : t("pdf.tamperedBadge");
   return (
@@ -36,12 +42,14 @@ function SealCard({ record: r, total, onPage }: { record: PdfSignatureInfo; tota
         {kind.key === "pdf.sealKindSigned" ? t(kind.key, { subject: kind.subject }) : t(kind.key)}
       </span>
       {r.verified && r.note === "coversEarlierRevision" && <small data-testid="pdf-seal-coverage">{t("pdf.sealCoversEarlier")}</small>}
+      {r.verified && r.signerTrusted === false && <small data-testid="pdf-seal-trust">{t("pdf.sealSignerNotTrusted")}</small>}
       <strong>{r.signerName}</strong>
-      <div>{r.reason}</div>
+      {r.reason && <div>{r.reason}</div>}
+      {r.signedAt && <small data-testid="pdf-seal-time">{t("pdf.sealSignedAt", { when: shownTime(r.signedAt, i18n.language) })}</small>}
       <small>
         {r.algorithm}
         <br />
-        SHA-256: {r.sha256Hex.slice(0, 18)}…
+        {r.sha256Hex && `SHA-256: ${r.sha256Hex.slice(0, 18)}…`}
       </small>
     </div>
   );

@@ -58,6 +58,9 @@ struct PdfSignatureInfo {
   std::optional<std::string> certificate_subject;
   std::uint32_t page_index = 0;
   std::optional<PdfSealNote> note;
+  // For a holding signature another program made: whether its certificate chains to an
+  // authority the system trusts. Empty where not judged.
+  std::optional<bool> signer_trusted;
   bool operator==(const PdfSignatureInfo&) const = default;
 };
 

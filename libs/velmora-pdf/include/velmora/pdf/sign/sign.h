@@ -50,7 +50,9 @@ struct SealedPdf {
 // Signing "Invalid certificate path" (a path beginning with '-'), what is wrong with the
 // certificate file (unreadable or no regular file, not PKCS#12, a wrong password, no
 // certificate or no private key in it, a key of another certificate), or why the file cannot
-// take a signature (encrypted, unreadable). Nothing is written on failure.
+// take a signature (encrypted in a way this cannot write, its owner forbids filling in its
+// fields, unreadable); an encrypted file's signature is encrypted as the file is, all but the
+// signature itself. Nothing is written on failure.
 PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& request);
 
 // One record per readable seal line, in file order; never fails, needs no PDF header. A seal is
@@ -62,12 +64,17 @@ PdfResult<SealedPdf> sign_pdf_bytes(std::string_view pdf, const PdfSignRequest& 
 // and is verified only by the CMS signature of its signature field over the signed byte range;
 // without that field it is unverified with the note `certificateSignatureMissing`, and a
 // signature that holds while updates follow its range carries `coversEarlierRevision`.
+// After them, one record per signature field another program signed (id "field:" and the
+// field's name, algorithm its /SubFilter): verified when its CMS signature holds over its byte
+// range, signer the certificate's common name, `coversEarlierRevision` when bytes follow the
+// range, and whether a system-trusted authority issued the certificate.
 std::vector<PdfSignatureInfo> verify_pdf_signatures(std::string_view bytes);
 
 // The bytes with the annotations as annotation objects of their pages (an incremental update
-// that also takes away the objects an earlier save wrote; encrypted files and files qpdf
-// cannot read get none) and the list appended as one line; the bytes unchanged when the list is
-// the one the file already holds (see extract_pdf_annotations). Fails with
+// that also takes away the objects an earlier save wrote, encrypted as the file is; files qpdf
+// cannot read, and encrypted ones that forbid annotating, get none) and the list appended as
+// one line; the bytes unchanged when the list is the one the file already holds (see
+// extract_pdf_annotations). Fails with
 // InvalidPdf "File does not begin with %PDF- header", or "Redaction boxes must be applied before
 // the PDF is written" for a list holding a redaction box (a highlight whose text is exactly
 // "REDACT"), which would hide nothing in the written file.
