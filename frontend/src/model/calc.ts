@@ -275,6 +275,8 @@ export interface Sheet {
   /** The first row and column the frozen panes' scrolled part shows; absent for the ones right past the frozen lines. */
   paneTopRow?: number | null;
   paneLeftCol?: number | null;
+  /** Rows whose stored height the file's program fitted to their text rather than set by hand, ascending; a save leaves them free to grow. */
+  fittedRows?: number[];
 }
 
 /** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */

@@ -465,7 +465,7 @@ class WorksheetWriter {
     if (const auto h = sheet_.row_heights.find(row); h != sheet_.row_heights.end() && std::isfinite(h->second)) {
       out_ += " ht=\"";
       append_fixed2(out_, row_points(h->second));
-      out_ += "\" customHeight=\"1\"";
+      out_ += std::binary_search(sheet_.fitted_rows.begin(), sheet_.fitted_rows.end(), row) ? "\"" : "\" customHeight=\"1\"";
     }
     if (!hidden_rows_.empty() && hidden_rows_.contains(row)) out_ += " hidden=\"1\"";
     append_outline(sheet_.row_outline, row);

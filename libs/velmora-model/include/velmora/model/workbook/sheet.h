@@ -124,6 +124,9 @@ struct Sheet {
   // "paneLeftCol"); none for the ones right past the frozen lines.
   std::optional<std::uint32_t> pane_top_row;
   std::optional<std::uint32_t> pane_left_col;
+  // Rows whose height in `row_heights` was fitted to their content by the program that wrote the
+  // file rather than set by hand, ascending (JSON "fittedRows"): a save leaves them free to grow.
+  std::vector<std::uint32_t> fitted_rows;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
