@@ -386,7 +386,9 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (title_rows && row == title_rows->first) tables_ += "<table:table-header-rows>";
     tables_ += "<table:table-row";
     if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
-      const bool fitted = std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
+      // Charts stand at a distance from the sheet's top: rows LibreOffice fitted anew would move
+      // them to other rows, so on a sheet with charts every height stays as it was.
+      const bool fitted = s.charts.empty() && std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
       if (auto name = sized_style(fitted ? fitted_row_styles_ : row_styles_, fitted ? "rf" : "ro", h->second)) {
         tables_ += " table:style-name=\"" + *name + "\"";
       }

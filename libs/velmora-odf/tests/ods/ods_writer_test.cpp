@@ -495,6 +495,13 @@ TEST(OdsWriter, FittedRowsStayFitted) {
   ASSERT_TRUE(back.ok()) << back.error().message();
   EXPECT_EQ(back->sheets[0].row_heights, s.row_heights);
   EXPECT_EQ(back->sheets[0].fitted_rows, s.fitted_rows);
+  // Beside a chart, which stands at a distance from the top, every height stays fixed.
+  s.charts.push_back(velmora_model::calc::ChartSpec{});
+  s.charts.back().data_range = "A1:A2";
+  auto charted = read_ods(*write_ods(book({s})));
+  ASSERT_TRUE(charted.ok()) << charted.error().message();
+  EXPECT_EQ(charted->sheets[0].row_heights, s.row_heights);
+  EXPECT_EQ(charted->sheets[0].fitted_rows, std::vector<std::uint32_t>{});
 }
 
 // Numbers are stored in the fewest digits that read back as the same double.
