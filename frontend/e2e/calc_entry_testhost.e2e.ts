@@ -132,6 +132,85 @@ for a in ["A1", "A2", "A3", "A4", "A5", "B1"]:
   await page.close();
 }, 240_000);
 
+/** The texts the grid drew since the page opened (recorded before the app draws a frame). */
+async function recordGridTexts(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const drawn = new Set<string>();
+    (window as unknown as { __gridTexts: Set<string> }).__gridTexts = drawn;
+    const fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, maxWidth?: number) {
+      drawn.add(String(text));
+      return maxWidth === undefined ? fill.call(this, text, x, y) : fill.call(this, text, x, y, maxWidth);
+    };
+  });
+}
+
+const gridShows = (page: Page, texts: string[]) => () =>
+  page.evaluate((want) => want.filter((t) => (window as unknown as { __gridTexts: Set<string> }).__gridTexts.has(t)), texts);
+
+testNeeding(missing)("in Turkish the grid, the formula bar and the editor write numbers with a decimal comma, and the file keeps the numbers", async () => {
+  const file = join(suite.home, "ondalik.xlsx");
+  python(
+    `
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws["A1"] = 1234.5
+ws["A2"] = 0.125; ws["A2"].number_format = "0.00%"
+ws["A3"] = 1.234
+ws["A4"] = datetime.date(2025, 1, 15); ws["A4"].number_format = "dd.mm.yyyy"
+ws["A5"] = 1234.5; ws["A5"].number_format = "#,##0.00"
+ws["A6"] = "=A1/4"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const opened = await appPage();
+  const { page, errors } = opened;
+  await recordGridTexts(page);
+  await page.reload();
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await chooseLanguage(page, "tr");
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  // As LibreOffice shows them in a Turkish locale.
+  const shown = ["1234,5", "12,50%", "1,234", "15.01.2025", "1.234,50", "308,625"];
+  await expect.poll(gridShows(page, shown), { timeout: 20_000 }).toEqual(shown);
+  expect(await gridShows(page, ["1234.5", "12.50%", "1.234", "1,234.50", "308.625"])()).toEqual([]);
+  expect([await inputOf(page, "A1"), await inputOf(page, "A3"), await resultOf(page, "A6")]).toEqual(["1234,5", "1,234", "308,625"]);
+
+  // Typed with a comma it is one and a half; an edit left as it was keeps the number.
+  await typeInto(page, "B1", "1,5");
+  await typeInto(page, "B2", "12,5%");
+  await clickCell(page, "A3");
+  await page.keyboard.press("F2");
+  await page.keyboard.press("Enter");
+  await typeInto(page, "B3", "=B1*2");
+  await expect.poll(() => resultOf(page, "B3"), { timeout: 20_000 }).toBe("3");
+  await expect.poll(gridShows(page, ["1,5", "12,50%"]), { timeout: 20_000 }).toEqual(["1,5", "12,50%"]);
+  expect([await inputOf(page, "B1"), await inputOf(page, "A3")]).toEqual(["1,5", "1,234"]);
+
+  const saved = join(suite.home, "ondalik-kayit.xlsx");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(saved), { timeout: 20_000 }).toBe(true);
+  const dir = join(suite.home, "lo-ondalik");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, saved], { stdio: "ignore", timeout: 120_000 });
+  const read = (path: string) =>
+    python(
+      `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+print(" ".join(repr(ws[a].value) for a in ["A1", "A3", "B1", "B2", "B3"]))
+`,
+      path,
+    ).trim();
+  // openpyxl reads our file, and LibreOffice's save of it, alike.
+  expect([read(saved), read(join(dir, "ondalik-kayit.xlsx"))]).toEqual(Array(2).fill("1234.5 1.234 1.5 0.125 3"));
+  expect(errors).toEqual([]);
+  await page.close();
+}, 240_000);
+
 testNeeding(missing)("a file's texts that look like Turkish numbers stay texts in the Turkish interface after an edit", async () => {
   const { page, errors } = await fileBook("texts.xlsx", `ws["A1"] = "1,5"; ws["A2"] = "15.03.2025"; ws["B1"] = "=ISTEXT(A1)"; ws["B2"] = "=ISTEXT(A2)"`);
   await typeInto(page, "C1", "=1+1");
