@@ -3,6 +3,7 @@
 
   row SHEET N fitted|fixed [HEIGHT]   each row with text and a style of its own (fods), a fixed
                                       row's height too; in an xlsx each row with a height: "height"
+  defaultcol SHEET WIDTH              an xlsx sheet's default column width
   number SHEET CELL VALUE             each number cell's value as read back to a double (repr)
 """
 import sys
@@ -12,6 +13,7 @@ if sys.argv[1].endswith('.xlsx'):
     import openpyxl
     wb = openpyxl.load_workbook(sys.argv[1], data_only=True)
     for ws in wb.worksheets:
+        print('defaultcol %s %r' % (ws.title, ws.sheet_format.defaultColWidth))
         for r, dim in sorted(ws.row_dimensions.items()):
             if dim.ht is not None:
                 print('height %s %d %r' % (ws.title, r, dim.ht))

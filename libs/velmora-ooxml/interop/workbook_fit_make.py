@@ -20,6 +20,8 @@ ws['A5'].font = Font(size=24)
 ws['A7'] = 'Düz'
 
 numbers = wb.create_sheet('Numbers')
+# Columns without a width of their own are wider than the program's default.
+numbers.sheet_format.defaultColWidth = 20
 for i, v in enumerate([1e300, -1.5e-300, 5e-324, 2.0 ** 53 + 1, -0.0, 123456.789, 1e-7], 1):
     numbers.cell(i, 1, v)
     numbers.cell(i, 2, '=A%d*1' % i)

@@ -404,7 +404,7 @@ TEST(WorkbookRows, FittedRowsStayFittedThroughUntouchedSaves) {
 // Numbers at the ends of what a double holds, stored by openpyxl or computed by formulas, saved
 // untouched by us as xlsx and as ods: openpyxl reads every digit of each back from our xlsx (the
 // results of the formulas too), and LibreOffice reads the same numbers from ours as from the
-// original.
+// original; the sheet's default column width comes back in our xlsx.
 TEST(WorkbookNumbers, ExtremeNumbersKeepEveryDigit) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
   ASSERT_TRUE(fs::exists(kCli)) << kCli;
@@ -431,6 +431,10 @@ TEST(WorkbookNumbers, ExtremeNumbersKeepEveryDigit) {
                              "C4 0.3333333333333333", "C5 9007199254740992.0"}) {
     EXPECT_NE(ours.find(std::string("number Numbers ") + result + "\n"), std::string::npos) << result << "\n" << ours;
   }
+  // The sheet's default column width comes back too.
+  EXPECT_NE(python("workbook_fit_dump.py", xlsx).find("defaultcol Numbers 20.0\n"), std::string::npos);
+  EXPECT_EQ(lines_of(python("workbook_fit_dump.py", libreoffice(xlsx, "xlsx", "ours-xlsx")), "defaultcol"),
+            lines_of(python("workbook_fit_dump.py", libreoffice(made, "xlsx", "made-xlsx")), "defaultcol"));
   // LibreOffice keeps fifteen digits in its own files: ours read as the original does.
   const std::string lo = lines_of(python("workbook_fit_dump.py", libreoffice(made, "fods", "original")), "number");
   ASSERT_NE(lo.find("number Numbers A1 1e+300\n"), std::string::npos) << lo;

@@ -679,6 +679,9 @@ class WorksheetReader {
       const auto height = get_attr(tag, "defaultRowHeight");
       const auto points = height ? parse_finite(*height) : std::nullopt;
       if (points && *points > 0) sheet_.default_row_height = row_px(*points);
+      const auto width = get_attr(tag, "defaultColWidth");
+      const auto chars = width ? parse_finite(*width) : std::nullopt;
+      if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt);
     } else {
       read_page_or_link(sheet_, tag, name);
     }

@@ -446,6 +446,28 @@ TEST(XlsxWriter, FittedRowHeightsStayFitted) {
   }
 }
 
+// The width of columns without one of their own comes back from a save, beside the rows' height.
+TEST(XlsxWriter, DefaultColumnWidthComesBack) {
+  ParsedStyles styles;
+  styles.cell_xfs.resize(1);
+  const std::vector<std::string> no_strings;
+  for (const char* width : {"20", "8.43", "30.5"}) {
+    const Sheet first = parse_worksheet(std::string("<worksheet><sheetFormatPr defaultColWidth=\"") + width +
+                                            "\" defaultRowHeight=\"15\"/><sheetData/></worksheet>",
+                                        "s", "S", no_strings, styles);
+    ASSERT_TRUE(first.default_col_width) << width;
+    const std::string bytes = write(one_sheet(first));
+    const std::string xml = part(bytes, "xl/worksheets/sheet1.xml");
+    char want[64];
+    std::snprintf(want, sizeof want, "defaultColWidth=\"%.2f\"", std::stod(width));
+    EXPECT_NE(xml.find(want), std::string::npos) << xml;
+    const auto back = read_xlsx(bytes);
+    ASSERT_TRUE(back.ok()) << xml;
+    ASSERT_TRUE(back->sheets[0].default_col_width) << xml;
+    EXPECT_NEAR(*back->sheets[0].default_col_width, *first.default_col_width, 0.1) << xml;
+  }
+}
+
 // A hidden name, the workbook's or a sheet's own, stays hidden in its scope through a save; the
 // others stay shown.
 TEST(XlsxWriter, HiddenNamesStayHidden) {
