@@ -259,6 +259,8 @@ export interface Sheet {
   scaleRules?: ScaleRule[];
   /** The height in px of rows without one of their own, as the file gave it (kept for the save). */
   defaultRowHeight?: number | null;
+  /** The width in px of columns without one of their own, as the file gave it (kept for the save). */
+  defaultColWidth?: number | null;
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
   zoom?: number | null;
   hideGrid?: boolean;
