@@ -1,6 +1,7 @@
 // Entering and moving data as in every other spreadsheet, over the real C++ back end: a language
-// switch keeps every typed value, Tab moves on, copy and paste keeps formulas, a date function
-// shows a date, a broken formula is not left in the cell, moving between sheets changes nothing,
+// switch keeps every typed value, Tab moves on, copy and paste keeps formulas, in Turkish a copy
+// carries the decimal comma the grid shows, a date function shows a date, a broken formula is not
+// left in the cell, moving between sheets changes nothing,
 // the filter leaves a totals row alone, the status bar groups as the interface language does and
 // a typed array formula saved while blocked reopens as one that spills.
 import { execFileSync } from "node:child_process";
@@ -207,6 +208,58 @@ print(" ".join(repr(ws[a].value) for a in ["A1", "A3", "B1", "B2", "B3"]))
     ).trim();
   // openpyxl reads our file, and LibreOffice's save of it, alike.
   expect([read(saved), read(join(dir, "ondalik-kayit.xlsx"))]).toEqual(Array(2).fill("1234.5 1.234 1.5 0.125 3"));
+  expect(errors).toEqual([]);
+  await page.close();
+}, 240_000);
+
+testNeeding(missing)("in Turkish a copy carries what the grid shows, a paste reads it back, and find looks for it", async () => {
+  const file = join(suite.home, "kopya.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws["A1"] = 1234.5
+ws["A2"] = 0.125; ws["A2"].number_format = "0.00%"
+ws["A3"] = 1234.5; ws["A3"].number_format = "#,##0.00"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const opened = await appPage();
+  const { page, errors } = opened;
+  await chooseLanguage(page, "tr");
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  // Found by what the grid shows, before a paste puts such texts anywhere.
+  await clickCell(page, "F9");
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="calc-find-input"]', "1.234,50");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => nameBox(page), { timeout: 20_000 }).toBe("A3");
+  await page.fill('[data-testid="calc-find-input"]', "1234,5");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => nameBox(page), { timeout: 20_000 }).toBe("A1");
+  await page.keyboard.press("Escape");
+
+  const shown: string[] = [];
+  for (const a1 of ["A1", "A2", "A3"]) {
+    await clickCell(page, a1);
+    await page.keyboard.press("Control+c");
+    await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()), { timeout: 20_000 }).not.toBe(shown[shown.length - 1] ?? "");
+    shown.push(await page.evaluate(() => navigator.clipboard.readText()));
+  }
+  // As LibreOffice copies them in a Turkish locale; the English form reads as text or as 12345 there.
+  expect(shown).toEqual(["1234,5", "12,50%", "1.234,50"]);
+  // The three in one line, as another program hands them over, are read back as the numbers.
+  await page.evaluate((t) => navigator.clipboard.writeText(t), shown.join("\t"));
+  await clickCell(page, "C1");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => inputOf(page, "C1"), { timeout: 20_000 }).toBe("1234,5");
+  await typeInto(page, "C2", "=C1*2");
+  await typeInto(page, "D2", "=D1*8");
+  await typeInto(page, "E2", "=E1-C1");
+  await expect.poll(async () => [await resultOf(page, "C2"), await resultOf(page, "D2"), await resultOf(page, "E2")], { timeout: 20_000 }).toEqual(["2469", "1", "0"]);
+
   expect(errors).toEqual([]);
   await page.close();
 }, 240_000);

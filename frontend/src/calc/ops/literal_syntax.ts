@@ -9,7 +9,8 @@ import { PLAIN, readLiteral } from "./literal";
 const DATE_FORMATS = new Set(["dd.mm.yyyy", "dd/mm/yyyy", "m/d/yyyy"]);
 const pad = (n: number) => String(n).padStart(2, "0");
 
-function numberText(v: number, locale: FormulaLocale): string {
+/** A number in its shortest exact digits, as typing reads it back in `locale` ("1,234" in Turkish). */
+export function numberText(v: number, locale: FormulaLocale): string {
   const plain = plainNumber(v);
   return locale === "tr" ? plain.replace(".", ",") : plain;
 }

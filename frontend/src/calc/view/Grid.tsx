@@ -68,7 +68,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const filterQuery = useStore(view, (s) => s.filterQuery);
   const columnFilters = useStore(view, (s) => s.columnFilters);
   const filtered = useStore(view, (s) => s.filterRange);
-  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered);
+  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered, ctl.workbook().formulaLocale ?? "en");
 
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);
