@@ -48,11 +48,12 @@ async function freshBook(language: "en" | "tr"): Promise<{ page: Page; errors: s
   return opened;
 }
 
-/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]). */
-async function fileBook(name: string, script: string): Promise<{ page: Page; errors: string[] }> {
+/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]), in `language` when given. */
+async function fileBook(name: string, script: string, language?: "en" | "tr"): Promise<{ page: Page; errors: string[] }> {
   const file = join(suite.home, name);
   python(`import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n${script}\nwb.save(sys.argv[1])`, file);
   const opened = await appPage();
+  if (language !== undefined) await chooseLanguage(opened.page, language);
   await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await opened.page.waitForSelector('[data-testid="calc-canvas"]');
   return opened;
@@ -362,10 +363,12 @@ testNeeding(missing)("a date or time function's result shows as a date or time i
 }, 180_000);
 
 testNeeding(missing)("a number in a Text-format cell shows its number", async () => {
-  const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`);
-  expect(await shownText(page, "A1")).toBe("1234.5");
-  expect(errors).toEqual([]);
-  await page.close();
+  for (const [language, shown] of [["en", "1234.5"], ["tr", "1234,5"]] as const) {
+    const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`, language);
+    expect(await shownText(page, "A1")).toBe(shown);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
 }, 120_000);
 
 testNeeding(missing)("a formula missing its last bracket is offered closed; one with a stray bracket keeps the editor open", async () => {
