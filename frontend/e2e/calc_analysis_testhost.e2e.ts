@@ -42,9 +42,9 @@ testNeeding(missing)("subtotal values come from the engine and the grand total c
   await page.click('[data-testid="calc-name-box-subtotal-btn"]');
   await page.click('[data-testid="calc-subtotal-apply-btn"]');
   await clickCell(page, "B4");
-  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 30.00");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 30,00");
   await clickCell(page, "B7");
-  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 35.00");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 35,00");
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -73,7 +73,7 @@ testNeeding(missing)("pivot totals are the engine's values: the quick summary an
   await page.click('[data-testid="calc-pivot-btn"]');
   // Quick summary: Count, Sum and Average per region, grand totals as live formulas.
   await page.waitForSelector('[data-testid="calc-sheet-tab-1"]');
-  for (const [a1, v] of [["B4", "= 3.00"], ["C4", "= 35.00"], ["D4", "= 10.00"]]) await expectPill(page, a1, v);
+  for (const [a1, v] of [["B4", "= 3,00"], ["C4", "= 35,00"], ["D4", "= 10,00"]]) await expectPill(page, a1, v);
 
   await page.click('[data-testid="calc-sheet-tab-0"]');
   await page.click('[data-testid="calc-name-box-menu-btn"]');
@@ -82,7 +82,7 @@ testNeeding(missing)("pivot totals are the engine's values: the quick summary an
   await page.selectOption('[data-testid="calc-pivot-val-select"]', "2");
   await page.click('[data-testid="calc-pivot-builder-apply-btn"]');
   await page.waitForSelector('[data-testid="calc-sheet-tab-2"]');
-  for (const [a1, v] of [["D2", "= 30.00"], ["B4", "= 15.00"], ["C4", "= 20.00"], ["D4", "= 35.00"]]) await expectPill(page, a1, v);
+  for (const [a1, v] of [["D2", "= 30,00"], ["B4", "= 15,00"], ["C4", "= 20,00"], ["D4", "= 35,00"]]) await expectPill(page, a1, v);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -202,7 +202,7 @@ wb.save(sys.argv[1])
   await clickCell(page, "A5");
   const drawn = () => page.evaluate(() => (window as unknown as { drawnTexts: string[] }).drawnTexts);
   await expect.poll(async () => (await drawn()).includes("11/30/1987"), { timeout: 10_000 }).toBe(true);
-  expect(await drawn()).toEqual(expect.arrayContaining(["11/30/1987", "12/25/2001", "1.234E-05", "1.23457E+11"]));
+  expect(await drawn()).toEqual(expect.arrayContaining(["11/30/1987", "12/25/2001", "1,234E-05", "1,23457E+11"]));
   expect((await drawn()).filter((t) => /^#+$/.test(t))).toEqual([]);
   // The header's fill is the theme's accent 5 (openpyxl's theme: #4BACC6) under white text.
   const header = { x: 48 + 116 + 4, y: 26 + 3, w: 108, h: 20 };
@@ -214,7 +214,7 @@ wb.save(sys.argv[1])
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(pdf), { timeout: 20_000 }).toBe(true);
   const words = execFileSync("pdftotext", [pdf, "-"]).toString();
-  for (const shown of ["11/30/1987", "12/25/2001", "1.234E-05", "1.23457E+11"]) expect(words).toContain(shown);
+  for (const shown of ["11/30/1987", "12/25/2001", "1,234E-05", "1,23457E+11"]) expect(words).toContain(shown);
   expect(words).not.toMatch(/##/);
   expect(errors).toEqual([]);
   await page.close();

@@ -57,7 +57,7 @@ testNeeding(missing)("3,5 typed in the Turkish interface is a number that TOPLA 
   await typeInto(page, "A2", "1.234,5");
   await typeInto(page, "A3", "₺4,25");
   await typeInto(page, "A4", "=TOPLA(A1:A3)");
-  await expect.poll(async () => (await cellAt(page, "A4")).result, { timeout: 20_000 }).toBe("1242.25");
+  await expect.poll(async () => (await cellAt(page, "A4")).result, { timeout: 20_000 }).toBe("1242,25");
   // Texts stay as typed, a money sign that started the edit included.
   for (const [a1, typed] of [["A1", "3,5"], ["A3", "₺4,25"]]) expect((await cellAt(page, a1)).input).toBe(typed);
   expect(errors).toEqual([]);

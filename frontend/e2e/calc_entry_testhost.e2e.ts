@@ -1,9 +1,9 @@
 // Entering and moving data as in every other spreadsheet, over the real C++ back end: a language
-// switch keeps every typed value, Tab moves on, copy and paste keeps formulas, a date function
-// shows a date, a day before March 1900 is the one the date functions name, a broken formula is
-// not left in the cell, moving between sheets changes nothing, the filter leaves a totals row
-// alone, the status bar groups as the interface language does and a typed array formula saved
-// while blocked reopens as one that spills.
+// switch keeps every typed value, Tab moves on, copy and paste keeps formulas, in Turkish a copy
+// carries the decimal comma the grid shows, a date function shows a date, a day before March 1900
+// is the one the date functions name, a broken formula is not left in the cell, moving between
+// sheets changes nothing, the filter leaves a totals row alone, the status bar groups as the
+// interface language does and a typed array formula saved while blocked reopens as one that spills.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -48,11 +48,12 @@ async function freshBook(language: "en" | "tr"): Promise<{ page: Page; errors: s
   return opened;
 }
 
-/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]). */
-async function fileBook(name: string, script: string): Promise<{ page: Page; errors: string[] }> {
+/** The app with a workbook openpyxl made from `script` (which saves to sys.argv[1]), in `language` when given. */
+async function fileBook(name: string, script: string, language?: "en" | "tr"): Promise<{ page: Page; errors: string[] }> {
   const file = join(suite.home, name);
   python(`import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n${script}\nwb.save(sys.argv[1])`, file);
   const opened = await appPage();
+  if (language !== undefined) await chooseLanguage(opened.page, language);
   await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
   await opened.page.waitForSelector('[data-testid="calc-canvas"]');
   return opened;
@@ -129,6 +130,137 @@ for a in ["A1", "A2", "A3", "A4", "A5", "B1"]:
     "A5 float 3.5 False",
     "B1 int 2469 False",
   ]);
+  expect(errors).toEqual([]);
+  await page.close();
+}, 240_000);
+
+/** The texts the grid drew since the page opened (recorded before the app draws a frame). */
+async function recordGridTexts(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const drawn = new Set<string>();
+    (window as unknown as { __gridTexts: Set<string> }).__gridTexts = drawn;
+    const fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text: string, x: number, y: number, maxWidth?: number) {
+      drawn.add(String(text));
+      return maxWidth === undefined ? fill.call(this, text, x, y) : fill.call(this, text, x, y, maxWidth);
+    };
+  });
+}
+
+const gridShows = (page: Page, texts: string[]) => () =>
+  page.evaluate((want) => want.filter((t) => (window as unknown as { __gridTexts: Set<string> }).__gridTexts.has(t)), texts);
+
+testNeeding(missing)("in Turkish the grid, the formula bar and the editor write numbers with a decimal comma, and the file keeps the numbers", async () => {
+  const file = join(suite.home, "ondalik.xlsx");
+  python(
+    `
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws["A1"] = 1234.5
+ws["A2"] = 0.125; ws["A2"].number_format = "0.00%"
+ws["A3"] = 1.234
+ws["A4"] = datetime.date(2025, 1, 15); ws["A4"].number_format = "dd.mm.yyyy"
+ws["A5"] = 1234.5; ws["A5"].number_format = "#,##0.00"
+ws["A6"] = "=A1/4"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const opened = await appPage();
+  const { page, errors } = opened;
+  await recordGridTexts(page);
+  await page.reload();
+  await page.waitForSelector('.vm-shell[data-initialized="true"]');
+  await chooseLanguage(page, "tr");
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  // As LibreOffice shows them in a Turkish locale.
+  const shown = ["1234,5", "12,50%", "1,234", "15.01.2025", "1.234,50", "308,625"];
+  await expect.poll(gridShows(page, shown), { timeout: 20_000 }).toEqual(shown);
+  expect(await gridShows(page, ["1234.5", "12.50%", "1.234", "1,234.50", "308.625"])()).toEqual([]);
+  expect([await inputOf(page, "A1"), await inputOf(page, "A3"), await resultOf(page, "A6")]).toEqual(["1234,5", "1,234", "308,625"]);
+
+  // Typed with a comma it is one and a half; an edit left as it was keeps the number.
+  await typeInto(page, "B1", "1,5");
+  await typeInto(page, "B2", "12,5%");
+  await clickCell(page, "A3");
+  await page.keyboard.press("F2");
+  await page.keyboard.press("Enter");
+  await typeInto(page, "B3", "=B1*2");
+  await expect.poll(() => resultOf(page, "B3"), { timeout: 20_000 }).toBe("3");
+  await expect.poll(gridShows(page, ["1,5", "12,50%"]), { timeout: 20_000 }).toEqual(["1,5", "12,50%"]);
+  expect([await inputOf(page, "B1"), await inputOf(page, "A3")]).toEqual(["1,5", "1,234"]);
+
+  const saved = join(suite.home, "ondalik-kayit.xlsx");
+  await suite.host.control("/__velmora/test/dialog-answer", saved);
+  await page.keyboard.press("Control+Shift+s");
+  await expect.poll(() => existsSync(saved), { timeout: 20_000 }).toBe(true);
+  const dir = join(suite.home, "lo-ondalik");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, saved], { stdio: "ignore", timeout: 120_000 });
+  const read = (path: string) =>
+    python(
+      `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+print(" ".join(repr(ws[a].value) for a in ["A1", "A3", "B1", "B2", "B3"]))
+`,
+      path,
+    ).trim();
+  // openpyxl reads our file, and LibreOffice's save of it, alike.
+  expect([read(saved), read(join(dir, "ondalik-kayit.xlsx"))]).toEqual(Array(2).fill("1234.5 1.234 1.5 0.125 3"));
+  expect(errors).toEqual([]);
+  await page.close();
+}, 240_000);
+
+testNeeding(missing)("in Turkish a copy carries what the grid shows, a paste reads it back, and find looks for it", async () => {
+  const file = join(suite.home, "kopya.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws["A1"] = 1234.5
+ws["A2"] = 0.125; ws["A2"].number_format = "0.00%"
+ws["A3"] = 1234.5; ws["A3"].number_format = "#,##0.00"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const opened = await appPage();
+  const { page, errors } = opened;
+  await chooseLanguage(page, "tr");
+  await suite.host.control("/__velmora/test/open-urls", [`file://${file}`]);
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  // Found by what the grid shows, before a paste puts such texts anywhere.
+  await clickCell(page, "F9");
+  await page.keyboard.press("Control+f");
+  await page.fill('[data-testid="calc-find-input"]', "1.234,50");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => nameBox(page), { timeout: 20_000 }).toBe("A3");
+  await page.fill('[data-testid="calc-find-input"]', "1234,5");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => nameBox(page), { timeout: 20_000 }).toBe("A1");
+  await page.keyboard.press("Escape");
+
+  const shown: string[] = [];
+  for (const a1 of ["A1", "A2", "A3"]) {
+    await clickCell(page, a1);
+    await page.keyboard.press("Control+c");
+    await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()), { timeout: 20_000 }).not.toBe(shown[shown.length - 1] ?? "");
+    shown.push(await page.evaluate(() => navigator.clipboard.readText()));
+  }
+  // As LibreOffice copies them in a Turkish locale; the English form reads as text or as 12345 there.
+  expect(shown).toEqual(["1234,5", "12,50%", "1.234,50"]);
+  // The three in one line, as another program hands them over, are read back as the numbers.
+  await page.evaluate((t) => navigator.clipboard.writeText(t), shown.join("\t"));
+  await clickCell(page, "C1");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => inputOf(page, "C1"), { timeout: 20_000 }).toBe("1234,5");
+  await typeInto(page, "C2", "=C1*2");
+  await typeInto(page, "D2", "=D1*8");
+  await typeInto(page, "E2", "=E1-C1");
+  await expect.poll(async () => [await resultOf(page, "C2"), await resultOf(page, "D2"), await resultOf(page, "E2")], { timeout: 20_000 }).toEqual(["2469", "1", "0"]);
+
   expect(errors).toEqual([]);
   await page.close();
 }, 240_000);
@@ -246,10 +378,12 @@ testNeeding(missing)("a day before March 1900 typed, shown and read by a date fu
 }, 180_000);
 
 testNeeding(missing)("a number in a Text-format cell shows its number", async () => {
-  const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`);
-  expect(await shownText(page, "A1")).toBe("1234.5");
-  expect(errors).toEqual([]);
-  await page.close();
+  for (const [language, shown] of [["en", "1234.5"], ["tr", "1234,5"]] as const) {
+    const { page, errors } = await fileBook("textfmt.xlsx", `ws["A1"] = 1234.5; ws["A1"].number_format = "@"`, language);
+    expect(await shownText(page, "A1")).toBe(shown);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
 }, 120_000);
 
 testNeeding(missing)("a formula missing its last bracket is offered closed; one with a stray bracket keeps the editor open", async () => {

@@ -95,7 +95,7 @@ testNeeding(missing)("a CSV's dates and grouped amounts count as numbers, and an
   await page.keyboard.type("=B3-B2");
   await page.keyboard.press("Enter");
   await goTo(page, "D2");
-  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3500.5");
+  await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3500,5");
   await goTo(page, "D3");
   await expect.poll(() => resultPill(page), { timeout: 20_000 }).toBe("= 3");
   await page.keyboard.press("Control+s");

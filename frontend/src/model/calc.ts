@@ -259,6 +259,8 @@ export interface Sheet {
   scaleRules?: ScaleRule[];
   /** The height in px of rows without one of their own, as the file gave it (kept for the save). */
   defaultRowHeight?: number | null;
+  /** The width in px of columns without one of their own, as the file gave it (kept for the save). */
+  defaultColWidth?: number | null;
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
   zoom?: number | null;
   hideGrid?: boolean;
@@ -275,6 +277,8 @@ export interface Sheet {
   /** The first row and column the frozen panes' scrolled part shows; absent for the ones right past the frozen lines. */
   paneTopRow?: number | null;
   paneLeftCol?: number | null;
+  /** Rows whose stored height the file's program fitted to their text rather than set by hand, ascending; a save leaves them free to grow. */
+  fittedRows?: number[];
 }
 
 /** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */

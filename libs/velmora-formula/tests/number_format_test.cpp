@@ -24,6 +24,21 @@ TEST(NumberFormat, SharedTable) {
   }
 }
 
+// The grid and the workbook's PDF show numbers in the locale's decimal and group signs.
+TEST(NumberFormat, OnScreenTable) {
+  const velmora_json::Value table = testing::read_case_table("numbers_on_screen.json");
+  ASSERT_TRUE(table.is_array());
+  for (const velmora_json::Value& row : table.as_array()) {
+    const velmora_json::Value* code = row.find("code");
+    const auto format = code->is_string() ? NumberFormat::parse(code->as_string()) : std::nullopt;
+    const velmora_model::calc::CellValue value = velmora_model::calc::CellValue::from_number(row.find("value")->number_as_f64());
+    for (const auto& [name, locale] : {std::pair{"en", FormulaLocale::En}, std::pair{"tr", FormulaLocale::Tr}}) {
+      EXPECT_EQ(format_cell_value(value, format ? &*format : nullptr, locale, true).text, row.find(name)->as_string())
+          << (code->is_string() ? code->as_string() : "General") << " " << name;
+    }
+  }
+}
+
 TEST(NumberFormat, GeneralTable) {
   const velmora_json::Value table = testing::read_case_table("general_numbers.json");
   ASSERT_TRUE(table.is_array());

@@ -369,6 +369,81 @@ TEST_F(WorkbookLook, ChartsKeepTheirLooks) {
             python("chart_look_dump.py", libreoffice(made, "xlsx", "made-ods")));
 }
 
+// Rows LibreOffice sizes to their text (wrapped, in a large font, plain) beside one sized by
+// hand, in LibreOffice's ods and xlsx of openpyxl's workbook: each saved untouched by us as ods
+// and as xlsx, LibreOffice still fits the first ones anew and keeps the hand-made height, as in
+// its own files; openpyxl reads that height from our xlsx.
+TEST(WorkbookRows, FittedRowsStayFittedThroughUntouchedSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  ASSERT_TRUE(fs::exists(kCli)) << kCli;
+  const fs::path dir = scratch("FittedRows");
+  const fs::path made = dir / "made" / "fit.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_fit_make.py", made);
+  const fs::path lo_ods = libreoffice(made, "ods", "made");
+  const fs::path lo_xlsx = libreoffice(lo_ods, "xlsx", "made-xlsx");
+  const std::string expected = lines_of(python("workbook_fit_dump.py", libreoffice(lo_ods, "fods", "original")), "row");
+  ASSERT_NE(expected.find("row Fit 1 fitted\nrow Fit 3 fixed "), std::string::npos) << expected;
+  ASSERT_NE(expected.find("row Fit 5 fitted\nrow Fit 7 fitted\n"), std::string::npos) << expected;
+  const struct {
+    const fs::path& from;
+    const char* to;
+  } cases[] = {{lo_ods, "ods"}, {lo_ods, "xlsx"}, {lo_xlsx, "ods"}, {lo_xlsx, "xlsx"}};
+  for (const auto& c : cases) {
+    const std::string way = c.from.extension().string() + "-to-" + c.to;
+    const fs::path ours = dir / way / (std::string("fit.") + c.to);
+    fs::create_directories(ours.parent_path());
+    save_untouched(c.from, ours, c.to);
+    EXPECT_EQ(lines_of(python("workbook_fit_dump.py", libreoffice(ours, "fods", way)), "row"), expected) << way;
+    if (std::string(c.to) == "xlsx") {
+      EXPECT_NE(python("workbook_fit_dump.py", ours).find("height Fit 3 45.0\n"), std::string::npos) << way;
+    }
+  }
+}
+
+// Numbers at the ends of what a double holds, stored by openpyxl or computed by formulas, saved
+// untouched by us as xlsx and as ods: openpyxl reads every digit of each back from our xlsx (the
+// results of the formulas too), and LibreOffice reads the same numbers from ours as from the
+// original; the sheet's default column width comes back in our xlsx.
+TEST(WorkbookNumbers, ExtremeNumbersKeepEveryDigit) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  ASSERT_TRUE(fs::exists(kCli)) << kCli;
+  const fs::path dir = scratch("ExtremeNumbers");
+  const fs::path made = dir / "made" / "numbers.xlsx";
+  fs::create_directories(made.parent_path());
+  python("workbook_fit_make.py", made);
+  const std::string original = lines_of(python("workbook_fit_dump.py", made), "number");
+  ASSERT_NE(original.find("number Numbers A3 5e-324\n"), std::string::npos) << original;
+  const fs::path xlsx = dir / "ours" / "numbers.xlsx", ods = dir / "ours" / "numbers.ods";
+  fs::create_directories(xlsx.parent_path());
+  save_untouched(made, xlsx, "xlsx");
+  save_untouched(made, ods, "ods");
+  const std::string ours = lines_of(python("workbook_fit_dump.py", xlsx), "number");
+  // Column A as stored, B the same numbers again, C the exact results.
+  std::istringstream in(original);
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_NE(ours.find(line + "\n"), std::string::npos) << line << "\n" << ours;
+    std::string times_one = line;
+    times_one[std::string("number Numbers ").size()] = 'B';
+    EXPECT_NE(ours.find(times_one + "\n"), std::string::npos) << times_one << "\n" << ours;
+  }
+  for (const char* result : {"C1 0.30000000000000004", "C2 1.7976931348623157e+308", "C3 2.2250738585072014e-308",
+                             "C4 0.3333333333333333", "C5 9007199254740992.0"}) {
+    EXPECT_NE(ours.find(std::string("number Numbers ") + result + "\n"), std::string::npos) << result << "\n" << ours;
+  }
+  // The sheet's default column width comes back too.
+  EXPECT_NE(python("workbook_fit_dump.py", xlsx).find("defaultcol Numbers 20.0\n"), std::string::npos);
+  EXPECT_EQ(lines_of(python("workbook_fit_dump.py", libreoffice(xlsx, "xlsx", "ours-xlsx")), "defaultcol"),
+            lines_of(python("workbook_fit_dump.py", libreoffice(made, "xlsx", "made-xlsx")), "defaultcol"));
+  // LibreOffice keeps fifteen digits in its own files: ours read as the original does.
+  const std::string lo = lines_of(python("workbook_fit_dump.py", libreoffice(made, "fods", "original")), "number");
+  ASSERT_NE(lo.find("number Numbers A1 1e+300\n"), std::string::npos) << lo;
+  for (const fs::path& file : {xlsx, ods}) {
+    EXPECT_EQ(lines_of(python("workbook_fit_dump.py", libreoffice(file, "fods", file.extension().string().substr(1))), "number"), lo)
+        << file;
+  }
+}
+
 // Workbooks of the corpus that call newer functions (each stored with its prefix), and LAMBDA
 // parameters marked optional: openpyxl reads
 // the same formulas from our untouched xlsx as from the original, so the programs that wrote them

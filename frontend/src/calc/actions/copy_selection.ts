@@ -23,8 +23,9 @@ export const copySelection: CalcAction = {
         if (e) cells.push(structuredClone(e));
       }
     }
-    ctl.view.setState({ clipboard: { range: { ...range }, cells }, copiedValues: valuesText(sheet, range) });
-    const text = copyText(sheet, range);
+    const locale = ctl.workbook().formulaLocale ?? "en";
+    ctl.view.setState({ clipboard: { range: { ...range }, cells }, copiedValues: valuesText(sheet, range, locale) });
+    const text = copyText(sheet, range, locale);
     rememberCopy(text, { range: { ...range }, cells });
     try {
       await writeClipboardText(text);

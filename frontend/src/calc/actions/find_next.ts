@@ -7,7 +7,7 @@ export const findNext: CalcAction = {
   labelKey: "calc.findNext",
   run(ctl) {
     const s = ctl.view.getState();
-    const matches = findMatches(ctl.sheet(), s.findQuery, s);
+    const matches = findMatches(ctl.sheet(), s.findQuery, s, ctl.workbook().formulaLocale ?? "en");
     if (matches.length === 0) return;
     const at = matches[s.findCursor % matches.length];
     ctl.select(at, at);

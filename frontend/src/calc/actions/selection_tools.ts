@@ -57,7 +57,7 @@ export const copyMarkdown: CalcAction = {
   id: "copy-markdown",
   labelKey: "calc.copyMarkdown",
   async run(ctl) {
-    const text = selectionToMarkdown(ctl.sheet(), ctl.selection());
+    const text = selectionToMarkdown(ctl.sheet(), ctl.selection(), ctl.workbook().formulaLocale ?? "en");
     if (text === "") return;
     try {
       await writeClipboardText(text);

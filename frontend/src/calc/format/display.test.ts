@@ -5,6 +5,7 @@ import { cellDisplayText, countDecimals, formatCellValue } from "./display";
 import { toggleMerge } from "./merge";
 import { formatAsTable } from "./table";
 import { sheet } from "../testing/build";
+import { caseTable } from "../testing/case_tables";
 import { entryAt } from "../ops/cell_index";
 
 const num = (v: number): CellValue => ({ type: "number", v });
@@ -125,5 +126,14 @@ describe("merge and table", () => {
     expect(entryAt(top.cells, 2, 2)?.style?.fillColor).toBe("#334155");
     const fromRow1 = formatAsTable(s, { startRow: 0, startCol: 0, endRow: 1, endCol: 1 }, "slate");
     expect(fromRow1.freezeRows).toBe(1);
+  });
+});
+
+describe("the grid shows numbers in the locale's decimal and group signs", () => {
+  // What LibreOffice shows in a Turkish locale; a money sign of the code keeps its own signs.
+  // (Files and TEXT() keep the code's point: the shared number format cases.)
+  test.each(caseTable<{ value: number; code: string | null; en: string; tr: string }>("numbers_on_screen.json"))("$value under $code", (row) => {
+    const e = { row: 0, col: 0, raw: String(row.value), formula: null, value: num(row.value), style: row.code === null ? null : { formatCode: row.code } } as never;
+    expect([cellDisplayText(e, "en"), cellDisplayText(e, "tr")]).toEqual([row.en, row.tr]);
   });
 });

@@ -1,7 +1,7 @@
 // The front end's one rule for showing a cell value: the grid, copying, find, filters, sorting and
 // statistics all read cells through it.
 import type { CellEntry, CellErrorCode, CellValue, FormulaLocale } from "../../model";
-import { generalNumber, numberFormatOf, type FormattedText } from "./number_format";
+import { generalNumber, localGeneral, numberFormatOf, type FormattedText } from "./number_format";
 
 export { generalNumber };
 export type { FormattedText };
@@ -36,7 +36,8 @@ export function formatCellValue(value: CellValue, formatCode: string | null, loc
 }
 
 /** A cell value under its code: the text and the colour of a colour section ("" when none). */
-export function formatCell(value: CellValue, formatCode: string | null, locale: FormulaLocale = "en"): FormattedText {
+/** `onScreen`: in the locale's decimal and group signs, as the grid shows cells (see NumberFormat.format). */
+export function formatCell(value: CellValue, formatCode: string | null, locale: FormulaLocale = "en", onScreen = false): FormattedText {
   switch (value.type) {
     case "empty":
       return { text: "", color: "" };
@@ -50,7 +51,8 @@ export function formatCell(value: CellValue, formatCode: string | null, locale: 
       return { text: errorText(value.code), color: "" };
     case "number": {
       const f = formatCode ? numberFormatOf(formatCode) : null;
-      return f === null ? { text: generalNumber(value.v), color: "" } : f.format(value.v, locale);
+      if (f === null) return { text: onScreen ? localGeneral(value.v, locale) : generalNumber(value.v), color: "" };
+      return f.format(value.v, locale, onScreen);
     }
   }
 }
@@ -59,18 +61,18 @@ export function formatCell(value: CellValue, formatCode: string | null, locale: 
 const shown: Record<FormulaLocale, WeakMap<CellEntry, FormattedText>> = { en: new WeakMap(), tr: new WeakMap() };
 const PLAIN: FormattedText = { text: "", color: "" };
 
-/** What a cell shows and in which colour of its format (month names follow the locale). */
+/** What a cell shows and in which colour of its format (month names, decimal and group signs follow the locale). */
 export function cellDisplay(entry: CellEntry | null | undefined, locale: FormulaLocale = "en"): FormattedText {
   if (!entry) return PLAIN;
   const code = entry.style?.formatCode ?? null;
   // Only values under a format code take real work to show.
   if (code === null || code === "") {
-    if (entry.value.type === "number") return { text: generalNumber(entry.value.v), color: "" };
+    if (entry.value.type === "number") return { text: localGeneral(entry.value.v, locale), color: "" };
     return formatCell(entry.value, null);
   }
   let out = shown[locale].get(entry);
   if (out === undefined) {
-    out = formatCell(entry.value, code, locale);
+    out = formatCell(entry.value, code, locale, true);
     shown[locale].set(entry, out);
   }
   return out;

@@ -67,6 +67,8 @@ export interface ParsedCode {
   commaDecimal: boolean;
   /** A [$sym-lcid] tag picks the symbol and its place; the amount keeps the reader's separators. */
   localeSeparators?: boolean;
+  /** A money sign in the code decides the separators (`commaDecimal`) as its users write amounts; otherwise the reader's. */
+  moneySeparators?: boolean;
   names: Names;
 }
 
@@ -374,6 +376,7 @@ export function parseCode(code: string): ParsedCode | null {
         if (at >= 0 && (first < 0 || at < first)) {
           first = at;
           out.commaDecimal = sign === "₺" || sign === "€";
+          out.moneySeparators = true;
         }
       }
       if (first >= 0) return out;

@@ -40,6 +40,12 @@ export const GENERAL_WIDTH = 11;
  * 0.0001 and its integer part fits, else in exponent form; a non-zero value never shows as 0.
  * The exponent form may still be wider than `width` when nothing narrower holds the number.
  */
+/** General in the locale's decimal sign ("1234,5" in Turkish). */
+export function localGeneral(v: number, locale: FormulaLocale, width: number = GENERAL_WIDTH): string {
+  const text = generalNumber(v, width);
+  return locale === "tr" ? text.replace(".", ",") : text;
+}
+
 export function generalNumber(v: number, width: number = GENERAL_WIDTH): string {
   if (!Number.isFinite(v)) return Number.isNaN(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
   if (v === 0) return "0";
@@ -422,14 +428,22 @@ export class NumberFormat {
     return !this.parsed.general && this.parsed.sections[0].date;
   }
 
-  format(value: number, locale: FormulaLocale): FormattedText {
+  /**
+   * The value under the code. `onScreen`: as the grid shows it to a reader of the locale, the
+   * code's point and comma standing for the locale's decimal and group signs (General too) as the
+   * other spreadsheets show them, unless a money sign of the code decides; otherwise as TEXT()
+   * and files write it, the locale deciding only for a code that names a language.
+   */
+  format(value: number, locale: FormulaLocale, onScreen = false): FormattedText {
     const p = this.parsed;
-    if (p.general || !Number.isFinite(value)) return { text: generalNumber(value), color: "" };
+    const general = () => ({ text: onScreen ? localGeneral(value, locale) : generalNumber(value), color: "" });
+    if (p.general || !Number.isFinite(value)) return general();
     // A code of a text section alone ("@") has no form for numbers: they show as General.
-    if (p.sections.length === 1 && p.sections[0].text) return { text: generalNumber(value), color: "" };
+    if (p.sections.length === 1 && p.sections[0].text) return general();
     const c = choose(p, value);
-    if (c === null) return { text: generalNumber(value), color: "" };
-    const comma = p.localeSeparators ? locale === "tr" : p.commaDecimal;
+    if (c === null) return general();
+    const readers = p.localeSeparators || (onScreen && !p.moneySeparators);
+    const comma = readers ? locale === "tr" : p.commaDecimal;
     const seps: Separators = comma ? { decimal: ",", group: "." } : { decimal: ".", group: "," };
     const text = c.section.date ? writeDate(c.section, value, p, locale, seps) : writeNumber(c.section, seps, Math.abs(value), c.minus);
     return { text, color: c.section.color };
@@ -454,11 +468,11 @@ export class NumberFormat {
  * than `shown` (exponent form, fewer decimals) for which `fits` holds, the widest first; null under
  * a format of its own or when nothing fits. The grid and the workbook's PDF narrow alike.
  */
-export function narrowGeneral(value: number, code: string | null, shown: string, fits: (text: string) => boolean): string | null {
+export function narrowGeneral(value: number, code: string | null, shown: string, fits: (text: string) => boolean, locale: FormulaLocale = "en"): string | null {
   const format = code === null ? null : numberFormatOf(code);
   if (format !== null && !format.isGeneral()) return null;
   for (let width = Math.min(shown.length, GENERAL_WIDTH) - 1; width >= 1; width--) {
-    const narrower = generalNumber(value, width);
+    const narrower = localGeneral(value, locale, width);
     if (narrower.length <= width && fits(narrower)) return narrower;
   }
   return null;

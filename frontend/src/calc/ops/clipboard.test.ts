@@ -40,4 +40,20 @@ describe("clipboard", () => {
     expect(copyText({ ...s, cells }, r)).toBe("0.333333333\tx\n\t");
     expect(valuesText({ ...s, cells }, r)).toBe(`${1 / 3}\tx\n\t`);
   });
+
+  // What a Turkish program (and our own paste) reads back: the grid's 1234,5, not 1234.5, which
+  // it reads as text, nor 1.234, which it reads as 1234.
+  test.each<[string, string | null, string, string, string, number]>([
+    ["General", null, "1234.5", "1234,5", "1234,5", 1234.5],
+    ["General, three decimals", null, "1.234", "1,234", "1,234", 1.234],
+    ["a percentage", "0.00%", "0.125", "12,50%", "0,125", 0.125],
+    ["a thousands format", "#,##0.00", "1234.5", "1.234,50", "1234,5", 1234.5],
+  ])("in Turkish, %s copies as the grid shows it and pastes back to the number", (_, code, raw, shown, values, v) => {
+    const s = sheet("S", { A1: raw });
+    const cells = s.cells.map((e) => ({ ...e, style: code === null ? null : ({ formatCode: code } as never) }));
+    const r = { startRow: 0, startCol: 0, endRow: 0, endCol: 0 };
+    const copied = [copyText({ ...s, cells }, r, "tr"), valuesText({ ...s, cells }, r, "tr")];
+    expect(copied).toEqual([shown, values]);
+    for (const text of copied) expect(pasteEntries(sheet("T"), text, 0, 0, "tr")[0].value).toEqual({ type: "number", v });
+  });
 });

@@ -2,8 +2,9 @@
 import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import type { CellRange } from "./a1";
 import { entryAt } from "./cell_index";
-import { cellDisplayText, plainNumber } from "../format/display";
+import { cellDisplayText } from "../format/display";
 import { emptyCellStyle, typedEntry } from "./commit";
+import { numberText } from "./literal_syntax";
 
 function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {
   const lines: string[] = [];
@@ -15,14 +16,17 @@ function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefin
   return lines.join("\n");
 }
 
-/** Display texts, tab-separated, one line per row. */
-export function copyText(sheet: Sheet, range: CellRange): string {
-  return rangeText(sheet, range, (e) => cellDisplayText(e));
+/**
+ * Display texts as the grid shows them in `locale` (1234,5 in Turkish), tab-separated, one line per
+ * row: a program of the same language reads them back as the numbers.
+ */
+export function copyText(sheet: Sheet, range: CellRange, locale: FormulaLocale = "en"): string {
+  return rangeText(sheet, range, (e) => cellDisplayText(e, locale));
 }
 
-/** As copyText, but numbers in their shortest decimal form, without a number format. */
-export function valuesText(sheet: Sheet, range: CellRange): string {
-  return rangeText(sheet, range, (e) => (e?.value.type === "number" ? plainNumber(e.value.v) : cellDisplayText(e)));
+/** As copyText, but numbers in their shortest exact digits, without a number format. */
+export function valuesText(sheet: Sheet, range: CellRange, locale: FormulaLocale = "en"): string {
+  return rangeText(sheet, range, (e) => (e?.value.type === "number" ? numberText(e.value.v, locale) : cellDisplayText(e, locale)));
 }
 
 /** Lines of a pasted text: CR LF and CR become LF; a last empty line goes when there are more. */

@@ -4,12 +4,13 @@
 import type { CellEntry, CellValue, FormulaLocale, Workbook } from "../../model";
 import { plainNumber } from "../format/display";
 import { dateOfSerial } from "../format/serial_dates";
-import { readLiteral } from "./literal";
+import { PLAIN, readLiteral } from "./literal";
 
 const DATE_FORMATS = new Set(["dd.mm.yyyy", "dd/mm/yyyy", "m/d/yyyy"]);
 const pad = (n: number) => String(n).padStart(2, "0");
 
-function numberText(v: number, locale: FormulaLocale): string {
+/** A number in its shortest exact digits, as typing reads it back in `locale` ("1,234" in Turkish). */
+export function numberText(v: number, locale: FormulaLocale): string {
   const plain = plainNumber(v);
   return locale === "tr" ? plain.replace(".", ",") : plain;
 }
@@ -40,6 +41,19 @@ function numberRaw(raw: string, v: number, from: FormulaLocale, to: FormulaLocal
   }
   // A number no typed text reads back to in this syntax (none known): the plain text of files.
   return plainNumber(v);
+}
+
+/**
+ * The text the formula bar and the cell editor offer for an entry in syntax `locale`: a number
+ * stored as a file writes it ("1.234") in the syntax's own decimal sign ("1,234"), which the
+ * commit reads back to the same number; anything else as typed.
+ */
+export function editText(entry: CellEntry, locale: FormulaLocale): string {
+  const { raw, value } = entry;
+  if (locale !== "tr" || value.type !== "number" || (entry.formula ?? null) !== null) return raw;
+  const t = raw.trim();
+  if (!PLAIN.test(t) || Number(t) !== value.v) return raw;
+  return numberRaw(t, value.v, "en", "tr");
 }
 
 /**

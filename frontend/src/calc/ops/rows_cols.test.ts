@@ -35,19 +35,21 @@ describe("rows and columns", () => {
     expect(out.colWidths).toEqual({ "2": 70 });
   });
 
-  test("filter ranges, outline groups, their closed marks, formatting runs and notes' authors follow inserted and deleted lines", () => {
-    const s = sheet("S", { A1: "h" }, { autoFilter: merge(0, 0, 9, 2), rowOutline: { "3": 1, "4": 2 }, colOutline: { "1": 1 }, richText: { "4:1": "<r/>" }, commentAuthors: { "4:1": "<r/>" }, rowCollapsed: [5], colCollapsed: [2] });
+  test("filter ranges, outline groups, their closed marks, formatting runs, notes' authors and rows sized to their text follow inserted and deleted lines", () => {
+    const s = sheet("S", { A1: "h" }, { autoFilter: merge(0, 0, 9, 2), rowOutline: { "3": 1, "4": 2 }, colOutline: { "1": 1 }, richText: { "4:1": "<r/>" }, commentAuthors: { "4:1": "<r/>" }, rowCollapsed: [5], colCollapsed: [2], rowHeights: { "3": 40, "5": 30 }, fittedRows: [3, 5] });
     const cases = [
-      { change: { axis: "row", at: 2, count: 2, kind: "insert" }, filter: merge(0, 0, 11, 2), rows: { "5": 1, "6": 2 }, cols: { "1": 1 }, runs: { "6:1": "<r/>" }, marks: [[7], [2]] },
-      { change: { axis: "row", at: 3, count: 1, kind: "delete" }, filter: merge(0, 0, 8, 2), rows: { "3": 2 }, cols: { "1": 1 }, runs: { "3:1": "<r/>" }, marks: [[4], [2]] },
-      { change: { axis: "col", at: 0, count: 1, kind: "insert" }, filter: merge(0, 1, 9, 3), rows: { "3": 1, "4": 2 }, cols: { "2": 1 }, runs: { "4:2": "<r/>" }, marks: [[5], [3]] },
-      { change: { axis: "col", at: 1, count: 1, kind: "delete" }, filter: merge(0, 0, 9, 1), rows: { "3": 1, "4": 2 }, cols: {}, runs: {}, marks: [[5], [1]] },
-      { change: { axis: "row", at: 0, count: 10, kind: "delete" }, filter: null, rows: {}, cols: { "1": 1 }, runs: {}, marks: [[], [2]] },
+      { change: { axis: "row", at: 2, count: 2, kind: "insert" }, filter: merge(0, 0, 11, 2), rows: { "5": 1, "6": 2 }, cols: { "1": 1 }, runs: { "6:1": "<r/>" }, marks: [[7], [2]], fitted: [5, 7] },
+      { change: { axis: "row", at: 3, count: 1, kind: "delete" }, filter: merge(0, 0, 8, 2), rows: { "3": 2 }, cols: { "1": 1 }, runs: { "3:1": "<r/>" }, marks: [[4], [2]], fitted: [4] },
+      { change: { axis: "col", at: 0, count: 1, kind: "insert" }, filter: merge(0, 1, 9, 3), rows: { "3": 1, "4": 2 }, cols: { "2": 1 }, runs: { "4:2": "<r/>" }, marks: [[5], [3]], fitted: [3, 5] },
+      { change: { axis: "col", at: 1, count: 1, kind: "delete" }, filter: merge(0, 0, 9, 1), rows: { "3": 1, "4": 2 }, cols: {}, runs: {}, marks: [[5], [1]], fitted: [3, 5] },
+      { change: { axis: "row", at: 0, count: 10, kind: "delete" }, filter: null, rows: {}, cols: { "1": 1 }, runs: {}, marks: [[], [2]], fitted: [] },
     ] as const;
     for (const c of cases) {
       const out = restructure(workbook(s), 0, c.change).sheets[0];
       expect([out.autoFilter, out.rowOutline, out.colOutline, out.richText, out.commentAuthors]).toEqual([c.filter, c.rows, c.cols, c.runs, c.runs]);
       expect([out.rowCollapsed, out.colCollapsed]).toEqual(c.marks);
+      // A row sized to its text stays so wherever it moves.
+      expect(out.fittedRows).toEqual(c.fitted);
     }
   });
 
@@ -66,6 +68,14 @@ describe("rows and columns", () => {
     const out = duplicateLine(workbook(s), 0, "row", 2).sheets[0];
     expect(raws(out)).toEqual({ B3: "=A3*2", C3: "=$A$1+A3", B4: "=A4*2", C4: "=$A$1+A4", B5: "below" });
     expect(out.comments).toEqual({ "2:1": "note", "3:1": "note" });
+  });
+
+  test("a copy of a row sized to its text is sized to its text; a row sized by hand stays fixed", () => {
+    const s = sheet("S", { A3: "uzun", A6: "elle" }, { rowHeights: { "2": 40, "5": 40 }, fittedRows: [2] });
+    const fitted = duplicateLine(workbook(s), 0, "row", 2).sheets[0];
+    expect([fitted.rowHeights, fitted.fittedRows]).toEqual([{ "2": 40, "3": 40, "6": 40 }, [2, 3]]);
+    const fixed = duplicateLine(workbook(s), 0, "row", 5).sheets[0];
+    expect([fixed.rowHeights, fixed.fittedRows]).toEqual([{ "2": 40, "5": 40, "6": 40 }, [2]]);
   });
 });
 

@@ -191,6 +191,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(rowAxis && sheet.rowOutline !== undefined ? { rowOutline: moveKeys(sheet.rowOutline, s) } : {}),
       ...(!rowAxis && sheet.colOutline !== undefined ? { colOutline: moveKeys(sheet.colOutline, s) } : {}),
       ...(rowAxis && sheet.rowCollapsed !== undefined ? { rowCollapsed: moveList(sheet.rowCollapsed, s) } : {}),
+      ...(rowAxis && sheet.fittedRows !== undefined ? { fittedRows: moveList(sheet.fittedRows, s) } : {}),
       ...(!rowAxis && sheet.colCollapsed !== undefined ? { colCollapsed: moveList(sheet.colCollapsed, s) } : {}),
       ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
       ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
@@ -260,12 +261,15 @@ export function duplicateLine(workbook: Workbook, index: number, axis: "row" | "
     const lone = axis === "row" ? m.startRow === at && m.endRow === at : m.startCol === at && m.endCol === at;
     if (lone) merges.push(axis === "row" ? { ...m, startRow: at + 1, endRow: at + 1 } : { ...m, startCol: at + 1, endCol: at + 1 });
   }
+  // The copy of a row sized to its text stays sized to its text.
+  const fitted = axis === "row" && source.fittedRows?.includes(at) && stored !== undefined;
   const next: Sheet = {
     ...sheet,
     cells: [...sheet.cells, ...copies],
     merges,
     comments,
     ...(axis === "row" ? { rowHeights: sizes } : { colWidths: sizes }),
+    ...(fitted ? { fittedRows: [...new Set([...(sheet.fittedRows ?? []), at + 1])].sort((a, b) => a - b) } : {}),
   };
   return { ...inserted, sheets: inserted.sheets.map((s, i) => (i === index ? next : s)) };
 }

@@ -4,6 +4,7 @@
 import { appStore } from "../../store";
 import { entryNear } from "../ops/cell_index";
 import { activeIndex } from "../ops/commit";
+import { editText } from "../ops/literal_syntax";
 import type { Controller } from "./controller";
 
 export interface BufferFollower {
@@ -26,7 +27,7 @@ export function followActiveCell(ctl: Controller, localize: (formula: string, lo
     const index = activeIndex(workbook);
     const locale = workbook.formulaLocale ?? "en";
     const entry = entryNear(workbook.sheets[index], s.anchor.row, s.anchor.col);
-    const source = entry?.formula ?? entry?.raw ?? "";
+    const source = entry?.formula ?? (entry ? editText(entry, locale) : "");
     const place = `${index}:${s.anchor.row}:${s.anchor.col}:${locale}`;
     const moved = place !== lastPlace;
     lastPlace = place;

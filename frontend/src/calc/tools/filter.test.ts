@@ -18,6 +18,13 @@ test("value list: numbers in numeric order before the texts", () => {
   expect(columnFilterValues(n, 0).map((v) => [v.value, v.count])).toEqual([["-3", 1], ["1", 1], ["1.5", 1], ["2", 2], ["10", 1], ["x", 1]]);
 });
 
+test("in Turkish the value list and the query read numbers as the grid shows them", () => {
+  const n = sheet("S", { A1: "N", A2: "1234.5", A3: "2.5", A4: "x" });
+  expect(columnFilterValues(n, 0, null, "tr").map((v) => v.value)).toEqual(["2,5", "1234,5", "x"]);
+  const failing = (q: string, f: Record<number, string[]>) => [1, 2, 3].filter((r) => rowFails(rowVerdict(n, q, f, null, "tr"), r));
+  expect([failing("1234,5", {}), failing("", { 0: ["2,5"] })]).toEqual([[2, 3], [1, 3]]);
+});
+
 test.each<[string, Record<number, string[]>, number[]]>([
   ["", {}, []],
   ["B", {}, [2, 3, 5, 6, 100]],

@@ -1,6 +1,6 @@
 // Row filters: the free-text filter and the per-column value lists. Failing rows are only veiled;
 // no tool sees fewer rows because of them.
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import { cellDisplayText } from "../format/display";
 import { figuresOf, indexOf } from "../ops/cell_index";
 import { cellsKey } from "../ops/cell_list";
@@ -12,8 +12,9 @@ export const EMPTY_KEY = "__EMPTY__";
 
 export type ColumnFilters = Readonly<Record<number, readonly string[]>>;
 
-export function filterKey(entry: CellEntry | undefined): string {
-  const text = entry === undefined ? "" : cellDisplayText(entry).trim();
+/** A cell's key in a column filter: the text it shows in `locale`, so the list reads as the grid. */
+export function filterKey(entry: CellEntry | undefined, locale: FormulaLocale = "en"): string {
+  const text = entry === undefined ? "" : cellDisplayText(entry, locale).trim();
   return text === "" ? EMPTY_KEY : text;
 }
 
@@ -45,13 +46,13 @@ function filteredRows(sheet: Sheet, range: CellRange | null): { from: number; to
   return { from: Math.max(1, sheet.freezeRows ?? 0), to: Infinity };
 }
 
-const memo = new WeakMap<object, { freeze: number; query: string; filters: ColumnFilters; range: CellRange | null; verdict: RowVerdict }>();
+const memo = new WeakMap<object, { freeze: number; query: string; filters: ColumnFilters; range: CellRange | null; locale: FormulaLocale; verdict: RowVerdict }>();
 
-/** Worked out once per (cells, frozen rows, query, filters, range); the grid asks it row by row. */
-export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters, range: CellRange | null = null): RowVerdict {
+/** Worked out once per (cells, frozen rows, query, filters, range, locale); the grid asks it row by row. */
+export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters, range: CellRange | null = null, locale: FormulaLocale = "en"): RowVerdict {
   const freeze = sheet.freezeRows ?? 0;
   const hit = memo.get(cellsKey(sheet));
-  if (hit && hit.freeze === freeze && hit.query === query && hit.filters === filters && hit.range === range) return hit.verdict;
+  if (hit && hit.freeze === freeze && hit.query === query && hit.filters === filters && hit.range === range && hit.locale === locale) return hit.verdict;
   const q = query.trim().toLowerCase();
   const cols = Object.entries(filters).map(([c, list]) => ({ col: Number(c), allowed: new Set(list) }));
   const start = Math.max(1, freeze);
@@ -70,18 +71,18 @@ export function rowVerdict(sheet: Sheet, query: string, filters: ColumnFilters, 
       if (byQuery) {
         fails = true;
         for (const e of cells.values()) {
-          if (e.raw.toLowerCase().includes(q) || cellDisplayText(e).toLowerCase().includes(q)) {
+          if (e.raw.toLowerCase().includes(q) || cellDisplayText(e, locale).toLowerCase().includes(q)) {
             fails = false;
             break;
           }
         }
       }
-      if (!fails && byColumns) for (const f of cols) if (!f.allowed.has(filterKey(cells.get(f.col)))) fails = true;
+      if (!fails && byColumns) for (const f of cols) if (!f.allowed.has(filterKey(cells.get(f.col), locale))) fails = true;
       (fails ? failing : passing).add(row);
     }
   }
   const verdict = { start, emptyFails, colFrom, colTo, emptyFailsColumns, failing, passing, active };
-  memo.set(cellsKey(sheet), { freeze, query, filters, range, verdict });
+  memo.set(cellsKey(sheet), { freeze, query, filters, range, locale, verdict });
   return verdict;
 }
 
@@ -99,7 +100,7 @@ export function filterRange(sheet: Sheet, selection: CellRange): CellRange {
  * Distinct keys of a column below the header (of the range, else of the sheet) with their counts:
  * numbers in numeric order, then texts in Turkish order.
  */
-export function columnFilterValues(sheet: Sheet, col: number, range: CellRange | null = null): { value: string; count: number }[] {
+export function columnFilterValues(sheet: Sheet, col: number, range: CellRange | null = null, locale: FormulaLocale = "en"): { value: string; count: number }[] {
   const rows = filteredRows(sheet, range);
   const h = rows.from;
   const last = Math.max(Math.min(figuresOf(sheet).maxRow, rows.to), h - 1);
@@ -113,7 +114,7 @@ export function columnFilterValues(sheet: Sheet, col: number, range: CellRange |
     const e = cells.get(col);
     if (e === undefined) continue;
     withEntry++;
-    const key = filterKey(e);
+    const key = filterKey(e, locale);
     counts.set(key, (counts.get(key) ?? 0) + 1);
     if (e.value.type === "number" && !numbers.has(key)) numbers.set(key, e.value.v);
   }

@@ -26,6 +26,18 @@ describe("findMatches", () => {
     expect(findMatches(s2, "1,234", opts())).toHaveLength(1);
     expect(replaceAllInSheet(s2, "1,234", "x", opts()).count).toBe(0);
   });
+
+  test.each<[string, string | null, string, string[]]>([
+    ["1234.5", null, "1234,5", ["A1"]],
+    ["1234.5", "#,##0.00", "1.234,50", ["A1"]],
+    ["0.125", "0.00%", "12,50%", ["A1"]],
+    // The entry as the file holds it still finds it.
+    ["1234.5", null, "1234.5", ["A1"]],
+    ["1234.5", "#,##0.00", "1,234.50", []],
+  ])("in Turkish %s under %j is found by what the grid shows: %j", (raw, code, q, cells) => {
+    const s2 = code === null ? sheet("S", { A1: raw }) : styled(sheet("S", { A1: raw }), code);
+    expect(findMatches(s2, q, opts(), "tr").map((m) => String.fromCharCode(65 + m.col) + (m.row + 1))).toEqual(cells);
+  });
 });
 
 describe("replaceAllInSheet", () => {

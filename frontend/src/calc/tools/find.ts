@@ -11,7 +11,8 @@ export interface FindOptions {
   inFormulas: boolean;
 }
 
-export function findMatches(sheet: Sheet, query: string, opts: FindOptions): { row: number; col: number }[] {
+/** Cells whose entry or shown text (in `locale`'s signs, as the grid shows it) holds the query. */
+export function findMatches(sheet: Sheet, query: string, opts: FindOptions, locale: FormulaLocale = "en"): { row: number; col: number }[] {
   const q = query.trim();
   if (q === "") return [];
   const form = (s: string) => (opts.matchCase ? s : s.toLowerCase());
@@ -21,7 +22,7 @@ export function findMatches(sheet: Sheet, query: string, opts: FindOptions): { r
   for (const e of sheet.cells) {
     // A text shown as typed needs one comparison.
     const shownAsTyped = e.value.type === "text" && e.value.v === e.raw;
-    const hit = opts.inFormulas ? e.formula != null && matches(e.formula) : matches(e.raw) || (!shownAsTyped && matches(cellDisplayText(e)));
+    const hit = opts.inFormulas ? e.formula != null && matches(e.formula) : matches(e.raw) || (!shownAsTyped && matches(cellDisplayText(e, locale)));
     if (hit) out.push({ row: e.row, col: e.col });
   }
   return out.sort((a, b) => a.row - b.row || a.col - b.col);

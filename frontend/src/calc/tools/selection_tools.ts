@@ -1,5 +1,5 @@
 // Tools on the selection: flip sign, round, formulas to values, transpose in place, Markdown.
-import type { CellEntry, Sheet } from "../../model";
+import type { CellEntry, FormulaLocale, Sheet } from "../../model";
 import { cellDisplayText, plainNumber } from "../format/display";
 import { inRange, type CellRange } from "../ops/a1";
 import { entryAt, figuresOf, handOverIndex } from "../ops/cell_index";
@@ -66,7 +66,7 @@ export function transposeInPlace(sheet: Sheet, sel: CellRange): { sheet: Sheet; 
   return { sheet: { ...sheet, cells }, nextEndRow, nextEndCol, movedCount: moved.length };
 }
 
-export function selectionToMarkdown(sheet: Sheet, sel: CellRange): string {
+export function selectionToMarkdown(sheet: Sheet, sel: CellRange, locale: FormulaLocale = "en"): string {
   let block = sel;
   const f = figuresOf(sheet);
   if (sel.startRow === sel.endRow && sel.startCol === sel.endCol && f.maxRow >= 0) {
@@ -77,7 +77,7 @@ export function selectionToMarkdown(sheet: Sheet, sel: CellRange): string {
   const lines: string[] = [];
   for (let r = block.startRow; r <= block.endRow; r++) {
     const cells: string[] = [];
-    for (let c = block.startCol; c <= block.endCol; c++) cells.push(cellDisplayText(entryAt(sheet, r, c)).replace(/\|/g, "\\|").replace(/\r\n|\r|\n/g, " ").trim());
+    for (let c = block.startCol; c <= block.endCol; c++) cells.push(cellDisplayText(entryAt(sheet, r, c), locale).replace(/\|/g, "\\|").replace(/\r\n|\r|\n/g, " ").trim());
     lines.push(line(cells));
     if (r === block.startRow) lines.push(line(Array.from({ length: Math.max(1, cols) }, () => "---")));
   }

@@ -13,6 +13,7 @@ import { flashFill } from "../actions/fill_cells";
 import { openNameManager } from "../actions/open_dialog";
 import { runAction } from "../actions/types";
 import { linkTarget } from "../ops/link";
+import { editText } from "../ops/literal_syntax";
 import { namesOnActiveSheet, readNameBox } from "../ops/name_box";
 import { toggleAbsolute } from "../ops/refs";
 import { selectionStatsIfReady, type Stats } from "../ops/stats";
@@ -29,14 +30,14 @@ export function FormulaBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const focus = useStore(view, (s) => s.focus);
   const workbook = ctl.workbook();
   const entry = entryNear(sheet, anchor.row, anchor.col);
-  const display = cellDisplayText(entry);
+  const display = cellDisplayText(entry, workbook.formulaLocale ?? "en");
   const stats = selectionStatsIfReady(sheet, rangeOf(anchor, focus));
   const errors = errorsIfReady(sheet)?.length ?? 0;
   return (
     <div className="vm-calc-formula-bar" style={{ position: "relative", display: "flex", alignItems: "center", gap: 6, padding: "4px 8px", borderBottom: "1px solid var(--vm-border)" }}>
       <EntryControls
         ctl={ctl}
-        raw={entry?.raw ?? ""}
+        raw={entry ? editText(entry, workbook.formulaLocale ?? "en") : ""}
         hasFormula={entry != null && (entry.formula !== null || entry.raw.trim().startsWith("="))}
         display={display}
         isError={entry?.value.type === "error"}

@@ -37,7 +37,9 @@ type Drag =
 export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: number; size: number } | null): Sheet {
   if (resize === null) return sheet;
   if (resize.axis === "col") return { ...sheet, colWidths: { ...sheet.colWidths, [resize.index]: resize.size } };
-  return { ...sheet, rowHeights: { ...sheet.rowHeights, [resize.index]: resize.size } };
+  // A row sized by hand no longer grows with its text.
+  const fitted = sheet.fittedRows?.includes(resize.index) ? { fittedRows: sheet.fittedRows.filter((r) => r !== resize.index) } : {};
+  return { ...sheet, rowHeights: { ...sheet.rowHeights, [resize.index]: resize.size }, ...fitted };
 }
 
 export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
@@ -66,7 +68,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const filterQuery = useStore(view, (s) => s.filterQuery);
   const columnFilters = useStore(view, (s) => s.columnFilters);
   const filtered = useStore(view, (s) => s.filterRange);
-  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered);
+  const verdict = rowVerdict(sheet, filterQuery, columnFilters, filtered, ctl.workbook().formulaLocale ?? "en");
 
   const shown = drawnSheet(sheet, resize);
   const layout = layoutOf(shown, zoom);

@@ -11,7 +11,7 @@ import { appStore } from "../../store";
 import { markAnswered } from "../commit_queue";
 import { mountCalc, tabWorkbook, unmountCalc } from "../testing/mount";
 import { entry, sheet, workbook } from "../testing/build";
-import { Grid } from "./Grid";
+import { Grid, drawnSheet } from "./Grid";
 
 beforeAll(() => initI18n("en"));
 
@@ -103,4 +103,17 @@ it.each([
   runFrame();
   expect(drawn.filter((text) => text === "4321")).toHaveLength(1);
   expect(frames.size).toBe(0);
+});
+
+it("a row dragged to a height of its own no longer grows with its text; the others still do", () => {
+  const s = sheet("S", { A1: "uzun" }, { rowHeights: { "0": 40, "2": 40 }, fittedRows: [0, 2] });
+  const cases = [
+    { resize: { axis: "row" as const, index: 0, size: 60 }, heights: { "0": 60, "2": 40 }, fitted: [2] },
+    { resize: { axis: "row" as const, index: 5, size: 30 }, heights: { "0": 40, "2": 40, "5": 30 }, fitted: [0, 2] },
+    { resize: { axis: "col" as const, index: 0, size: 90 }, heights: { "0": 40, "2": 40 }, fitted: [0, 2] },
+  ];
+  for (const c of cases) {
+    const out = drawnSheet(s, c.resize);
+    expect([out.rowHeights, out.fittedRows]).toEqual([c.heights, c.fitted]);
+  }
 });

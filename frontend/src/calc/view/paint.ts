@@ -41,7 +41,7 @@ export interface PaintInput {
   showHeatmap: boolean;
   /** Rows that fail the row filters, drawn under a grey veil. */
   veiled?: (row: number) => boolean;
-  /** The workbook's formula locale: month and day names of date formats. */
+  /** The workbook's formula locale: month and day names of date formats, decimal and group signs. */
   locale?: FormulaLocale;
   /**
    * Draws the body and the row headers of these rows only, and the column header only with
@@ -279,9 +279,9 @@ function paintRuns(ctx: CanvasRenderingContext2D, p: PaintInput, entry: CellEntr
 }
 
 /** A General number in fewer characters (exponent form, fewer decimals) that fits the room, if any. */
-function narrowToRoom(ctx: CanvasRenderingContext2D, entry: CellEntry, text: string, room: number): string | null {
+function narrowToRoom(ctx: CanvasRenderingContext2D, entry: CellEntry, text: string, room: number, locale: FormulaLocale): string | null {
   if (entry.value.type !== "number") return null;
-  return narrowGeneral(entry.value.v, entry.style?.formatCode ?? null, text, (s) => ctx.measureText(s).width <= room);
+  return narrowGeneral(entry.value.v, entry.style?.formatCode ?? null, text, (s) => ctx.measureText(s).width <= room, locale);
 }
 
 // A text far longer than the room it is drawn in is cut first: the canvas would lay out every
@@ -381,7 +381,7 @@ function paintCellText(ctx: CanvasRenderingContext2D, p: PaintInput, entry: Cell
     // A number never runs on: too wide, it shows hashes. No glyph of the grid's fonts is wider
     // than 1.2em (a bold W is 1.1em), so a short one surely fits unmeasured.
     if (!showFormula && entry.value.type === "number" && text.length * fontPx * 1.2 > w - 10 && ctx.measureText(text).width > w - 10) {
-      text = narrowToRoom(ctx, entry, text, w - 10) ?? hashesFor(w - 12, ctx.measureText("#").width);
+      text = narrowToRoom(ctx, entry, text, w - 10, p.locale ?? "en") ?? hashesFor(w - 12, ctx.measureText("#").width);
     } else text = fitted(text, w + spill.left + spill.right, fontPx, align);
     const ty = textMiddle(style, y, h, showFormula ? Math.max(9, Math.round(11.5 * p.zoom)) : fontPx, p.zoom);
     ctx.fillText(text, tx, ty);

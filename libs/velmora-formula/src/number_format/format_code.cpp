@@ -401,6 +401,7 @@ std::optional<ParsedCode> parse_code(std::string_view code) {
           if (at != std::string::npos && at < first) {
             first = at;
             out.comma_decimal = sign == "\u20BA" || sign == "\u20AC";
+            out.money_separators = true;
           }
         }
       }

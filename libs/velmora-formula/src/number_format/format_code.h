@@ -79,6 +79,8 @@ struct ParsedCode {
   bool comma_decimal = false;  // 1.234,50
   // A [$sym-lcid] tag picks the symbol and its place; the amount keeps the reader's separators.
   bool locale_separators = false;
+  // A money sign of the code decides the separators (`comma_decimal`), as its users write amounts.
+  bool money_separators = false;
   Names names = Names::ByLocale;
 };
 

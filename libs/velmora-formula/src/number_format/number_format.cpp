@@ -397,6 +397,14 @@ std::string without_trailing_zeros(std::string fraction) {
 
 }  // namespace
 
+std::string local_general(double value, FormulaLocale locale, int width) {
+  std::string text = general_number(value, width);
+  if (locale == FormulaLocale::Tr) {
+    if (const auto at = text.find('.'); at != std::string::npos) text[at] = ',';
+  }
+  return text;
+}
+
 std::string general_number(double v, int width) {
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
   if (v == 0) return "0";
@@ -455,14 +463,18 @@ bool NumberFormat::shows_day() const {
   return false;
 }
 
-FormattedText NumberFormat::format(double value, FormulaLocale locale) const {
+FormattedText NumberFormat::format(double value, FormulaLocale locale, bool on_screen) const {
   const ParsedCode& p = *parsed_;
-  if (p.general || !std::isfinite(value)) return {general_number(value), ""};
+  const auto general = [&]() -> FormattedText {
+    return {on_screen ? local_general(value, locale) : general_number(value), ""};
+  };
+  if (p.general || !std::isfinite(value)) return general();
   // A code of a text section alone ("@") has no form for numbers: they show as General.
-  if (p.sections.size() == 1 && p.sections[0].text) return {general_number(value), ""};
+  if (p.sections.size() == 1 && p.sections[0].text) return general();
   const Choice c = choose(p, value);
-  if (!c.section) return {general_number(value), ""};
-  const bool comma = p.locale_separators ? locale == FormulaLocale::Tr : p.comma_decimal;
+  if (!c.section) return general();
+  const bool readers = p.locale_separators || (on_screen && !p.money_separators);
+  const bool comma = readers ? locale == FormulaLocale::Tr : p.comma_decimal;
   const Separators seps = comma ? Separators{',', '.'} : Separators{'.', ','};
   std::string text = c.section->date ? write_date(*c.section, value, p, locale, seps)
                                      : NumberWriter(*c.section, seps).write(std::fabs(value), c.minus);
@@ -489,11 +501,12 @@ std::optional<FormattedText> format_number(double value, std::string_view code, 
   return f->format(value, locale);
 }
 
-FormattedText format_cell_value(const CellValue& value, const NumberFormat* format, FormulaLocale locale) {
+FormattedText format_cell_value(const CellValue& value, const NumberFormat* format, FormulaLocale locale, bool on_screen) {
   switch (value.kind()) {
     case CellValue::Kind::Text: return format ? format->format_text(value.text()) : FormattedText{value.text(), ""};
     case CellValue::Kind::Number:
-      return format ? format->format(value.number(), locale) : FormattedText{general_number(value.number()), ""};
+      if (format) return format->format(value.number(), locale, on_screen);
+      return {on_screen ? local_general(value.number(), locale) : general_number(value.number()), ""};
     default: return format_cell_value(value, std::string_view(), locale);
   }
 }

@@ -544,7 +544,7 @@ std::size_t workbook_json_room(const Workbook& workbook) {
     for (const auto& [key, author] : sheet.comment_authors) size += 16 + key.size() + 6 * author.size();
     if (sheet.protection) size += 1024;
     size += 48 * (sheet.array_formulas.size() + sheet.row_outline.size() + sheet.col_outline.size() +
-                  sheet.row_collapsed.size() + sheet.col_collapsed.size());
+                  sheet.row_collapsed.size() + sheet.col_collapsed.size() + sheet.fitted_rows.size());
     for (const auto& [key, runs] : sheet.rich_text) size += 16 + key.size() + 6 * runs.size();
     for (const auto& [name, value] : sheet.defined_names) size += 16 + 6 * (name.size() + value.size());
     for (const auto& name : sheet.hidden_names) size += 16 + 6 * name.size();

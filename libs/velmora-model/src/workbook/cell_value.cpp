@@ -66,10 +66,12 @@ std::string CellValue::as_display_string() const {
   return std::string();
 }
 
-std::string raw_text_of(const CellValue& value) {
-  if (!value.is_number()) return value.as_display_string();
-  const double x = value.number();
-  char buf[32];
+namespace {
+
+// The fewest digits that read back as x: plain from `plain_from` up to 1e15, with an exponent
+// beyond when that is shorter.
+std::string shortest_digits(double x, double plain_from) {
+  char buf[40];
   // Whole numbers, the bulk of a large sheet, in their plain digits (the shortest form would
   // write 100000 as 1e+05).
   if (std::fabs(x) < 1e15 && x == std::trunc(x) && !(x == 0 && std::signbit(x))) {
@@ -77,14 +79,23 @@ std::string raw_text_of(const CellValue& value) {
     return std::string(buf, res.ptr);
   }
   auto res = std::to_chars(buf, buf + sizeof buf, x);
-  if (res.ec != std::errc()) return value.as_display_string();
+  if (res.ec != std::errc()) return "0";
   // Within the range of plain digits a shorter exponent form (1e-04) would still read oddly.
   const double mag = std::fabs(x);
-  if (mag >= 1e-5 && mag < 1e15 && std::find(buf, res.ptr, 'e') != res.ptr) {
+  if (mag >= plain_from && mag < 1e15 && std::find(buf, res.ptr, 'e') != res.ptr) {
     res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-    if (res.ec != std::errc()) return value.as_display_string();
+    if (res.ec != std::errc()) return "0";
   }
   return std::string(buf, res.ptr);
 }
+
+}  // namespace
+
+std::string raw_text_of(const CellValue& value) {
+  if (!value.is_number()) return value.as_display_string();
+  return shortest_digits(value.number(), 1e-5);
+}
+
+std::string number_text(double x) { return shortest_digits(x, 1e-7); }
 
 }  // namespace velmora_model::calc

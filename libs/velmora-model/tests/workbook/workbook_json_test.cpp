@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 38 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,0])",
-       "trailing characters", "invalid length 39, expected 38 elements in sequence",
-       "invalid length 39, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 40 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,0])",
+       "trailing characters", "invalid length 41, expected 40 elements in sequence",
+       "invalid length 41, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);
@@ -144,6 +144,11 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
       // Hidden own names and the panes' scroll position too, each only where set.
       {R"({"id":"s","name":"n","cells":[],"paneLeftCol":4,"hiddenNames":["Tucked"]})",
        s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) + R"(,"hiddenNames":["Tucked"],"paneLeftCol":4})"},
+      // Rows sized to their text, only where there are some.
+      {R"({"id":"s","name":"n","cells":[],"rowHeights":{"2":40},"fittedRows":[2]})",
+       s + R"("colWidths":{},"rowHeights":{"2":40.0},)" + tail.substr(0, tail.size() - 1) + R"(,"fittedRows":[2]})"},
+      {R"({"id":"s","name":"n","cells":[],"defaultColWidth":150.5})",
+       s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) + R"(,"defaultColWidth":150.5})"},
   };
   for (const Case& c : cases) {
     Sheet a, b, d;

@@ -331,6 +331,7 @@ class ContentPass {
         if (auto h = get_attr(tag, "row-height")) {
           if (auto px = parse_odf_length_px(*h)) row_heights_[*row_style_] = *px;
         }
+        if (auto fit = get_attr(tag, "use-optimal-row-height"); fit && *fit == "true") fitted_row_styles_.insert(*row_style_);
       }
       return true;
     }
@@ -793,8 +794,11 @@ class ContentPass {
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = row_heights_.find(std::string(*st)); it != row_heights_.end()) {
-          for (std::uint64_t r = row_cursor_; r < row_cursor_ + repeat && r <= kLastIndex; ++r)
+          const bool fitted = fitted_row_styles_.contains(it->first);
+          for (std::uint64_t r = row_cursor_; r < row_cursor_ + repeat && r <= kLastIndex; ++r) {
             sheet_->row_heights[static_cast<std::uint32_t>(r)] = it->second;
+            if (fitted) sheet_->fitted_rows.push_back(static_cast<std::uint32_t>(r));
+          }
         }
       }
     }
@@ -1251,6 +1255,7 @@ class ContentPass {
   std::unordered_set<std::string> hidden_tables_;  // names of the sheet styles that hide their sheet
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
+  std::unordered_set<std::string> fitted_row_styles_;
   std::unordered_map<std::string, DataValidationRule> validations_;
   // The validation being read, its name and the message its paragraphs go to.
   std::optional<DataValidationRule> validation_;

@@ -26,6 +26,7 @@
 #include "velmora/formula/openformula.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/cell_value.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/ods.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -162,6 +163,8 @@ class ContentWriter {
   };
   std::vector<TableStyle> table_styles_;
   std::vector<double> col_styles_, row_styles_;
+  // Heights of rows LibreOffice fits to their text again, kept apart from the fixed ones.
+  std::vector<double> fitted_row_styles_;
   // Each validation written, with the sheet its formulas count from.
   std::vector<std::pair<const velmora_model::calc::DataValidationRule*, std::string>> validations_;
   std::unordered_set<std::string> taken_;
@@ -383,7 +386,12 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (title_rows && row == title_rows->first) tables_ += "<table:table-header-rows>";
     tables_ += "<table:table-row";
     if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
-      if (auto name = sized_style(row_styles_, "ro", h->second)) tables_ += " table:style-name=\"" + *name + "\"";
+      // Charts stand at a distance from the sheet's top: rows LibreOffice fitted anew would move
+      // them to other rows, so on a sheet with charts every height stays as it was.
+      const bool fitted = s.charts.empty() && std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
+      if (auto name = sized_style(fitted ? fitted_row_styles_ : row_styles_, fitted ? "rf" : "ro", h->second)) {
+        tables_ += " table:style-name=\"" + *name + "\"";
+      }
     }
     if (hidden_rows.contains(row)) tables_ += " table:visibility=\"collapse\"";
     tables_ += ">";
@@ -519,7 +527,7 @@ std::string ContentWriter::dated_value(const CellEntry& cell, double v) {
       }
     }
   }
-  return " office:value-type=\"float\" office:value=\"" + format_number(v) + "\"";
+  return " office:value-type=\"float\" office:value=\"" + velmora_model::calc::number_text(v) + "\"";
 }
 
 void ContentWriter::place(const Sheet& s, const Place& p,
@@ -829,10 +837,13 @@ std::string ContentWriter::content_xml() const {
               "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
               format_cm(col_styles_[i]) + "\"/></style:style>";
   }
-  for (std::size_t i = 0; i < row_styles_.size(); ++i) {
-    styles += "<style:style style:name=\"ro" + std::to_string(i + 1) +
-              "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
-              format_cm(row_styles_[i]) + "\" style:use-optimal-row-height=\"false\"/></style:style>";
+  for (const bool fitted : {false, true}) {
+    const auto& sizes = fitted ? fitted_row_styles_ : row_styles_;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      styles += std::string("<style:style style:name=\"") + (fitted ? "rf" : "ro") + std::to_string(i + 1) +
+                "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" + format_cm(sizes[i]) +
+                "\" style:use-optimal-row-height=\"" + (fitted ? "true" : "false") + "\"/></style:style>";
+    }
   }
   // Data styles first, one per format code, named in the order of first use.
   std::map<std::string, std::string> data_style_of;

@@ -120,7 +120,11 @@ TEST(OdsLibreOfficeFixture, OurSaveReadsBackUnchanged) {
       const auto& b = again->sheets[i];
       EXPECT_EQ(b.cells, a.cells) << name << " " << a.name;
       EXPECT_EQ(b.charts, a.charts) << name << " " << a.name;
-      EXPECT_EQ(b, a) << name << " " << a.name;
+      // Beside charts, rows LibreOffice fitted to their text come back fixed at the same height
+      // (fitted anew, they would move the charts to other rows).
+      velmora_model::calc::Sheet expected = a;
+      if (!a.charts.empty()) expected.fitted_rows.clear();
+      EXPECT_EQ(b, expected) << name << " " << a.name;
     }
     EXPECT_EQ(again->defined_names, first->defined_names) << name;
     EXPECT_EQ(again->passthrough, first->passthrough) << name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "ods/ods_fixture.h"
@@ -478,6 +479,57 @@ TEST(OdsWriter, LongRunsOfOneSizeSurviveTheRoundTrip) {
   ASSERT_TRUE(back.ok()) << back.error().message();
   EXPECT_EQ(back->sheets[0].col_widths, s.col_widths);
   EXPECT_EQ(back->sheets[0].row_heights, s.row_heights);
+}
+
+// Rows LibreOffice sized to their text stay free to grow after a save; rows sized by hand keep
+// their height fixed, also where both have the same height.
+TEST(OdsWriter, FittedRowsStayFitted) {
+  Sheet s = Sheet::blank("sheet-1", "Satırlar");
+  s.cells.push_back(text(0, 0, "uzun metin"));
+  s.row_heights = {{0, 40}, {1, 40}, {2, 55}, {4, 40}};
+  s.fitted_rows = {0, 2};
+  const std::string content = part(book({s}), "content.xml");
+  EXPECT_NE(content.find("style:row-height=\"1.0583cm\" style:use-optimal-row-height=\"true\""), std::string::npos);
+  EXPECT_NE(content.find("style:row-height=\"1.0583cm\" style:use-optimal-row-height=\"false\""), std::string::npos);
+  auto back = read_ods(*write_ods(book({s})));
+  ASSERT_TRUE(back.ok()) << back.error().message();
+  EXPECT_EQ(back->sheets[0].row_heights, s.row_heights);
+  EXPECT_EQ(back->sheets[0].fitted_rows, s.fitted_rows);
+  // Beside a chart, which stands at a distance from the top, every height stays fixed.
+  s.charts.push_back(velmora_model::calc::ChartSpec{});
+  s.charts.back().data_range = "A1:A2";
+  auto charted = read_ods(*write_ods(book({s})));
+  ASSERT_TRUE(charted.ok()) << charted.error().message();
+  EXPECT_EQ(charted->sheets[0].row_heights, s.row_heights);
+  EXPECT_EQ(charted->sheets[0].fitted_rows, std::vector<std::uint32_t>{});
+}
+
+// Numbers are stored in the fewest digits that read back as the same double.
+TEST(OdsWriter, NumbersAreStoredInTheirShortestExactText) {
+  const std::pair<double, std::string> cases[] = {
+      {1e300, "1e+300"},
+      {-1.5e-300, "-1.5e-300"},
+      {5e-324, "5e-324"},
+      {2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {9007199254740993.0, "9007199254740992"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-0.0, "-0"},
+      {1e-7, "0.0000001"},
+      {123456.789, "123456.789"},
+      {1e21, "1e+21"},
+  };
+  for (const auto& [v, stored] : cases) {
+    Sheet s = Sheet::blank("s", "S");
+    s.cells.push_back(number(0, 0, v));
+    const std::string content = part(book({s}), "content.xml");
+    EXPECT_NE(content.find("office:value=\"" + stored + "\""), std::string::npos) << stored;
+    auto back = read_ods(*write_ods(book({s})));
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    const CellValue& got = back->sheets[0].cells.at(0).value;
+    ASSERT_TRUE(got.is_number()) << stored;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got.number()), std::bit_cast<std::uint64_t>(v)) << stored;
+  }
 }
 
 // A run of columns with a style of its own for its empty cells reaches as far after a save, its

@@ -104,6 +104,7 @@ class WorksheetReader {
     sheet_.hidden_cols.assign(hidden_cols_.begin(), hidden_cols_.end());
     sheet_.row_collapsed.assign(collapsed_rows_.begin(), collapsed_rows_.end());
     sheet_.col_collapsed.assign(collapsed_cols_.begin(), collapsed_cols_.end());
+    sheet_.fitted_rows.assign(fitted_rows_.begin(), fitted_rows_.end());
     return std::move(sheet_);
   }
 
@@ -267,6 +268,7 @@ class WorksheetReader {
       for (const auto& run : slice.sheet_.row_runs) velmora_model::calc::add_row_run(sheet_, run.start_row, run.end_row, run.style);
       hidden_rows_.insert(slice.hidden_rows_.begin(), slice.hidden_rows_.end());
       collapsed_rows_.insert(slice.collapsed_rows_.begin(), slice.collapsed_rows_.end());
+      fitted_rows_.insert(slice.fitted_rows_.begin(), slice.fitted_rows_.end());
       if (slice.row_known_) {
         row_ = slice.row_;
         next_row_ = slice.next_row_;
@@ -444,7 +446,12 @@ class WorksheetReader {
     bool hidden = flag_attr(tag, "hidden");
     if (const auto ht = get_attr(tag, "ht")) {
       if (const auto v = parse_finite(*ht); v && *v <= 0) hidden = true;
-      else if (v) sheet_.row_heights[index] = row_px(*v);
+      else if (v) {
+        sheet_.row_heights[index] = row_px(*v);
+        // A height the writing program fitted to the row's text, not one set by hand.
+        if (flag_attr(tag, "customHeight")) fitted_rows_.erase(index);
+        else fitted_rows_.insert(index);
+      }
     }
     if (hidden) hidden_rows_.insert(index);
     if (flag_attr(tag, "collapsed")) collapsed_rows_.insert(index);
@@ -682,6 +689,9 @@ class WorksheetReader {
       const auto height = get_attr(tag, "defaultRowHeight");
       const auto points = height ? parse_finite(*height) : std::nullopt;
       if (points && *points > 0) sheet_.default_row_height = row_px(*points);
+      const auto width = get_attr(tag, "defaultColWidth");
+      const auto chars = width ? parse_finite(*width) : std::nullopt;
+      if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt);
     } else {
       read_page_or_link(sheet_, tag, name);
     }
@@ -1015,7 +1025,7 @@ class WorksheetReader {
   std::vector<CellEntry>* held_;
   RulesReader rules_;
   Sheet sheet_;
-  std::set<std::uint32_t> hidden_rows_, hidden_cols_, collapsed_rows_, collapsed_cols_;
+  std::set<std::uint32_t> hidden_rows_, hidden_cols_, collapsed_rows_, collapsed_cols_, fitted_rows_;
   bool columns_styled_ = false;
   std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
   bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;

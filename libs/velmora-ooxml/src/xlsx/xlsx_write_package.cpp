@@ -201,6 +201,8 @@ Workbook recalculation_copy(const Workbook& model) {
     c.hidden_names = s.hidden_names;
     c.pane_top_row = s.pane_top_row;
     c.pane_left_col = s.pane_left_col;
+    c.fitted_rows = s.fitted_rows;
+    c.default_col_width = s.default_col_width;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "velmora/json/whitespace.h"
+#include "velmora/model/workbook/cell_value.h"
 #include "velmora/model/workbook/workbook_json.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "xlsx/xlsx_read_text.h"
@@ -102,9 +103,7 @@ void append_number(std::string& out, double value) {
     out += value < 0 ? "-inf" : "inf";
     return;
   }
-  char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  out.append(buf, res.ptr);
+  out += velmora_model::calc::number_text(value);
 }
 
 void append_fixed2(std::string& out, double value) {

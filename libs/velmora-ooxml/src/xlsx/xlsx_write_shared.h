@@ -97,8 +97,8 @@ struct WriterTables {
   std::string default_font_name{kDefaultFontName};
 };
 
-// Number forms: the shortest text that reads back as the same double, never with an
-// exponent ("11", "0.0000001"); and two decimals ("12.00").
+// Number forms: the shortest text that reads back as the same double, with an exponent only
+// outside 1e-7 to 1e15 ("11", "0.0000001", "1e+300"); and two decimals ("12.00").
 void append_number(std::string& out, double value);
 void append_fixed2(std::string& out, double value);
 void append_uint(std::string& out, std::uint64_t value);

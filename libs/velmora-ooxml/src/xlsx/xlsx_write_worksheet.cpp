@@ -208,11 +208,12 @@ class WorksheetWriter {
     out_ += "\" state=\"frozen\"/></sheetView></sheetViews>";
   }
 
-  // The rows' default height, and the deepest group of rows and of columns, which sizes the
-  // outline bar elsewhere.
+  // The rows' default height, the columns' default width, and the deepest group of rows and of
+  // columns, which sizes the outline bar elsewhere.
   void outline_depths() {
     const bool height = sheet_.default_row_height && std::isfinite(*sheet_.default_row_height) && *sheet_.default_row_height > 0;
-    if (sheet_.row_outline.empty() && sheet_.col_outline.empty() && !height) return;
+    const bool width = sheet_.default_col_width && std::isfinite(*sheet_.default_col_width) && *sheet_.default_col_width > 0;
+    if (sheet_.row_outline.empty() && sheet_.col_outline.empty() && !height && !width) return;
     const auto deepest = [](const std::map<std::uint32_t, double>& levels) {
       int most = 0;
       for (const auto& [i, level] : levels) most = std::max(most, velmora_model::calc::outline_depth(levels, i));
@@ -222,6 +223,11 @@ class WorksheetWriter {
     if (height) append_fixed2(out_, row_points(*sheet_.default_row_height));
     else out_ += "15";
     out_ += "\"";
+    if (width) {
+      out_ += " defaultColWidth=\"";
+      append_fixed2(out_, column_chars(*sheet_.default_col_width, tables_.default_font_pt));
+      out_ += "\"";
+    }
     if (const int rows = deepest(sheet_.row_outline)) out_ += " outlineLevelRow=\"" + std::to_string(rows) + "\"";
     if (const int cols = deepest(sheet_.col_outline)) out_ += " outlineLevelCol=\"" + std::to_string(cols) + "\"";
     out_ += "/>";
@@ -482,7 +488,7 @@ class WorksheetWriter {
     if (const auto h = sheet_.row_heights.find(row); h != sheet_.row_heights.end() && std::isfinite(h->second)) {
       out_ += " ht=\"";
       append_fixed2(out_, row_points(h->second));
-      out_ += "\" customHeight=\"1\"";
+      out_ += std::binary_search(sheet_.fitted_rows.begin(), sheet_.fitted_rows.end(), row) ? "\"" : "\" customHeight=\"1\"";
     }
     if (!hidden_rows_.empty() && hidden_rows_.contains(row)) out_ += " hidden=\"1\"";
     append_outline(sheet_.row_outline, row);

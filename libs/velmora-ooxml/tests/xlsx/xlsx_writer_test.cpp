@@ -214,7 +214,15 @@ TEST(XlsxWriter, CellsByValueAndFormula) {
       {"bool result", cell(0, 0, CellValue::from_bool(true), "=1=1"), "<c r=\"A1\" t=\"b\"><f>1=1</f><v>1</v></c>"},
       {"0.1", cell(0, 0, CellValue::from_number(0.1)), "<c r=\"A1\"><v>0.1</v></c>"},
       {"3.0", cell(0, 0, CellValue::from_number(3.0)), "<c r=\"A1\"><v>3</v></c>"},
-      {"1e21", cell(0, 0, CellValue::from_number(1e21)), "<c r=\"A1\"><v>1000000000000000000000</v></c>"},
+      {"1e21", cell(0, 0, CellValue::from_number(1e21)), "<c r=\"A1\"><v>1e+21</v></c>"},
+      {"1e300", cell(0, 0, CellValue::from_number(1e300)), "<c r=\"A1\"><v>1e+300</v></c>"},
+      {"-1.5e-300", cell(0, 0, CellValue::from_number(-1.5e-300)), "<c r=\"A1\"><v>-1.5e-300</v></c>"},
+      {"denormal", cell(0, 0, CellValue::from_number(5e-324)), "<c r=\"A1\"><v>5e-324</v></c>"},
+      {"largest", cell(0, 0, CellValue::from_number(1.7976931348623157e308)),
+       "<c r=\"A1\"><v>1.7976931348623157e+308</v></c>"},
+      {"2^53+1", cell(0, 0, CellValue::from_number(9007199254740993.0)), "<c r=\"A1\"><v>9007199254740992</v></c>"},
+      {"0.1+0.2", cell(0, 0, CellValue::from_number(0.1 + 0.2)), "<c r=\"A1\"><v>0.30000000000000004</v></c>"},
+      {"huge result", cell(0, 0, CellValue::from_number(1e300), "=A2*1"), "<c r=\"A1\"><f>A2*1</f><v>1e+300</v></c>"},
       {"1e-7", cell(0, 0, CellValue::from_number(1e-7)), "<c r=\"A1\"><v>0.0000001</v></c>"},
       {"-0", cell(0, 0, CellValue::from_number(-0.0)), "<c r=\"A1\"><v>-0</v></c>"},
       {"infinite number", cell(0, 0, CellValue::from_number(std::numeric_limits<double>::infinity())),
@@ -411,6 +419,66 @@ TEST(XlsxWriter, ClosedGroupsKeepTheirMarks) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->sheets[0].row_collapsed, s.row_collapsed);
   EXPECT_EQ(read->sheets[0].col_collapsed, s.col_collapsed);
+}
+
+// A row height the writing program fitted to the text (no customHeight) is written back without
+// the flag, so the row still grows with its text; a height set by hand keeps it.
+TEST(XlsxWriter, FittedRowHeightsStayFitted) {
+  ParsedStyles styles;
+  styles.cell_xfs.resize(1);
+  const std::vector<std::string> no_strings;
+  struct Case {
+    const char* rows;
+    std::vector<std::uint32_t> fitted;
+  };
+  const Case cases[] = {
+      {R"(<row r="1" ht="30"><c r="A1"><v>1</v></c></row>)", {0}},
+      {R"(<row r="1" ht="30" customHeight="0"/><row r="2" ht="30" customHeight="false"/>)", {0, 1}},
+      {R"(<row r="1" ht="30" customHeight="1"/><row r="2" ht="30" customHeight="true"/>)", {}},
+      {R"(<row r="2" ht="30"/><row r="3" ht="45" customHeight="1"/><row r="5" ht="12.75"/>)", {1, 4}},
+      // A height of nothing hides the row rather than fitting it.
+      {R"(<row r="1" ht="0"/>)", {}},
+  };
+  for (const Case& c : cases) {
+    const Sheet first =
+        parse_worksheet(std::string("<worksheet><sheetData>") + c.rows + "</sheetData></worksheet>", "s", "S", no_strings, styles);
+    EXPECT_EQ(first.fitted_rows, c.fitted) << c.rows;
+    const std::string bytes = write(one_sheet(first));
+    const std::string xml = part(bytes, "xl/worksheets/sheet1.xml");
+    for (const auto& [row, px] : first.row_heights) {
+      const bool fitted = std::find(c.fitted.begin(), c.fitted.end(), row) != c.fitted.end();
+      const std::string head = "<row r=\"" + std::to_string(row + 1) + "\" ht=\"";
+      const auto at = xml.find(head);
+      ASSERT_NE(at, std::string::npos) << xml;
+      EXPECT_EQ(xml.substr(at, xml.find('>', at) - at).find("customHeight=\"1\"") == std::string::npos, fitted) << xml;
+    }
+    const auto back = read_xlsx(bytes);
+    ASSERT_TRUE(back.ok()) << xml;
+    EXPECT_EQ(back->sheets[0].fitted_rows, c.fitted) << xml;
+    EXPECT_EQ(back->sheets[0].row_heights, first.row_heights) << xml;
+  }
+}
+
+// The width of columns without one of their own comes back from a save, beside the rows' height.
+TEST(XlsxWriter, DefaultColumnWidthComesBack) {
+  ParsedStyles styles;
+  styles.cell_xfs.resize(1);
+  const std::vector<std::string> no_strings;
+  for (const char* width : {"20", "8.43", "30.5"}) {
+    const Sheet first = parse_worksheet(std::string("<worksheet><sheetFormatPr defaultColWidth=\"") + width +
+                                            "\" defaultRowHeight=\"15\"/><sheetData/></worksheet>",
+                                        "s", "S", no_strings, styles);
+    ASSERT_TRUE(first.default_col_width) << width;
+    const std::string bytes = write(one_sheet(first));
+    const std::string xml = part(bytes, "xl/worksheets/sheet1.xml");
+    char want[64];
+    std::snprintf(want, sizeof want, "defaultColWidth=\"%.2f\"", std::stod(width));
+    EXPECT_NE(xml.find(want), std::string::npos) << xml;
+    const auto back = read_xlsx(bytes);
+    ASSERT_TRUE(back.ok()) << xml;
+    ASSERT_TRUE(back->sheets[0].default_col_width) << xml;
+    EXPECT_NEAR(*back->sheets[0].default_col_width, *first.default_col_width, 0.1) << xml;
+  }
 }
 
 // A hidden name, the workbook's or a sheet's own, stays hidden in its scope through a save; the

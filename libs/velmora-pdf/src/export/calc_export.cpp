@@ -356,9 +356,9 @@ class SheetPrinter {
   std::optional<std::string> narrow_general(const calc::CellEntry& entry, const calc::ConditionalRule* rule,
                                             const std::string& text, const char* font, double room) {
     const auto* format = format_of(entry, rule);
-    return number_format::narrow_general(entry.value.number(), format, text, [&](std::string_view s) {
-      return canvas::text_advance_width(s, font, 9) <= room;
-    });
+    return number_format::narrow_general(
+        entry.value.number(), format, text,
+        [&](std::string_view s) { return canvas::text_advance_width(s, font, 9) <= room; }, locale_);
   }
 
   // The number format of the rule that holds for the cell, where it sets one, else the cell's.
@@ -368,7 +368,7 @@ class SheetPrinter {
   }
 
   number_format::FormattedText shown(const calc::CellEntry& entry, const calc::ConditionalRule* rule) {
-    return number_format::format_cell_value(entry.value, format_of(entry, rule), locale_);
+    return number_format::format_cell_value(entry.value, format_of(entry, rule), locale_, true);
   }
 
   // The cell at row r and the k-th column of the band.

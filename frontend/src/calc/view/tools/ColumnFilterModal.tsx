@@ -3,7 +3,7 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Modal } from "../../../frame/Modal";
-import type { Sheet } from "../../../model";
+import type { FormulaLocale, Sheet } from "../../../model";
 import { columnLabel, type CellRange } from "../../ops/a1";
 import { entryAt } from "../../ops/cell_index";
 import { columnFilterValues, EMPTY_KEY } from "../../tools/filter";
@@ -18,6 +18,8 @@ export function columnTitle(sheet: Sheet, col: number, columnWord: string, heade
 
 export interface ColumnFilterModalProps {
   sheet: Sheet;
+  /** The workbook's locale: the values listed as the grid shows them. */
+  locale?: FormulaLocale;
   col: number;
   /** The filtered range, its first row the header; null for the whole sheet. */
   range?: CellRange | null;
@@ -26,9 +28,9 @@ export interface ColumnFilterModalProps {
   onClose(): void;
 }
 
-export function ColumnFilterModal({ sheet, col, range = null, activeAllowed, onApply, onClose }: ColumnFilterModalProps) {
+export function ColumnFilterModal({ sheet, locale = "en", col, range = null, activeAllowed, onApply, onClose }: ColumnFilterModalProps) {
   const { t } = useTranslation();
-  const values = useMemo(() => columnFilterValues(sheet, col, range), [sheet, col, range]);
+  const values = useMemo(() => columnFilterValues(sheet, col, range, locale), [sheet, col, range, locale]);
   const [checked, setChecked] = useState<Set<string>>(() => new Set(activeAllowed ?? values.map((v) => v.value)));
   const [search, setSearch] = useState("");
   const [top, setTop] = useState(0);

@@ -25,7 +25,8 @@ export function FindBar({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const enter = (e: React.KeyboardEvent) => {
     if (e.key === "Enter") runAction(findNext, ctl, undefined);
   };
-  const count = useMemo(() => findMatches(sheet, query, { matchCase, wholeCell, inFormulas }).length, [sheet, query, matchCase, wholeCell, inFormulas]);
+  const locale = ctl.workbook().formulaLocale ?? "en";
+  const count = useMemo(() => findMatches(sheet, query, { matchCase, wholeCell, inFormulas }, locale).length, [sheet, query, matchCase, wholeCell, inFormulas, locale]);
   const toggle = (key: "matchCase" | "wholeCell" | "inFormulas", on: boolean, label: string, title: string, testId: string) => (
     <button type="button" className={`vm-btn ghost${on ? " active" : ""}`} title={title} data-testid={testId} onClick={() => view.setState({ [key]: !on })}>
       {label}

@@ -46,6 +46,7 @@ export function ToolDialogs({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         <ColumnFilterModal
           key={anchor.col}
           sheet={sheet}
+          locale={ctl.workbook().formulaLocale ?? "en"}
           col={anchor.col}
           range={filterRange}
           activeAllowed={columnFilters[anchor.col] ?? null}

@@ -28,8 +28,8 @@ struct ParsedCode;
 // (dropped); [$sym-lcid] money blocks; d m y h s AM/PM A/P date and time parts, [h] [mm]
 // [ss] elapsed time and .00 fractions of a second.
 // Separators: a code with a [$sym-lcid] tag shows the locale's (1.234,50 in tr); else a code
-// with ₺ or € 1.234,50, any other code 1,234.50. Month and day names follow the lcid, else the
-// locale.
+// with ₺ or € 1.234,50, any other code 1,234.50 (on screen the locale's). Month and day names
+// follow the lcid, else the locale.
 class NumberFormat {
  public:
   // None for a code that is no format: more than four sections, an unclosed [ or an
@@ -39,7 +39,10 @@ class NumberFormat {
   // Never fails. A date code shows a value outside 1899-12-30..9999-12-31 (a negative
   // one under a code of only clock parts counts back from midnight) as General, and so
   // does a number no section takes (conditions that all fail) or a non-finite one.
-  FormattedText format(double value, velmora_model::calc::FormulaLocale locale) const;
+  // `on_screen`: as the grid shows it to a reader of the locale, the code's point and comma
+  // standing for the locale's decimal and group signs (General too), as the other spreadsheets
+  // show them, unless a money sign of the code decides; otherwise as TEXT() and files write it.
+  FormattedText format(double value, velmora_model::calc::FormulaLocale locale, bool on_screen = false) const;
 
   // A text through the text section (the fourth, or a single section holding @); any other
   // code shows the text unchanged and without colour.
@@ -66,9 +69,9 @@ std::optional<FormattedText> format_number(double value, std::string_view code,
 FormattedText format_cell_value(const velmora_model::calc::CellValue& value, std::string_view code,
                                 velmora_model::calc::FormulaLocale locale);
 
-// The same with a code read before (null: General).
+// The same with a code read before (null: General); `on_screen` as for NumberFormat::format.
 FormattedText format_cell_value(const velmora_model::calc::CellValue& value, const NumberFormat* format,
-                                velmora_model::calc::FormulaLocale locale);
+                                velmora_model::calc::FormulaLocale locale, bool on_screen = false);
 
 // Codes read once each, for exports that show many cells under a handful of codes.
 class NumberFormatCache {
@@ -88,12 +91,15 @@ inline constexpr int kGeneralWidth = 11;
 // non-zero value never shows as 0. The exponent form may still be wider than `width` when
 // nothing narrower holds the number.
 std::string general_number(double value, int width = kGeneralWidth);
+// General in the locale's decimal sign ("1234,5" in tr), as the grid shows it.
+std::string local_general(double value, velmora_model::calc::FormulaLocale locale, int width = kGeneralWidth);
 
 // A number shown as General (`format` null, as NumberFormatCache gives General and codes that are
 // no format, or a General code) in fewer characters than `shown` (exponent form, fewer decimals)
 // for which `fits` holds, the widest first; none under a format of its own or when nothing fits.
 // The grid and the workbook's PDF narrow alike.
 std::optional<std::string> narrow_general(double value, const NumberFormat* format, std::string_view shown,
-                                          const std::function<bool(std::string_view)>& fits);
+                                          const std::function<bool(std::string_view)>& fits,
+                                          velmora_model::calc::FormulaLocale locale = velmora_model::calc::FormulaLocale::En);
 
 }  // namespace velmora_formula::number_format

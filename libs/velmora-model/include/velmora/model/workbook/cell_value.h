@@ -77,6 +77,10 @@ class CellValue {
 // beyond; anything else as shown.
 std::string raw_text_of(const CellValue& value);
 
+// A finite number as files store it: the fewest digits that read back as the same double, plain
+// from 1e-7 up to 1e15 and with an exponent beyond when shorter ("1e+300", "1.5e-300"), "-0" kept.
+std::string number_text(double x);
+
 // A number as it may be stored: a value that is not finite becomes #NUM!, so that a
 // written workbook always reads back.
 inline CellValue stored_number(double v) {

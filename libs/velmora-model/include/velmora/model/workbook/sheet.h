@@ -124,6 +124,12 @@ struct Sheet {
   // "paneLeftCol"); none for the ones right past the frozen lines.
   std::optional<std::uint32_t> pane_top_row;
   std::optional<std::uint32_t> pane_left_col;
+  // Rows whose height in `row_heights` was fitted to their content by the program that wrote the
+  // file rather than set by hand, ascending (JSON "fittedRows"): a save leaves them free to grow.
+  std::vector<std::uint32_t> fitted_rows;
+  // The width of columns without one of their own, in pixels (JSON "defaultColWidth"), kept so
+  // that a save gives other programs the width the file gave them; none for theirs.
+  std::optional<double> default_col_width;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
