@@ -32,24 +32,13 @@ std::string seen(bool picture, bool h, bool v, double turn, double cx, double cy
   return s;
 }
 
-// A line's two points in centimetres, the leftmost (then topmost) first.
-std::string line(double x1, double y1, double x2, double y2) {
-  if (x2 < x1 - 1e-6 || (std::fabs(x2 - x1) < 1e-6 && y2 < y1)) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  char out[80];
-  std::snprintf(out, sizeof out, "line %.1f %.1f %.1f %.1f", x1, y1, x2, y2);
-  return out;
-}
-
 std::vector<std::string> drawn(const sl::Presentation& deck) {
   std::vector<std::string> out;
   for (const auto& e : deck.slides.at(0).elements) {
     if (e.shape == sl::ShapeKind::line) {
       const double r = e.rotation_deg * M_PI / 180, half = e.width_pt / 2 / kCm;
       const double cx = (e.x_pt + e.width_pt / 2) / kCm, cy = (e.y_pt + e.height_pt / 2) / kCm;
-      out.push_back(line(cx - half * std::cos(r), cy - half * std::sin(r), cx + half * std::cos(r), cy + half * std::sin(r)));
+      out.push_back(line_points(cx - half * std::cos(r), cy - half * std::sin(r), cx + half * std::cos(r), cy + half * std::sin(r)));
       continue;
     }
     out.push_back(seen(e.kind == sl::SlideElementKind::image, e.style.flip_h, e.style.flip_v, e.rotation_deg,
@@ -73,7 +62,7 @@ std::vector<std::string> drawn(const std::string& flat) {
   for (auto it = std::sregex_iterator(page.begin(), page.end(), item); it != std::sregex_iterator(); ++it) {
     const std::string attrs = (*it)[2], inner = (*it)[3];
     if ((*it)[1] == "connector" || (*it)[1] == "line") {
-      out.push_back(line(number(attrs, "svg:x1"), number(attrs, "svg:y1"), number(attrs, "svg:x2"), number(attrs, "svg:y2")));
+      out.push_back(line_points(number(attrs, "svg:x1"), number(attrs, "svg:y1"), number(attrs, "svg:x2"), number(attrs, "svg:y2")));
       continue;
     }
     const bool picture = (*it)[1] == "frame";
@@ -145,10 +134,7 @@ TEST(DeckFlipsInterop, MirrorsComeThroughLibreOfficeAndOurSaves) {
 TEST(DeckFlipsInterop, GroupsMirrorAndTurnWhatTheyHold) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("deck-groups");
-  const fs::path maker = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/groups_pptx_make.py";
-  ASSERT_EQ(std::system((std::string(velmora_test::kPython) + " '" + maker.string() + "' '" + (dir / "deck.pptx").string() + "'").c_str()), 0);
-  ASSERT_TRUE(convert(dir, "fodp", {"deck.pptx"}));
-  ASSERT_TRUE(convert(dir, "odp", {"deck.pptx"}));
+  ASSERT_TRUE(hand_written_deck(dir, "groups_pptx_make.py"));
   auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "deck.pptx"));
   auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
   ASSERT_TRUE(from_pptx.ok());

@@ -1,11 +1,15 @@
 // What the deck interop tests share: a LibreOffice deck read from its pptx and odp, and our saves of it.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "interop_util.h"
+#include "test_needs.h"
 #include "velmora/odf/odp.h"
 #include "velmora/ooxml/pptx_writer.h"
 
@@ -16,6 +20,26 @@ namespace velmora_odf::interop {
 inline bool libreoffice_deck(const fs::path& dir, const std::string& fodp) {
   fs::copy_file(fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / fodp, dir / "deck.fodp");
   return convert(dir, "pptx", {"deck.fodp"}) && convert(dir, "odp", {"deck.fodp"});
+}
+
+// A line by its two points in centimetres, the leftmost (then topmost) first, to a tenth of a
+// millimetre: "line x1 y1 x2 y2", whichever end a program writes first.
+inline std::string line_points(double x1, double y1, double x2, double y2) {
+  if (x2 < x1 - 1e-6 || (std::fabs(x2 - x1) < 1e-6 && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  char out[80];
+  std::snprintf(out, sizeof out, "line %.1f %.1f %.1f %.1f", x1, y1, x2, y2);
+  return out;
+}
+
+// A pptx another program might write, made by the python script `maker` (beside this file) as
+// dir/deck.pptx, with LibreOffice's flat and odp readings of it in dir/out. True when all ran.
+inline bool hand_written_deck(const fs::path& dir, const std::string& maker) {
+  const fs::path script = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop" / maker;
+  const std::string make = std::string(velmora_test::kPython) + " '" + script.string() + "' '" + (dir / "deck.pptx").string() + "'";
+  return std::system(make.c_str()) == 0 && convert(dir, "fodp", {"deck.pptx"}) && convert(dir, "odp", {"deck.pptx"});
 }
 
 // Our saves, each written into dir under its name: both readings untouched, the pptx one moved, and

@@ -57,10 +57,7 @@ std::vector<std::string> spaced(const std::string& flat) {
 TEST(DeckSpacingInterop, ShareOfTheFontComesThroughLibreOfficeAndOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("deck-spacing");
-  const fs::path maker = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/spaced_pptx_make.py";
-  ASSERT_EQ(std::system((std::string(velmora_test::kPython) + " '" + maker.string() + "' '" + (dir / "deck.pptx").string() + "'").c_str()), 0);
-  ASSERT_TRUE(convert(dir, "odp", {"deck.pptx"}));
-  ASSERT_TRUE(convert(dir, "fodp", {"deck.pptx"}));
+  ASSERT_TRUE(hand_written_deck(dir, "spaced_pptx_make.py"));
   auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "deck.pptx"));
   auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
   ASSERT_TRUE(from_pptx.ok());

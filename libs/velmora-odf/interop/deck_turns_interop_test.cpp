@@ -23,18 +23,6 @@ namespace sl = velmora_model::slides;
 
 constexpr double kCm = 72 / 2.54;
 
-// A line's two points in centimetres, the leftmost (then topmost) first, as "x1 y1 x2 y2" to a
-// tenth of a millimetre's rounding.
-std::string points(double x1, double y1, double x2, double y2) {
-  if (x2 < x1 - 1e-6 || (std::fabs(x2 - x1) < 1e-6 && y2 < y1)) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  char out[64];
-  std::snprintf(out, sizeof out, "%.1f %.1f %.1f %.1f", x1, y1, x2, y2);
-  return out;
-}
-
 // Each line of the deck's first slide, then each other shape's turn and middle, in order.
 std::vector<std::string> drawn(const sl::Presentation& deck) {
   std::vector<std::string> out;
@@ -42,7 +30,7 @@ std::vector<std::string> drawn(const sl::Presentation& deck) {
     const double cx = (e.x_pt + e.width_pt / 2) / kCm, cy = (e.y_pt + e.height_pt / 2) / kCm;
     if (e.shape == sl::ShapeKind::line) {
       const double r = e.rotation_deg * M_PI / 180, half = e.width_pt / 2 / kCm;
-      out.push_back("line " + points(cx - half * std::cos(r), cy - half * std::sin(r), cx + half * std::cos(r), cy + half * std::sin(r)));
+      out.push_back(line_points(cx - half * std::cos(r), cy - half * std::sin(r), cx + half * std::cos(r), cy + half * std::sin(r)));
     } else {
       char s[64];
       std::snprintf(s, sizeof s, "box %.0f deg about %.1f %.1f", std::fmod(e.rotation_deg + 360, 360), cx, cy);
@@ -64,7 +52,7 @@ std::vector<std::string> drawn(const std::string& flat) {
   for (auto it = std::sregex_iterator(page.begin(), page.end(), shape); it != std::sregex_iterator(); ++it) {
     const std::string attrs = (*it)[2];
     if ((*it)[1] != "custom-shape") {
-      out.push_back("line " + points(number(attrs, "svg:x1"), number(attrs, "svg:y1"), number(attrs, "svg:x2"), number(attrs, "svg:y2")));
+      out.push_back(line_points(number(attrs, "svg:x1"), number(attrs, "svg:y1"), number(attrs, "svg:x2"), number(attrs, "svg:y2")));
       continue;
     }
     // rotate (a) translate (x y): the corner turned about the page's origin, then moved.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,42 @@ namespace fs = std::filesystem;
 using namespace velmora_ooxml::interop;
 
 const fs::path kHere = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-ooxml/interop";
+
+// The fixture made.docx and LibreOffice's made.odt of it in `dir`, each saved untouched as odt and
+// as docx, and the docx python-docx reads of each save (an odt save through LibreOffice's docx of
+// it). Empty, with a failure, where one did not read or write.
+struct Saved {
+  std::string from, to;
+  fs::path docx;
+};
+std::vector<Saved> saved_four_ways(const fs::path& dir, const std::string& soffice) {
+  std::vector<Saved> saves = {{"made.docx", "a.odt", {}}, {"made.docx", "b.docx", {}}, {"made.odt", "c.odt", {}}, {"made.odt", "d.docx", {}}};
+  std::string odts;
+  for (Saved& c : saves) {
+    const std::string bytes = read_file(dir / c.from);
+    std::optional<velmora_model::writer::WriterDocument> doc;
+    if (c.from.ends_with(".odt")) {
+      if (auto read = velmora_odf::odt::read_odt(bytes); read.ok()) doc = std::move(read.value());
+    } else if (auto read = velmora_ooxml::docx::read_docx(bytes); read.ok()) {
+      doc = std::move(read.value());
+    }
+    std::optional<std::string> saved;
+    if (doc && c.to.ends_with(".odt")) {
+      if (auto out = velmora_odf::odt::write_odt(*doc); out.ok()) saved = std::move(out.value());
+    } else if (doc) {
+      if (auto out = velmora_ooxml::docx::write_docx(*doc); out.ok()) saved = std::move(out.value());
+    }
+    if (!saved) {
+      ADD_FAILURE() << c.from << " -> " << c.to;
+      return {};
+    }
+    write_file(dir / c.to, *saved);
+    if (c.to.ends_with(".odt")) odts += " " + c.to;
+    c.docx = c.to.ends_with(".odt") ? dir / "back" / (fs::path(c.to).stem().string() + ".docx") : dir / c.to;
+  }
+  run(soffice + " --convert-to docx:'MS Word 2007 XML' --outdir back" + odts);
+  return saves;
+}
 
 TEST(DocxNamedStylesInterop, OwnParagraphStyleKeepsItsParagraphsAndLook) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {"docx"}));
@@ -41,38 +78,11 @@ TEST(DocxNamedStylesInterop, OwnParagraphStyleKeepsItsParagraphsAndLook) {
   ASSERT_NE(original.find("My Note|Kendi biçemli not\n"), std::string::npos) << original;
   ASSERT_NE(original.find("My Note: Courier New 14.0 72 18\n"), std::string::npos) << original;
 
-  struct Case {
-    std::string from, to;
-  };
-  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}, {"made.odt", "d.docx"}};
-  std::string odts;
-  for (const Case& c : cases) {
-    const std::string bytes = read_file(dir / c.from);
-    velmora_model::writer::WriterDocument doc;
-    if (c.from.ends_with(".odt")) {
-      auto read = velmora_odf::odt::read_odt(bytes);
-      ASSERT_TRUE(read.ok()) << c.from;
-      doc = std::move(read.value());
-    } else {
-      auto read = velmora_ooxml::docx::read_docx(bytes);
-      ASSERT_TRUE(read.ok()) << c.from;
-      doc = std::move(read.value());
-    }
-    if (c.to.ends_with(".odt")) {
-      auto saved = velmora_odf::odt::write_odt(doc);
-      ASSERT_TRUE(saved.ok()) << c.to;
-      write_file(dir / c.to, saved.value());
-      odts += " " + c.to;
-    } else {
-      auto saved = velmora_ooxml::docx::write_docx(doc);
-      ASSERT_TRUE(saved.ok()) << c.to;
-      write_file(dir / c.to, saved.value());
-    }
-  }
-  run(soffice + " --convert-to docx:'MS Word 2007 XML' --outdir back" + odts);
-  for (const Case& c : cases) {
+  const std::vector<Saved> saves = saved_four_ways(dir, soffice);
+  ASSERT_FALSE(saves.empty());
+  for (const Saved& c : saves) {
     SCOPED_TRACE(c.from + " -> " + c.to);
-    const fs::path read = c.to.ends_with(".odt") ? dir / "back" / (fs::path(c.to).stem().string() + ".docx") : dir / c.to;
+    const fs::path& read = c.docx;
     const std::string saved = dump(read);
     EXPECT_NE(saved.find("Normal|Olağan bir paragraf\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("My Note|Kendi biçemli not\n"), std::string::npos) << saved;
@@ -105,38 +115,11 @@ TEST(DocxNamedStylesInterop, BuiltInStylesKeepTheirNamesAndLooks) {
                            "güçlü bold=True italic=False"}) {
     ASSERT_NE(original.find(line), std::string::npos) << original;
   }
-  struct Case {
-    std::string from, to;
-  };
-  const std::vector<Case> cases = {{"made.docx", "a.odt"}, {"made.docx", "b.docx"}, {"made.odt", "c.odt"}, {"made.odt", "d.docx"}};
-  std::string odts;
-  for (const Case& c : cases) {
-    const std::string bytes = read_file(dir / c.from);
-    velmora_model::writer::WriterDocument doc;
-    if (c.from.ends_with(".odt")) {
-      auto read = velmora_odf::odt::read_odt(bytes);
-      ASSERT_TRUE(read.ok()) << c.from;
-      doc = std::move(read.value());
-    } else {
-      auto read = velmora_ooxml::docx::read_docx(bytes);
-      ASSERT_TRUE(read.ok()) << c.from;
-      doc = std::move(read.value());
-    }
-    if (c.to.ends_with(".odt")) {
-      auto saved = velmora_odf::odt::write_odt(doc);
-      ASSERT_TRUE(saved.ok()) << c.to;
-      write_file(dir / c.to, saved.value());
-      odts += " " + c.to;
-    } else {
-      auto saved = velmora_ooxml::docx::write_docx(doc);
-      ASSERT_TRUE(saved.ok()) << c.to;
-      write_file(dir / c.to, saved.value());
-    }
-  }
-  run(soffice + " --convert-to docx:'MS Word 2007 XML' --outdir back" + odts);
-  for (const Case& c : cases) {
+  const std::vector<Saved> saves = saved_four_ways(dir, soffice);
+  ASSERT_FALSE(saves.empty());
+  for (const Saved& c : saves) {
     SCOPED_TRACE(c.from + " -> " + c.to);
-    const fs::path read = c.to.ends_with(".odt") ? dir / "back" / (fs::path(c.to).stem().string() + ".docx") : dir / c.to;
+    const fs::path& read = c.docx;
     EXPECT_EQ(dump(read), original);
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);

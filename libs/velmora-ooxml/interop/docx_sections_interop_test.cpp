@@ -98,16 +98,17 @@ bool save(const WriterDocument& doc, const fs::path& file) {
   return true;
 }
 
-TEST(DocxSectionsInterop, EverySectionKeepsItsPageThroughSavesAndThePdfExport) {
-  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
-  Scratch s("docx-sections");
-  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_sections_make.py") + " " + quote(s.dir / "made.docx"));
+// The untouched saves every test here checks: the fixture's docx (made by `script`) and
+// LibreOffice's odt of it, each saved as docx and as odt, each save printed by LibreOffice
+// (out/STEM.pdf) and by our PDF export (STEM_ours.pdf). Empty, with a failure, where one did not
+// read or write.
+struct Case {
+  std::string from, to;
+};
+std::vector<Case> saved_four_ways(const Scratch& s, const char* script) {
+  run(std::string(velmora_test::kPython) + " " + quote(kHere / script) + " " + quote(s.dir / "made.docx"));
   s.convert("odt", {"made.docx"});
   fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
-
-  struct Case {
-    std::string from, to;
-  };
   // Each save named apart: LibreOffice names a PDF after its file's stem.
   const std::vector<Case> cases = {
       {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
@@ -116,13 +117,22 @@ TEST(DocxSectionsInterop, EverySectionKeepsItsPageThroughSavesAndThePdfExport) {
   std::vector<std::string> files = {"made.docx"};
   for (const Case& c : cases) {
     auto doc = read(s.dir / c.from);
-    ASSERT_TRUE(doc) << c.from;
-    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
+    if (!doc || !save(*doc, s.dir / c.to)) {
+      ADD_FAILURE() << c.from << " -> " << c.to;
+      return {};
+    }
     write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
     files.push_back(c.to);
   }
   s.convert("pdf", files);
+  return cases;
+}
 
+TEST(DocxSectionsInterop, EverySectionKeepsItsPageThroughSavesAndThePdfExport) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
+  Scratch s("docx-sections");
+  const std::vector<Case> cases = saved_four_ways(s, "docx_sections_make.py");
+  ASSERT_FALSE(cases.empty());
   const std::vector<Page> original = pages(s.dir / "out/made.pdf");
   // The fixture shows what is compared: three pages of three kinds, each with its section's words.
   ASSERT_EQ(original, (std::vector<Page>{{"595x842", "Birinci bölüm dikey sayfa Ortak altlık"},
@@ -164,25 +174,8 @@ FirstPage first_page(const fs::path& pdf) {
 TEST(DocxSectionsInterop, TextInTwoColumnsStaysInTwoColumns) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
   Scratch s("docx-columns");
-  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_columns_make.py") + " " + quote(s.dir / "made.docx"));
-  s.convert("odt", {"made.docx"});
-  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
-  struct Case {
-    std::string from, to;
-  };
-  const std::vector<Case> cases = {
-      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
-      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
-  };
-  std::vector<std::string> files = {"made.docx"};
-  for (const Case& c : cases) {
-    auto doc = read(s.dir / c.from);
-    ASSERT_TRUE(doc) << c.from;
-    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
-    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
-    files.push_back(c.to);
-  }
-  s.convert("pdf", files);
+  const std::vector<Case> cases = saved_four_ways(s, "docx_columns_make.py");
+  ASSERT_FALSE(cases.empty());
   auto right_half = [](const FirstPage& page) {
     return std::count_if(page.line_starts.begin(), page.line_starts.end(), [&](double x) { return x > page.width / 2; });
   };
@@ -206,25 +199,8 @@ TEST(DocxSectionsInterop, TextInTwoColumnsStaysInTwoColumns) {
 TEST(DocxSectionsInterop, EverySectionKeepsItsOwnHeader) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdfinfo", "pdftotext"}, {"docx"}));
   Scratch s("docx-section-headers");
-  run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_section_headers_make.py") + " " + quote(s.dir / "made.docx"));
-  s.convert("odt", {"made.docx"});
-  fs::copy_file(s.dir / "out/made.odt", s.dir / "made.odt");
-  struct Case {
-    std::string from, to;
-  };
-  const std::vector<Case> cases = {
-      {"made.docx", "docx_to_docx.docx"}, {"made.docx", "docx_to_odt.odt"},
-      {"made.odt", "odt_to_odt.odt"},     {"made.odt", "odt_to_docx.docx"},
-  };
-  std::vector<std::string> files = {"made.docx"};
-  for (const Case& c : cases) {
-    auto doc = read(s.dir / c.from);
-    ASSERT_TRUE(doc) << c.from;
-    ASSERT_TRUE(save(*doc, s.dir / c.to)) << c.to;
-    write_file(s.dir / (fs::path(c.to).stem().string() + "_ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(*doc));
-    files.push_back(c.to);
-  }
-  s.convert("pdf", files);
+  const std::vector<Case> cases = saved_four_ways(s, "docx_section_headers_make.py");
+  ASSERT_FALSE(cases.empty());
   const std::vector<Page> original = pages(s.dir / "out/made.pdf");
   // The fixture shows what is compared.
   ASSERT_EQ(original, (std::vector<Page>{{"612x792", "Birinci başlık Birinci bölüm metni Ortak altlık"},

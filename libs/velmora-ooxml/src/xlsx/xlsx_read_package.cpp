@@ -137,8 +137,10 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   VZ_TRY_ASSIGN(auto rels_xml, archive.get_utf8_view("xl/_rels/workbook.xml.rels"));
   if (rels_xml) book_rels = read_rels(*rels_xml);
 
-  // Another producer may name these parts differently; its workbook relationships say where.
-  auto read_named_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string_view>> {
+  // Another producer may name these parts differently; its workbook relationships say where. A part
+  // read but not `consumed` is still kept as it came.
+  auto read_named_part = [&](const char* fixed, std::string_view type,
+                             bool consume = true) -> OoxmlResult<std::optional<std::string_view>> {
     VZ_TRY_ASSIGN(auto text, archive.get_utf8_view(fixed));
     if (text) return text;
     std::optional<std::string> path;
@@ -147,7 +149,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     });
     if (!path) return std::optional<std::string_view>();
     VZ_TRY_ASSIGN(text, archive.get_utf8_view(*path));
-    if (text) consumed.insert(*path);
+    if (text && consume) consumed.insert(*path);
     return text;
   };
   std::vector<std::string> strings;
@@ -174,19 +176,8 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   // Errors stored as #VALUE! with the kind they are in their value metadata.
   std::map<std::uint64_t, velmora_model::calc::CellError> value_errors;
   if (metadata_xml && metadata_xml->find("XLRICHVALUE") != std::string_view::npos) {
-    auto rich_part = [&](const char* fixed, std::string_view type) -> OoxmlResult<std::optional<std::string_view>> {
-      VZ_TRY_ASSIGN(auto text, archive.get_utf8_view(fixed));
-      if (text) return text;
-      std::optional<std::string> path;
-      book_rels.each_of_type(type, [&](const Relationship& r) {
-        if (!path) path = resolve_rel_path("xl", r.target);
-      });
-      if (!path) return std::optional<std::string_view>();
-      VZ_TRY_ASSIGN(text, archive.get_utf8_view(*path));
-      return text;
-    };
-    VZ_TRY_ASSIGN(auto values_xml, rich_part("xl/richData/rdrichvalue.xml", "/rdRichValue"));
-    VZ_TRY_ASSIGN(auto structures_xml, rich_part("xl/richData/rdrichvaluestructure.xml", "/rdRichValueStructure"));
+    VZ_TRY_ASSIGN(auto values_xml, read_named_part("xl/richData/rdrichvalue.xml", "/rdRichValue", false));
+    VZ_TRY_ASSIGN(auto structures_xml, read_named_part("xl/richData/rdrichvaluestructure.xml", "/rdRichValueStructure", false));
     if (values_xml && structures_xml) value_errors = parse_value_errors(*metadata_xml, *values_xml, *structures_xml);
   }
   // The writer describes the cells it marks itself; the file's part describes the file's cells.

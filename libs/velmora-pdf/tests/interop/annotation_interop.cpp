@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "export/writer_fixture.h"
+#include "interop/marks.h"
 #include "interop/run_tool.h"
 #include "png_fixture.h"
 #include "sign/pdf_fixture.h"
@@ -76,29 +77,6 @@ class AnnotationInterop : public ::testing::Test {
   fs::path dir_;
 };
 
-model_pdf::PdfAnnotation make(std::string id, PdfAnnotationKind kind, double x, double y, double w, double h,
-                              std::string color, std::optional<std::string> text) {
-  model_pdf::PdfAnnotation a;
-  a.id = std::move(id);
-  a.kind = kind;
-  a.x_norm = x;
-  a.y_norm = y;
-  a.width_norm = w;
-  a.height_norm = h;
-  a.color = std::move(color);
-  a.text = std::move(text);
-  a.author = "Ada";
-  a.created_at = "2026-01-31T09:15:00.000Z";
-  return a;
-}
-
-bool near(std::array<int, 3> got, std::array<int, 3> want, int tolerance) {
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(got[i] - want[i]) > tolerance) return false;
-  }
-  return true;
-}
-
 std::string red_png() {
   PngSpec spec{8, 8, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, {}};
   for (int i = 0; i < 64; ++i) spec.pixels.insert(spec.pixels.end(), {220, 20, 20});
@@ -107,14 +85,14 @@ std::string red_png() {
 
 // One annotation of each kind the viewer makes, where the pixel checks below look for them.
 std::vector<model_pdf::PdfAnnotation> every_kind() {
-  model_pdf::PdfAnnotation ink = make("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
+  model_pdf::PdfAnnotation ink = mark("ink-1", PdfAnnotationKind::ink, 0, 0, 1, 1, "#0000ff", std::nullopt);
   ink.points = std::vector<model_pdf::PdfPoint>{{0.1, 0.6}, {0.5, 0.6}};
-  model_pdf::PdfAnnotation image = make("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
+  model_pdf::PdfAnnotation image = mark("img-1", PdfAnnotationKind::stamp, 0.7, 0.1, 0.2, 0.1, "transparent", "STAMP_IMG:");
   image.image_data_url = red_png();
-  return {make("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
-          make("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
-          make("t", PdfAnnotationKind::stamp, 0.1, 0.75, 0.35, 0.08, "#0e6785", "Metin kutusu"),
-          make("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"),
+  return {mark("h", PdfAnnotationKind::highlight, 0.1, 0.3, 0.4, 0.05, "rgba(254, 240, 138, 0.55)", std::nullopt),
+          mark("n", PdfAnnotationKind::stickyNote, 0.6, 0.3, 0.3, 0.1, "#fef3c7", "Not"),
+          mark("t", PdfAnnotationKind::stamp, 0.1, 0.75, 0.35, 0.08, "#0e6785", "Metin kutusu"),
+          mark("s", PdfAnnotationKind::stamp, 0.6, 0.75, 0.3, 0.08, "#059669", "STAMP:ONAYLANDI"),
           ink,
           image};
 }
@@ -164,7 +142,7 @@ TEST_F(AnnotationInterop, OtherReadersDrawThemOnce) {
 TEST_F(AnnotationInterop, TextBoxesKeepEveryCharacter) {
   write_file(dir_ / "plain.pdf", velmora_pdf::exports::export_writer_to_pdf(doc({para("Sayfa.")})));
   model_pdf::PdfDocumentState state = opened(dir_ / "plain.pdf");
-  state.annotations = {make("t", PdfAnnotationKind::stamp, 0.1, 0.1, 0.6, 0.1, "#0e6785", "Fiyat \u20ba5 \u03b1\u03b2\u03b3 \u6f22\u5b57")};
+  state.annotations = {mark("t", PdfAnnotationKind::stamp, 0.1, 0.1, 0.6, 0.1, "#0e6785", "Fiyat \u20ba5 \u03b1\u03b2\u03b3 \u6f22\u5b57")};
   save(dir_ / "saved.pdf", state);
   const std::string fonts = run_tool("pdffonts '" + (dir_ / "saved.pdf").string() + "'", dir_).out;
   EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
@@ -194,7 +172,7 @@ TEST_F(AnnotationInterop, ListSurvivesARewriteByAnotherProgram) {
     SCOPED_TRACE(name);
     model_pdf::PdfDocumentState again = opened(dir_ / name);
     EXPECT_EQ(again.annotations, five);
-    again.annotations.push_back(make("n2", PdfAnnotationKind::stickyNote, 0.1, 0.85, 0.3, 0.1, "#bbf7d0", "Yeni not"));
+    again.annotations.push_back(mark("n2", PdfAnnotationKind::stickyNote, 0.1, 0.85, 0.3, 0.1, "#bbf7d0", "Yeni not"));
     save(dir_ / "added.pdf", again);
     EXPECT_EQ(subtypes(dir_ / "added.pdf").size(), 6u);
     EXPECT_EQ(opened(dir_ / "added.pdf").annotations, again.annotations);

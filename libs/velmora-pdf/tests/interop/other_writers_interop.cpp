@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interop/interop_test.h"
+#include "interop/marks.h"
 #include "interop/run_tool.h"
 #include "sign/certificates.h"
 #include "velmora/json/base64.h"
@@ -80,30 +81,7 @@ class OtherWritersInterop : public InteropTest {
     }
     return out;
   }
-
-  model_pdf::PdfAnnotation mark(std::string id, model_pdf::PdfAnnotationKind kind, double x, double y, double w,
-                                double h, std::string color, std::optional<std::string> text) {
-    model_pdf::PdfAnnotation a;
-    a.id = std::move(id);
-    a.kind = kind;
-    a.x_norm = x;
-    a.y_norm = y;
-    a.width_norm = w;
-    a.height_norm = h;
-    a.color = std::move(color);
-    a.text = std::move(text);
-    a.author = "Ada";
-    a.created_at = "2026-01-31T09:15:00.000Z";
-    return a;
-  }
 };
-
-bool near(std::array<int, 3> got, std::array<int, 3> want, int tolerance) {
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(got[i] - want[i]) > tolerance) return false;
-  }
-  return true;
-}
 
 struct Kind {
   const char* name;
