@@ -64,4 +64,17 @@ std::optional<std::filesystem::path> place_download(const std::filesystem::path&
   return std::nullopt;
 }
 
+std::string print_file_base(std::string_view page_title, std::string_view product) {
+  const std::string suffix = std::string(" \u2014 ") + std::string(product);
+  if (page_title.size() <= suffix.size() || !page_title.ends_with(suffix)) return {};
+  const std::string_view shown = page_title.substr(0, page_title.size() - suffix.size());
+  const std::size_t cut = shown.find_last_of("/\\");
+  const std::string_view base = cut == std::string_view::npos ? shown : shown.substr(cut + 1);
+  if (base.empty() || base == "." || base == "..") return {};
+  std::string name = safe_download_name(base);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
 }  // namespace velmora_lib
