@@ -105,3 +105,27 @@ testNeeding(missing)("a step past the last slide shows the end screen, and the n
   expect(errors).toEqual([]);
   await page.close();
 });
+
+testNeeding(missing)("a printed deck is every shown slide, one to a page, without the editor around it", async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openPitchDeck(page);
+  // One slide hidden: the show leaves it out, and so does the print.
+  const thumbs = (await page.$$eval('[data-testid^="slides-thumb-"]', (els) => els.map((e) => e.getAttribute("data-testid")))).filter((id) => /^slides-thumb-\d+$/.test(id ?? "")).length;
+  await page.click('[data-testid="slides-thumb-1"]');
+  await page.click('[data-testid="slides-hide-btn"]');
+  const pdf = await page.pdf({ format: "A4" });
+  const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+  expect(pages).toBe(thumbs - 1);
+  // Printed, the page shows the slides alone; afterwards the editor is back as it was.
+  await page.emulateMedia({ media: "print" });
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  expect(await page.locator(".vm-slides-print-page").count()).toBe(thumbs - 1);
+  expect(await page.locator('[data-testid="slides-active-canvas"]').isVisible()).toBe(false);
+  expect(await page.locator(".vm-ribbon, .vm-ribbon-shell").first().isVisible()).toBe(false);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.emulateMedia({ media: "screen" });
+  await expect.poll(() => page.locator(".vm-slides-print-page").count()).toBe(0);
+  expect(await page.locator('[data-testid="slides-active-canvas"]').isVisible()).toBe(true);
+  expect(errors).toEqual([]);
+  await page.close();
+});
