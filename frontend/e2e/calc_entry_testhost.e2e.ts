@@ -389,3 +389,37 @@ wb.save(sys.argv[1])
   expect(errors).toEqual([]);
   await page.close();
 });
+
+testNeeding(missing)("a printed workbook holds every used row of the sheet, not only those in view", async () => {
+  const file = join(suite.home, "long.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook()
+for r in range(1, 121):
+    wb.active.append([f"Satır {r}", r * 2.5])
+wb.active.row_dimensions[7].hidden = True
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await appPage();
+  await suite.host.control("/__velmora/test/dialog-answer", file);
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await expect.poll(() => formulaInput(page)).toBe("Satır 1");
+  const pdf = await page.pdf({ format: "A4" });
+  expect((pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length).toBeGreaterThan(1);
+  await page.emulateMedia({ media: "print" });
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  const rows = await page.locator('[data-testid="calc-print"] tr').evaluateAll((trs) => trs.map((tr) => Array.from(tr.querySelectorAll("td"), (td) => td.textContent).join("|")));
+  // Every row but the hidden one, each as the grid shows it.
+  expect(rows.length).toBe(119);
+  expect([rows[0], rows[5], rows[6], rows[118]]).toEqual(["Satır 1|2.5", "Satır 6|15", "Satır 8|20", "Satır 120|300"]);
+  expect(await page.locator('[data-testid="calc-canvas"]').isVisible()).toBe(false);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.emulateMedia({ media: "screen" });
+  await expect.poll(() => page.locator('[data-testid="calc-print"]').count()).toBe(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});

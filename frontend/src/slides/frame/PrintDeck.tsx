@@ -1,8 +1,6 @@
 // A printed deck is every slide the show would show, one to a page, as the desktop suites print
-// one; printing the window alone gave the slide being edited, on the editor's backdrop. Drawn only
-// while a print runs, so a large deck costs nothing on screen.
-import { useEffect, useState } from "react";
-import { flushSync } from "react-dom";
+// one; printing the window alone gave the slide being edited, on the editor's backdrop.
+import { usePrinting } from "../../frame/use_printing";
 import type { Presentation } from "../../model";
 import { SlideCanvas } from "../canvas/SlideCanvas";
 import { visibleSlides } from "../present/presenter_state";
@@ -11,23 +9,11 @@ import { visibleSlides } from "../present/presenter_state";
 const PRINT_WIDTH_PX = 718;
 
 export function PrintDeck({ presentation: deck }: { presentation: Presentation }) {
-  const [printing, setPrinting] = useState(false);
-  useEffect(() => {
-    // The page is laid out for print right after the event: the slides must be in it by then.
-    const before = () => flushSync(() => setPrinting(true));
-    const after = () => setPrinting(false);
-    window.addEventListener("beforeprint", before);
-    window.addEventListener("afterprint", after);
-    return () => {
-      window.removeEventListener("beforeprint", before);
-      window.removeEventListener("afterprint", after);
-    };
-  }, []);
-  if (!printing) return null;
+  if (!usePrinting()) return null;
   const scale = deck.widthPt > 0 ? PRINT_WIDTH_PX / deck.widthPt : 1;
   const slides = visibleSlides(deck);
   return (
-    <div className="vm-slides-print" data-testid="slides-print">
+    <div className="vm-print-only vm-slides-print" data-testid="slides-print">
       {slides.map((slide, i) => (
         <div key={slide.id} className="vm-slides-print-page">
           <SlideCanvas
