@@ -1,5 +1,6 @@
 #include "velmora/shell/download_names.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,7 +74,12 @@ std::string print_file_base(std::string_view page_title, std::string_view produc
   if (base.empty() || base == "." || base == "..") return {};
   std::string name = safe_download_name(base);
   const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  if (dot == std::string::npos || dot == 0) return name;
+  // A PDF printed to a file under its own name would be offered its own place to overwrite.
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "pdf") return {};
+  name.erase(dot);
   return name;
 }
 
