@@ -49,12 +49,15 @@ function keepCaretBesidePicture(state: EditorState, tr: Transaction, size: numbe
   }
 }
 
-/** Replaces the selection with a picture. */
-export function insertImage(src: string, alt: string): Command {
+/**
+ * Replaces the selection with a picture of the given size; without one it is made the usual width and
+ * its height is left to the picture's own proportions.
+ */
+export function insertImage(src: string, alt: string, size: { widthPt: number; heightPt: number } | null = null): Command {
   return (state, dispatch) => {
     if (src === "") return false;
     if (dispatch) {
-      const node = writerSchema.nodes.image.create({ src, alt, widthPt: NEW_IMAGE_WIDTH_PT });
+      const node = writerSchema.nodes.image.create({ src, alt, widthPt: size?.widthPt ?? NEW_IMAGE_WIDTH_PT, heightPt: size?.heightPt ?? null });
       // A selected picture stays: the new one goes after it, so a file chosen twice is there twice.
       const picked = selectedImage(state);
       const tr = picked ? state.tr.insert(picked.node.isInline ? picked.$to.after() : picked.to, node) : state.tr.replaceSelectionWith(node, false);
