@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Printing a workbook from the real window: the real binary opens an openpyxl workbook of 150 rows
-# under Xvfb, real Ctrl+P prints to a file through the toolkit's print dialog, and the PDF must hold
-# every row, over pages of their own. The print held only the rows in view.
+# and 12 columns (far wider than a page) under Xvfb, real Ctrl+P prints to a file through the
+# toolkit's print dialog, and the PDF must hold every row, over pages of their own, and the last
+# column's cells on further pages. The print held only the rows in view, then clipped the columns
+# past the page's edge.
 #
 #   calc_print_test.sh VELMORA_BINARY
 #
@@ -18,7 +20,7 @@ import sys
 import openpyxl
 wb = openpyxl.Workbook()
 for r in range(1, 151):
-    wb.active.append([f"Satır {r} basılır", r * 3])
+    wb.active.append([f"Satır {r} basılır", r * 3] + [f"c{c}" for c in range(3, 12)] + [f"Son {r} sütun"])
 wb.save(sys.argv[1])
 PY
 
@@ -54,10 +56,18 @@ if wait_for 150 ready_window; then
       sleep 1
       pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
       rows=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Satır [0-9]* basılır" | sort -u | wc -l)
+      lasts=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Son [0-9]* sütun" | sort -u | wc -l)
       if [ "$rows" -eq 150 ] && [ "${pages:-0}" -gt 1 ]; then
         pass "every row is printed, over $pages pages"
       else
         fail "$rows of 150 rows printed on ${pages:-no} pages"
+      fi
+      # Down, then across: the first page starts with the first column, the last column comes after.
+      first_page=$(pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)
+      if [ "$lasts" -eq 150 ] && grep -q "Satır 1 basılır" <<<"$first_page" && ! grep -q "Son 1 sütun" <<<"$first_page"; then
+        pass "the columns past the page's width are printed on further pages"
+      else
+        fail "$lasts of 150 last-column cells printed; first page: $(head -c 300 <<<"$first_page" | tr '\n' ' ')"
       fi
     else
       fail "the print dialog wrote no file"

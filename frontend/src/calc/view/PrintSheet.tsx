@@ -6,6 +6,7 @@ import { usePrinting } from "../../frame/use_printing";
 import { cellDisplayText } from "../format/display";
 import { entryAt, extentOf } from "../ops/cell_index";
 import { DEFAULT_COL_WIDTH } from "../ops/layout";
+import { columnBands } from "./print_bands";
 
 const upTo = (last: number, hidden: readonly number[]) => {
   const skip = new Set(hidden);
@@ -18,29 +19,32 @@ export function PrintSheet({ sheet }: { sheet: Sheet }) {
   if (maxRow < 0) return null;
   const rows = upTo(maxRow, sheet.hiddenRows ?? []);
   const cols = upTo(maxCol, sheet.hiddenCols ?? []);
+  const widthOf = (c: number) => sheet.colWidths?.[c] ?? DEFAULT_COL_WIDTH;
   return (
     <div className="vm-print-only" data-testid="calc-print">
-      <table className="vm-calc-print">
-        <colgroup>
-          {cols.map((c) => (
-            <col key={c} style={{ width: sheet.colWidths?.[c] ?? DEFAULT_COL_WIDTH }} />
-          ))}
-        </colgroup>
-        <tbody>
-          {rows.map((r) => (
-            <tr key={r}>
-              {cols.map((c) => {
-                const entry = entryAt(sheet, r, c);
-                return (
-                  <td key={c} style={entry?.value.type === "number" ? { textAlign: "right" } : undefined}>
-                    {cellDisplayText(entry)}
-                  </td>
-                );
-              })}
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      {columnBands(cols, widthOf).map((band) => (
+        <table key={band[0]} className="vm-calc-print">
+          <colgroup>
+            {band.map((c) => (
+              <col key={c} style={{ width: widthOf(c) }} />
+            ))}
+          </colgroup>
+          <tbody>
+            {rows.map((r) => (
+              <tr key={r}>
+                {band.map((c) => {
+                  const entry = entryAt(sheet, r, c);
+                  return (
+                    <td key={c} style={entry?.value.type === "number" ? { textAlign: "right" } : undefined}>
+                      {cellDisplayText(entry)}
+                    </td>
+                  );
+                })}
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      ))}
     </div>
   );
 }
