@@ -485,3 +485,91 @@ testNeeding(missing)("the status bar groups its figures the interface language's
     await page.close();
   }
 }, 180_000);
+
+// The keys that move the active cell, alone and with Shift, as LibreOffice takes them, over a
+// workbook openpyxl wrote with A1:D6 filled (each cell holds its own name). Each row: the start
+// cell, the keys, the selection the name box then shows and the active cell's text. End is no mode:
+// it goes to the used area's last column in the row, and the arrow after it moves one cell.
+const SELECTION_KEYS: [string, string, string[], string, string][] = [
+  ["End goes to the row's last used column", "B3", ["End"], "D3", "D3"],
+  ["End then an arrow moves one cell", "B3", ["End", "ArrowDown"], "D4", "D4"],
+  ["End, Shift+Home, Shift+Down grow the row into two", "B3", ["End", "Shift+Home", "Shift+ArrowDown"], "A3:D4", "D3"],
+  ["Shift+End grows to the row's last used column", "B3", ["Shift+End"], "B3:D3", "B3"],
+  ["Shift+Home grows to column A", "C3", ["Shift+Home"], "A3:C3", "C3"],
+  ["Ctrl+Shift+End grows to the used corner", "B2", ["Control+Shift+End"], "B2:D6", "B2"],
+  ["Ctrl+Shift+Home grows to A1", "C4", ["Control+Shift+Home"], "A1:C4", "C4"],
+  ["Shift+Page Down grows by a page", "B2", ["Shift+PageDown"], "B2:B17", "B2"],
+  ["Shift+Page Up after it shrinks back", "B2", ["Shift+PageDown", "Shift+PageUp"], "B2", "B2"],
+  ["Ctrl+Shift+Down grows to the data's edge", "B2", ["Control+Shift+ArrowDown"], "B2:B6", "B2"],
+  ["Shift+Down then Ctrl+Shift+Right grow from the moved corner", "B2", ["Shift+ArrowDown", "Control+Shift+ArrowRight"], "B2:D3", "B2"],
+  ["Shift+Space takes the whole row", "B3", ["Shift+Space"], "A3:P3", "A3"],
+  ["Ctrl+Space takes the whole column", "C2", ["Control+Space"], "C1:C50", "C1"],
+  ["a move after a grown selection starts from the active cell", "B3", ["Shift+End", "ArrowDown"], "B4", "B4"],
+];
+
+testNeeding(missing)("the moving keys with Shift grow the selection as LibreOffice's do", async () => {
+  const file = join(suite.home, "keys.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook()
+for r in range(1, 7):
+    for c in "ABCD":
+        wb.active[f"{c}{r}"] = f"{c}{r}"
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await appPage();
+  await suite.host.control("/__velmora/test/dialog-answer", file);
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  const seen: string[] = [];
+  for (const [name, start, keys] of SELECTION_KEYS) {
+    // Back to the top, where the cells are clicked at their places.
+    await page.keyboard.press("Control+Home");
+    await clickCell(page, start);
+    await expect.poll(() => nameBox(page)).toBe(start);
+    for (const key of keys) await page.keyboard.press(key);
+    // Drawn a frame later than the keys' own work.
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    seen.push(`${name}: ${await nameBox(page)} ${await formulaInput(page)}`);
+  }
+  expect(seen).toEqual(SELECTION_KEYS.map(([name, , , range, active]) => `${name}: ${range} ${active}`));
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a printed workbook holds every used row of the sheet, not only those in view", async () => {
+  const file = join(suite.home, "long.xlsx");
+  python(
+    `
+import sys, openpyxl
+wb = openpyxl.Workbook()
+for r in range(1, 121):
+    wb.active.append([f"Satır {r}", r * 2.5])
+wb.active.row_dimensions[7].hidden = True
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await appPage();
+  await suite.host.control("/__velmora/test/dialog-answer", file);
+  await page.click('[data-testid="titlebar-open-btn"]');
+  await page.waitForSelector('[data-testid="calc-canvas"]');
+  await expect.poll(() => formulaInput(page)).toBe("Satır 1");
+  const pdf = await page.pdf({ format: "A4" });
+  expect((pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length).toBeGreaterThan(1);
+  await page.emulateMedia({ media: "print" });
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  const rows = await page.locator('[data-testid="calc-print"] tr').evaluateAll((trs) => trs.map((tr) => Array.from(tr.querySelectorAll("td"), (td) => td.textContent).join("|")));
+  // Every row but the hidden one, each as the grid shows it.
+  expect(rows.length).toBe(119);
+  expect([rows[0], rows[5], rows[6], rows[118]]).toEqual(["Satır 1|2.5", "Satır 6|15", "Satır 8|20", "Satır 120|300"]);
+  expect(await page.locator('[data-testid="calc-canvas"]').isVisible()).toBe(false);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.emulateMedia({ media: "screen" });
+  await expect.poll(() => page.locator('[data-testid="calc-print"]').count()).toBe(0);
+  expect(errors).toEqual([]);
+  await page.close();
+});

@@ -73,3 +73,59 @@ testNeeding(missing)("a slide title typed in the inspector is there again after 
   expect(errors).toEqual([]);
   await page.close();
 });
+
+testNeeding(missing)("a step past the last slide shows the end screen, and the next step leaves the show", async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openPitchDeck(page);
+  const overlay = page.locator('[data-testid="slides-presenter-overlay"]');
+  const endScreen = page.locator('[data-testid="presenter-end-screen"]');
+  const ways: [string, () => Promise<void>][] = [
+    ["Right", () => page.keyboard.press("ArrowRight")],
+    ["Space", () => page.keyboard.press(" ")],
+    ["Page Down", () => page.keyboard.press("PageDown")],
+    ["a click on the slide", () => page.mouse.click(400, 300)],
+  ];
+  for (const [way, step] of ways) {
+    await page.click('[data-testid="slides-present-btn"]');
+    await overlay.waitFor();
+    await page.keyboard.press("End");
+    await step();
+    await endScreen.waitFor({ timeout: 5_000 }).catch(() => {
+      throw new Error(`${way} past the last slide showed no end screen`);
+    });
+    expect(await overlay.count(), way).toBe(1);
+    // Left goes back to the last slide; the next step shows the end again, then leaves.
+    await page.keyboard.press("ArrowLeft");
+    await expect.poll(() => endScreen.count(), { message: way }).toBe(0);
+    await step();
+    await endScreen.waitFor();
+    await step();
+    await expect.poll(() => overlay.count(), { message: way }).toBe(0);
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("a printed deck is every shown slide, one to a page, without the editor around it", async () => {
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openPitchDeck(page);
+  // One slide hidden: the show leaves it out, and so does the print.
+  const thumbs = (await page.$$eval('[data-testid^="slides-thumb-"]', (els) => els.map((e) => e.getAttribute("data-testid")))).filter((id) => /^slides-thumb-\d+$/.test(id ?? "")).length;
+  await page.click('[data-testid="slides-thumb-1"]');
+  await page.click('[data-testid="slides-hide-btn"]');
+  const pdf = await page.pdf({ format: "A4" });
+  const pages = (pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? []).length;
+  expect(pages).toBe(thumbs - 1);
+  // Printed, the page shows the slides alone; afterwards the editor is back as it was.
+  await page.emulateMedia({ media: "print" });
+  await page.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  expect(await page.locator(".vm-slides-print-page").count()).toBe(thumbs - 1);
+  expect(await page.locator('[data-testid="slides-active-canvas"]').isVisible()).toBe(false);
+  expect(await page.locator(".vm-ribbon, .vm-ribbon-shell").first().isVisible()).toBe(false);
+  await page.evaluate(() => window.dispatchEvent(new Event("afterprint")));
+  await page.emulateMedia({ media: "screen" });
+  await expect.poll(() => page.locator(".vm-slides-print-page").count()).toBe(0);
+  expect(await page.locator('[data-testid="slides-active-canvas"]').isVisible()).toBe(true);
+  expect(errors).toEqual([]);
+  await page.close();
+});

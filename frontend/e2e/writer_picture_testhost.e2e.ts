@@ -101,3 +101,84 @@ testNeeding(missing)("a picture stays in its paragraph's line: typed after, save
     expect(await firstParagraph(page).innerText()).toBe("This picture is an inline image new and words after it");
   });
 });
+
+// Where a picture dragged from another program lands, as the shell hands the drop to the page
+// (the element under the point hears it): among the words nearest the point, the paragraph
+// staying one, also when the point lies in the margin or below the text. A picture too large to
+// take is refused aloud.
+const TWO_PARAGRAPHS = `import sys, docx
+d = docx.Document()
+d.add_paragraph("First paragraph")
+d.add_paragraph("Second paragraph")
+d.save(sys.argv[1])`;
+const RED_PNG = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAEklEQVR4nGP4z8CAFWEXHbQSACj/P8Fu7N9hAAAAAElFTkSuQmCC";
+
+/** Drops the picture at the point the page names; answers whether the page took it. */
+function dropPicture(page: Page, point: string, tooLarge: boolean): Promise<boolean> {
+  return page.evaluate(
+    ({ point, src, tooLarge }) => {
+      const first = Array.from(document.querySelectorAll(".ProseMirror > p")).find((p) => p.textContent === "First paragraph")!;
+      const text = document.querySelector(".ProseMirror")!.getBoundingClientRect();
+      const scroller = document.querySelector(".vm-writer-scroll")!.getBoundingClientRect();
+      // Just after "First", before its space.
+      const words = document.createRange();
+      words.setStart(first.firstChild!, 5);
+      words.setEnd(first.firstChild!, 6);
+      const gap = words.getBoundingClientRect();
+      const line = first.getBoundingClientRect();
+      const at: Record<string, [number, number]> = {
+        "between words": [gap.left, gap.top + gap.height / 2],
+        "below the text": [text.left + 40, Math.min(text.bottom + 60, scroller.bottom - 4)],
+        "in the left margin": [Math.max(scroller.left + 4, text.left - 30), line.top + line.height / 2],
+      };
+      const [x, y] = at[point];
+      const detail = {
+        x,
+        y,
+        pictures: async () => (tooLarge ? [] : [{ src, name: "red.png" }]),
+        tooLarge: async () => (tooLarge ? ["huge.png"] : []),
+      };
+      const event = new CustomEvent("vm-picture-drop", { detail, bubbles: true, cancelable: true });
+      (document.elementFromPoint(x, y) ?? document.body).dispatchEvent(event);
+      return event.defaultPrevented;
+    },
+    { point, src: RED_PNG, tooLarge },
+  );
+}
+
+testNeeding(missing)("a dropped picture goes in among the words nearest the drop, the paragraph staying one", async () => {
+  await withHost(async (host, home, page) => {
+    const cases = [
+      { point: "between words", dump: ["First[picture] paragraph", "Second paragraph"] },
+      { point: "below the text", dump: ["First paragraph", "Second paragraph[picture]"] },
+      { point: "in the left margin", dump: ["[picture]First paragraph", "Second paragraph"] },
+    ];
+    for (const [i, { point, dump }] of cases.entries()) {
+      const file = join(home, `drop${i}.docx`);
+      execFileSync("/usr/bin/python3", ["-c", TWO_PARAGRAPHS, file]);
+      await open(page, host, file);
+      await firstParagraph(page).waitFor();
+      await expect.poll(() => firstParagraph(page).innerText()).toBe("First paragraph");
+      expect(await dropPicture(page, point, false), point).toBe(true);
+      await expect.poll(() => page.locator(".ProseMirror img.vm-inline-image").count(), { message: point }).toBe(1);
+      expect(await page.locator(".ProseMirror > p").count(), point).toBe(2);
+      // Drawn at its own size (8 px), not stretched to a block's width.
+      const box = (await page.locator(".ProseMirror img.vm-inline-image").boundingBox())!;
+      expect(Math.round(box.width), point).toBe(8);
+      await page.keyboard.press("Control+s");
+      await expect
+        .poll(() => execFileSync("/usr/bin/python3", ["-c", DUMP, file]).toString().trim().split("\n"), { message: point, timeout: 15_000 })
+        .toEqual(dump);
+      await page.click(".vm-tab.active .vm-tab-close");
+      await expect.poll(() => page.locator(".ProseMirror").count()).toBe(0);
+    }
+
+    const file = join(home, "big.docx");
+    execFileSync("/usr/bin/python3", ["-c", TWO_PARAGRAPHS, file]);
+    await open(page, host, file);
+    await firstParagraph(page).waitFor();
+    expect(await dropPicture(page, "between words", true)).toBe(true);
+    await expect.poll(() => page.locator('[data-testid="toast"]').allInnerTexts()).toContainEqual(expect.stringMatching(/25 MiB/));
+    expect(await page.locator(".ProseMirror img").count()).toBe(0);
+  });
+});

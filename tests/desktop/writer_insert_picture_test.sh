@@ -6,7 +6,7 @@
 # clicks it, real keys choose a PNG in the file dialog and then type "XYZ": the words go on after
 # "Lead words" (they went into the table's first cell, or over the next cell's text), and a real
 # click on the picture then brings up its width buttons. Ctrl+S writes
-# the file and python-docx reads the paragraph, the picture and the table.
+# the file and python-docx reads the paragraph, the picture (its own proportions) and the table.
 #
 #   writer_insert_picture_test.sh VELMORA_BINARY
 #
@@ -23,8 +23,9 @@ import struct, sys, zlib
 import docx
 def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-raw = b"".join(b"\x00" + b"\xff\x00\x00" * 8 for _ in range(8))
-open(sys.argv[2], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 2, 0, 0, 0))
+# Three times as wide as high, so a saved size that loses the proportions shows.
+raw = b"".join(b"\x00" + b"\xff\x00\x00" * 120 for _ in range(40))
+open(sys.argv[2], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 120, 40, 8, 2, 0, 0, 0))
                               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 d = docx.Document()
 d.add_paragraph("Lead words")
@@ -123,6 +124,9 @@ pictures = len(d.inline_shapes) + len(d.element.body.findall(".//{http://schemas
 cells = [c.text for c in d.tables[0].rows[0].cells] if d.tables else []
 print(("ok" if texts[:1] == ["Lead wordsXYZ"] else "FAIL") + f" python-docx reads the words typed after the picture: {texts}")
 print(("ok" if pictures > 0 else "FAIL") + " python-docx finds the picture")
+shape = d.inline_shapes[0] if len(d.inline_shapes) else None
+ratio = shape.width / shape.height if shape is not None and shape.height else 0
+print(("ok" if abs(ratio - 3) < 0.05 else "FAIL") + f" the saved picture keeps its own proportions (3:1): {ratio:.3f}")
 print(("ok" if cells == ["a1", "b1"] else "FAIL") + f" python-docx reads the table as it was: {cells}")
 PY
 )"

@@ -5,7 +5,8 @@
 # Real keys then press Ctrl+P and print to a file through the toolkit's print dialog, which speaks
 # the interface language (Turkish, as the settings start), not the process's locale. Every
 # paragraph and row is in the printed PDF, not only the paragraph holding the caret (blocks out of
-# view were left unpainted by the webview's printing).
+# view were left unpainted by the webview's printing). The file is offered under the document's name
+# and the PDF titled with it (the toolkit's "output" name and the product's title stood there).
 #
 #   writer_print_test.sh VELMORA_BINARY
 #
@@ -88,6 +89,10 @@ if wait_for 150 ready_window; then
       else
         fail "$paragraphs of 200 paragraphs and $rows of 600 table rows printed"
       fi
+      # Offered under the document's name and titled with it, as other programs print to a file.
+      if [ "$(basename "$pdf")" = lines.pdf ]; then pass "the file is named after the document"; else fail "the file is named $(basename "$pdf"), not lines.pdf"; fi
+      title=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Title: *//p')
+      if [[ $title == lines.docx* ]]; then pass "the PDF's title names the document"; else fail "the PDF's title is '$title'"; fi
     else
       fail "the print dialog wrote no file"
     fi

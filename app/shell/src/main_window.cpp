@@ -4,6 +4,7 @@
 
 #include "shell_state.h"
 #include "velmora/shell/asset_server.h"
+#include "velmora/shell/download_names.h"
 #include "velmora/shell/render_policy.h"
 #include "velmora/shell/shell_scripts.h"
 
@@ -115,6 +116,22 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   return TRUE;
 }
 
+// Printed to a file, a document is offered under its own name, not the toolkit's "output". The
+// page's title names the active document as the window's does.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
+  auto* state = static_cast<ShellState*>(data);
+  const char* title = webkit_web_view_get_title(view);
+  const std::string base = velmora_lib::print_file_base(title != nullptr ? title : "", state->context.product_name);
+  if (base.empty()) return FALSE;
+  GtkPrintSettings* given = webkit_print_operation_get_print_settings(operation);
+  GtkPrintSettings* settings = given != nullptr ? gtk_print_settings_copy(given) : gtk_print_settings_new();
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, base.c_str());
+  webkit_print_operation_set_print_settings(operation, settings);
+  g_object_unref(settings);
+  // The view's own handler still shows the dialog.
+  return FALSE;
+}
+
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
   if (state->close_allowed) return FALSE;
@@ -223,6 +240,7 @@ void create_main_window(ShellState& state) {
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), &state);
+  g_signal_connect(view, "print", G_CALLBACK(on_print), &state);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &state);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &state);
 

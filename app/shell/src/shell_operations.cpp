@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <glib/gstdio.h>
 
 #include <algorithm>
 #include <string>
@@ -53,6 +54,12 @@ void read_dropped_picture(const ShellState& state, const std::string& path, Answ
                           void* data) {
   if (std::find(state.dropped.begin(), state.dropped.end(), path) == state.dropped.end()) {
     answer(data, false, path + " was not dropped on the window");
+    return;
+  }
+  // Refused before it is read, and said so: the page tells the user why the picture did not go in.
+  GStatBuf stat_buf;
+  if (g_stat(path.c_str(), &stat_buf) == 0 && static_cast<guint64>(stat_buf.st_size) > kPictureMaxBytes) {
+    answer(data, false, "too large: " + path);
     return;
   }
   gchar* contents = nullptr;

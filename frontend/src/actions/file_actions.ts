@@ -1,8 +1,9 @@
 // Opening, saving, printing and the document's properties.
+import { printPage as printWhenReady } from "../frame/print_preparation";
 import { always, withDocument, type Action } from "./types";
 
 export function printPage(): void {
-  if (typeof window !== "undefined") window.print();
+  void printWhenReady();
 }
 
 export const FILE_ACTIONS: readonly Action[] = [

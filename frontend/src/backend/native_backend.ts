@@ -92,16 +92,17 @@ export class NativeBackend implements Backend {
     };
   }
 
-  async openFileDialog(filters?: DialogFilter[]): Promise<string | null> {
+  async openFileDialog(filters?: DialogFilter[], title?: string): Promise<string | null> {
     const answer = await this.shell.invoke(OPEN_DIALOG_OPERATION, {
       multiple: false,
       filters: filters ?? DEFAULT_OPEN_FILTERS,
+      ...(title ? { title } : {}),
     });
     return typeof answer === "string" ? answer : null;
   }
 
-  async saveFileDialog(defaultPath: string, filters: DialogFilter[] = []): Promise<string | null> {
-    const answer = await this.shell.invoke(SAVE_DIALOG_OPERATION, { defaultPath, filters });
+  async saveFileDialog(defaultPath: string, filters: DialogFilter[] = [], title?: string): Promise<string | null> {
+    const answer = await this.shell.invoke(SAVE_DIALOG_OPERATION, { defaultPath, filters, ...(title ? { title } : {}) });
     return typeof answer === "string" ? answer : null;
   }
 

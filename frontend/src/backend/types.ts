@@ -48,8 +48,9 @@ export interface Backend {
   takePendingOpens(): Promise<string[]>;
   /** Returns at once a function that stops listening. */
   onOpenFiles(callback: (paths: string[]) => void): () => void;
-  openFileDialog(filters?: DialogFilter[]): Promise<string | null>;
-  saveFileDialog(defaultPath: string, filters?: DialogFilter[]): Promise<string | null>;
+  /** `title` names the dialog in the UI's language; without it the toolkit's own title shows. */
+  openFileDialog(filters?: DialogFilter[], title?: string): Promise<string | null>;
+  saveFileDialog(defaultPath: string, filters?: DialogFilter[], title?: string): Promise<string | null>;
   openDocument(path: string): Promise<OpenDocumentResult>;
   saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult>;
   exportPdfBytes(document: OfficeDocument): Promise<string>;

@@ -23,6 +23,7 @@ import { FormulaBar } from "./view/FormulaBar";
 import { Grid } from "./view/Grid";
 import { NoteBar } from "./view/NoteBar";
 import { SheetBar } from "./view/SheetBar";
+import { PrintSheet } from "./view/PrintSheet";
 import { FindBar } from "./view/tools/FindBar";
 import { ToolDialogs } from "./view/tools/ToolDialogs";
 import { AnalysisDialogs } from "./view/analysis/AnalysisDialogs";
@@ -97,6 +98,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
       )}
       <SheetBar ctl={ctl} workbook={workbook} formulas={figuresIfReady(sheet)?.formulas} />
       <ContextMenu ctl={ctl} sheet={sheet} />
+      <PrintSheet sheet={sheet} />
       <ToolDialogs ctl={ctl} sheet={sheet} />
       <AnalysisDialogs ctl={ctl} sheet={sheet} />
       <input

@@ -15,6 +15,7 @@ import { moveSelection } from "./actions/move_selection";
 import { moveTab } from "./actions/move_tab";
 import { pageMove } from "./actions/page_move";
 import { pasteClipboard } from "./actions/paste_clipboard";
+import { selectLines } from "./actions/select_lines";
 import { selectUsed } from "./actions/select_used";
 import { startEdit } from "./actions/start_edit";
 import { toggleShowFormulas } from "./actions/toggle_show_formulas";
@@ -47,9 +48,11 @@ export function gridKey(e: KeyInput): Bound | null {
   if (mod && lower === "g") return { action: focusNameBox, arg: undefined };
   if (mod && lower === "a") return { action: selectUsed, arg: undefined };
   if (e.ctrlKey && !e.metaKey && (key === "PageDown" || key === "PageUp")) return { action: cycleSheet, arg: { back: key === "PageUp" } };
-  if (key === "Home") return { action: goHome, arg: { mod } };
-  if (mod && key === "End") return { action: goEnd, arg: undefined };
-  if (!mod && (key === "PageDown" || key === "PageUp")) return { action: pageMove, arg: { up: key === "PageUp" } };
+  // Shift with any of the moving keys grows the selection from its anchor instead.
+  if (key === "Home") return { action: goHome, arg: { mod, extend: e.shiftKey } };
+  if (key === "End") return { action: goEnd, arg: { mod, extend: e.shiftKey } };
+  if (!mod && (key === "PageDown" || key === "PageUp")) return { action: pageMove, arg: { up: key === "PageUp", extend: e.shiftKey } };
+  if (key === " " && !e.altKey && (e.shiftKey !== mod)) return { action: selectLines, arg: { rows: e.shiftKey } };
   if (mod && !e.shiftKey && (lower === "b" || lower === "i" || lower === "u")) {
     const flag = lower === "b" ? "bold" : lower === "i" ? "italic" : "underline";
     return { action: toggleStyleFlag, arg: { flag } };

@@ -28,7 +28,11 @@ describe("a picture drop", () => {
     expect(pictures?.map((p) => p.name) ?? null).toEqual(offered);
   });
 
-  it("leaves out a picture that cannot be read", async () => {
+  it.each([
+    ["a file gone since the drop is left out unnamed", new Error("no such file"), []],
+    ["a file over the size a picture may have is left out and named", new Error("too large: /d/big.png"), ["big.png"]],
+    ["the shell's refusal as plain text is understood too", "too large: /d/big.png", ["big.png"]],
+  ] as const)("leaves out a picture that cannot be read: %s", async (_name, failure, tooLarge) => {
     const target = document.createElement("div");
     document.body.append(target);
     document.elementFromPoint = () => target;
@@ -37,10 +41,16 @@ describe("a picture drop", () => {
       drop = (event as CustomEvent<PictureDrop>).detail;
       event.preventDefault();
     });
-    offerPictureDrop(["/d/a.png", "/d/gone.png"], 0, 0, async (path) => {
-      if (path.includes("gone")) throw new Error("no such file");
+    let reads = 0;
+    offerPictureDrop(["/d/a.png", "/d/big.png"], 0, 0, async (path) => {
+      reads++;
+      if (path.includes("big")) throw failure;
       return "data:image/png;base64,AA==";
     });
-    expect((await (drop as unknown as PictureDrop).pictures()).map((p) => p.name)).toEqual(["a.png"]);
+    const taken = drop as unknown as PictureDrop;
+    expect((await taken.pictures()).map((p) => p.name)).toEqual(["a.png"]);
+    expect(await taken.tooLarge()).toEqual(tooLarge);
+    // Asked for both, each file is still read once.
+    expect(reads).toBe(2);
   });
 });

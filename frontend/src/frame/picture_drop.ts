@@ -14,10 +14,14 @@ export interface PictureDrop {
   y: number;
   /** The pictures' contents, read once an editor takes them; those that could not be read are left out. */
   pictures: () => Promise<DroppedPicture[]>;
+  /** The names of the pictures left out as too large to take, known once `pictures` has answered. */
+  tooLarge: () => Promise<string[]>;
 }
 
 const PICTURE_NAME = /\.(png|jpe?g|gif|webp|svg)$/i;
 const baseName = (path: string) => path.split(/[\\/]/).pop() ?? path;
+// How the shell refuses a file over the size a picture may have.
+const TOO_LARGE = /too large/i;
 
 /**
  * Offers the pictures among `paths` to the element under the point; answers the paths left to open
@@ -27,23 +31,28 @@ export function offerPictureDrop(paths: readonly string[], x: number, y: number,
   const pictures = paths.filter((path) => PICTURE_NAME.test(path));
   const target = pictures.length > 0 ? document.elementFromPoint(x, y) : null;
   if (target === null) return [...paths];
+  let reading: Promise<{ pictures: DroppedPicture[]; tooLarge: string[] }> | null = null;
+  // Read once, whichever of the two asks first.
+  const readAll = () =>
+    (reading ??= Promise.all(
+      pictures.map((path) =>
+        read(path).then(
+          (src) => ({ src, name: baseName(path) }),
+          (error: unknown) => {
+            console.warn("a dropped picture could not be read:", error);
+            return { src: null, name: baseName(path), tooLarge: TOO_LARGE.test(String(error instanceof Error ? error.message : error)) };
+          },
+        ),
+      ),
+    ).then((all) => ({
+      pictures: all.filter((picture): picture is DroppedPicture => picture.src !== null),
+      tooLarge: all.filter((picture) => picture.src === null && "tooLarge" in picture && picture.tooLarge).map((picture) => picture.name),
+    })));
   const detail: PictureDrop = {
     x,
     y,
-    pictures: async () => {
-      const read_ = await Promise.all(
-        pictures.map((path) =>
-          read(path).then(
-            (src) => ({ src, name: baseName(path) }),
-            (error: unknown) => {
-              console.warn("a dropped picture could not be read:", error);
-              return null;
-            },
-          ),
-        ),
-      );
-      return read_.filter((picture): picture is DroppedPicture => picture !== null);
-    },
+    pictures: () => readAll().then((all) => all.pictures),
+    tooLarge: () => readAll().then((all) => all.tooLarge),
   };
   const event = new CustomEvent<PictureDrop>(PICTURE_DROP_EVENT, { detail, bubbles: true, cancelable: true });
   target.dispatchEvent(event);

@@ -51,6 +51,8 @@ export function useDesktopEvents(): boolean {
         if (title === shown) return;
         shown = title;
         void getCurrentWindow().setTitle(title);
+        // A printed PDF takes its title from the page's.
+        document.title = title;
       };
       follow(appStore.getState());
       keep(appStore.subscribe(follow));

@@ -22,6 +22,7 @@ import { copyJoinedText } from "./view/copy_text";
 import { PageArea } from "./view/PageArea";
 import { PasswordPrompt } from "./view/PasswordPrompt";
 import { PdfRibbon } from "./view/PdfRibbon";
+import { PrintPages } from "./view/PrintPages";
 import { SearchBar } from "./view/SearchBar";
 import { ShortcutsPanel } from "./view/ShortcutsPanel";
 import { PdfSidebar } from "./view/sidebar/PdfSidebar";
@@ -144,6 +145,7 @@ export function PdfEditor({ pdf, onChange, tabId }: PdfEditorProps) {
   return (
     <section className="vm-editor-host vm-pdf-editor" data-testid="pdf-editor" data-kind="pdf">
       <PdfRibbon ctl={ctl} pdf={pdf} />
+      <PrintPages ctl={ctl} />
       {searchOpen && <SearchBar ctl={ctl} />}
       <div className="vm-pdf-progress" data-testid="pdf-progress-bar" style={{ width: `${progress}%` }} />
       <div className="vm-pdf-shell">

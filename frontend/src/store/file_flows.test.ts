@@ -287,7 +287,7 @@ describe("saving", () => {
     const { s, messages } = setup(backend);
     s().createNew("writer");
     expect(await s().saveActive()).toBe(false);
-    expect(dialog).toHaveBeenCalledWith("Yeni Belge.docx", expect.arrayContaining([{ name: "Word Document (.docx)", extensions: ["docx"] }]));
+    expect(dialog).toHaveBeenCalledWith("Yeni Belge.docx", expect.arrayContaining([{ name: "Word Document (.docx)", extensions: ["docx"] }]), "Save As");
     expect(s().tabs[0]).toMatchObject({ path: null, dirty: false });
     expect(messages()).toEqual([]);
   });

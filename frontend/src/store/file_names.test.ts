@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { defaultSaveName, fileNameOf, formatFromPath, saveDialogFilters, saveDialogPath, saveTarget } from "./file_names";
+import { EN_TABLE, TR_TABLE } from "../i18n/tables";
 
 describe("file names and formats", () => {
   it.each([
@@ -24,14 +25,24 @@ describe("file names and formats", () => {
     expect(defaultSaveName(title, format)).toBe(name);
   });
 
+  const english = (name: string) => EN_TABLE.app[name];
   it("offers the kind's filters, or one upper-case filter for an explicit format", () => {
-    expect(saveDialogFilters("slides").map((f) => f.name)).toEqual([
+    expect(saveDialogFilters("slides", undefined, english).map((f) => f.name)).toEqual([
       "PowerPoint (.pptx)",
       "OpenDocument Presentation (.odp)",
       "PDF (.pdf)",
     ]);
-    expect(saveDialogFilters("writer")[2]).toEqual({ name: "Markdown (.md)", extensions: ["md"] });
-    expect(saveDialogFilters("writer", "markdown")).toEqual([{ name: "MARKDOWN", extensions: ["markdown"] }]);
+    expect(saveDialogFilters("writer", undefined, english)[2]).toEqual({ name: "Markdown (.md)", extensions: ["md"] });
+    expect(saveDialogFilters("writer", "markdown", english)).toEqual([{ name: "MARKDOWN", extensions: ["markdown"] }]);
+  });
+
+  it.each(["writer", "calc", "slides", "pdf"] as const)("names every %s filter in both languages", (kind) => {
+    for (const table of [EN_TABLE, TR_TABLE]) {
+      for (const filter of saveDialogFilters(kind, undefined, (name) => table.app[name])) expect(filter.name).toMatch(/\S.*\(\.\w+\)$/);
+    }
+    expect(saveDialogFilters(kind, undefined, (name) => TR_TABLE.app[name]).map((f) => f.extensions)).toEqual(
+      saveDialogFilters(kind, undefined, english).map((f) => f.extensions),
+    );
   });
 
   it.each([

@@ -2,33 +2,37 @@
 import type { DocumentKind, FileFormat } from "../model";
 import type { DialogFilter } from "../backend/types";
 
-const KIND_FILTERS: Record<DocumentKind, DialogFilter[]> = {
+// Each filter's name is a text of the app group, so the dialog speaks the UI's language.
+const KIND_FILTERS: Record<DocumentKind, { text: string; extensions: string[] }[]> = {
   writer: [
-    { name: "Word Document (.docx)", extensions: ["docx"] },
-    { name: "OpenDocument Text (.odt)", extensions: ["odt"] },
-    { name: "Markdown (.md)", extensions: ["md"] },
-    { name: "HTML (.html)", extensions: ["html"] },
-    { name: "PDF (.pdf)", extensions: ["pdf"] },
+    { text: "fileTypeDocx", extensions: ["docx"] },
+    { text: "fileTypeOdt", extensions: ["odt"] },
+    { text: "fileTypeMd", extensions: ["md"] },
+    { text: "fileTypeHtml", extensions: ["html"] },
+    { text: "fileTypePdf", extensions: ["pdf"] },
   ],
   calc: [
-    { name: "Excel Workbook (.xlsx)", extensions: ["xlsx"] },
-    { name: "OpenDocument Spreadsheet (.ods)", extensions: ["ods"] },
-    { name: "CSV (.csv)", extensions: ["csv"] },
-    { name: "TSV (.tsv)", extensions: ["tsv"] },
-    { name: "PDF (.pdf)", extensions: ["pdf"] },
+    { text: "fileTypeXlsx", extensions: ["xlsx"] },
+    { text: "fileTypeOds", extensions: ["ods"] },
+    { text: "fileTypeCsv", extensions: ["csv"] },
+    { text: "fileTypeTsv", extensions: ["tsv"] },
+    { text: "fileTypePdf", extensions: ["pdf"] },
   ],
   slides: [
-    { name: "PowerPoint (.pptx)", extensions: ["pptx"] },
-    { name: "OpenDocument Presentation (.odp)", extensions: ["odp"] },
-    { name: "PDF (.pdf)", extensions: ["pdf"] },
+    { text: "fileTypePptx", extensions: ["pptx"] },
+    { text: "fileTypeOdp", extensions: ["odp"] },
+    { text: "fileTypePdf", extensions: ["pdf"] },
   ],
-  pdf: [{ name: "PDF Document (.pdf)", extensions: ["pdf"] }],
+  pdf: [{ text: "fileTypePdfDocument", extensions: ["pdf"] }],
 };
 
-/** The save dialog's filters: the kind's list, or the one filter of an explicit format. */
-export function saveDialogFilters(kind: DocumentKind, format?: FileFormat): DialogFilter[] {
+/**
+ * The save dialog's filters: the kind's list named by `text` (an app text's name to the shown
+ * words), or the one filter of an explicit format.
+ */
+export function saveDialogFilters(kind: DocumentKind, format: FileFormat | undefined, text: (name: string) => string): DialogFilter[] {
   if (format !== undefined) return [{ name: format.toUpperCase(), extensions: [format] }];
-  return KIND_FILTERS[kind].map((f) => ({ name: f.name, extensions: [...f.extensions] }));
+  return KIND_FILTERS[kind].map((f) => ({ name: text(f.text), extensions: [...f.extensions] }));
 }
 
 const SELF_NAMED: readonly string[] = ["docx", "odt", "xlsx", "ods", "pptx", "odp", "pdf", "csv", "tsv", "html"];

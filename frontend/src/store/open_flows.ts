@@ -1,6 +1,7 @@
 // Start-up and opening files: by path, from the dialog, from the back end's open-files event.
 import { failureMessage } from "./tab_ops";
 import { fileNameOf, fileNotice } from "./file_names";
+import { DEFAULT_OPEN_FILTERS } from "../backend/native_backend";
 import { openFailureNotice } from "./open_failure";
 import { openWarningText } from "./open_warnings";
 import { initI18n } from "../i18n/language";
@@ -142,7 +143,11 @@ export function openFlows(ctx: StoreContext): OpenActions {
 
     async openFromDialog() {
       try {
-        const path = await deps.backend().openFileDialog();
+        const t = initI18n().t;
+        const path = await deps.backend().openFileDialog(
+          DEFAULT_OPEN_FILTERS.map((f) => ({ ...f, name: t("app.fileTypeAll") })),
+          t("app.openFile"),
+        );
         if (path !== null) await openPath(path);
       } catch (failure) {
         get().pushToast("error", failureMessage(failure));

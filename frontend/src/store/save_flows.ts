@@ -75,9 +75,11 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     try {
       let path = saveAs || format !== undefined ? null : tab.path;
       if (path === null) {
+        const t = initI18n().t;
         path = await backend.saveFileDialog(
           saveDialogPath(tab.path, defaultSaveName(tab.title, format ?? tab.format)),
-          saveDialogFilters(tab.kind, format),
+          saveDialogFilters(tab.kind, format, (name) => t(`app.${name}`)),
+          t("app.saveAs"),
         );
         if (path === null) return false;
       }

@@ -5,6 +5,7 @@ import type { EditorView } from "prosemirror-view";
 import { Lock } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { appStore } from "../store";
+import { PICTURE_DROP_EVENT, type PictureDrop } from "../frame/picture_drop";
 import type { HeaderFooter, PageSetup, WriterDocument } from "../model";
 import { useReadAloud } from "../speech/useReadAloud";
 import { refreshBlockWindow } from "./editor/block_window";
@@ -21,6 +22,7 @@ import { documentLookOf, lookVariables } from "./ops/doc_styles";
 import { bodyStyleOf, pageMetrics } from "./ops/page_estimate";
 import { documentStats } from "./ops/stats";
 import { writerSchema } from "./schema/schema";
+import { IMAGE_MAX_BYTES, takeDroppedPictures } from "./tools/images";
 import { WriterContextMenu, MiniToolbar } from "./ui/ContextMenu";
 import { FindBar, LinkBar } from "./ui/FindBar";
 import { OutlineSidebar } from "./ui/OutlineSidebar";
@@ -118,6 +120,18 @@ export function WriterEditor({ tabId, doc: given, onChange }: WriterEditorProps)
   useEffect(() => offerEditorEntries(tabId, writerPaletteEntries(actions, toolActions)), [tabId, actions, toolActions]);
   useStatisticsKey(set);
   const scrollRef = useRef<HTMLDivElement>(null);
+  // Pictures dropped from another program anywhere on the page's area, its margins too, go in the text.
+  useEffect(() => {
+    const area = scrollRef.current;
+    if (area === null || view.readOnly) return;
+    const onDrop = (event: Event) => {
+      const pm = viewRef.current;
+      const refused = () => appStore.getState().pushToast("info", t("writer.imageTooLarge", { limit: IMAGE_MAX_BYTES / (1024 * 1024) }));
+      if (pm && takeDroppedPictures(pm, (event as CustomEvent<PictureDrop>).detail, refused)) event.preventDefault();
+    };
+    area.addEventListener(PICTURE_DROP_EVENT, onDrop);
+    return () => area.removeEventListener(PICTURE_DROP_EVENT, onDrop);
+  }, [view.readOnly, viewRef, t]);
   const readAloud = useReadAloud();
 
   const body = bodyStyleOf(doc.passthrough);

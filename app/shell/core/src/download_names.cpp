@@ -1,5 +1,6 @@
 #include "velmora/shell/download_names.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,24 @@ std::optional<std::filesystem::path> place_download(const std::filesystem::path&
   }
   error = "no free name for " + safe + " in " + dir.string();
   return std::nullopt;
+}
+
+std::string print_file_base(std::string_view page_title, std::string_view product) {
+  const std::string suffix = std::string(" \u2014 ") + std::string(product);
+  if (page_title.size() <= suffix.size() || !page_title.ends_with(suffix)) return {};
+  const std::string_view shown = page_title.substr(0, page_title.size() - suffix.size());
+  const std::size_t cut = shown.find_last_of("/\\");
+  const std::string_view base = cut == std::string_view::npos ? shown : shown.substr(cut + 1);
+  if (base.empty() || base == "." || base == "..") return {};
+  std::string name = safe_download_name(base);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  // A PDF printed to a file under its own name would be offered its own place to overwrite.
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "pdf") return {};
+  name.erase(dot);
+  return name;
 }
 
 }  // namespace velmora_lib

@@ -32,6 +32,23 @@ TEST(DownloadNames, NumberedAlternatives) {
   EXPECT_EQ(numbered_download_name(".notes", 1), ".notes (1)");
 }
 
+TEST(DownloadNames, PrintFileBase) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Rapor.docx \u2014 Velmora", "Rapor"},
+      {"Çalışma Planı.v2.xlsx \u2014 Velmora", "Çalışma Planı.v2"},
+      {"README \u2014 Velmora", "README"},
+      {".notes \u2014 Velmora", ".notes"},
+      {"a/b.docx \u2014 Velmora", "b"},
+      {"Sözleşme.pdf \u2014 Velmora", ""},
+      {"Sözleşme.PDF \u2014 Velmora", ""},
+      {"Velmora", ""},
+      {" \u2014 Velmora", ""},
+      {"Rapor.docx - Velmora", ""},
+      {"Rapor.docx \u2014 Other", ""},
+  };
+  for (const auto& [title, want] : cases) EXPECT_EQ(print_file_base(title, "Velmora"), want) << title;
+}
+
 class PlaceDownload : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -207,6 +207,7 @@ export const slides: TextGroup = {
   presenterHelp: ["Keyboard Help", "Klavye Yardımı"],
   exitPresent: ["Exit (Esc)", "Çıkış (Esc)"],
   nextSlide: ["Next Slide", "Sonraki Slayt"],
+  showEnded: ["End of slide show. Click to exit.", "Slayt gösterisinin sonu. Çıkmak için tıklayın."],
   presenterHelpTitle: ["Presenter Keyboard Shortcuts", "Sunum Klavye Kısayolları"],
   shortcutNext: ["Next step or slide", "Sonraki adım veya slayt"],
   shortcutPrev: ["Previous step or slide", "Önceki adım veya slayt"],

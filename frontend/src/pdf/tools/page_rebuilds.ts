@@ -54,6 +54,18 @@ async function rebuild(
   return { pdfBase64, pageCount: Math.max(1, pages.length) };
 }
 
+/** Every page upright with its annotations, as pictures of its own size, for printing. */
+export async function printedPages(pdf: PdfDocumentState, session: PdfSession): Promise<RebuiltPage[]> {
+  const doc = await session.open(decodeBase64(pdf.pdfBase64));
+  const pages: RebuiltPage[] = [];
+  try {
+    for (let n = 1; n <= doc.numPages; n++) pages.push(wholePage(await bakedPage(doc, n, FLATTEN_SCALE, Math.floor, 0, pdf)));
+  } finally {
+    void doc.destroy();
+  }
+  return pages;
+}
+
 /** Every page as a picture at scale 1.5 with its annotations, at the view rotation. */
 export function flattenPdf(pdf: PdfDocumentState, viewRotation: number, backend: Pick<Backend, "exportPdfBytes">, session: PdfSession): Promise<RebuildResult> {
   return rebuild("flatten", pdf, backend, session, async (doc, n) => {

@@ -19,7 +19,7 @@ export async function exportCertificate(ctl: PdfController): Promise<void> {
   const backend = getBackend();
   try {
     if (backend.isNative) {
-      const path = await backend.saveFileDialog(name, [{ name: "PDF", extensions: ["pdf"] }]);
+      const path = await backend.saveFileDialog(name, [{ name: "PDF", extensions: ["pdf"] }], text("pdf.exportCertificate"));
       if (path === null) return;
       await backend.saveDocument(path, "pdf", document);
       ctl.notify("success", `${text("pdf.exportCertificate")}: ${path}`);

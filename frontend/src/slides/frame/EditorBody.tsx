@@ -10,6 +10,7 @@ import { useEd, useEditorApi } from "./editor_context";
 import { FilePickers } from "./FilePickers";
 import { Filmstrip } from "./Filmstrip";
 import { MasterDialog } from "./MasterDialog";
+import { PrintDeck } from "./PrintDeck";
 import { Stage } from "./Stage";
 import { StatusBar } from "./StatusBar";
 import { useEditorKeys } from "./useEditorKeys";
@@ -56,6 +57,7 @@ export function EditorBody({ presentation }: { presentation: Presentation }) {
         </div>
       )}
       <StatusBar presentation={presentation} />
+      <PrintDeck presentation={presentation} />
       <CanvasContextMenu />
       <ElementContextMenu presentation={presentation} />
       {masterOpen && <MasterDialog presentation={presentation} />}

@@ -1,6 +1,6 @@
 // The full-window slide show: head bar, the slide with its builds and ink, next-slide preview, jump
 // strip, links, notes and progress. All state lives here and is gone when the show closes.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent, type MouseEvent as ReactMouseEvent } from "react";
 import { getBackend } from "../../backend/get_backend";
 import type { Presentation, Slide } from "../../model";
 import { SlideCanvas } from "../canvas/SlideCanvas";
@@ -12,6 +12,7 @@ import { InkLayer } from "./InkLayer";
 import { PresenterHud } from "./PresenterHud";
 import { GridOverlay, HelpOverlay, TimingsOverlay } from "./PresenterOverlays";
 import {
+  advance,
   autoplayStep,
   goTo,
   initialPresenter,
@@ -84,6 +85,13 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
   // nor the window's shortcuts, and a dialog opened over it takes them from the show in turn.
   const layerRef = useRef<HTMLDivElement>(null);
   const layer = useModalLayer(layerRef);
+  // A click on the slide steps on as the keys do; one on a control, a link or the ink does not.
+  const onStageClick = (e: ReactMouseEvent) => {
+    if (e.button !== 0 || stateRef.current.ink || (e.target as Element).closest("a, button, [data-testid='presenter-screen']")) return;
+    const r = advance(stateRef.current, factsRef.current);
+    if (r.exit) exitRef.current();
+    else setS(r.state);
+  };
   const onKey = (e: ReactKeyboardEvent) => {
     layer.onKeyDown(e);
     const r = presenterKey(stateRef.current, e.key, factsRef.current);
@@ -146,6 +154,7 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
         style={{ position: "relative", minHeight: 0, overflow: "hidden", cursor: s.laser ? "none" : s.ink ? "crosshair" : undefined }}
         onPointerMove={(e) => (s.laser ? setLaserAt({ x: e.clientX, y: e.clientY }) : undefined)}
         onPointerLeave={() => setLaserAt(null)}
+        onClick={onStageClick}
       >
         {slide === undefined ? (
           <div data-testid="presenter-empty-stage" />
@@ -217,6 +226,15 @@ export function PresenterView({ presentation: deck, initialIndex, elementAnims, 
           data-testid="presenter-laser-dot"
           style={{ position: "fixed", left: laserAt.x - 8, top: laserAt.y - 8, width: 16, height: 16, borderRadius: "50%", background: "#ef4444", boxShadow: "0 0 12px 4px #ef4444aa", pointerEvents: "none", zIndex: 1100 }}
         />
+      )}
+      {s.ended && (
+        <div
+          data-testid="presenter-end-screen"
+          onClick={() => exitRef.current()}
+          style={{ position: "absolute", inset: 0, zIndex: 1200, background: "#000000", color: "#cbd5e1", display: "flex", alignItems: "flex-start", justifyContent: "center", paddingTop: "8vh", fontSize: 18, cursor: "default" }}
+        >
+          {t("slides.showEnded")}
+        </div>
       )}
       {s.helpOpen && <HelpOverlay onClose={() => setS((cur) => ({ ...cur, helpOpen: false }))} />}
       {s.gridOpen && <GridOverlay deck={deck} visible={visible} current={s.index} onPick={(i) => update((cur, f) => ({ ...goTo(cur, i, f), gridOpen: false }))} onClose={() => setS((cur) => ({ ...cur, gridOpen: false }))} />}

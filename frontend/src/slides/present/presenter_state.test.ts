@@ -85,6 +85,33 @@ describe("keys", () => {
     expect(press(initialPresenter(0, 3), ...keys).state).toMatchObject(expected);
   });
 
+  // Past the last slide: the black end screen, which the next step forward leaves the show from.
+  it.each([
+    ["Right past the last slide shows the end screen", ["End", "ArrowRight"], { index: 2, ended: true }, false],
+    ["Right on the end screen leaves", ["End", "ArrowRight", "ArrowRight"], { ended: true }, true],
+    ["Space on the end screen leaves", ["End", " ", " "], { ended: true }, true],
+    ["Page Down on the end screen leaves", ["End", "PageDown", "PageDown"], { ended: true }, true],
+    ["Left on the end screen goes back to the last slide", ["End", "ArrowRight", "ArrowLeft"], { index: 2, ended: false }, false],
+    ["Home on the end screen goes to the first slide", ["End", "ArrowRight", "Home"], { index: 0, ended: false }, false],
+    ["End on the end screen shows the last slide again", ["End", "ArrowRight", "End"], { index: 2, ended: false }, false],
+    ["a digit on the end screen goes to that slide", ["End", "ArrowRight", "2"], { index: 1, ended: false }, false],
+    ["Escape on the end screen leaves", ["End", "ArrowRight", "Escape"], { ended: true }, true],
+    ["before the last slide Right only steps on", ["ArrowRight"], { index: 1, ended: false }, false],
+  ] as const)("%s", (_, keys, expected, exit) => {
+    const out = press(initialPresenter(0, 3), ...keys);
+    expect(out.state).toMatchObject(expected);
+    expect(out.exit).toBe(exit);
+  });
+
+  it("the last slide's builds all come before the end screen", () => {
+    const built: ShowFacts = { count: 1, steps: 2 };
+    let s = initialPresenter(0, 1);
+    const seen: [number, boolean][] = [];
+    for (let i = 0; i < 3; i++) seen.push([(s = next(s, built)).step, s.ended]);
+    expect(seen).toEqual([[1, false], [2, false], [2, true]]);
+    expect(previous(s, built)).toMatchObject({ step: 2, ended: false });
+  });
+
   it("Escape closes timings, then the grid, then leaves", () => {
     const s = { ...initialPresenter(0, 3), timingsOpen: true, gridOpen: true };
     const one = press(s, "Escape");

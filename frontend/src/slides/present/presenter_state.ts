@@ -23,6 +23,8 @@ export interface PresenterState {
   gridOpen: boolean;
   /** Grows whenever the ink layer must be wiped. */
   inkClears: number;
+  /** Past the last slide: the black end screen, which the next step leaves the show from. */
+  ended: boolean;
 }
 
 /** What the changes need to know of the deck: visible count and the current slide's build steps. */
@@ -63,6 +65,7 @@ export function initialPresenter(initialIndex: number, count: number): Presenter
     helpOpen: false,
     gridOpen: false,
     inkClears: 0,
+    ended: false,
   };
 }
 
@@ -73,17 +76,27 @@ function lastIndex(count: number): number {
 /** Moves to a slide; a change of slide hides its builds again and wipes the ink. */
 function at(s: PresenterState, index: number, count: number): PresenterState {
   const to = Math.max(0, Math.min(index, lastIndex(count)));
-  return to === s.index ? s : { ...s, index: to, step: 0, inkClears: s.inkClears + 1 };
+  const shown = s.ended ? { ...s, ended: false } : s;
+  return to === s.index ? shown : { ...shown, index: to, step: 0, inkClears: s.inkClears + 1 };
 }
 
+/** The next build or slide; past the last slide's last build, the end screen. */
 export function next(s: PresenterState, f: ShowFacts): PresenterState {
   const t = { ...s, screen: "none" as Screen };
-  return s.step < f.steps ? { ...t, step: s.step + 1 } : at(t, s.index + 1, f.count);
+  if (s.step < f.steps) return { ...t, step: s.step + 1 };
+  return s.index >= lastIndex(f.count) ? { ...t, ended: true } : at(t, s.index + 1, f.count);
 }
 
+/** From the end screen, back to the last slide as it was left; else the previous build or slide. */
 export function previous(s: PresenterState, f: ShowFacts): PresenterState {
   const t = { ...s, screen: "none" as Screen };
+  if (s.ended) return { ...t, ended: false };
   return s.step > 0 ? { ...t, step: s.step - 1 } : at(t, s.index - 1, f.count);
+}
+
+/** A step forward, as a key or a click on the slide takes it: from the end screen it leaves the show. */
+export function advance(s: PresenterState, f: ShowFacts): { state: PresenterState; exit?: boolean } {
+  return s.ended ? { state: s, exit: true } : { state: next(s, f) };
 }
 
 export function goTo(s: PresenterState, n: number, f: ShowFacts): PresenterState {
@@ -146,7 +159,7 @@ export function presenterKey(s: PresenterState, key: string, f: ShowFacts): Pres
   if (k === "g") return { state: { ...s, screen: "none", gridOpen: !s.gridOpen, helpOpen: false }, prevent: true };
   if (k === "Home") return { state: first(s, f), prevent: true };
   if (k === "End") return { state: last(s, f), prevent: true };
-  if (k === "ArrowRight" || k === " " || k === "PageDown") return { state: next(s, f), prevent: true };
+  if (k === "ArrowRight" || k === " " || k === "PageDown") return { ...advance(s, f), prevent: true };
   if (k === "ArrowLeft" || k === "PageUp") return { state: previous(s, f), prevent: true };
   if (k === "l") return { state: toggleLaser(s), prevent: false };
   if (k === "p") return { state: toggleInk(s), prevent: false };

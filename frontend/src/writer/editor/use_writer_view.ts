@@ -7,9 +7,7 @@ import { Fragment, Slice, type Node } from "prosemirror-model";
 import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
 import { ReplaceStep } from "prosemirror-transform";
 import { EditorView } from "prosemirror-view";
-import { PICTURE_DROP_EVENT, type PictureDrop } from "../../frame/picture_drop";
 import type { WriterBlock, WriterDocument } from "../../model";
-import { takeDroppedPictures } from "../tools/images";
 import { toEditorDoc } from "../convert/to_editor";
 import { toWriterBlocks, toWriterBlocksAfter } from "../convert/to_writer";
 import { blockShellViews } from "./block_shells";
@@ -169,11 +167,6 @@ export function useWriterView(options: WriterViewOptions) {
           const text = input.data;
           const typed = () => v.state.tr.insertText(text);
           if (!v.someProp("handleTextInput", (f) => f(v, from, to, text, typed))) v.dispatch(typed().scrollIntoView());
-          return true;
-        },
-        [PICTURE_DROP_EVENT]: (v, event) => {
-          if (latest.current.readOnly || !takeDroppedPictures(v, (event as CustomEvent<PictureDrop>).detail)) return false;
-          event.preventDefault();
           return true;
         },
         click: (v, event) => {

@@ -49,12 +49,15 @@ function keepCaretBesidePicture(state: EditorState, tr: Transaction, size: numbe
   }
 }
 
-/** Replaces the selection with a picture. */
-export function insertImage(src: string, alt: string): Command {
+/**
+ * Replaces the selection with a picture of the given size; without one it is made the usual width and
+ * its height is left to the picture's own proportions.
+ */
+export function insertImage(src: string, alt: string, size: { widthPt: number; heightPt: number } | null = null): Command {
   return (state, dispatch) => {
     if (src === "") return false;
     if (dispatch) {
-      const node = writerSchema.nodes.image.create({ src, alt, widthPt: NEW_IMAGE_WIDTH_PT });
+      const node = writerSchema.nodes.image.create({ src, alt, widthPt: size?.widthPt ?? NEW_IMAGE_WIDTH_PT, heightPt: size?.heightPt ?? null });
       // A selected picture stays: the new one goes after it, so a file chosen twice is there twice.
       const picked = selectedImage(state);
       const tr = picked ? state.tr.insert(picked.node.isInline ? picked.$to.after() : picked.to, node) : state.tr.replaceSelectionWith(node, false);
@@ -105,20 +108,70 @@ export function readImageFile(file: File): Promise<string | null> {
   });
 }
 
+/** A picture's own size in points (a CSS pixel is 3/4 pt), no wider than a new picture is made; null when it cannot be drawn. */
+export function naturalSize(src: string): Promise<{ widthPt: number; heightPt: number } | null> {
+  return new Promise((resolve) => {
+    const img = new Image();
+    img.onload = () => {
+      const w = img.naturalWidth * 0.75;
+      const h = img.naturalHeight * 0.75;
+      if (!(w > 0 && h > 0)) return resolve(null);
+      const scale = Math.min(1, NEW_IMAGE_WIDTH_PT / w);
+      resolve({ widthPt: w * scale, heightPt: h * scale });
+    };
+    img.onerror = () => resolve(null);
+    img.src = src;
+  });
+}
+
 /**
- * Takes pictures dropped from another program: each goes in where the drop fell (the nearest place
- * for the caret there), in the order dropped. False when the point lies outside the text.
+ * Puts a picture in at the caret among the words of its paragraph, as the desktop suites drop one:
+ * the paragraph stays one. Where no words can stand (between tables, say) it goes in as a block.
  */
-export function takeDroppedPictures(view: EditorView, drop: PictureDrop): boolean {
-  const at = view.posAtCoords({ left: drop.x, top: drop.y });
-  if (at === null) return false;
+export function insertInlineImage(src: string, alt: string, size: { widthPt: number; heightPt: number } | null): Command {
+  return (state, dispatch) => {
+    const { $from } = state.selection;
+    const type = writerSchema.nodes.inline_image;
+    if (src === "") return false;
+    if (!$from.parent.inlineContent || !$from.parent.type.contentMatch.matchType(type) || selectedImage(state)) return insertImage(src, alt)(state, dispatch);
+    if (dispatch) {
+      const node = type.create({ src, alt, widthPt: size?.widthPt ?? null, heightPt: size?.heightPt ?? null });
+      const tr = state.tr.replaceSelectionWith(node, false);
+      tr.setSelection(TextSelection.create(tr.doc, tr.mapping.map(state.selection.to)));
+      dispatch(tr.scrollIntoView());
+    }
+    return true;
+  };
+}
+
+/**
+ * Takes pictures dropped from another program: each goes in among the words nearest the drop, in
+ * the order dropped. A drop beside the text (in the margin, below its end) takes the nearest place
+ * in it. `refused` hears the names of pictures too large to take.
+ */
+export function takeDroppedPictures(view: EditorView, drop: PictureDrop, refused: (names: string[]) => void): boolean {
+  const box = view.dom.getBoundingClientRect();
+  if (box.width <= 2 || box.height <= 2) return false;
+  // Below the text a picture goes after its end, above it before its start; beside a line, at
+  // that line's nearest end.
   const docBefore = view.state.doc;
-  void drop.pictures().then((pictures) => {
+  const left = Math.min(Math.max(drop.x, box.left + 1), box.right - 1);
+  const at =
+    drop.y >= box.bottom
+      ? { pos: Selection.atEnd(docBefore).from }
+      : drop.y <= box.top
+        ? { pos: Selection.atStart(docBefore).from }
+        : view.posAtCoords({ left, top: drop.y });
+  if (at === null) return false;
+  void Promise.all([drop.pictures(), drop.tooLarge()]).then(async ([pictures, tooLarge]) => {
+    if (tooLarge.length > 0) refused(tooLarge);
     if (pictures.length === 0 || view.isDestroyed) return;
+    const sizes = await Promise.all(pictures.map((picture) => naturalSize(picture.src)));
+    if (view.isDestroyed) return;
     // The document may have changed while the files were read: the place stays inside it.
     const pos = view.state.doc === docBefore ? at.pos : Math.min(at.pos, view.state.doc.content.size);
     view.dispatch(view.state.tr.setSelection(Selection.near(view.state.doc.resolve(pos))));
-    for (const picture of pictures) insertImage(picture.src, picture.name)(view.state, view.dispatch);
+    pictures.forEach((picture, i) => insertInlineImage(picture.src, picture.name, sizes[i])(view.state, view.dispatch));
     view.focus();
   });
   return true;

@@ -8,7 +8,7 @@ import { addColumnAfter, addRowAfter, addRowBefore, deleteColumn, deleteRow, del
 import { useTranslation } from "react-i18next";
 import { appStore } from "../../store";
 import type { WriterDocument } from "../../model";
-import { IMAGE_MAX_BYTES, insertImage, readImageFile, removeImage, setImageWidth } from "./images";
+import { IMAGE_MAX_BYTES, insertImage, naturalSize, readImageFile, removeImage, setImageWidth } from "./images";
 import { tableContext } from "./table_context";
 import { applyPreset, insertTable, toggleFirstHeaderRow, replaceTable, shadeCell, sortCollator, sortedTable, type TablePreset } from "./table_edit";
 import { fillCell, formatSum, tableSum } from "./table_sum";
@@ -234,7 +234,8 @@ export function useWriterTools(ctx: ToolsContext) {
           return;
         }
         const src = await readImageFile(file);
-        if (src) run(insertImage(src, file.name));
+        // A stored height keeps the picture's proportions in the saved file.
+        if (src) run(insertImage(src, file.name, await naturalSize(src)));
       },
       setImageWidth: (widthPt: number) => run(setImageWidth(widthPt)),
       removeImage: () => run(removeImage),

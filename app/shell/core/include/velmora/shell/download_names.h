@@ -23,4 +23,9 @@ std::optional<std::filesystem::path> place_download(const std::filesystem::path&
                                                     const std::filesystem::path& dir,
                                                     std::string_view name, std::string& error);
 
+// The name a print to a file offers while the page's title is "NAME — PRODUCT": the document's
+// name without its extension, made safe as a download's is ("Rapor.docx — Velmora" -> "Rapor").
+// Empty when the title names no document, or a PDF (its own file), and the toolkit's own name stands.
+std::string print_file_base(std::string_view page_title, std::string_view product);
+
 }  // namespace velmora_lib

@@ -1,0 +1,38 @@
+// A printed PDF is every page of the file with the marks added to it, each on a sheet of its own,
+// as the desktop programs print one; printing the window alone gave the page in view inside the
+// viewer's frame.
+import { useEffect, useState } from "react";
+import { flushSync } from "react-dom";
+import { prepareEachPrint } from "../../frame/print_preparation";
+import type { RebuiltPage } from "../ops/rebuild_logic";
+import type { PdfController } from "../state/controller";
+import { printedPages } from "../tools/page_rebuilds";
+
+export function PrintPages({ ctl }: { ctl: PdfController }) {
+  const [pages, setPages] = useState<readonly RebuiltPage[] | null>(null);
+  useEffect(
+    () =>
+      prepareEachPrint(async () => {
+        const drawn = await printedPages(ctl.doc(), ctl.session);
+        // The pictures must be in the page before the print lays it out.
+        flushSync(() => setPages(drawn));
+        await Promise.all(Array.from(document.querySelectorAll<HTMLImageElement>(".vm-pdf-print img"), (img) => img.decode().catch(() => undefined)));
+      }),
+    [ctl],
+  );
+  useEffect(() => {
+    const after = () => setPages(null);
+    window.addEventListener("afterprint", after);
+    return () => window.removeEventListener("afterprint", after);
+  }, []);
+  if (pages === null) return null;
+  return (
+    <div className="vm-print-only vm-pdf-print" data-testid="pdf-print">
+      {pages.map((page, i) => (
+        <div key={i} className="vm-pdf-print-page">
+          <img src={page.dataUrl ?? undefined} alt="" style={{ aspectRatio: `${page.widthPt} / ${page.heightPt}` }} data-width-pt={page.widthPt} data-height-pt={page.heightPt} />
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Printing a PDF from the real window: the real binary opens a six-page PDF (LibreOffice's from a
+# python-docx file, its last page landscape) under Xvfb, real Ctrl+P prints to a file through the
+# toolkit's print dialog, and the printed PDF must hold all six pages, each whole. The print held
+# only the page in view, inside strips of the viewer's frame.
+#
+#   pdf_print_test.sh VELMORA_BINARY
+#
+# Fails naming Xvfb, xdotool, LibreOffice, pdfimages or /usr/bin/python3 (with python-docx) when
+# missing.
+set -uo pipefail
+
+BIN=$(readlink -f "$1")
+. "$(dirname "$0")/desktop_lib.sh"
+desktop_under_xvfb VELMORA_PDF_PRINT_INNER 240 1380x900 xdotool soffice pdfimages /usr/bin/python3
+desktop_home pdf-print
+
+/usr/bin/python3 - "$WORK/six.docx" <<'PY' || { fail "python-docx is not installed (scripts/setup installs it)"; desktop_finish "pdf print"; }
+import sys
+import docx
+from docx.enum.section import WD_ORIENT, WD_SECTION
+d = docx.Document()
+for n in range(1, 6):
+    d.add_paragraph(f"Sayfa {n} basılır")
+    if n < 5:
+        d.add_page_break()
+last = d.add_section(WD_SECTION.NEW_PAGE)
+last.orientation = WD_ORIENT.LANDSCAPE
+last.page_width, last.page_height = last.page_height, last.page_width
+d.add_paragraph("Sayfa 6 yatay")
+d.save(sys.argv[1])
+PY
+source_pdf=$(desktop_convert "$WORK/six.docx" pdf) || { fail "LibreOffice made no PDF"; desktop_finish "pdf print"; }
+mkdir -p "$WORK/in" && mv "$source_pdf" "$WORK/in/six.pdf"
+[ "$(pdfinfo "$WORK/in/six.pdf" | sed -n 's/^Pages: *//p')" = 6 ] || { fail "LibreOffice's PDF has not six pages"; desktop_finish "pdf print"; }
+
+{ desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
+await until(() => document.querySelector('[data-testid="pdf-editor"] canvas'));
+await sleep(1500);
+await window.__VELMORA_SHELL__.invoke("shell:window.set_title", { title: "velmora-print-ready" });
+return "ready";
+JS
+
+cd "$WORK"
+VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" in/six.pdf >"$APP_LOG" 2>&1 &
+pid=$!
+
+ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
+# The toolkit's dialog speaks the interface language (Turkish as the settings start).
+print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
+printed() { ls "$WORK"/*.pdf; }
+if wait_for 150 ready_window; then
+  win=$(ready_window | head -1)
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  sleep 0.5
+  xdotool key ctrl+p
+  if wait_for 60 print_dialog; then
+    sleep 1
+    # The only printer here is the file; Down selects it, Return prints.
+    xdotool key Down
+    sleep 0.5
+    xdotool key Return
+    if wait_for 90 printed; then
+      pdf=$(printed | head -1)
+      wait_for 30 pdfinfo "$pdf"
+      sleep 1
+      pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+      # Every page printed is one picture of a page of the file, nothing of the viewer around it.
+      pictured=$(pdfimages -list "$pdf" 2>/dev/null | awk 'NR > 2 { print $1 }' | sort -u | wc -l)
+      if [ "${pages:-0}" -eq 6 ] && [ "$pictured" -eq 6 ]; then
+        pass "all six pages are printed, each on a sheet of its own"
+      else
+        fail "${pages:-no} pages printed, $pictured of them with a page's picture"
+      fi
+    else
+      fail "the print dialog wrote no file"
+    fi
+  else
+    fail "Ctrl+P showed no print dialog"
+  fi
+else
+  fail "the PDF did not get ready: $(grep -m1 'test script' "$APP_LOG")"
+fi
+
+desktop_finish "pdf print"
