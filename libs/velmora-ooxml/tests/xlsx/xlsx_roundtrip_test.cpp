@@ -196,6 +196,12 @@ void expect_sizes_close(const Sheet& a, const Sheet& b, double font_pt, const st
     const double written = std::round(detail::column_chars(w, font_pt) * 100) / 100;
     EXPECT_NEAR(b.col_widths.at(c), detail::column_px(written, font_pt), 1e-9) << where << " col " << c;
   }
+  // The sheet's default width likewise.
+  ASSERT_EQ(a.default_col_width.has_value(), b.default_col_width.has_value()) << where;
+  if (a.default_col_width) {
+    const double written = std::round(detail::column_chars(*a.default_col_width, font_pt) * 100) / 100;
+    EXPECT_NEAR(*b.default_col_width, detail::column_px(written, font_pt), 1e-9) << where << " default width";
+  }
   ASSERT_EQ(a.row_heights.size(), b.row_heights.size()) << where;
   for (const auto& [r, h] : a.row_heights) EXPECT_NEAR(b.row_heights.at(r), h, 0.005 + 1e-9) << where << " row " << r;
 }
@@ -321,6 +327,7 @@ TEST(XlsxRoundTrip, CorpusFilesComeBackAsTheyWereRead) {
     for (std::size_t i = 0; i < a.sheets.size(); ++i) {
       expect_sizes_close(a.sheets[i], b.sheets[i], a.default_font_pt.value_or(11), f.string());
       a.sheets[i].col_widths = b.sheets[i].col_widths;
+      a.sheets[i].default_col_width = b.sheets[i].default_col_width;
       a.sheets[i].row_heights = b.sheets[i].row_heights;
       // A run's width comes back to the written decimals too; its reach, style and flag as they were.
       ASSERT_EQ(a.sheets[i].col_runs.size(), b.sheets[i].col_runs.size()) << f;
