@@ -167,7 +167,8 @@ test("the fill series dialog, Ctrl+D and Ctrl+E", async () => {
   await page.fill('[data-testid="calc-series-step"]', "0.1");
   await page.fill('[data-testid="calc-series-count"]', "3");
   await page.click('[data-testid="calc-series-apply-btn"]');
-  await expect.poll(() => column(page, ["A1", "A2", "A3", "A4"])).toEqual(["1", "1.1", "1.2", ""]);
+  // The editor writes numbers as the Turkish interface does.
+  await expect.poll(() => column(page, ["A1", "A2", "A3", "A4"])).toEqual(["1", "1,1", "1,2", ""]);
 
   await typeInto(page, "C1", "=A1*2");
   await clickCell(page, "C1");
@@ -175,7 +176,7 @@ test("the fill series dialog, Ctrl+D and Ctrl+E", async () => {
   await page.keyboard.press("Control+d");
   await clickCell(page, "C3");
   await expect.poll(() => formulaInput(page)).toBe("=A3*2");
-  await expectCopied(page, "C3", "2.4");
+  await expectCopied(page, "C3", "2,4");
 
   await typeInto(page, "E1", "Code");
   await typeInto(page, "E2", "ab-12");
@@ -239,8 +240,8 @@ test("paste special adds a copied number; text to columns and deduplicate", asyn
   await clickCell(page, "D6");
   await page.click('[data-testid="ribbon-tab-data"]');
   await page.click('[data-testid="calc-split-col-btn"]');
-  await expect.poll(() => column(page, ["D6", "E6", "E8"])).toEqual(["ada", "1.5", "2"]);
-  await expectCopied(page, "E6", "1.5");
+  await expect.poll(() => column(page, ["D6", "E6", "E8"])).toEqual(["ada", "1,5", "2"]);
+  await expectCopied(page, "E6", "1,5");
   // The table around D6 is D5:E8: the kept rows close up inside it, B1:B2 beside it stay.
   await page.click('[data-testid="calc-dedup-btn"]');
   await expect.poll(() => column(page, ["D5", "D6", "D7", "D8", "E7", "B2"])).toEqual(["Name", "ada", "bob", "", "2", "12"]);

@@ -648,7 +648,7 @@ test("Markdown paste of a chat answer; a javascript: link stays text; the object
     await clickCell(page, a1);
     return formulaInput(page);
   };
-  expect([await cellAt("A1"), await cellAt("B1"), await cellAt("A2"), await cellAt("B2"), await cellAt("A3")]).toEqual(["Ürün", "Tutar", "Kalem", "1234.5", ""]);
+  expect([await cellAt("A1"), await cellAt("B1"), await cellAt("A2"), await cellAt("B2"), await cellAt("A3")]).toEqual(["Ürün", "Tutar", "Kalem", "1234,5", ""]);
   expect(errors).toEqual([]);
   await page.close();
 });
