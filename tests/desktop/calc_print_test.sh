@@ -35,48 +35,23 @@ cd "$WORK"
 VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" long.xlsx >"$APP_LOG" 2>&1 &
 pid=$!
 
-ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
-# The toolkit's dialog speaks the interface language (Turkish as the settings start).
-print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
-printed() { ls "$WORK"/*.pdf; }
-if wait_for 150 ready_window; then
-  win=$(ready_window | head -1)
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.5
-  xdotool key ctrl+p
-  if wait_for 60 print_dialog; then
-    sleep 1
-    # The only printer here is the file; Down selects it, Return prints.
-    xdotool key Down
-    sleep 0.5
-    xdotool key Return
-    if wait_for 90 printed; then
-      pdf=$(printed | head -1)
-      wait_for 30 pdfinfo "$pdf"
-      sleep 1
-      pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
-      rows=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Satır [0-9]* basılır" | sort -u | wc -l)
-      lasts=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Son [0-9]* sütun" | sort -u | wc -l)
-      if [ "$rows" -eq 150 ] && [ "${pages:-0}" -gt 1 ]; then
-        pass "every row is printed, over $pages pages"
-      else
-        fail "$rows of 150 rows printed on ${pages:-no} pages"
-      fi
-      # Down, then across: the first page starts with the first column, the last column comes after.
-      first_page=$(pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)
-      if [ "$lasts" -eq 150 ] && grep -q "Satır 1 basılır" <<<"$first_page" && ! grep -q "Son 1 sütun" <<<"$first_page"; then
-        pass "the columns past the page's width are printed on further pages"
-      else
-        fail "$lasts of 150 last-column cells printed; first page: $(head -c 300 <<<"$first_page" | tr '\n' ' ')"
-      fi
-    else
-      fail "the print dialog wrote no file"
-    fi
+if print_to_file "the workbook"; then
+  pdf=$PRINTED
+  pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  rows=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Satır [0-9]* basılır" | sort -u | wc -l)
+  lasts=$(pdftotext "$pdf" - 2>/dev/null | grep -o "Son [0-9]* sütun" | sort -u | wc -l)
+  if [ "$rows" -eq 150 ] && [ "${pages:-0}" -gt 1 ]; then
+    pass "every row is printed, over $pages pages"
   else
-    fail "Ctrl+P showed no print dialog"
+    fail "$rows of 150 rows printed on ${pages:-no} pages"
   fi
-else
-  fail "the workbook did not get ready: $(grep -m1 'test script' "$APP_LOG")"
+  # Down, then across: the first page starts with the first column, the last column comes after.
+  first_page=$(pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)
+  if [ "$lasts" -eq 150 ] && grep -q "Satır 1 basılır" <<<"$first_page" && ! grep -q "Son 1 sütun" <<<"$first_page"; then
+    pass "the columns past the page's width are printed on further pages"
+  else
+    fail "$lasts of 150 last-column cells printed; first page: $(head -c 300 <<<"$first_page" | tr '\n' ' ')"
+  fi
 fi
 
 desktop_finish "calc print"

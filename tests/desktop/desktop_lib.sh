@@ -202,3 +202,38 @@ run_clicking() {
   wait "$pid" 2>/dev/null
   pid=""
 }
+
+# Prints the window titled "velmora-print-ready" to a file through the toolkit's dialog (Ctrl+P,
+# the file printer, Return) into WORK; PRINTED names the PDF once it reads whole. Otherwise fails
+# naming the step that did not come (WHAT: what did not get ready) and returns 1.
+#   print_to_file WHAT && pdf=$PRINTED
+print_to_file() {
+  local win
+  PRINTED=""
+  if ! wait_for 150 xdotool search --onlyvisible --name '^velmora-print-ready$'; then
+    fail "$1 did not get ready: $(grep -m1 'test script' "$APP_LOG")"
+    return 1
+  fi
+  win=$(xdotool search --onlyvisible --name '^velmora-print-ready$' | head -1)
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  sleep 0.5
+  xdotool key ctrl+p
+  # The toolkit's dialog speaks the interface language (Turkish as the settings start).
+  if ! wait_for 60 xdotool search --onlyvisible --name '^Yazdır$'; then
+    fail "Ctrl+P showed no print dialog"
+    return 1
+  fi
+  sleep 1
+  # The only printer here is the file; Down selects it, Return prints.
+  xdotool key Down
+  sleep 0.5
+  xdotool key Return
+  if ! wait_for 90 compgen -G "$WORK/*.pdf"; then
+    fail "the print dialog wrote no file"
+    return 1
+  fi
+  PRINTED=$(compgen -G "$WORK/*.pdf" | head -1)
+  # The file is written in pieces: wait until it reads whole.
+  wait_for 30 pdfinfo "$PRINTED"
+  sleep 1
+}

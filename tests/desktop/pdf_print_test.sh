@@ -45,41 +45,16 @@ cd "$WORK"
 VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" in/six.pdf >"$APP_LOG" 2>&1 &
 pid=$!
 
-ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
-# The toolkit's dialog speaks the interface language (Turkish as the settings start).
-print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
-printed() { ls "$WORK"/*.pdf; }
-if wait_for 150 ready_window; then
-  win=$(ready_window | head -1)
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.5
-  xdotool key ctrl+p
-  if wait_for 60 print_dialog; then
-    sleep 1
-    # The only printer here is the file; Down selects it, Return prints.
-    xdotool key Down
-    sleep 0.5
-    xdotool key Return
-    if wait_for 90 printed; then
-      pdf=$(printed | head -1)
-      wait_for 30 pdfinfo "$pdf"
-      sleep 1
-      pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
-      # Every page printed is one picture of a page of the file, nothing of the viewer around it.
-      pictured=$(pdfimages -list "$pdf" 2>/dev/null | awk 'NR > 2 { print $1 }' | sort -u | wc -l)
-      if [ "${pages:-0}" -eq 6 ] && [ "$pictured" -eq 6 ]; then
-        pass "all six pages are printed, each on a sheet of its own"
-      else
-        fail "${pages:-no} pages printed, $pictured of them with a page's picture"
-      fi
-    else
-      fail "the print dialog wrote no file"
-    fi
+if print_to_file "the PDF"; then
+  pdf=$PRINTED
+  pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  # Every page printed is one picture of a page of the file, nothing of the viewer around it.
+  pictured=$(pdfimages -list "$pdf" 2>/dev/null | awk 'NR > 2 { print $1 }' | sort -u | wc -l)
+  if [ "${pages:-0}" -eq 6 ] && [ "$pictured" -eq 6 ]; then
+    pass "all six pages are printed, each on a sheet of its own"
   else
-    fail "Ctrl+P showed no print dialog"
+    fail "${pages:-no} pages printed, $pictured of them with a page's picture"
   fi
-else
-  fail "the PDF did not get ready: $(grep -m1 'test script' "$APP_LOG")"
 fi
 
 desktop_finish "pdf print"

@@ -36,41 +36,16 @@ cd "$WORK"
 VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" Three.pptx >"$APP_LOG" 2>&1 &
 pid=$!
 
-ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
-# The toolkit's dialog speaks the interface language (Turkish as the settings start).
-print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
-printed() { ls "$WORK"/*.pdf; }
-if wait_for 150 ready_window; then
-  win=$(ready_window | head -1)
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.5
-  xdotool key ctrl+p
-  if wait_for 60 print_dialog; then
-    sleep 1
-    # The only printer here is the file; Down selects it, Return prints.
-    xdotool key Down
-    sleep 0.5
-    xdotool key Return
-    if wait_for 90 printed; then
-      pdf=$(printed | head -1)
-      wait_for 30 pdfinfo "$pdf"
-      sleep 1
-      pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
-      words=""
-      for n in 1 2 3; do words+="$(pdftotext -f "$n" -l "$n" "$pdf" - 2>/dev/null | grep -o "Slayt numara [0-9] basılır" | head -1);"; done
-      if [ "$pages" = 3 ] && [ "$words" = "Slayt numara 1 basılır;Slayt numara 2 basılır;Slayt numara 3 basılır;" ]; then
-        pass "each slide is printed on a page of its own"
-      else
-        fail "the print has $pages pages holding: $words"
-      fi
-    else
-      fail "the print dialog wrote no file"
-    fi
+if print_to_file "the deck"; then
+  pdf=$PRINTED
+  pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  words=""
+  for n in 1 2 3; do words+="$(pdftotext -f "$n" -l "$n" "$pdf" - 2>/dev/null | grep -o "Slayt numara [0-9] basılır" | head -1);"; done
+  if [ "$pages" = 3 ] && [ "$words" = "Slayt numara 1 basılır;Slayt numara 2 basılır;Slayt numara 3 basılır;" ]; then
+    pass "each slide is printed on a page of its own"
   else
-    fail "Ctrl+P showed no print dialog"
+    fail "the print has $pages pages holding: $words"
   fi
-else
-  fail "the deck did not get ready: $(grep -m1 'test script' "$APP_LOG")"
 fi
 
 desktop_finish "slides print"

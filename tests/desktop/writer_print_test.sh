@@ -61,46 +61,20 @@ cd "$WORK"
 VELMORA_SHELL_TEST_SCRIPT="$WORK/script.js" "$BIN" lines.docx >"$APP_LOG" 2>&1 &
 pid=$!
 
-ready_window() { xdotool search --onlyvisible --name '^velmora-print-ready$'; }
-# The toolkit's dialog speaks the interface language (Turkish as the settings start).
-print_dialog() { xdotool search --onlyvisible --name '^Yazdır$'; }
-printed() { ls "$WORK"/*.pdf; }
-if wait_for 150 ready_window; then
-  win=$(ready_window | head -1)
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-  sleep 0.5
-  xdotool key ctrl+p
-  if wait_for 60 print_dialog; then
-    sleep 1
-    # The only printer here is the file; Down selects it, Return prints.
-    xdotool key Down
-    sleep 0.5
-    xdotool key Return
-    if wait_for 90 printed; then
-      pdf=$(printed | head -1)
-      # The file is written in pieces: wait until it reads whole.
-      wait_for 30 pdfinfo "$pdf"
-      sleep 1
-      text=$(pdftotext "$pdf" - 2>/dev/null)
-      paragraphs=$(grep -o "Satır [0-9]* yazdırılır" <<<"$text" | sort -u | wc -l)
-      rows=$(grep -o "Hücre [0-9]* basılır" <<<"$text" | sort -u | wc -l)
-      if [ "$paragraphs" -eq 200 ] && [ "$rows" -eq 600 ]; then
-        pass "every paragraph and table row is printed"
-      else
-        fail "$paragraphs of 200 paragraphs and $rows of 600 table rows printed"
-      fi
-      # Offered under the document's name and titled with it, as other programs print to a file.
-      if [ "$(basename "$pdf")" = lines.pdf ]; then pass "the file is named after the document"; else fail "the file is named $(basename "$pdf"), not lines.pdf"; fi
-      title=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Title: *//p')
-      if [[ $title == lines.docx* ]]; then pass "the PDF's title names the document"; else fail "the PDF's title is '$title'"; fi
-    else
-      fail "the print dialog wrote no file"
-    fi
+if print_to_file "the document"; then
+  pdf=$PRINTED
+  text=$(pdftotext "$pdf" - 2>/dev/null)
+  paragraphs=$(grep -o "Satır [0-9]* yazdırılır" <<<"$text" | sort -u | wc -l)
+  rows=$(grep -o "Hücre [0-9]* basılır" <<<"$text" | sort -u | wc -l)
+  if [ "$paragraphs" -eq 200 ] && [ "$rows" -eq 600 ]; then
+    pass "every paragraph and table row is printed"
   else
-    fail "Ctrl+P showed no print dialog"
+    fail "$paragraphs of 200 paragraphs and $rows of 600 table rows printed"
   fi
-else
-  fail "the document did not get ready: $(grep -m1 'test script' "$APP_LOG")"
+  # Offered under the document's name and titled with it, as other programs print to a file.
+  if [ "$(basename "$pdf")" = lines.pdf ]; then pass "the file is named after the document"; else fail "the file is named $(basename "$pdf"), not lines.pdf"; fi
+  title=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Title: *//p')
+  if [[ $title == lines.docx* ]]; then pass "the PDF's title names the document"; else fail "the PDF's title is '$title'"; fi
 fi
 
 desktop_finish "writer print"
