@@ -119,10 +119,7 @@ TEST(DeckFlipsInterop, MirrorsComeThroughLibreOfficeAndOurSaves) {
       "shape h 0 deg about 6.0 3.5",       "shape v 0 deg about 14.0 4.0",  "picture h 0 deg about 23.0 4.0",
       "shape h 330 deg about 6.1 12.2",     "shape - 0 deg about 16.0 11.0", "picture h 30 deg about 22.7 13.1"};
   const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
-  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
-    ASSERT_FALSE(flat.empty()) << name;
+  for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_EQ(drawn(flat), name == "pptx_moved.pptx" ? moved_want : want) << name;
   }
   if (!HasFailure()) fs::remove_all(dir);
@@ -149,10 +146,7 @@ TEST(DeckFlipsInterop, GroupsMirrorAndTurnWhatTheyHold) {
   const std::vector<std::string> moved_want = {"shape h 0 deg about 9.0 3.5", "shape - 90 deg about 17.0 2.5", "line 3.0 12.0 7.0 8.0"};
   fs::remove(dir / "out/deck.fodp");
   const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
-  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
-    ASSERT_FALSE(flat.empty()) << name;
+  for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_EQ(drawn(flat), name == "pptx_moved.pptx" ? moved_want : want) << name;
   }
   if (!HasFailure()) fs::remove_all(dir);

@@ -125,10 +125,7 @@ TEST(DeckFramesInterop, PlaceholdersWithoutPaddingKeepTheirTextAtTheirEdges) {
   ASSERT_TRUE(from_pptx.ok());
   ASSERT_TRUE(from_odp.ok());
   const auto saves = our_saves(dir, *from_pptx, *from_pptx, *from_odp);
-  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
-    ASSERT_FALSE(flat.empty()) << name;
+  for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_NEAR(left_padding(flat, "Title words"), 0, 0.01) << name;
     EXPECT_NEAR(left_padding(flat, "Outline words"), 0, 0.01) << name;
   }

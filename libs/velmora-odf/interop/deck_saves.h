@@ -1,6 +1,8 @@
 // What the deck interop tests share: a LibreOffice deck read from its pptx and odp, and our saves of it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,23 @@ inline std::vector<std::string> names_of(const std::vector<std::pair<std::string
   std::vector<std::string> names;
   for (const auto& save : saves) names.push_back(save.first);
   return names;
+}
+
+// LibreOffice's flat reading of each save, by the save's name. A failure is recorded (and the save
+// left out) where soffice did not run or read nothing.
+inline std::vector<std::pair<std::string, std::string>> flat_readings(const fs::path& dir,
+                                                                    const std::vector<std::pair<std::string, std::string>>& saves) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!convert(dir, "fodp", names_of(saves))) {
+    ADD_FAILURE() << "LibreOffice read none of our saves";
+    return out;
+  }
+  for (const auto& save : saves) {
+    std::string flat = slurp(dir / "out" / (save.first.substr(0, save.first.find('.')) + ".fodp"));
+    if (flat.empty()) ADD_FAILURE() << "LibreOffice read nothing of " << save.first;
+    else out.emplace_back(save.first, std::move(flat));
+  }
+  return out;
 }
 
 }  // namespace velmora_odf::interop

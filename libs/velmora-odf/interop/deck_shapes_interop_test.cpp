@@ -75,10 +75,7 @@ TEST(DeckShapesInterop, PresetsComeThroughLibreOfficeAndOurSaves) {
   sl::Presentation moved = *from_pptx;
   for (auto& e : moved.slides[0].elements) e.x_pt += 10;
   const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
-  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
-    ASSERT_FALSE(flat.empty()) << name;
+  for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_EQ(outlines(flat), want) << name;
   }
   if (!HasFailure()) fs::remove_all(dir);

@@ -92,10 +92,7 @@ TEST(DeckTurnsInterop, LinesAndTurnsComeThroughLibreOfficeAndOurSaves) {
   const std::vector<std::string> moved_want = {"line 3.0 2.0 11.0 6.0", "line 3.0 12.0 11.0 8.0", "line 13.0 2.0 21.0 2.0",
                                                "box 30 deg about 17.1 9.2"};
   const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
-  ASSERT_TRUE(convert(dir, "fodp", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const std::string flat = slurp(dir / "out" / (name.substr(0, name.find('.')) + ".fodp"));
-    ASSERT_FALSE(flat.empty()) << name;
+  for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_EQ(drawn(flat), name == "pptx_moved.pptx" ? moved_want : want) << name;
   }
   fs::remove_all(dir);
