@@ -10,6 +10,9 @@ namespace {
 
 using nlohmann::json;
 
+// The extension a save dialog's type gives the name (its first one), kept on the filter.
+constexpr const char* kFilterExtension = "velmora-extension";
+
 struct DialogCall {
   GtkFileChooserNative* chooser;
   bool multiple;
@@ -32,6 +35,9 @@ GtkFileFilter* add_filters(GtkFileChooser* chooser, const json& options, const s
     if (extensions != f.end() && extensions->is_array()) {
       for (const auto& ext : *extensions) {
         if (!ext.is_string()) continue;
+        if (ext.get<std::string>() != "*" && g_object_get_data(G_OBJECT(filter), kFilterExtension) == nullptr) {
+          g_object_set_data_full(G_OBJECT(filter), kFilterExtension, g_strdup(ext.get<std::string>().c_str()), g_free);
+        }
         if (named == nullptr && !extension.empty() &&
             g_ascii_strcasecmp(ext.get<std::string>().c_str(), extension.c_str()) == 0) {
           named = filter;
@@ -113,6 +119,46 @@ void guard_chooser_keys(GtkWindow* parent) {
   g_list_free(windows);
 }
 
+// Choosing another type in the save dialog turns the name's extension into that type's, as the
+// office programs do: the name decided the format written, so the type chosen was otherwise lost.
+// A name with an extension no type lists keeps it and gets the type's after it.
+void on_save_type_changed(GObject* dialog, GParamSpec*, gpointer) {
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  const char* wanted = filter != nullptr ? static_cast<const char*>(g_object_get_data(G_OBJECT(filter), kFilterExtension)) : nullptr;
+  gchar* current = gtk_file_chooser_get_current_name(chooser);
+  if (wanted == nullptr || current == nullptr || *current == '\0') return g_free(current);
+  std::string name(current);
+  g_free(current);
+  std::string ext = extension_of(name);
+  bool known = false;
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  for (GSList* it = filters; it != nullptr && !ext.empty(); it = it->next) {
+    const char* listed = static_cast<const char*>(g_object_get_data(G_OBJECT(it->data), kFilterExtension));
+    known = known || (listed != nullptr && g_ascii_strcasecmp(listed, ext.c_str()) == 0);
+  }
+  g_slist_free(filters);
+  if (!ext.empty() && g_ascii_strcasecmp(ext.c_str(), wanted) == 0) return;
+  if (known) name.resize(name.size() - ext.size() - 1);
+  name += std::string(".") + wanted;
+  gtk_file_chooser_set_current_name(chooser, name.c_str());
+}
+
+// The toolkit's own save dialog behind a native chooser just shown over `parent` follows the type
+// chosen with its name.
+void follow_save_type(GtkWindow* parent) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || gtk_window_get_transient_for(GTK_WINDOW(w->data)) != parent ||
+        g_object_get_data(G_OBJECT(w->data), "velmora-save-type") != nullptr) {
+      continue;
+    }
+    g_object_set_data(G_OBJECT(w->data), "velmora-save-type", GINT_TO_POINTER(1));
+    g_signal_connect(w->data, "notify::filter", G_CALLBACK(on_save_type_changed), nullptr);
+  }
+  g_list_free(windows);
+}
+
 }  // namespace
 
 // The native open or save dialog; answers a path (a list with "multiple"), or null when
@@ -157,6 +203,7 @@ void run_file_dialog(ShellState& state, bool save, const json& options, AnswerFn
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   guard_chooser_keys(state.window);
+  if (save) follow_save_type(state.window);
   note_file_dialog_for_test(fc);
 }
 

@@ -183,6 +183,7 @@ WebKitWebContext* make_web_context(ShellState& state) {
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   install_downloads(web);
+  follow_spelling_languages(web);
   return web;
 }
 

@@ -89,6 +89,10 @@ void install_context_menu(ShellState& state);
 // the page saves settings with another language.
 void follow_ui_language_at_start(std::string_view ui_language);
 void follow_ui_language(std::string_view ui_language);
+// The webview checks the spelling of typed text (the text editor asks it to) in the session's
+// languages and the interface language; set on the web context at its making and again when the
+// interface language changes.
+void follow_spelling_languages(WebKitWebContext* web);
 // Whether the language has changed since the start, and with it since the web process started.
 bool ui_language_changed_since_start();
 // For other programs the shell starts (a link's browser, the file manager): the session's own

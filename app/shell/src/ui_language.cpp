@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell_state.h"
 #include "velmora/shell/messages_language.h"
@@ -31,6 +32,12 @@ std::string& start_language() {
   return language;
 }
 
+// The interface language as last chosen.
+std::string& ui_language_now() {
+  static std::string language;
+  return language;
+}
+
 void restore(GAppLaunchContext* context, const char* name, const std::optional<std::string>& value) {
   if (value) {
     g_app_launch_context_setenv(context, name, value->c_str());
@@ -42,13 +49,28 @@ void restore(GAppLaunchContext* context, const char* name, const std::optional<s
 }  // namespace
 
 void follow_ui_language_at_start(std::string_view ui_language) {
+  ui_language_now() = ui_language;
   MessagesVariables v = messages_variables(ui_language, session());
   start_language() = v.language;
   g_setenv("LANGUAGE", v.language.c_str(), TRUE);
   if (v.lc_messages) g_setenv("LC_MESSAGES", v.lc_messages->c_str(), TRUE);
 }
 
+void follow_spelling_languages(WebKitWebContext* web) {
+  std::vector<std::string> names = spelling_languages(ui_language_now(), session());
+  std::vector<const gchar*> list;
+  for (const std::string& name : names) list.push_back(name.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(web, list.data());
+  webkit_web_context_set_spell_checking_enabled(web, TRUE);
+}
+
 void follow_ui_language(std::string_view ui_language) {
+  if (ui_language_now() != ui_language) {
+    ui_language_now() = ui_language;
+    if (WebKitWebView* view = shell_state().view; view != nullptr)
+      follow_spelling_languages(webkit_web_view_get_context(view));
+  }
   MessagesVariables v = messages_variables(ui_language, session());
   const char* now = g_getenv("LANGUAGE");
   if (now != nullptr && v.language == now) return;

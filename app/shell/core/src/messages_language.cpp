@@ -1,5 +1,7 @@
 #include "velmora/shell/messages_language.h"
 
+#include <algorithm>
+
 namespace velmora_lib {
 namespace {
 
@@ -40,6 +42,11 @@ bool same_language(std::string_view entry, std::string_view code) {
   return entry.substr(0, entry.find_first_of("_@.")) == code;
 }
 
+// "en_GB.UTF-8@euro" -> "en_GB": the name a dictionary goes by.
+std::string dictionary_name(std::string_view name) {
+  return std::string(name.substr(0, name.find_first_of(".@")));
+}
+
 }  // namespace
 
 MessagesVariables messages_variables(std::string_view ui_language, const MessagesSession& session) {
@@ -49,6 +56,26 @@ MessagesVariables messages_variables(std::string_view ui_language, const Message
   out.language = same_language(first, code) && first != code ? first + ":" + code : code;
   if (!set(session.lc_all) && is_c_locale(messages_locale(session))) out.lc_messages = "C.UTF-8";
   return out;
+}
+
+std::vector<std::string> spelling_languages(std::string_view ui_language, const MessagesSession& session) {
+  std::vector<std::string> names;
+  auto add = [&](std::string_view entry) {
+    std::string name = dictionary_name(entry);
+    if (name.empty() || is_c_locale(name) || std::find(names.begin(), names.end(), name) != names.end()) return;
+    names.push_back(std::move(name));
+  };
+  add(messages_locale(session));
+  if (set(session.language)) {
+    std::string_view list = *session.language;
+    for (size_t at = 0; at <= list.size();) {
+      size_t end = std::min(list.find(':', at), list.size());
+      add(list.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  add(ui_language == "tr" ? "tr" : "en");
+  return names;
 }
 
 }  // namespace velmora_lib

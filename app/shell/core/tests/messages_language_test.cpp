@@ -47,5 +47,30 @@ TEST(MessagesLanguage, FollowsTheInterfaceLanguageInEverySession) {
   }
 }
 
+TEST(MessagesLanguage, SpellingLanguages) {
+  using S = MessagesSession;
+  using Names = std::vector<std::string>;
+  const std::nullopt_t unset = std::nullopt;
+  const struct Case {
+    const char* ui;
+    S session;
+    Names want;
+  } cases[] = {
+      {"tr", S{unset, unset, unset, "en_US.UTF-8"}, {"en_US", "tr"}},
+      {"tr", S{unset, unset, unset, "tr_TR.UTF-8"}, {"tr_TR", "tr"}},
+      {"en", S{unset, unset, unset, "de_DE.UTF-8@euro"}, {"de_DE", "en"}},
+      // No locale, or C, names no language: the interface's alone.
+      {"tr", S{unset, unset, unset, unset}, {"tr"}},
+      {"en", S{unset, unset, unset, "C.UTF-8"}, {"en"}},
+      {"tr", S{"", unset, "POSIX", unset}, {"tr"}},
+      // LANGUAGE's entries follow the messages locale, each once.
+      {"en", S{"en_GB:de:en", unset, unset, "en_GB.UTF-8"}, {"en_GB", "de", "en"}},
+      {"tr", S{"fr::tr", "de_AT.UTF-8", "en_US.UTF-8", unset}, {"de_AT", "fr", "tr"}},
+      // Anything but Turkish is English, as in the page.
+      {"xx", S{unset, unset, unset, "tr_TR.UTF-8"}, {"tr_TR", "en"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spelling_languages(c.ui, c.session), c.want) << c.ui;
+}
+
 }  // namespace
 }  // namespace velmora_lib

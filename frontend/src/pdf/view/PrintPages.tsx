@@ -2,8 +2,9 @@
 // as the desktop programs print one; printing the window alone gave the page in view inside the
 // viewer's frame. The desktop app hands the file itself, its marks as annotations, to the printer:
 // each page at its own size and turn, its text as text. The page prints pictures of the pages
-// where it cannot: in the browser, with redaction boxes not yet burnt, for an encrypted file
-// (whose marks other programs may not see) and for a printer that takes no PDF.
+// where it cannot: in the browser, with redaction boxes not yet burnt, for an encrypted file that
+// needs a password or carries marks (which other programs may not see) and for a printer that
+// takes no PDF.
 import { useEffect, useState } from "react";
 import { flushSync } from "react-dom";
 import { getBackend } from "../../backend/get_backend";
@@ -33,8 +34,12 @@ export function PrintPages({ ctl }: { ctl: PdfController }) {
         const state = ctl.doc();
         const doc = ctl.handle().doc;
         if (!backend.isNative || doc === null || state.annotations.some(isRedaction)) return false;
+        // An encrypted file goes as it is when it opens without a password and carries no marks:
+        // the printer opens it as the viewer did. One that needs a password would reach the
+        // printer locked, and marks may not be written into an encrypted file.
         const { info } = await doc.getMetadata();
-        if (((info ?? {}) as { EncryptFilterName?: string | null }).EncryptFilterName != null) return false;
+        const encrypted = ((info ?? {}) as { EncryptFilterName?: string | null }).EncryptFilterName != null;
+        if (encrypted && (ctl.session.passwordGiven() || state.annotations.length > 0)) return false;
         const pdfBase64 = await backend.exportPdfBytes({ kind: "pdf", payload: state });
         return (await invokeShell<string>("print.pdf", { pdfBase64, title: document.title })) !== "not-pdf";
       }),

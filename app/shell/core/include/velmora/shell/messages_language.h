@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora_lib {
 
@@ -31,5 +32,11 @@ struct MessagesVariables {
 // The interface language is "tr" or "en"; anything else counts as English, as in the page.
 // An LC_ALL set by the session is left to rule.
 MessagesVariables messages_variables(std::string_view ui_language, const MessagesSession& session);
+
+// The languages the webview checks the spelling of typed text in (it underlines a word none of
+// their dictionaries knows, and leaves out a language it has no dictionary for): the session's
+// messages locale and LANGUAGE's entries, then the interface language, each as "lang" or
+// "lang_COUNTRY" (no code set or modifier), once each. C and POSIX name no language.
+std::vector<std::string> spelling_languages(std::string_view ui_language, const MessagesSession& session);
 
 }  // namespace velmora_lib
