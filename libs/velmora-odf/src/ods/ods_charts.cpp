@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ods/ods_numbers.h"
+#include "velmora/json/base64.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/chart_data.h"
 #include "velmora/zipxml/xml_reader.h"
@@ -337,6 +338,66 @@ std::string chart_object_xml(const ChartSpec& chart, const Sheet& sheet_model) {
   }
   out += "</chart:plot-area></chart:chart></office:chart></office:body></office:document-content>";
   return out;
+}
+
+void attach_pictures(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
+                     std::vector<Sheet>& sheets, std::unordered_set<std::string>& consumed) {
+  for (const OdsChartFrame& f : frames) {
+    // An object's frame shows its picture only in its stead.
+    if (f.sheet >= sheets.size() || f.image.empty() || !f.object.empty()) continue;
+    std::string_view path = f.image;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    const auto bytes = archive.get_bytes(path);
+    if (!bytes) continue;
+    // The bytes travel in the picture; the part is written again from them.
+    consumed.insert(std::string(path));
+    velmora_model::calc::SheetPicture picture;
+    picture.name = f.name;
+    picture.description = f.description;
+    picture.data_url = "data:" + velmora_model::calc::picture_media_type(path) + ";base64," +
+                       velmora_json::base64_encode(*bytes);
+    picture.width_px = f.width_px;
+    picture.height_px = f.height_px;
+    if (f.anchor_row && f.anchor_col) {
+      // Inside a cell the frame moves with it, and with a far cell it sizes with the cells too.
+      picture.from = {*f.anchor_row, *f.anchor_col, std::max(f.x_px, 0.0), std::max(f.y_px, 0.0)};
+      const auto end = f.end_cell.empty() ? std::vector<MergedRange>{} : parse_ods_cell_ranges(f.end_cell, 1);
+      if (!end.empty()) {
+        picture.anchor = "twoCell";
+        picture.to = velmora_model::calc::PictureCorner{end.front().start_row, end.front().start_col,
+                                                        std::max(f.end_x_px, 0.0), std::max(f.end_y_px, 0.0)};
+      }
+    } else {
+      picture.anchor = "absolute";
+      picture.x_px = f.x_px;
+      picture.y_px = f.y_px;
+    }
+    sheets[f.sheet].pictures.push_back(std::move(picture));
+  }
+}
+
+std::string picture_frame_xml(const velmora_model::calc::SheetPicture& picture, std::string_view sheet,
+                              std::string_view path, std::size_t z) {
+  const bool absolute = picture.anchor == "absolute";
+  const auto position = [](double px) { return detail::format_cm(std::isfinite(px) ? std::max(px, 0.0) : 0); };
+  std::string out = "<draw:frame draw:z-index=\"" + std::to_string(z) + "\"";
+  if (!picture.name.empty()) out += " draw:name=\"" + xml_escape(picture.name) + "\"";
+  out += " svg:width=\"" + cm(picture.width_px) + "\" svg:height=\"" + cm(picture.height_px) + "\" svg:x=\"" +
+         position(absolute ? picture.x_px : picture.from.dx_px) + "\" svg:y=\"" +
+         position(absolute ? picture.y_px : picture.from.dy_px) + "\"";
+  // Only a picture that sizes with its cells names the far one, as LibreOffice writes it.
+  const bool sizes = picture.anchor == "twoCell" && picture.to && (!picture.edit_as || *picture.edit_as == "twoCell");
+  if (sizes) {
+    out += " table:end-cell-address=\"" + xml_escape(sheet_ref(sheet) + "." + a1(picture.to->row, picture.to->col)) +
+           "\" table:end-x=\"" + position(picture.to->dx_px) + "\" table:end-y=\"" + position(picture.to->dy_px) + "\"";
+  }
+  const auto dot = path.rfind('.');
+  out += "><draw:image xlink:href=\"" + xml_escape(path) +
+         "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\" draw:mime-type=\"" +
+         velmora_model::calc::picture_media_type(dot == std::string_view::npos ? path : path.substr(dot)) +
+         "\"><text:p/></draw:image>";
+  if (!picture.description.empty()) out += "<svg:desc>" + xml_escape(picture.description) + "</svg:desc>";
+  return out + "</draw:frame>";
 }
 
 std::string chart_frame_xml(const ChartSpec& chart, std::string_view sheet, std::string_view object) {

@@ -1,9 +1,10 @@
 // Charts: embedded chart objects read into a sheet's charts, and a sheet's charts written as
-// chart objects with their frames.
+// chart objects with their frames; pictures in their frames likewise.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "velmora/odf/ods.h"
@@ -14,6 +15,16 @@ namespace velmora_odf::ods::detail {
 // object, whose parts stay among the preserved parts.
 void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
                    std::vector<Sheet>& sheets);
+
+// Turns the frames showing a picture into pictures of their sheets, the picture's bytes in it;
+// the parts they came from join `consumed`.
+void attach_pictures(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,
+                     std::vector<Sheet>& sheets, std::unordered_set<std::string>& consumed);
+
+// The frame of `picture`, its bytes stored as `path`, on sheet `sheet`; for a picture inside a
+// cell its place is counted from that cell's corner.
+std::string picture_frame_xml(const velmora_model::calc::SheetPicture& picture, std::string_view sheet,
+                              std::string_view path, std::size_t z);
 
 // Whether an object's content.xml holds a chart.
 bool is_chart_object(std::string_view content_xml);

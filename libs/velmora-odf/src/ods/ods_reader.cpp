@@ -359,6 +359,11 @@ class ContentPass {
       // Drawings hold paragraphs, tables and more of their own; none of it is cell content.
       if (name == "object" && frame_) {
         if (auto href = get_attr(tag, "href")) frame_->object = *href;
+      } else if (frame_depth_ == 1 && frame_ && name == "image" && frame_->image.empty()) {
+        if (auto href = get_attr(tag, "href")) frame_->image = *href;
+      } else if (frame_depth_ == 1 && frame_ && name == "desc" && !empty) {
+        frame_outer_target_ = text_target_;
+        text_target_ = &frame_->description;
       }
       if (!empty) ++frame_depth_;
       return true;
@@ -457,7 +462,8 @@ class ContentPass {
 
   bool on_end(const Tag& tag) {
     if (frame_depth_ > 0) {
-      if (--frame_depth_ == 0) end_frame();
+      if (--frame_depth_ == 1 && frame_ && text_target_ == &frame_->description) text_target_ = frame_outer_target_;
+      if (frame_depth_ == 0) end_frame();
       return true;
     }
     std::string_view name = tag.local_name();
@@ -1142,12 +1148,16 @@ class ContentPass {
     if (in_cell_) {
       f.anchor_row = static_cast<std::uint32_t>(row_cursor_);
       f.anchor_col = static_cast<std::uint32_t>(cell_cursor_);
+      f.end_cell = get_attr(tag, "end-cell-address").value_or("");
+      f.end_x_px = length("end-x");
+      f.end_y_px = length("end-y");
     }
+    f.name = get_attr(tag, "name").value_or("");
     frame_ = std::move(f);
   }
 
   void end_frame() {
-    if (frame_ && !frame_->object.empty()) sheet_frames_.push_back(std::move(*frame_));
+    if (frame_ && (!frame_->object.empty() || !frame_->image.empty())) sheet_frames_.push_back(std::move(*frame_));
     frame_.reset();
   }
 
@@ -1298,6 +1308,7 @@ class ContentPass {
   std::size_t column_style_at_ = 0;
   std::vector<OdsChartFrame> sheet_frames_;
   std::optional<OdsChartFrame> frame_;
+  std::string* frame_outer_target_ = nullptr;  // where text went before a frame's description
   std::uint32_t frame_depth_ = 0;
   bool in_row_ = false;
   std::uint32_t row_repeat_ = 1;
@@ -1450,6 +1461,7 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   std::unordered_set<std::string> consumed{"mimetype",  "META-INF/manifest.xml", "content.xml",
                                            "styles.xml", "meta.xml",             "settings.xml"};
   detail::attach_charts(archive, parsed.frames, parsed.sheets);
+  detail::attach_pictures(archive, parsed.frames, parsed.sheets, consumed);
   wb.passthrough = archive.collect_passthrough(consumed);
   if (parsed.sheets.empty()) parsed.sheets.push_back(Sheet::blank("sheet-1", "Sheet1"));
   wb.sheets = std::move(parsed.sheets);

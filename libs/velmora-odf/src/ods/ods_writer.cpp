@@ -117,6 +117,10 @@ class ContentWriter {
   const std::vector<std::pair<std::string, std::string>>& objects() const { return objects_; }
   // The preserved objects the tables show again, by folder name.
   const std::set<std::string>& kept_shown() const { return kept_shown_; }
+  // The pictures the tables show: (part name, bytes), each stored once.
+  const std::vector<std::pair<std::string, std::string>>& pictures() const { return pictures_; }
+  // Part names of preserved parts, which a picture's part must not take.
+  std::unordered_set<std::string> kept_paths;
 
  private:
   std::string cell_style_name(const CellStyle& style) {
@@ -174,6 +178,29 @@ class ContentWriter {
   std::string first_sheet_;
   std::map<std::string, std::string> kept_objects_;
   std::set<std::string> kept_shown_;
+  std::vector<std::pair<std::string, std::string>> pictures_;
+  std::map<std::string, std::string> picture_paths_;  // by data URL
+  // The pictures of the table being written that stand inside a cell, by that cell.
+  std::unordered_multimap<std::uint64_t, const velmora_model::calc::SheetPicture*> picture_at_;
+  std::size_t z_ = 0;  // the drawing order of the table's frames
+  // The frame of a picture of sheet `s`, its bytes stored once; empty for one that does not decode.
+  std::string picture_frame(const velmora_model::calc::SheetPicture& picture, const Sheet& s) {
+    auto path = picture_paths_.find(picture.data_url);
+    if (path == picture_paths_.end()) {
+      const std::size_t comma = picture.data_url.find(',');
+      if (!picture.data_url.starts_with("data:") || comma == std::string::npos) return {};
+      auto bytes = velmora_json::base64_decode(trim(std::string_view(picture.data_url).substr(comma + 1)));
+      if (!bytes.ok()) return {};
+      std::string name;
+      do name = "Pictures/picture" + std::to_string(pictures_.size() + picture_paths_.size() + 1) + "." +
+                velmora_model::calc::picture_extension(picture.data_url);
+      while (kept_paths.contains(name) || std::any_of(pictures_.begin(), pictures_.end(),
+                                                      [&](const auto& p) { return p.first == name; }));
+      pictures_.emplace_back(name, std::move(bytes.value()));
+      path = picture_paths_.emplace(picture.data_url, name).first;
+    }
+    return detail::picture_frame_xml(picture, s.name, path->second, z_++);
+  }
   // The preserved object a chart was read from, while the chart is still what it reads as.
   std::optional<std::string> kept_object(const velmora_model::calc::ChartSpec& chart, const Sheet& s) const {
     if (!chart.id.starts_with(velmora_model::calc::kKeptChartPrefix)) return std::nullopt;
@@ -250,8 +277,14 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   tables_ += detail::ods_protection_attrs(s);
   tables_ += ">";
   tables_ += detail::ods_protection_element(s);
-  if (!s.charts.empty()) {
+  z_ = 0;
+  picture_at_.clear();
+  const bool fixed_pictures = std::any_of(s.pictures.begin(), s.pictures.end(), [](const auto& p) { return p.anchor == "absolute"; });
+  if (!s.charts.empty() || fixed_pictures) {
     tables_ += "<table:shapes>";
+    for (const auto& picture : s.pictures) {
+      if (picture.anchor == "absolute") tables_ += picture_frame(picture, s);
+    }
     for (const auto& chart : s.charts) {
       if (auto kept = kept_object(chart, s); kept && kept_shown_.insert(*kept).second) {
         tables_ += detail::chart_frame_xml(chart, s.name, *kept);
@@ -284,6 +317,12 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (!r || !c) continue;
     places.push_back(Place{*r, *c, kNoCell});
     last_col = std::max(last_col, *c);
+  }
+  for (const auto& picture : s.pictures) {
+    if (picture.anchor == "absolute") continue;
+    picture_at_.emplace(place_key(picture.from.row, picture.from.col), &picture);
+    places.push_back(Place{picture.from.row, picture.from.col, kNoCell});
+    last_col = std::max(last_col, picture.from.col);
   }
   std::unordered_map<std::uint64_t, std::size_t> validation_at;
   for (const auto& rule : s.data_validations) {
@@ -393,7 +432,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
       // Charts stand at a distance from the sheet's top: rows LibreOffice fitted anew would move
       // them to other rows, so on a sheet with charts every height stays as it was.
-      const bool fitted = s.charts.empty() && std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
+      const bool fitted = s.charts.empty() && !fixed_pictures && std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
       if (auto name = sized_style(fitted ? fitted_row_styles_ : row_styles_, fitted ? "rf" : "ro", h->second)) {
         tables_ += " table:style-name=\"" + *name + "\"";
       }
@@ -559,6 +598,10 @@ void ContentWriter::place(const Sheet& s, const Place& p,
       }
       annotation += "</office:annotation>";
     }
+  }
+  // The pictures standing in the cell come after its note, before its text.
+  for (auto [at, end] = picture_at_.equal_range(place_key(p.row, p.col)); at != end; ++at) {
+    annotation += picture_frame(*at->second, s);
   }
   std::string validation;
   if (auto v = validation_at.find(place_key(p.row, p.col)); v != validation_at.end()) {
@@ -1001,6 +1044,7 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
     }
   }
   ContentWriter content(std::move(taken), std::move(kept_objects));
+  for (const auto& part : preserved) content.kept_paths.insert(part.path);
   for (std::size_t i = 0; i < copy.sheets.size(); ++i) content.sheet(copy.sheets[i], i);
   content.names = copy.defined_names;
   const bool viewed = std::any_of(copy.sheets.begin(), copy.sheets.end(), view_settings_of);
@@ -1015,6 +1059,10 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
     VZ_TRY(zip.add_utf8(folder + "/content.xml", xml));
     listed.emplace_back(folder + "/", "application/vnd.oasis.opendocument.chart");
     listed.emplace_back(folder + "/content.xml", "text/xml");
+  }
+  for (const auto& [path, bytes] : content.pictures()) {
+    VZ_TRY(zip.add_bytes(path, bytes));
+    listed.emplace_back(path, velmora_model::calc::picture_media_type(path));
   }
   for (const std::string& folder : content.kept_shown()) listed.emplace_back(folder + "/", "application/vnd.oasis.opendocument.chart");
   // A chart object no chart shows any more (removed, or written anew) goes with its picture.

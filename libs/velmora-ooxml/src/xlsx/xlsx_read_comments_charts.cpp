@@ -406,3 +406,164 @@ std::vector<ChartPlace> parse_chart_places(std::string_view xml, const Sheet& sh
 }
 
 }  // namespace velmora_ooxml::xlsx
+
+namespace velmora_ooxml::xlsx {
+
+DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
+  using velmora_model::calc::SheetPicture;
+  static constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  DrawingContent out;
+  std::string root_ns;                // the root's namespace declarations, as written
+  std::vector<std::string> rel_prefixes;  // prefixes bound to the relationships namespace
+  bool root_seen = false;
+  std::size_t fallback = 0;  // inside a fallback of alternate content, which repeats its choice
+  std::size_t depth = 0;     // elements open from the anchor down, the anchor itself counted
+  std::size_t anchor_at = 0;
+  std::string_view anchor_name;
+  Marker from, to;
+  Marker* marker = nullptr;
+  std::string_view field;
+  std::string buffer;
+  std::optional<double> ext_x, ext_y, pic_x, pic_y;
+  double pos_x = 0, pos_y = 0;
+  std::optional<std::string> edit_as;
+  std::string_view object;  // the anchor's one drawn object: "pic", "sp", "graphicFrame", ...
+  bool chart = false, names_rel = false;
+  SheetPicture pic;
+  std::string embed;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if (is_text_event(e)) {
+      if (!field.empty()) append_event_text(e, buffer);
+      continue;
+    }
+    if (e.kind != EventKind::Start && e.kind != EventKind::Empty && e.kind != EventKind::End) continue;
+    const std::string_view name = e.tag.local_name();
+    if (e.kind != EventKind::End) {
+      for (const auto& a : e.tag.attributes()) {
+        if (a.name.starts_with("xmlns:") && a.raw_value == kRelNs) rel_prefixes.emplace_back(a.name.substr(6));
+        if (!root_seen && a.name.starts_with("xmlns")) {
+          root_ns += ' ';
+          root_ns += a.name;
+          root_ns += "=\"";
+          root_ns += a.raw_value;
+          root_ns += '"';
+        }
+      }
+      if (!root_seen) {
+        root_seen = true;
+        continue;
+      }
+    }
+    if (depth == 0) {
+      if (name == "Fallback") {
+        if (e.kind == EventKind::Start) ++fallback;
+        else if (e.kind == EventKind::End && fallback > 0) --fallback;
+        continue;
+      }
+      if (fallback > 0 || e.kind != EventKind::Start ||
+          (name != "twoCellAnchor" && name != "oneCellAnchor" && name != "absoluteAnchor")) {
+        continue;
+      }
+      depth = 1;
+      anchor_at = static_cast<std::size_t>(e.tag.name.data() - xml.data()) - 1;
+      anchor_name = e.tag.name;
+      from = to = Marker{};
+      marker = nullptr;
+      ext_x = ext_y = pic_x = pic_y = std::nullopt;
+      pos_x = pos_y = 0;
+      edit_as = name == "twoCellAnchor" ? get_attr(e.tag, "editAs") : std::nullopt;
+      object = {};
+      chart = names_rel = false;
+      pic = SheetPicture{};
+      pic.anchor = name == "twoCellAnchor" ? "twoCell" : name == "oneCellAnchor" ? "oneCell" : "absolute";
+      embed.clear();
+      continue;
+    }
+    if (e.kind == EventKind::End) {
+      if (!field.empty() && name == field && marker) {
+        const auto n = parse_u32(trim_unicode_whitespace(buffer));
+        const auto v = parse_finite(std::string(trim_unicode_whitespace(buffer)));
+        if (name == "col" && n) marker->col = std::min<std::uint32_t>(*n, 16383);
+        else if (name == "row" && n) marker->row = std::min<std::uint32_t>(*n, 1048575);
+        else if (name == "colOff" && v) marker->col_off = *v;
+        else if (name == "rowOff" && v) marker->row_off = *v;
+        field = {};
+      } else if (depth == 2 && (name == "from" || name == "to")) {
+        marker = nullptr;
+      }
+      if (--depth > 0) continue;
+      const std::string_view kind = pic.anchor;
+      if (object == "pic" && !embed.empty()) {
+        const auto corner = [](const Marker& m) {
+          return velmora_model::calc::PictureCorner{m.row, m.col, m.col_off / kEmuPerPx, m.row_off / kEmuPerPx};
+        };
+        pic.from = corner(from);
+        if (kind == "twoCell") pic.to = corner(to);
+        if (kind == "absolute") {
+          pic.x_px = pos_x;
+          pic.y_px = pos_y;
+        }
+        pic.edit_as = edit_as;
+        double w = ext_x.value_or(pic_x.value_or(0)), h = ext_y.value_or(pic_y.value_or(0));
+        if (kind == "twoCell") {
+          const auto [x0, y0] = marker_px(from, sheet);
+          const auto [x1, y1] = marker_px(to, sheet);
+          w = pic_x.value_or(x1 - x0);
+          h = pic_y.value_or(y1 - y0);
+        }
+        pic.width_px = std::max(w, 0.0);
+        pic.height_px = std::max(h, 0.0);
+        out.pictures.push_back({std::move(pic), std::move(embed)});
+      } else if (!object.empty() && object != "pic" && !chart && !names_rel) {
+        std::string text = "<" + std::string(anchor_name) + root_ns;
+        const std::size_t rest = anchor_at + 1 + anchor_name.size();
+        text += xml.substr(rest, reader.position() - rest);
+        out.kept_anchors.push_back(std::move(text));
+      }
+      pic = SheetPicture{};
+      continue;
+    }
+    for (const auto& a : e.tag.attributes()) {
+      const std::size_t colon = a.name.find(':');
+      if (colon != std::string_view::npos && !a.name.starts_with("xmlns") &&
+          std::find(rel_prefixes.begin(), rel_prefixes.end(), a.name.substr(0, colon)) != rel_prefixes.end()) {
+        names_rel = true;
+      }
+    }
+    if (e.kind == EventKind::Start) ++depth;
+    const std::size_t at = depth - (e.kind == EventKind::Start ? 1 : 0);  // the depth of this element's parent
+    if (at == 1) {
+      if (name == "from" || name == "to") {
+        marker = name == "from" ? &from : &to;
+      } else if (name == "pos") {
+        pos_x = emu_px(get_attr(e.tag, "x"));
+        pos_y = emu_px(get_attr(e.tag, "y"));
+      } else if (name == "ext") {
+        ext_x = emu_px(get_attr(e.tag, "cx"));
+        ext_y = emu_px(get_attr(e.tag, "cy"));
+      } else if (name != "clientData") {
+        object = object.empty() ? name : std::string_view("several");
+      }
+    } else if (marker && at == 2 && (name == "col" || name == "row" || name == "colOff" || name == "rowOff") &&
+               e.kind == EventKind::Start) {
+      field = name;
+      buffer.clear();
+    } else if (object == "pic") {
+      if (name == "cNvPr") {
+        pic.name = get_attr(e.tag, "name").value_or("");
+        pic.description = get_attr(e.tag, "descr").value_or("");
+      } else if (name == "blip" && embed.empty()) {
+        embed = get_attr(e.tag, "embed").value_or("");
+      } else if (name == "ext" && get_attr(e.tag, "cx")) {
+        pic_x = emu_px(get_attr(e.tag, "cx"));
+        pic_y = emu_px(get_attr(e.tag, "cy"));
+      }
+    } else if (object == "graphicFrame" && name == "chart") {
+      chart = true;
+    }
+  }
+  return out;
+}
+
+}  // namespace velmora_ooxml::xlsx

@@ -9,6 +9,7 @@
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/open_warnings.h"
 #include "velmora/formula/number_format.h"
+#include "velmora/json/base64.h"
 #include "velmora/ooxml/rels.h"
 #include "xlsx/xlsx_read_page.h"
 #include "xlsx/xlsx_read_colour.h"
@@ -307,15 +308,34 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
       consumed.insert(drawing);
       const std::string drawing_rels_path = rels_path_of(drawing);
       VZ_TRY_ASSIGN(auto drawing_rels_xml, archive.get_utf8_view(drawing_rels_path));
-      if (!drawing_rels_xml) continue;
-      consumed.insert(drawing_rels_path);
-      const Rels drawing_rels = read_rels(*drawing_rels_xml);
+      Rels drawing_rels;
+      if (drawing_rels_xml) {
+        consumed.insert(drawing_rels_path);
+        drawing_rels = read_rels(*drawing_rels_xml);
+      }
       drawing_rels_xml.reset();
       const std::string base = folder_of(drawing, "xl/drawings");
       std::vector<ChartPlace> places;
+      DrawingContent content;
       VZ_TRY_ASSIGN(auto drawing_xml, archive.get_utf8_view(drawing));
-      if (drawing_xml) places = parse_chart_places(*drawing_xml, sheet);
+      if (drawing_xml) {
+        places = parse_chart_places(*drawing_xml, sheet);
+        content = parse_drawing_content(*drawing_xml, sheet);
+      }
       drawing_xml.reset();
+      for (auto& [picture, rel_id] : content.pictures) {
+        const auto rel = drawing_rels.map.find(rel_id);
+        if (rel == drawing_rels.map.end() || rel->second.target_mode == "External") continue;
+        const std::string media = part_name(archive, resolve_rel_path(base, rel->second.target));
+        const auto bytes = archive.get_bytes(media);
+        if (!bytes) continue;
+        // The bytes travel in the picture; the part is written again from them.
+        consumed.insert(media);
+        picture.data_url = "data:" + velmora_model::calc::picture_media_type(media) + ";base64," +
+                           velmora_json::base64_encode(*bytes);
+        sheet.pictures.push_back(std::move(picture));
+      }
+      for (std::string& anchor : content.kept_anchors) sheet.drawing_shapes.push_back(std::move(anchor));
       std::vector<std::pair<std::string, std::string>> charts;  // relationship id, part
       for (const std::string& id : drawing_rels.order) {
         const auto it = drawing_rels.map.find(id);

@@ -194,4 +194,50 @@ std::string chart_anchor_xml(const ChartSpec& chart, const Sheet& sheet, std::si
   return out;
 }
 
+std::string picture_anchor_xml(const velmora_model::calc::SheetPicture& picture, const Sheet& sheet,
+                               std::size_t shape_id, const std::string& rel_id) {
+  using velmora_model::calc::column_left_px;
+  using velmora_model::calc::row_top_px;
+  const auto emu = [](double px) { return std::to_string(std::llround(std::clamp(finite_or(px, 0), 0.0, 1e9))); };
+  const auto px_emu = [&](double px) { return emu(finite_or(px, 0) * 9525); };
+  const std::string_view kind = picture.anchor;
+  const bool two = kind == "twoCell" && picture.to.has_value();
+  const bool absolute = kind == "absolute";
+  const std::string ext = "<xdr:ext cx=\"" + px_emu(picture.width_px) + "\" cy=\"" + px_emu(picture.height_px) + "\"/>";
+  const double x = absolute ? picture.x_px : column_left_px(sheet, picture.from.col) + finite_or(picture.from.dx_px, 0);
+  const double y = absolute ? picture.y_px : row_top_px(sheet, picture.from.row) + finite_or(picture.from.dy_px, 0);
+  std::string out;
+  if (two) {
+    out = "<xdr:twoCellAnchor";
+    if (picture.edit_as && (*picture.edit_as == "oneCell" || *picture.edit_as == "absolute")) {
+      out += " editAs=\"" + *picture.edit_as + "\"";
+    }
+    out += ">";
+  } else {
+    out = absolute ? "<xdr:absoluteAnchor>" : "<xdr:oneCellAnchor>";
+  }
+  if (absolute) {
+    out += "<xdr:pos x=\"" + px_emu(picture.x_px) + "\" y=\"" + px_emu(picture.y_px) + "\"/>";
+  } else {
+    append_marker(out, "from", {picture.from.col, finite_or(picture.from.dx_px, 0)},
+                  {picture.from.row, finite_or(picture.from.dy_px, 0)});
+  }
+  if (two) {
+    append_marker(out, "to", {picture.to->col, finite_or(picture.to->dx_px, 0)},
+                  {picture.to->row, finite_or(picture.to->dy_px, 0)});
+  } else {
+    out += ext;
+  }
+  out += "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(shape_id) + "\" name=\"" +
+         xml_escape(picture.name.empty() ? "Picture " + std::to_string(shape_id) : picture.name) + "\"";
+  if (!picture.description.empty()) out += " descr=\"" + xml_escape(picture.description) + "\"";
+  out += "/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill><a:blip xmlns:r=\"";
+  out += kOfficeRelNs;
+  out += "\" r:embed=\"" + rel_id + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x=\"" +
+         px_emu(x) + "\" y=\"" + px_emu(y) + "\"/><a:ext cx=\"" + px_emu(picture.width_px) + "\" cy=\"" +
+         px_emu(picture.height_px) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>";
+  out += two ? "</xdr:twoCellAnchor>" : absolute ? "</xdr:absoluteAnchor>" : "</xdr:oneCellAnchor>";
+  return out;
+}
+
 }  // namespace velmora_ooxml::xlsx::detail

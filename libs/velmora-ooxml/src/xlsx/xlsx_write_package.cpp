@@ -204,6 +204,8 @@ Workbook recalculation_copy(const Workbook& model) {
     c.fitted_rows = s.fitted_rows;
     c.default_col_width = s.default_col_width;
     c.tables = s.tables;
+    c.pictures = s.pictures;
+    c.drawing_shapes = s.drawing_shapes;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

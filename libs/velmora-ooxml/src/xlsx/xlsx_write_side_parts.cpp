@@ -143,6 +143,10 @@ std::string rels_of(const std::string& part) {
 
 }  // namespace
 
+bool has_drawing(const Sheet& sheet) {
+  return !sheet.charts.empty() || !sheet.pictures.empty() || !sheet.drawing_shapes.empty();
+}
+
 std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_comment_key(std::string_view key) {
   const std::size_t colon = key.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
@@ -296,7 +300,7 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
     VZ_TRY(zip.add_bytes("xl/drawings/vmlDrawing" + n + ".vml", comments_vml(sheet.comments, i)));
     sheet_rels += relationship("rIdVml", "vmlDrawing", "../drawings/vmlDrawing" + n + ".vml");
   }
-  if (!sheet.charts.empty()) {
+  if (has_drawing(sheet)) {
     std::string drawing_rels(kXmlDecl);
     drawing_rels += "<Relationships xmlns=\"";
     drawing_rels += kPackageRelNs;
@@ -316,6 +320,35 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
       drawing_rels += relationship(rel_id, "chart", part.starts_with("xl/") ? "../" + part.substr(3) : "/" + part);
       anchors += chart_anchor_xml(chart, sheet, k + 2, rel_id);
     }
+    // Kept shapes carry their own numbers; the pictures take ones past them.
+    std::size_t shape_id = sheet.charts.size() + 1;
+    for (const std::string& anchor : sheet.drawing_shapes) {
+      for (std::size_t at = anchor.find(" id=\""); at != std::string::npos; at = anchor.find(" id=\"", at + 1)) {
+        const std::size_t end = anchor.find('"', at + 5);
+        if (const auto id = parse_u32(std::string_view(anchor).substr(at + 5, end - at - 5))) {
+          shape_id = std::max<std::size_t>(shape_id, *id);
+        }
+      }
+    }
+    for (std::size_t k = 0; k < sheet.pictures.size(); ++k) {
+      const auto& picture = sheet.pictures[k];
+      auto part = kept_charts.media.find(picture.data_url);
+      if (part == kept_charts.media.end()) {
+        auto bytes = velmora_json::base64_decode(rels::ext_from_data_url(picture.data_url).second);
+        if (!bytes.ok()) continue;
+        std::string name;
+        do name = "xl/media/image" + std::to_string(++kept_charts.media_number) + "." +
+                  velmora_model::calc::picture_extension(picture.data_url);
+        while (kept_charts.taken.contains(name));
+        VZ_TRY(zip.add_bytes(name, std::move(bytes.value())));
+        part = kept_charts.media.emplace(picture.data_url, name).first;
+      }
+      const std::string rel_id = "rIdPicture" + std::to_string(k + 1);
+      drawing_rels += relationship(rel_id, "image", "../" + part->second.substr(3));
+      anchors += picture_anchor_xml(picture, sheet, ++shape_id, rel_id);
+    }
+    // Shapes over the pictures, as notes and arrows on them are drawn.
+    for (const std::string& anchor : sheet.drawing_shapes) anchors += anchor;
     drawing_rels += "</Relationships>";
     std::string drawing(kXmlDecl);
     drawing += "<xdr:wsDr xmlns:xdr=\"";

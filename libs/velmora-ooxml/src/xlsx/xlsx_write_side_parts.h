@@ -16,6 +16,9 @@
 
 namespace velmora_ooxml::xlsx::detail {
 
+// Whether the sheet needs a drawing part: it holds charts, pictures or kept shapes.
+bool has_drawing(const velmora_model::calc::Sheet& sheet);
+
 // "{row}:{col}" (each an optional '+' and decimal digits within 32 bits) to (row, column).
 std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_comment_key(std::string_view key);
 
@@ -28,12 +31,20 @@ std::string build_chart_xml(const velmora_model::calc::ChartSpec& chart, const v
 std::string chart_anchor_xml(const velmora_model::calc::ChartSpec& chart, const velmora_model::calc::Sheet& sheet,
                              std::size_t shape_id, const std::string& rel_id);
 
+// The drawing's anchor of `picture` (numbered `shape_id`, its bytes named by `rel_id`), of the
+// kind the picture keeps.
+std::string picture_anchor_xml(const velmora_model::calc::SheetPicture& picture, const velmora_model::calc::Sheet& sheet,
+                               std::size_t shape_id, const std::string& rel_id);
+
 // The chart parts among the preserved parts (part name to text), the names new chart parts must
 // not take, and the kept parts a chart of this save links.
+// The media parts this save wrote, by the data URL they hold, and the last number one took.
 struct KeptCharts {
   std::map<std::string, std::string> parts;
   std::set<std::string> taken;
   std::set<std::string> linked;
+  std::map<std::string, std::string> media;
+  std::uint64_t media_number = 0;
 };
 KeptCharts kept_charts_of(const std::vector<velmora_model::common::PassthroughPart>& passthrough);
 

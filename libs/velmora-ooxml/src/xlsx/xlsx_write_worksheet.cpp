@@ -19,6 +19,7 @@
 #include "xlsx/xlsx_write_page.h"
 #include "xlsx/xlsx_write_scales.h"
 #include "xlsx/xlsx_write_shared.h"
+#include "xlsx/xlsx_write_side_parts.h"
 
 namespace velmora_ooxml::xlsx::detail {
 
@@ -164,7 +165,7 @@ class WorksheetWriter {
     validations();
     append_links(out_, sheet_);
     append_page_layout(out_, sheet_);
-    if (!sheet_.charts.empty()) out_ += "<drawing r:id=\"rIdDrawing\"/>";
+    if (has_drawing(sheet_)) out_ += "<drawing r:id=\"rIdDrawing\"/>";
     // Comments are shown through a legacy drawing (the side parts write it).
     if (!sheet_.comments.empty()) out_ += "<legacyDrawing r:id=\"rIdVml\"/>";
     if (!sheet_.tables.empty()) {

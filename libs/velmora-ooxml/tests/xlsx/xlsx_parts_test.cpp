@@ -1,6 +1,8 @@
 // The part readers of the xlsx reader, each on small XML fixtures.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "xlsx/xlsx_column_width.h"
@@ -811,6 +813,74 @@ TEST(XlsxCharts, DrawingAnchorsPlaceCharts) {
     EXPECT_EQ(places[0].rel_id, "rId7") << c.what;
     EXPECT_EQ((std::vector<double>{places[0].x_px, places[0].y_px, places[0].width_px, places[0].height_px}), c.place)
         << c.what;
+  }
+}
+
+TEST(XlsxDrawings, PicturesAndShapesOfADrawing) {
+  const Sheet sheet = Sheet::blank("s", "S");
+  const std::string root = "<xdr:wsDr xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+  const std::string pic =
+      "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"4\" name=\"Logo\" descr=\"A &amp; B\"/></xdr:nvPicPr><xdr:blipFill>"
+      "<a:blip r:embed=\"rId3\"><a:extLst><a:ext uri=\"u\"/></a:extLst></a:blip></xdr:blipFill><xdr:spPr><a:xfrm>"
+      "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"190500\" cy=\"95250\"/></a:xfrm></xdr:spPr></xdr:pic><xdr:clientData/>";
+  const std::string from = "<xdr:from><xdr:col>2</xdr:col><xdr:colOff>47625</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>9525</xdr:rowOff></xdr:from>";
+  const std::string shape = "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"9\" name=\"Box\"/></xdr:nvSpPr><xdr:txBody><a:p/></xdr:txBody></xdr:sp><xdr:clientData/>";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string picture;  // anchor, from, to, place, size, name, description, relationship; empty for none
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"one cell: its extent is the size",
+       "<xdr:oneCellAnchor>" + from + "<xdr:ext cx=\"381000\" cy=\"285750\"/>" + pic + "</xdr:oneCellAnchor>",
+       "oneCell C2+5,1 - 0,0 40x30 Logo|A & B rId3", {}},
+      {"two cells, as the file lets it follow them",
+       "<xdr:twoCellAnchor editAs=\"oneCell\">" + from +
+           "<xdr:to><xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>6</xdr:row><xdr:rowOff>19050</xdr:rowOff></xdr:to>" + pic +
+           "</xdr:twoCellAnchor>",
+       "twoCell/oneCell C2+5,1 E7+0,2 0,0 20x10 Logo|A & B rId3", {}},
+      {"absolute",
+       "<xdr:absoluteAnchor><xdr:pos x=\"952500\" y=\"190500\"/><xdr:ext cx=\"95250\" cy=\"95250\"/>" + pic + "</xdr:absoluteAnchor>",
+       "absolute A1+0,0 - 100,20 10x10 Logo|A & B rId3", {}},
+      {"a shape is kept whole, the part's namespaces declared on it",
+       "<xdr:oneCellAnchor>" + from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>", "",
+       {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+        from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>"}},
+      {"a shape naming a relationship is not",
+       "<xdr:oneCellAnchor>" + from + "<xdr:sp><a:blip r:embed=\"rId1\"/></xdr:sp></xdr:oneCellAnchor>", "", {}},
+      {"a chart is left to the charts",
+       "<xdr:oneCellAnchor>" + from + "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart xmlns:c=\"c\" r:id=\"rId2\"/>"
+       "</a:graphicData></a:graphic></xdr:graphicFrame></xdr:oneCellAnchor>", "", {}},
+      {"a picture without bytes is none",
+       "<xdr:oneCellAnchor>" + from + "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"1\" name=\"x\"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor>",
+       "", {}},
+      {"alternate content counts its choice once",
+       "<mc:AlternateContent xmlns:mc=\"mc\"><mc:Choice Requires=\"a14\"><xdr:oneCellAnchor>" + from + shape +
+           "</xdr:oneCellAnchor></mc:Choice><mc:Fallback><xdr:oneCellAnchor>" + from + shape +
+           "</xdr:oneCellAnchor></mc:Fallback></mc:AlternateContent>",
+       "", {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+            from + shape + "</xdr:oneCellAnchor>"}},
+  };
+  const auto corner = [](const velmora_model::calc::PictureCorner& c) {
+    std::ostringstream out;
+    out << velmora_model::calc::format_cell_ref(c.row, c.col) << "+" << c.dx_px << "," << c.dy_px;
+    return out.str();
+  };
+  for (const Case& c : cases) {
+    const DrawingContent content = parse_drawing_content(root + c.body + "</xdr:wsDr>", sheet);
+    std::string got;
+    if (!content.pictures.empty()) {
+      const auto& p = content.pictures[0].picture;
+      std::ostringstream out;
+      out << p.anchor << (p.edit_as ? "/" + *p.edit_as : "") << " " << corner(p.from) << " "
+          << (p.to ? corner(*p.to) : "-") << " " << p.x_px << "," << p.y_px << " " << p.width_px << "x" << p.height_px << " "
+          << p.name << "|" << p.description << " " << content.pictures[0].rel_id;
+      got = out.str();
+    }
+    EXPECT_EQ(got, c.picture) << c.what;
+    EXPECT_LE(content.pictures.size(), 1u) << c.what;
+    EXPECT_EQ(content.kept_anchors, c.kept) << c.what;
   }
 }
 

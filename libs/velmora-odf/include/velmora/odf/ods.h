@@ -56,6 +56,13 @@ struct OdsChartFrame {
   double x_px = 0, y_px = 0, width_px = 0, height_px = 0;
   // Frames inside a cell are placed from that cell's corner; others from the sheet's.
   std::optional<std::uint32_t> anchor_row, anchor_col;
+  // A picture's frame: the picture's link, the frame's name and description, and the cell its
+  // far corner sits in with the distance into it, where the frame sizes with the cells.
+  std::string image;
+  std::string name;
+  std::string description;
+  std::string end_cell;
+  double end_x_px = 0, end_y_px = 0;
 };
 
 struct OdsContent {

@@ -154,6 +154,20 @@ struct ChartPlace {
 // The charts a drawing part anchors, in its order; anchors without a chart or a size are passed over.
 std::vector<ChartPlace> parse_chart_places(std::string_view xml, const Sheet& sheet);
 
+// What a drawing part holds beside its charts: its pictures, each with the relationship id
+// naming its bytes (the data URL is left for the caller to fill), and the anchors of the shapes
+// the model cannot hold, as their text stood, with the namespaces of the part declared on them.
+// A shape naming a relationship (a picture fill, a link) is not among them.
+struct DrawingPicture {
+  velmora_model::calc::SheetPicture picture;
+  std::string rel_id;
+};
+struct DrawingContent {
+  std::vector<DrawingPicture> pictures;
+  std::vector<std::string> kept_anchors;
+};
+DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet);
+
 // Moves the A1 references of a shared formula's body (cell_ref.h).
 using velmora_model::calc::shift_formula_refs;
 

@@ -8,6 +8,7 @@
 
 #include "velmora/model/workbook/cell_entry.h"
 #include "velmora/model/workbook/chart.h"
+#include "velmora/model/workbook/picture.h"
 #include "velmora/model/workbook/sheet_page.h"
 #include "velmora/model/workbook/sheet_ranges.h"
 
@@ -134,6 +135,11 @@ struct Sheet {
   // rows) on this sheet, kept whole among the workbook's kept parts (JSON "tables"): a save
   // links each again while its header cells still name its columns.
   std::vector<std::string> tables;
+  // The pictures placed on the sheet, in their drawing order (JSON "pictures").
+  std::vector<SheetPicture> pictures;
+  // The anchors of an xlsx drawing's shapes the model cannot hold (shapes, groups, connectors),
+  // as the file held them (JSON "drawingShapes"): an xlsx save writes them back into the drawing.
+  std::vector<std::string> drawing_shapes;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

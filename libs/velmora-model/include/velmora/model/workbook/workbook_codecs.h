@@ -388,6 +388,37 @@ struct velmora_json::Codec<velmora_model::calc::ChartSpec>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::PictureCorner>
+    : velmora_json::RecordCodec<velmora_model::calc::PictureCorner> {
+  using T = velmora_model::calc::PictureCorner;
+  using Px = velmora_model::calc::json_detail::ChartGeometryCodec<0>;
+  static constexpr std::string_view expecting = "struct PictureCorner";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("row", &T::row, velmora_json::kDefault),
+                                                 velmora_json::field("col", &T::col, velmora_json::kDefault),
+                                                 velmora_json::field<Px>("dx", &T::dx_px, velmora_json::kDefault),
+                                                 velmora_json::field<Px>("dy", &T::dy_px, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::SheetPicture>
+    : velmora_json::RecordCodec<velmora_model::calc::SheetPicture> {
+  using T = velmora_model::calc::SheetPicture;
+  using Px = velmora_model::calc::json_detail::ChartGeometryCodec<0>;
+  static constexpr std::string_view expecting = "struct SheetPicture";
+  static constexpr auto fields = std::make_tuple(
+      velmora_json::field("name", &T::name, velmora_json::kDefault),
+      velmora_json::field("description", &T::description, velmora_json::kDefault),
+      velmora_json::field("dataUrl", &T::data_url), velmora_json::field("anchor", &T::anchor, velmora_json::kDefault),
+      velmora_json::field("editAs", &T::edit_as, velmora_json::kDefault),
+      velmora_json::field("from", &T::from, velmora_json::kDefault),
+      velmora_json::field("to", &T::to, velmora_json::kDefault),
+      velmora_json::field<Px>("xPx", &T::x_px, velmora_json::kDefault),
+      velmora_json::field<Px>("yPx", &T::y_px, velmora_json::kDefault),
+      velmora_json::field<Px>("widthPx", &T::width_px, velmora_json::kDefault),
+      velmora_json::field<Px>("heightPx", &T::height_px, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::SheetMargins>
     : velmora_json::RecordCodec<velmora_model::calc::SheetMargins> {
   using T = velmora_model::calc::SheetMargins;
@@ -521,18 +552,21 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("paneLeftCol", &T::pane_left_col, velmora_json::kDefault),
       velmora_json::field("fittedRows", &T::fitted_rows, velmora_json::kDefault),
       velmora_json::field("defaultColWidth", &T::default_col_width, velmora_json::kDefault),
-      velmora_json::field("tables", &T::tables, velmora_json::kDefault));
+      velmora_json::field("tables", &T::tables, velmora_json::kDefault),
+      velmora_json::field("pictures", &T::pictures, velmora_json::kDefault),
+      velmora_json::field("drawingShapes", &T::drawing_shapes, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 25>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 27>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
                                            v.row_runs.empty(), v.row_collapsed.empty(), v.col_collapsed.empty(),
                                            v.comment_authors.empty(), !v.protection, v.hidden_names.empty(),
                                            !v.pane_top_row, !v.pane_left_col, v.fitted_rows.empty(),
-                                           !v.default_col_width, v.tables.empty()});
+                                           !v.default_col_width, v.tables.empty(), v.pictures.empty(),
+                                           v.drawing_shapes.empty()});
   }
 };
 
