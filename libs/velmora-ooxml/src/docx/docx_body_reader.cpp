@@ -105,6 +105,8 @@ struct CellState {
   std::optional<std::string> vertical_align;
   // Its own margins (top, bottom, left, right) in twentieths of a point.
   std::array<std::optional<double>, 4> margins;
+  // Its own width in points, where the file gives one in twentieths.
+  std::optional<double> width_pt;
 };
 
 struct TableState {
@@ -125,6 +127,9 @@ struct TableState {
   // Its own cell margins (top, bottom, left, right) in twentieths of a point.
   std::array<std::optional<double>, 4> margins;
   velmora_model::writer::TableLook look;
+  // Per grid column, the width the first cell of that column alone gives (0: none yet): the
+  // columns' widths where the grid gives none.
+  std::vector<double> cell_widths;
 };
 
 // The sides a table's borders name, in the order TableState keeps their lines.
@@ -547,6 +552,10 @@ class BodyPass {
       }
       const std::size_t column = t.grid_column;
       t.grid_column += cell.colspan;
+      if (c.width_pt && cell.colspan == 1) {
+        if (t.cell_widths.size() <= column) t.cell_widths.resize(column + 1, 0.0);
+        if (t.cell_widths[column] == 0.0) t.cell_widths[column] = *c.width_pt;
+      }
       if (c.continues && merge_into_above(t, column, cell)) {
         t.cell.reset();
         return;
@@ -575,6 +584,15 @@ class BodyPass {
   // its style's), once its rows are read.
   void settle_look(WriterBlock::Table& table, TableState& t) const {
     velmora_model::writer::TableLook look = std::move(t.look);
+    // A grid without widths (or none at all) leaves the columns as wide as their cells say;
+    // LibreOffice lays a table without a grid out so.
+    auto& widths = look.column_widths_pt;
+    if (std::any_of(widths.begin(), widths.end(), [](double w) { return w <= 0; }) || widths.empty()) {
+      if (widths.size() < t.cell_widths.size()) widths.resize(t.cell_widths.size(), 0.0);
+      for (std::size_t c = 0; c < widths.size() && c < t.cell_widths.size(); ++c) {
+        if (widths[c] <= 0) widths[c] = t.cell_widths[c];
+      }
+    }
     // Rows whose text alone sets their height need no list.
     if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
       look.row_heights.clear();
@@ -801,6 +819,10 @@ class BodyPass {
         if (auto fill = get_attr(tag, "fill")) {
           if (auto hex = normalize_hex_bare(*fill)) cell.background = "#" + *hex;
         }
+      } else if (name == "tcW") {
+        const auto w = get_attr(tag, "w");
+        const auto twips = w ? parse_decimal(*w) : std::nullopt;
+        if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && std::isfinite(*twips) && *twips > 0) cell.width_pt = *twips / 20.0;
       } else if (name == "vAlign") {
         const std::string v = get_attr(tag, "val").value_or("top");
         cell.vertical_align = v == "center" ? "middle" : v == "bottom" ? "bottom" : "top";

@@ -316,6 +316,40 @@ TEST(DocxReader, Tables) {
   EXPECT_EQ(blocks[1], para({text("after")}));
 }
 
+// A grid without widths, or no grid, takes each column's width from the first cell that spans it
+// alone and gives one in twentieths of a point; a column no such cell measures keeps none.
+TEST(DocxReader, ColumnWidthsFromCellsWhereTheGridGivesNone) {
+  struct Case {
+    const char* name;
+    std::string grid;
+    std::string rows;
+    std::vector<double> widths;
+  };
+  auto cell = [](std::string_view props) { return "<w:tc><w:tcPr>" + std::string(props) + "</w:tcPr>" + p(r("c")) + "</w:tc>"; };
+  const std::string w400 = cell("<w:tcW w:w=\"400\" w:type=\"dxa\"/>");
+  const std::string w1000 = cell("<w:tcW w:w=\"1000\"/>");
+  const std::string pct = cell("<w:tcW w:w=\"2500\" w:type=\"pct\"/>");
+  const std::string span = cell("<w:gridSpan w:val=\"2\"/><w:tcW w:w=\"3000\" w:type=\"dxa\"/>");
+  const std::vector<Case> cases = {
+      {"the grid's own widths stand", "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"600\"/></w:tblGrid>",
+       "<w:tr>" + w400 + w1000 + "</w:tr>", {100, 30}},
+      {"columns without widths", "<w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>", "<w:tr>" + w400 + w1000 + "</w:tr>", {20, 50}},
+      {"no grid", "", "<w:tr>" + w400 + w1000 + "</w:tr>", {20, 50}},
+      {"one column of the grid without a width", "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"0\"/></w:tblGrid>",
+       "<w:tr>" + w400 + w1000 + "</w:tr>", {100, 50}},
+      {"a spanning cell measures no column; the next row's cells do", "",
+       "<w:tr>" + span + "</w:tr><w:tr>" + w1000 + w400 + "</w:tr>", {50, 20}},
+      {"a share of the page measures nothing", "", "<w:tr>" + w400 + pct + "</w:tr>", {20}},
+  };
+  for (const Case& c : cases) {
+    const auto blocks = body("<w:tbl><w:tblPr/>" + c.grid + c.rows + "</w:tbl>");
+    ASSERT_FALSE(blocks.empty()) << c.name;
+    const auto& look = std::get<WriterBlock::Table>(blocks[0].value).look;
+    ASSERT_TRUE(look) << c.name;
+    EXPECT_EQ(look->column_widths_pt, c.widths) << c.name;
+  }
+}
+
 // A row's own height comes with its rule; "auto" and unreadable heights leave it to the text, and
 // a table's style comes with which of its parts show, in either form of the table look.
 TEST(DocxReader, RowHeightsAndTableStyleParts) {
