@@ -346,8 +346,11 @@ class ContentPass {
         // The paragraph's own spacing is that of its automatic style.
         if (auto_parents_.contains(*current_style_)) {
           if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
-          // Its own border lines and fill.
+          // Its own border lines, fill and direction.
           if (auto sides = border_sides(tag); sides != velmora_model::writer::BorderSides{}) style_look(*current_style_).borders = std::move(sides);
+          if (auto mode = get_attr(tag, "writing-mode"); mode && (*mode == "rl-tb" || *mode == "rl")) {
+            style_look(*current_style_).right_to_left = true;
+          }
           if (auto fill = get_attr(tag, "background-color"); fill && fill->starts_with('#')) style_look(*current_style_).background = *fill;
         }
       }

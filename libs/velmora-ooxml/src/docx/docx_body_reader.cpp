@@ -470,7 +470,12 @@ class BodyPass {
     } else if (name == "hyperlink") {
       if (!paras_.empty()) paras_.back().href.reset();
     } else if (name == "pPr") {
-      if (!paras_.empty() && paras_.back().props_depth > 0 && !paras_.back().in_run) --paras_.back().props_depth;
+      if (!paras_.empty() && paras_.back().props_depth > 0 && !paras_.back().in_run && --paras_.back().props_depth == 0) {
+        // Word counts a right-to-left paragraph's alignment from its start, the right; the model
+        // keeps the side it stands at.
+        ParaState& p = paras_.back();
+        if (p.look && p.look->right_to_left) p.align = velmora_model::writer::mirrored(p.align);
+      }
     } else if (is_change(name)) {
       if (in_paragraph_props()) return;
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
@@ -838,6 +843,9 @@ class BodyPass {
         if (auto fill = get_attr(tag, "fill")) {
           if (auto hex = normalize_hex_bare(*fill)) own_look(p).background = "#" + *hex;
         }
+        return;
+      }      if (name == "bidi") {
+        if (on_off(tag)) own_look(p).right_to_left = true;
         return;
       }
     }

@@ -292,6 +292,26 @@ TEST(DocxReader, Hyperlinks) {
                         {InlineNode{InlineNode::Link{"x", "https://example.com/?a=1&b=2", {}}}, text("y")})});
 }
 
+// A paragraph's direction: on with the bare element or a true value, off with a false one. Word
+// counts a right-to-left paragraph's alignment from its start: the model keeps the side it shows.
+TEST(DocxReader, RightToLeftParagraphs) {
+  struct Case {
+    const char* ppr;
+    bool right_to_left;
+    TextAlign align;
+  };
+  for (const Case& c : {Case{"<w:bidi/>", true, TextAlign::right}, Case{"<w:bidi w:val=\"1\"/><w:jc w:val=\"left\"/>", true, TextAlign::right},
+                        Case{"<w:bidi/><w:jc w:val=\"end\"/>", true, TextAlign::left}, Case{"<w:bidi/><w:jc w:val=\"center\"/>", true, TextAlign::center},
+                        Case{"<w:bidi w:val=\"0\"/>", false, TextAlign::left}, Case{"<w:bidi w:val=\"false\"/><w:jc w:val=\"right\"/>", false, TextAlign::right}}) {
+    SCOPED_TRACE(c.ppr);
+    const auto blocks = body(p(r("x"), c.ppr));
+    ASSERT_EQ(blocks.size(), 1u);
+    const auto& para = std::get<WriterBlock::Paragraph>(blocks[0].value);
+    EXPECT_EQ(para.look && para.look->right_to_left, c.right_to_left);
+    EXPECT_EQ(para.align, c.align);
+  }
+}
+
 TEST(DocxReader, Tables) {
   const std::string cell_with_table =
       "<w:tc>" + p(r("outer")) + "<w:tbl><w:tr><w:tc>" + p(r("inner")) + "</w:tc></w:tr></w:tbl><w:p/></w:tc>";
