@@ -293,6 +293,7 @@ class BodyWriter {
     } else if (look) {
       tabs = tab_stops_element(look->tab_stops);
     }
+    if (look && look->drop_cap) tabs += drop_cap_element(*look->drop_cap);
     if (look) spacing += look_properties(*look);
     // A page break before it starts the paragraph's page: no empty paragraph stands for it. A
     // section's master page starts a page by itself.
