@@ -1,7 +1,8 @@
 // Paragraphs LibreOffice opens with dropped capitals (one letter three lines tall and a small gap,
-// a whole word two lines tall) keep them through our untouched odt save: LibreOffice prints every
-// word of the saved copy where it prints the original's. Needs soffice and pdftotext (label
-// interop).
+// a whole word two lines tall) keep them through our untouched odt save, and a capital Word drops
+// (in a frame of its own before its paragraph, as python-docx writes it here) becomes the odt
+// save's: LibreOffice prints every word of the saved copy where it prints the original's. Needs
+// soffice, pdftotext and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odt.h"
+#include "velmora/ooxml/docx_reader.h"
 
 namespace {
 
@@ -50,6 +52,31 @@ TEST(OdtDropCapsInterop, DroppedCapitalsKeepTheirSizeAndTheWordsBesideThem) {
   for (const auto& [word, box] : want) {
     ASSERT_TRUE(got.contains(word)) << word;
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got.at(word)[i], box[i], 1.0) << word << " edge " << i;
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+TEST(OdtDropCapsInterop, ACapitalWordDropsStaysDroppedInTheOdtSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = scratch("docx-drop-caps");
+  run(std::string(velmora_test::kPython) + " '" + (kHere / "docx_drop_caps_make.py").string() + "' '" + (dir / "original.docx").string() + "'");
+  ASSERT_TRUE(fs::exists(dir / "original.docx")) << "python-docx did not write the fixture";
+  auto doc = velmora_ooxml::docx::read_docx(slurp(dir / "original.docx"));
+  ASSERT_TRUE(doc.ok());
+  auto saved = velmora_odf::odt::write_odt(doc.value());
+  ASSERT_TRUE(saved.ok());
+  spit(dir / "saved.odt", saved.value());
+  ASSERT_TRUE(convert(dir, "pdf", {"original.docx", "saved.odt"}));
+  const auto want = boxes(dir / "out/original.pdf");
+  const auto got = boxes(dir / "out/saved.pdf");
+  // The fixture shows what is compared: the capital stands three lines tall, the words beside it.
+  ASSERT_TRUE(want.contains("D") && want.contains("ropped") && want.contains("Plain"));
+  ASSERT_GT(want.at("D")[2] - want.at("D")[1], 40);
+  ASSERT_GT(want.at("ropped")[0], want.at("D")[0] + 30);
+  for (const char* word : {"D", "ropped", "large", "Plain"}) {
+    ASSERT_TRUE(got.contains(word)) << word;
+    EXPECT_NEAR(got.at(word)[0], want.at(word)[0], 1.5) << word;
+    EXPECT_NEAR(got.at(word)[1], want.at(word)[1], 1.5) << word;
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }

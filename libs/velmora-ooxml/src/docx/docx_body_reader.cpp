@@ -62,8 +62,10 @@ struct ParaState {
   bool page_break = false;
   std::optional<std::size_t> break_at;
   bool is_quote = false;
-  // A drop cap: a frame holding the first letters of the paragraph after it.
+  // A drop cap: a frame holding the first letters of the paragraph after it, and how they drop
+  // into its lines (length unset) where they do.
   bool drop_cap = false;
+  std::optional<velmora_model::writer::DropCap> drop_look;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -282,6 +284,7 @@ class BodyPass {
         auto& runs = paras_.back().runs;
         runs.insert(runs.end(), std::make_move_iterator(drop_cap_.begin()), std::make_move_iterator(drop_cap_.end()));
         drop_cap_.clear();
+        if (auto look = std::exchange(drop_cap_look_, std::nullopt)) own_look(paras_.back()).drop_cap = *look;
       }
     } else if (name == "r") {
       if (paras_.empty()) return;
@@ -862,6 +865,18 @@ class BodyPass {
       } else if (name == "framePr" && p.props_depth == 1) {
         const auto cap = get_attr(tag, "dropCap");
         p.drop_cap = cap && *cap != "none";
+        const auto lines = get_attr(tag, "lines");
+        const auto count = lines ? parse_integer<std::uint32_t>(*lines) : std::nullopt;
+        // Letters in the margin beside the text have no like in the model: they stay its first letters.
+        if (cap == std::optional<std::string>("drop") && count && *count > 1) {
+          velmora_model::writer::DropCap look;
+          look.lines = std::min<std::uint32_t>(*count, 20);
+          const auto space = get_attr(tag, "hSpace");
+          if (const auto twips = space ? parse_decimal(*space) : std::nullopt; twips && std::isfinite(*twips) && *twips > 0) {
+            look.distance_pt = *twips / 20.0;
+          }
+          p.drop_look = look;
+        }
       } else if (name == "ind" && p.props_depth == 1) {
         auto v = get_attr(tag, "start");
         if (!v) v = get_attr(tag, "left");
@@ -1330,6 +1345,14 @@ class BodyPass {
     }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
+      drop_cap_look_ = p.drop_look;
+      if (drop_cap_look_) {
+        // As many characters as the frame holds drop.
+        const std::string letters = velmora_model::writer::inline_plain_text(p.runs);
+        drop_cap_look_->length = static_cast<std::uint32_t>(
+            std::min<std::size_t>(255, std::count_if(letters.begin(), letters.end(), [](char c) { return (c & 0xC0) != 0x80; })));
+        if (drop_cap_look_->length == 0) drop_cap_look_.reset();
+      }
       drop_cap_ = std::move(p.runs);
       return;
     }
@@ -1577,6 +1600,7 @@ class BodyPass {
   std::map<std::string, OpenQuote, std::less<>> open_quotes_;
   std::vector<std::string> pending_places_;
   std::vector<InlineNode> drop_cap_;
+  std::optional<velmora_model::writer::DropCap> drop_cap_look_;
   // Lists of runs finished paragraphs left, kept for their room.
   std::vector<std::vector<InlineNode>> spare_runs_;
 
