@@ -93,11 +93,15 @@ export interface TabStop {
   leader: string | null;
 }
 
-/** A paragraph's own tab stops, border lines and fill, kept as the file gave them. */
+/**
+ * A paragraph's own tab stops, border lines and fill, and whether it runs from right to left (its
+ * alignment still names the side it stands at), kept as the file gave them.
+ */
 export interface ParagraphLook {
   tabStops: TabStop[];
   borders: BorderSides | null;
   background: string | null;
+  rightToLeft?: boolean;
 }
 
 /** A list's own bullet (and the font it is drawn in), where its text starts and how far its label hangs out before it (points). */

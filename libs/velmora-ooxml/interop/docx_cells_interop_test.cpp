@@ -1,4 +1,4 @@
-// A table cell with margins of its own, and lists in table cells, in a document python-docx
+// A table cell with margins of its own, lists in table cells, and a table whose grid gives no widths, in a document python-docx
 // writes (and LibreOffice's odt of it), keep their words where LibreOffice places them through
 // our untouched docx and odt saves; our PDF export shows each item of those lists with its label. Needs soffice, pdftotext and /usr/bin/python3 with
 // python3-docx (label interop).
@@ -283,6 +283,67 @@ TEST(DocxCellsInterop, CellsKeepTheLooksOfTheirWordsInThePdfExport) {
     };
     for (const Case& c : cases) EXPECT_TRUE(c.holds) << c.what;
     EXPECT_EQ(colour_at(pdf, filled->x0 - 3, (filled->y0 + filled->y1) / 2), "FFFF00");
+  }
+  if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
+}
+
+// A table python-docx writes with cells 2, 9 and 4 cm wide and no widths in its grid, or no grid
+// at all: LibreOffice lays the gridless one out as its cells say, and our untouched docx and odt
+// saves of both, and our PDF export, keep those columns. (LibreOffice gives the columns of a grid
+// without widths equal shares of the page; the saves and the export take the cells' widths there
+// too.)
+TEST(DocxCellsInterop, ATableWithoutGridWidthsTakesItsCellsWidths) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
+  const fs::path dir = fs::temp_directory_path() / ("velmora-docx-grid-widths-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string files = " none.docx";
+  std::vector<std::string> saves;
+  for (const char* mode : {"none", "bare"}) {
+    const fs::path original = dir / (std::string(mode) + ".docx");
+    run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_grid_widths_make.py") + " " + quote(original) + " " + mode);
+    ASSERT_TRUE(fs::exists(original)) << "python-docx did not write the fixture";
+    auto doc = velmora_ooxml::docx::read_docx(read_file(original));
+    ASSERT_TRUE(doc.ok()) << mode;
+    auto docx = velmora_ooxml::docx::write_docx(doc.value());
+    auto odt = velmora_odf::odt::write_odt(doc.value());
+    ASSERT_TRUE(docx.ok() && odt.ok()) << mode;
+    for (const auto& [name, bytes] : {std::pair{std::string(mode) + "-docx.docx", docx.value()}, {std::string(mode) + "-odt.odt", odt.value()}}) {
+      write_file(dir / name, bytes);
+      files += " " + name;
+      saves.push_back(fs::path(name).stem().string() + ".pdf");
+    }
+    write_file(dir / (std::string(mode) + "-ours.pdf"), velmora_pdf::exports::export_writer_to_pdf(doc.value()));
+  }
+  run("cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (dir / "profile").string() +
+      " --convert-to pdf --outdir out" + files);
+  const char* cells[] = {"cell00", "cell01", "cell02", "cell10", "cell11", "cell12"};
+  // How far the second and third columns start from the first, as a share of the third's start:
+  // LibreOffice stretches a table without a grid over the page's width, keeping these shares.
+  auto shares = [&](const std::map<std::string, std::pair<double, double>>& words) {
+    for (const char* w : cells) EXPECT_TRUE(words.contains(w)) << w;
+    if (!std::all_of(std::begin(cells), std::end(cells), [&](const char* w) { return words.contains(w); })) return std::pair{0.0, 0.0};
+    const double span = words.at("cell02").first - words.at("cell00").first;
+    EXPECT_NEAR(words.at("cell10").first, words.at("cell00").first, 1.0);
+    EXPECT_NEAR(words.at("cell12").first, words.at("cell02").first, 1.0);
+    return std::pair{(words.at("cell01").first - words.at("cell00").first) / span, span};
+  };
+  const auto original = places(dir / "out/none.pdf");
+  const auto [share, span] = shares(original);
+  // The fixture shows what is compared: the columns are about 2 and 9 cm wide, not alike.
+  ASSERT_NEAR(share, 2.0 / 11.0, 0.01);
+  ASSERT_NEAR(span, 311.8, 8.0);
+  for (const auto& saved : saves) {
+    SCOPED_TRACE(saved);
+    const auto got = places(dir / "out" / saved);
+    EXPECT_NEAR(shares(got).first, share, 0.01);
+    EXPECT_NEAR(got.at("cell00").first, original.at("cell00").first, 1.0);
+  }
+  for (const char* mode : {"none", "bare"}) {
+    SCOPED_TRACE(std::string(mode) + " in our PDF export");
+    const auto [ours, ours_span] = shares(places(dir / (std::string(mode) + "-ours.pdf")));
+    EXPECT_NEAR(ours, share, 0.01);
+    EXPECT_NEAR(ours_span, span, 8.0);
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);
 }

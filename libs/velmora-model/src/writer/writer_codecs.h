@@ -134,11 +134,23 @@ struct Codec<vw::TabStop> : RecordCodec<vw::TabStop> {
 };
 
 template <>
+struct Codec<vw::DropCap> : RecordCodec<vw::DropCap> {
+  using T = vw::DropCap;
+  static constexpr std::string_view expecting = "struct DropCap";
+  static constexpr auto fields = std::make_tuple(field("lines", &T::lines, kDefault), field("length", &T::length, kDefault),
+                                                 field("distancePt", &T::distance_pt, kDefault));
+};
+
+template <>
 struct Codec<vw::ParagraphLook> : RecordCodec<vw::ParagraphLook> {
   using T = vw::ParagraphLook;
   static constexpr std::string_view expecting = "struct ParagraphLook";
   static constexpr auto fields = std::make_tuple(field("tabStops", &T::tab_stops, kDefault), field("borders", &T::borders, kDefault),
-                                                 field("background", &T::background, kDefault));
+                                                 field("background", &T::background, kDefault),
+                                                 field("rightToLeft", &T::right_to_left, kDefault),
+                                                 field("dropCap", &T::drop_cap, kDefault));
+  // Written only where a paragraph has them: the replies of other documents stay as they were.
+  static void write(Writer& w, const T& v) { write_without_tail(w, v, std::array<bool, 2>{!v.right_to_left, !v.drop_cap}); }
 };
 
 template <>

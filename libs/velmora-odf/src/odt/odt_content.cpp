@@ -333,6 +333,22 @@ class ContentPass {
         if (v == "middle" || v == "bottom" || v == "top") cell_vertical_[*current_style_] = v;
         if (auto pad = cell_padding(tag)) cell_paddings_[*current_style_] = *pad;
       }
+    } else if (name == "drop-cap") {
+      if (current_style_ && auto_parents_.contains(*current_style_)) {
+        velmora_model::writer::DropCap cap;
+        const auto lines = get_attr(tag, "lines");
+        const auto count = lines ? parse_u32(*lines) : std::nullopt;
+        // One line tall drops nothing.
+        if (count && *count > 1) {
+          cap.lines = std::min<std::uint32_t>(*count, 20);
+          const std::string length = get_attr(tag, "length").value_or("1");
+          cap.length = length == "word" ? 0 : std::min<std::uint32_t>(parse_u32(length).value_or(1), 255);
+          if (auto d = get_attr(tag, "distance")) {
+            if (auto pt = parse_odf_length_pt(*d); pt && std::isfinite(*pt) && *pt > 0) cap.distance_pt = *pt;
+          }
+          if (cap.length > 0 || length == "word") style_look(*current_style_).drop_cap = cap;
+        }
+      }
     } else if (name == "tab-stop") {
       if (auto stop = tab_stop(tag); current_style_ && stop && auto_parents_.contains(*current_style_)) {
         style_look(*current_style_).tab_stops.push_back(std::move(*stop));
@@ -346,8 +362,11 @@ class ContentPass {
         // The paragraph's own spacing is that of its automatic style.
         if (auto_parents_.contains(*current_style_)) {
           if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
-          // Its own border lines and fill.
+          // Its own border lines, fill and direction.
           if (auto sides = border_sides(tag); sides != velmora_model::writer::BorderSides{}) style_look(*current_style_).borders = std::move(sides);
+          if (auto mode = get_attr(tag, "writing-mode"); mode && (*mode == "rl-tb" || *mode == "rl")) {
+            style_look(*current_style_).right_to_left = true;
+          }
           if (auto fill = get_attr(tag, "background-color"); fill && fill->starts_with('#')) style_look(*current_style_).background = *fill;
         }
       }

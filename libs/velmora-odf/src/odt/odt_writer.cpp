@@ -155,7 +155,15 @@ std::string look_properties(const velmora_model::writer::ParagraphLook& look) {
     if (b.right) attrs += " fo:border-right=\"" + xml_escape(*b.right) + "\"";
   }
   if (look.background) attrs += " fo:background-color=\"" + xml_escape(*look.background) + "\"";
+  if (look.right_to_left) attrs += " style:writing-mode=\"rl-tb\"";
   return attrs;
+}
+// Dropped capitals, after the tab stops among the paragraph properties' children.
+std::string drop_cap_element(const velmora_model::writer::DropCap& cap) {
+  std::string out = "<style:drop-cap style:lines=\"" + std::to_string(cap.lines) + "\" style:length=\"" +
+                    (cap.length == 0 ? std::string("word") : std::to_string(cap.length)) + "\"";
+  if (cap.distance_pt) out += " style:distance=\"" + format_number(std::round(*cap.distance_pt * 1000.0) / 1000.0) + "pt\"";
+  return out + "/>";
 }
 std::string tab_stops_element(const std::vector<velmora_model::writer::TabStop>& stops) {
   if (stops.empty()) return {};
@@ -285,6 +293,7 @@ class BodyWriter {
     } else if (look) {
       tabs = tab_stops_element(look->tab_stops);
     }
+    if (look && look->drop_cap) tabs += drop_cap_element(*look->drop_cap);
     if (look) spacing += look_properties(*look);
     // A page break before it starts the paragraph's page: no empty paragraph stands for it. A
     // section's master page starts a page by itself.

@@ -62,8 +62,10 @@ struct ParaState {
   bool page_break = false;
   std::optional<std::size_t> break_at;
   bool is_quote = false;
-  // A drop cap: a frame holding the first letters of the paragraph after it.
+  // A drop cap: a frame holding the first letters of the paragraph after it, and how they drop
+  // into its lines (length unset) where they do.
   bool drop_cap = false;
+  std::optional<velmora_model::writer::DropCap> drop_look;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -105,6 +107,8 @@ struct CellState {
   std::optional<std::string> vertical_align;
   // Its own margins (top, bottom, left, right) in twentieths of a point.
   std::array<std::optional<double>, 4> margins;
+  // Its own width in points, where the file gives one in twentieths.
+  std::optional<double> width_pt;
 };
 
 struct TableState {
@@ -125,6 +129,9 @@ struct TableState {
   // Its own cell margins (top, bottom, left, right) in twentieths of a point.
   std::array<std::optional<double>, 4> margins;
   velmora_model::writer::TableLook look;
+  // Per grid column, the width the first cell of that column alone gives (0: none yet): the
+  // columns' widths where the grid gives none.
+  std::vector<double> cell_widths;
 };
 
 // The sides a table's borders name, in the order TableState keeps their lines.
@@ -277,6 +284,7 @@ class BodyPass {
         auto& runs = paras_.back().runs;
         runs.insert(runs.end(), std::make_move_iterator(drop_cap_.begin()), std::make_move_iterator(drop_cap_.end()));
         drop_cap_.clear();
+        if (auto look = std::exchange(drop_cap_look_, std::nullopt)) own_look(paras_.back()).drop_cap = *look;
       }
     } else if (name == "r") {
       if (paras_.empty()) return;
@@ -465,7 +473,12 @@ class BodyPass {
     } else if (name == "hyperlink") {
       if (!paras_.empty()) paras_.back().href.reset();
     } else if (name == "pPr") {
-      if (!paras_.empty() && paras_.back().props_depth > 0 && !paras_.back().in_run) --paras_.back().props_depth;
+      if (!paras_.empty() && paras_.back().props_depth > 0 && !paras_.back().in_run && --paras_.back().props_depth == 0) {
+        // Word counts a right-to-left paragraph's alignment from its start, the right; the model
+        // keeps the side it stands at.
+        ParaState& p = paras_.back();
+        if (p.look && p.look->right_to_left) p.align = velmora_model::writer::mirrored(p.align);
+      }
     } else if (is_change(name)) {
       if (in_paragraph_props()) return;
       if (!paras_.empty() && !paras_.back().revisions.empty()) paras_.back().revisions.pop_back();
@@ -547,6 +560,10 @@ class BodyPass {
       }
       const std::size_t column = t.grid_column;
       t.grid_column += cell.colspan;
+      if (c.width_pt && cell.colspan == 1) {
+        if (t.cell_widths.size() <= column) t.cell_widths.resize(column + 1, 0.0);
+        if (t.cell_widths[column] == 0.0) t.cell_widths[column] = *c.width_pt;
+      }
       if (c.continues && merge_into_above(t, column, cell)) {
         t.cell.reset();
         return;
@@ -575,6 +592,15 @@ class BodyPass {
   // its style's), once its rows are read.
   void settle_look(WriterBlock::Table& table, TableState& t) const {
     velmora_model::writer::TableLook look = std::move(t.look);
+    // A grid without widths (or none at all) leaves the columns as wide as their cells say;
+    // LibreOffice lays a table without a grid out so.
+    auto& widths = look.column_widths_pt;
+    if (std::any_of(widths.begin(), widths.end(), [](double w) { return w <= 0; }) || widths.empty()) {
+      if (widths.size() < t.cell_widths.size()) widths.resize(t.cell_widths.size(), 0.0);
+      for (std::size_t c = 0; c < widths.size() && c < t.cell_widths.size(); ++c) {
+        if (widths[c] <= 0) widths[c] = t.cell_widths[c];
+      }
+    }
     // Rows whose text alone sets their height need no list.
     if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
       look.row_heights.clear();
@@ -801,6 +827,10 @@ class BodyPass {
         if (auto fill = get_attr(tag, "fill")) {
           if (auto hex = normalize_hex_bare(*fill)) cell.background = "#" + *hex;
         }
+      } else if (name == "tcW") {
+        const auto w = get_attr(tag, "w");
+        const auto twips = w ? parse_decimal(*w) : std::nullopt;
+        if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && std::isfinite(*twips) && *twips > 0) cell.width_pt = *twips / 20.0;
       } else if (name == "vAlign") {
         const std::string v = get_attr(tag, "val").value_or("top");
         cell.vertical_align = v == "center" ? "middle" : v == "bottom" ? "bottom" : "top";
@@ -817,6 +847,9 @@ class BodyPass {
           if (auto hex = normalize_hex_bare(*fill)) own_look(p).background = "#" + *hex;
         }
         return;
+      }      if (name == "bidi") {
+        if (on_off(tag)) own_look(p).right_to_left = true;
+        return;
       }
     }
     if (!paras_.empty()) {
@@ -832,6 +865,18 @@ class BodyPass {
       } else if (name == "framePr" && p.props_depth == 1) {
         const auto cap = get_attr(tag, "dropCap");
         p.drop_cap = cap && *cap != "none";
+        const auto lines = get_attr(tag, "lines");
+        const auto count = lines ? parse_integer<std::uint32_t>(*lines) : std::nullopt;
+        // Letters in the margin beside the text have no like in the model: they stay its first letters.
+        if (cap == std::optional<std::string>("drop") && count && *count > 1) {
+          velmora_model::writer::DropCap look;
+          look.lines = std::min<std::uint32_t>(*count, 20);
+          const auto space = get_attr(tag, "hSpace");
+          if (const auto twips = space ? parse_decimal(*space) : std::nullopt; twips && std::isfinite(*twips) && *twips > 0) {
+            look.distance_pt = *twips / 20.0;
+          }
+          p.drop_look = look;
+        }
       } else if (name == "ind" && p.props_depth == 1) {
         auto v = get_attr(tag, "start");
         if (!v) v = get_attr(tag, "left");
@@ -1300,6 +1345,14 @@ class BodyPass {
     }
     // A drop cap's letters begin the next paragraph's word: they are kept for it.
     if (p.drop_cap && to == Where::Body && !p.has_picture && velmora_model::writer::shows_words(p.runs)) {
+      drop_cap_look_ = p.drop_look;
+      if (drop_cap_look_) {
+        // As many characters as the frame holds drop.
+        const std::string letters = velmora_model::writer::inline_plain_text(p.runs);
+        drop_cap_look_->length = static_cast<std::uint32_t>(
+            std::min<std::size_t>(255, std::count_if(letters.begin(), letters.end(), [](char c) { return (c & 0xC0) != 0x80; })));
+        if (drop_cap_look_->length == 0) drop_cap_look_.reset();
+      }
       drop_cap_ = std::move(p.runs);
       return;
     }
@@ -1547,6 +1600,7 @@ class BodyPass {
   std::map<std::string, OpenQuote, std::less<>> open_quotes_;
   std::vector<std::string> pending_places_;
   std::vector<InlineNode> drop_cap_;
+  std::optional<velmora_model::writer::DropCap> drop_cap_look_;
   // Lists of runs finished paragraphs left, kept for their room.
   std::vector<std::vector<InlineNode>> spare_runs_;
 

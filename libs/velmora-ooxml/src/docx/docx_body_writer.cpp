@@ -324,6 +324,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     // Word measures tab stops from the margin.
     const auto* own = o.spacing && *o.spacing ? (*o.spacing).get() : nullptr;
     tabs_xml_to(out, look.tab_stops, own && own->indent_left_pt ? *own->indent_left_pt : 0.0);
+    if (look.right_to_left) out += "<w:bidi/>"sv;
   }
   if (o.spacing && *o.spacing) out += spacing_element(**o.spacing);
   std::optional<std::int64_t> place_indent;
@@ -334,9 +335,11 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     place_indent = o.list.text_twips.value_or(list_text_indent(o.list.level));
   }
   out += indent_element(o.spacing && *o.spacing ? (*o.spacing).get() : nullptr, place_indent);
-  if (o.align != TextAlign::left) {
+  // Word counts a right-to-left paragraph's alignment from its start, the right.
+  const TextAlign align = o.look && *o.look && (**o.look).right_to_left ? velmora_model::writer::mirrored(o.align) : o.align;
+  if (align != TextAlign::left) {
     out += "<w:jc w:val=\""sv;
-    out += jc_value(o.align);
+    out += jc_value(align);
     out += "\"/>"sv;
   }
   if (o.mark && *o.mark && ((*o.mark)->kind == "ins" || (*o.mark)->kind == "del")) {

@@ -292,6 +292,26 @@ TEST(DocxReader, Hyperlinks) {
                         {InlineNode{InlineNode::Link{"x", "https://example.com/?a=1&b=2", {}}}, text("y")})});
 }
 
+// A paragraph's direction: on with the bare element or a true value, off with a false one. Word
+// counts a right-to-left paragraph's alignment from its start: the model keeps the side it shows.
+TEST(DocxReader, RightToLeftParagraphs) {
+  struct Case {
+    const char* ppr;
+    bool right_to_left;
+    TextAlign align;
+  };
+  for (const Case& c : {Case{"<w:bidi/>", true, TextAlign::right}, Case{"<w:bidi w:val=\"1\"/><w:jc w:val=\"left\"/>", true, TextAlign::right},
+                        Case{"<w:bidi/><w:jc w:val=\"end\"/>", true, TextAlign::left}, Case{"<w:bidi/><w:jc w:val=\"center\"/>", true, TextAlign::center},
+                        Case{"<w:bidi w:val=\"0\"/>", false, TextAlign::left}, Case{"<w:bidi w:val=\"false\"/><w:jc w:val=\"right\"/>", false, TextAlign::right}}) {
+    SCOPED_TRACE(c.ppr);
+    const auto blocks = body(p(r("x"), c.ppr));
+    ASSERT_EQ(blocks.size(), 1u);
+    const auto& para = std::get<WriterBlock::Paragraph>(blocks[0].value);
+    EXPECT_EQ(para.look && para.look->right_to_left, c.right_to_left);
+    EXPECT_EQ(para.align, c.align);
+  }
+}
+
 TEST(DocxReader, Tables) {
   const std::string cell_with_table =
       "<w:tc>" + p(r("outer")) + "<w:tbl><w:tr><w:tc>" + p(r("inner")) + "</w:tc></w:tr></w:tbl><w:p/></w:tc>";
@@ -314,6 +334,40 @@ TEST(DocxReader, Tables) {
   EXPECT_EQ(inner.rows.at(0).cells.at(0).blocks, std::vector<WriterBlock>{para({text("inner")})});
   EXPECT_EQ(table.rows[1].cells[1].blocks, std::vector<WriterBlock>{para({})});
   EXPECT_EQ(blocks[1], para({text("after")}));
+}
+
+// A grid without widths, or no grid, takes each column's width from the first cell that spans it
+// alone and gives one in twentieths of a point; a column no such cell measures keeps none.
+TEST(DocxReader, ColumnWidthsFromCellsWhereTheGridGivesNone) {
+  struct Case {
+    const char* name;
+    std::string grid;
+    std::string rows;
+    std::vector<double> widths;
+  };
+  auto cell = [](std::string_view props) { return "<w:tc><w:tcPr>" + std::string(props) + "</w:tcPr>" + p(r("c")) + "</w:tc>"; };
+  const std::string w400 = cell("<w:tcW w:w=\"400\" w:type=\"dxa\"/>");
+  const std::string w1000 = cell("<w:tcW w:w=\"1000\"/>");
+  const std::string pct = cell("<w:tcW w:w=\"2500\" w:type=\"pct\"/>");
+  const std::string span = cell("<w:gridSpan w:val=\"2\"/><w:tcW w:w=\"3000\" w:type=\"dxa\"/>");
+  const std::vector<Case> cases = {
+      {"the grid's own widths stand", "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"600\"/></w:tblGrid>",
+       "<w:tr>" + w400 + w1000 + "</w:tr>", {100, 30}},
+      {"columns without widths", "<w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>", "<w:tr>" + w400 + w1000 + "</w:tr>", {20, 50}},
+      {"no grid", "", "<w:tr>" + w400 + w1000 + "</w:tr>", {20, 50}},
+      {"one column of the grid without a width", "<w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"0\"/></w:tblGrid>",
+       "<w:tr>" + w400 + w1000 + "</w:tr>", {100, 50}},
+      {"a spanning cell measures no column; the next row's cells do", "",
+       "<w:tr>" + span + "</w:tr><w:tr>" + w1000 + w400 + "</w:tr>", {50, 20}},
+      {"a share of the page measures nothing", "", "<w:tr>" + w400 + pct + "</w:tr>", {20}},
+  };
+  for (const Case& c : cases) {
+    const auto blocks = body("<w:tbl><w:tblPr/>" + c.grid + c.rows + "</w:tbl>");
+    ASSERT_FALSE(blocks.empty()) << c.name;
+    const auto& look = std::get<WriterBlock::Table>(blocks[0].value).look;
+    ASSERT_TRUE(look) << c.name;
+    EXPECT_EQ(look->column_widths_pt, c.widths) << c.name;
+  }
 }
 
 // A row's own height comes with its rule; "auto" and unreadable heights leave it to the text, and

@@ -60,6 +60,8 @@ TEST(DocxText, RunsKeepTheirWords) {
     std::string body;
     std::vector<InlineNode> runs;
     bool saved = false;
+    // The dropped capitals the paragraph opens with.
+    std::optional<velmora_model::writer::DropCap> drop = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"tab between words", "<w:r><w:t>a)</w:t><w:tab/><w:t>Membros</w:t></w:r>", {text("a)\tMembros")}},
@@ -76,7 +78,14 @@ TEST(DocxText, RunsKeepTheirWords) {
       {"emoji", "<w:r><w:t>Colored:\u2764\uFE0F\U0001F60F\U0001F4D6</w:t></w:r>", {text("Colored:\u2764\uFE0F\U0001F60F\U0001F4D6")}, true},
       {"a drop cap's letter begins the word of the paragraph after it",
        "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\"/></w:pPr><w:r><w:t>W</w:t></w:r></w:p><w:p><w:r><w:t>ord goes on</w:t></w:r></w:p>",
-       {text("W"), text("ord goes on")}},
+       {text("W"), text("ord goes on")}, false, velmora_model::writer::DropCap{3, 1}},
+      {"two letters dropped two lines with a gap count as two",
+       "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"2\" w:hSpace=\"113\"/></w:pPr><w:r><w:t>Wö</w:t></w:r></w:p>"
+       "<w:p><w:r><w:t>rd goes on</w:t></w:r></w:p>",
+       {text("Wö"), text("rd goes on")}, false, velmora_model::writer::DropCap{2, 2, 5.65}},
+      {"a drop cap one line tall drops nothing",
+       "<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"1\"/></w:pPr><w:r><w:t>W</w:t></w:r></w:p><w:p><w:r><w:t>ord</w:t></w:r></w:p>",
+       {text("W"), text("ord")}},
       {"a drop cap ending the text stays", "<w:p><w:pPr><w:framePr w:dropCap=\"margin\"/></w:pPr><w:r><w:t>Z</w:t></w:r></w:p>", {text("Z")}},
       {"spaces stay as written", "<w:r><w:t xml:space=\"preserve\">  a   b </w:t></w:r>", {text("  a   b ")}},
       {"deletion inside an insertion reads deleted, the rest inserted",
@@ -91,7 +100,9 @@ TEST(DocxText, RunsKeepTheirWords) {
     const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(c.body.starts_with("<w:p>") ? c.body : "<w:p>" + c.body + "</w:p>")},
                                      {"word/_rels/document.xml.rels", kLinkRels}});
     ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
-    EXPECT_EQ(doc.blocks[0], para(c.runs)) << c.name;
+    WriterBlock want = para(c.runs);
+    if (c.drop) std::get<WriterBlock::Paragraph>(want.value).look = velmora_model::writer::ParagraphLook{.drop_cap = c.drop};
+    EXPECT_EQ(doc.blocks[0], want) << c.name;
     if (!c.saved) continue;
     // and a save writes them back as they were read.
     auto again = read_docx(write_docx(doc).value());

@@ -80,13 +80,32 @@ struct TabStop {
   bool operator==(const TabStop&) const = default;
 };
 
-// What else a paragraph draws for itself over its style: its tab stops, border lines and fill.
+// Large letters that open a paragraph, sunk into its first lines: how many lines tall they are,
+// how many characters drop (0: the whole first word) and the room between them and the text, in
+// points (absent: none).
+struct DropCap {
+  std::uint32_t lines = 2;
+  std::uint32_t length = 1;
+  std::optional<double> distance_pt = std::nullopt;
+  bool operator==(const DropCap&) const = default;
+};
+
+// What else a paragraph draws for itself over its style: its tab stops, border lines and fill,
+// whether its lines run from right to left, and its dropped capitals. Its alignment names the side its lines stand at
+// either way, as an odt file's does; a docx file counts it from the paragraph's start (`mirrored`).
 struct ParagraphLook {
   std::vector<TabStop> tab_stops;
   std::optional<BorderSides> borders = std::nullopt;
   std::optional<std::string> background = std::nullopt;
+  bool right_to_left = false;
+  std::optional<DropCap> drop_cap = std::nullopt;
   bool operator==(const ParagraphLook&) const = default;
 };
+
+// The alignment seen from the other side: left and right change places.
+inline TextAlign mirrored(TextAlign align) {
+  return align == TextAlign::left ? TextAlign::right : align == TextAlign::right ? TextAlign::left : align;
+}
 
 struct ParagraphBlock {
   TextAlign align = TextAlign::left;

@@ -1,0 +1,29 @@
+# Writes a text document with python-docx into the path given: paragraphs that run from right to
+# left (w:bidi), one with no alignment of its own (it starts at the right), one aligned to its
+# start, one to its end and one centred, and a heading that runs from right to left; a plain
+# paragraph between them starts at the left.
+import sys
+
+import docx
+from docx.oxml import OxmlElement
+from docx.oxml.ns import qn
+
+d = docx.Document()
+
+
+def right_to_left(p, jc=None):
+    ppr = p._p.get_or_add_pPr()
+    ppr.append(OxmlElement("w:bidi"))
+    if jc:
+        e = OxmlElement("w:jc")
+        e.set(qn("w:val"), jc)
+        ppr.append(e)
+
+
+right_to_left(d.add_heading("rtlheading", level=1))
+right_to_left(d.add_paragraph("rtlplain"))
+d.add_paragraph("ltrplain")
+right_to_left(d.add_paragraph("rtlstart"), "left")
+right_to_left(d.add_paragraph("rtlend"), "right")
+right_to_left(d.add_paragraph("rtlcentre"), "center")
+d.save(sys.argv[1])
