@@ -152,6 +152,8 @@ export interface SlideElement {
   textMarks?: SlideTextMark[] | null;
   /** The outline a file named where it says more than `shape`; absent: what the kind draws. */
   geometry?: ShapeGeometry | null;
+  /** The groups a file put the element in, outermost first, joined by "/" ("g1/g2"); absent: none. */
+  group?: string | null;
 }
 
 /** A shape's outline by its file's name: pptx's preset and adjust values ("adj=50000"), odp's type and modifiers. */
@@ -164,11 +166,17 @@ export interface ShapeGeometry {
   path?: string;
 }
 
-/** A highlight colour behind characters of an element's text. */
+/** A highlight colour behind characters of an element's text (empty: none), their own look and their link, as a file gave them. */
 export interface SlideTextMark {
   start: number;
   end: number;
   highlight: string;
+  fontSizePt?: number | null;
+  color?: string | null;
+  bold?: boolean | null;
+  italic?: boolean | null;
+  fontFamily?: string | null;
+  link?: string | null;
 }
 
 export interface Slide {

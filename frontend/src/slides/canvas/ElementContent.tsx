@@ -39,22 +39,40 @@ export function ListedText({ element, scale }: { element: SlideElement; scale: n
               {line.label}
             </span>
           ) : null}
-          {marked ? <MarkedPieces pieces={marked[i] ?? []} /> : line.text}
+          {marked ? <MarkedPieces pieces={marked[i] ?? []} basePt={element.style.fontSizePt} /> : line.text}
         </div>
       ))}
     </div>
   );
 }
 
-/** A line's pieces, the highlighted ones on their colour. */
-function MarkedPieces({ pieces }: { pieces: MarkedPiece[] }) {
+/** A piece's own look: its size against the element's, colour, weight, slant and face. */
+function lookStyle(piece: MarkedPiece, basePt: number): React.CSSProperties | undefined {
+  const m = piece.look;
+  if (!m) return undefined;
+  return {
+    fontSize: m.fontSizePt != null && basePt > 0 ? `${m.fontSizePt / basePt}em` : undefined,
+    color: m.color != null ? (cssPaint(m.color) ?? undefined) : undefined,
+    fontWeight: m.bold != null ? (m.bold ? 700 : 400) : undefined,
+    fontStyle: m.italic != null ? (m.italic ? "italic" : "normal") : undefined,
+    fontFamily: m.fontFamily ?? undefined,
+    textDecoration: m.link != null ? "underline" : undefined,
+  };
+}
+
+/** A line's pieces, the highlighted ones on their colour, the ones of a look of their own in it. */
+function MarkedPieces({ pieces, basePt }: { pieces: MarkedPiece[]; basePt: number }) {
   return (
     <>
       {pieces.map((piece, k) =>
-        piece.highlight === null ? (
+        piece.highlight === null && !piece.look ? (
           piece.text
+        ) : piece.highlight === null ? (
+          <span key={k} data-testid="slide-text-look" style={lookStyle(piece, basePt)}>
+            {piece.text}
+          </span>
         ) : (
-          <span key={k} data-testid="slide-highlight" style={{ background: cssPaint(piece.highlight) ?? undefined }}>
+          <span key={k} data-testid="slide-highlight" style={{ background: cssPaint(piece.highlight) ?? undefined, ...lookStyle(piece, basePt) }}>
             {piece.text}
           </span>
         ),
@@ -71,7 +89,7 @@ function MarkedText({ element }: { element: SlideElement }) {
       {lines.map((pieces, i) => (
         <Fragment key={i}>
           {i > 0 ? "\n" : null}
-          <MarkedPieces pieces={pieces} />
+          <MarkedPieces pieces={pieces} basePt={element.style.fontSizePt} />
         </Fragment>
       ))}
     </>
@@ -86,7 +104,7 @@ function SpacedText({ element, scale }: { element: SlideElement; scale: number }
     <div data-testid="slide-spaced-text" style={{ width: "100%" }}>
       {lines.map((pieces, i) => (
         <div key={i} style={{ paddingTop: i > 0 ? gap * scale : undefined, minHeight: `${lineHeightOf(element)}em` }}>
-          <MarkedPieces pieces={pieces} />
+          <MarkedPieces pieces={pieces} basePt={element.style.fontSizePt} />
         </div>
       ))}
     </div>

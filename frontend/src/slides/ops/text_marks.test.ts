@@ -18,6 +18,19 @@ describe("markedLines", () => {
     ]);
     expect(markedLines("x\n\ny", null)).toEqual([[{ text: "x", highlight: null }], [], [{ text: "y", highlight: null }]]);
   });
+
+  it("keeps a mark's own look and link with its words, apart from a neighbour of another look", () => {
+    const big: SlideTextMark = { start: 0, end: 2, highlight: "", fontSizePt: 40 };
+    const link: SlideTextMark = { start: 2, end: 4, highlight: "", link: "https://example.org/" };
+    const highlightOnly: SlideTextMark = { start: 4, end: 5, highlight: "" };
+    expect(markedLines("abcdef", [big, link, highlightOnly])).toEqual([
+      [
+        { text: "ab", highlight: null, look: big },
+        { text: "cd", highlight: null, look: link },
+        { text: "ef", highlight: null },
+      ],
+    ]);
+  });
 });
 
 describe("carryMarks", () => {

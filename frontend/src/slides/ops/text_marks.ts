@@ -6,6 +6,12 @@ export interface MarkedPiece {
   text: string;
   /** The colour behind the piece; null when none. */
   highlight: string | null;
+  /** The mark over the piece where it gives its words a look or link of their own. */
+  look?: SlideTextMark;
+}
+
+function hasLook(m: SlideTextMark): boolean {
+  return m.fontSizePt != null || m.color != null || m.bold != null || m.italic != null || m.fontFamily != null || m.link != null;
 }
 
 /** Each line of `text` cut where marks begin and end; an empty line has no pieces. */
@@ -14,19 +20,21 @@ export function markedLines(text: string, marks: SlideTextMark[] | null | undefi
   let point = 0;
   let mark = 0;
   const list = marks ?? [];
-  const at = (p: number): string | null => {
+  const at = (p: number): SlideTextMark | null => {
     while (mark < list.length && list[mark].end <= p) mark++;
-    return mark < list.length && list[mark].start <= p ? list[mark].highlight : null;
+    return mark < list.length && list[mark].start <= p ? list[mark] : null;
   };
   for (const ch of text) {
     if (ch === "\n") {
       lines.push([]);
     } else {
-      const highlight = at(point);
+      const m = at(point);
+      const highlight = m && m.highlight ? m.highlight : null;
+      const look = m && hasLook(m) ? m : undefined;
       const line = lines[lines.length - 1];
       const last = line[line.length - 1];
-      if (last && last.highlight === highlight) last.text += ch;
-      else line.push({ text: ch, highlight });
+      if (last && last.highlight === highlight && last.look === look) last.text += ch;
+      else line.push(look ? { text: ch, highlight, look } : { text: ch, highlight });
     }
     point++;
   }

@@ -179,8 +179,17 @@ template <>
 struct Codec<vs::SlideTextMark> : RecordCodec<vs::SlideTextMark> {
   using T = vs::SlideTextMark;
   static constexpr std::string_view expecting = "struct SlideTextMark";
-  static constexpr auto fields = std::make_tuple(field("start", &T::start), field("end", &T::end),
-                                                 field("highlight", &T::highlight, kDefault));
+  static constexpr auto fields = std::make_tuple(
+      field("start", &T::start), field("end", &T::end), field("highlight", &T::highlight, kDefault),
+      field("fontSizePt", &T::font_size_pt, kDefault), field("color", &T::color, kDefault),
+      field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
+      field("fontFamily", &T::font_family, kDefault), field("link", &T::link, kDefault));
+  static void write(Writer& w, const T& v) {
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "fontSizePt" && !v.font_size_pt) || (name == "color" && !v.color) || (name == "bold" && !v.bold) ||
+             (name == "italic" && !v.italic) || (name == "fontFamily" && !v.font_family) || (name == "link" && !v.link);
+    });
+  }
 };
 
 template <>
@@ -210,12 +219,12 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault),
       field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault),
-      field("geometry", &T::geometry, kDefault));
+      field("geometry", &T::geometry, kDefault), field("group", &T::group, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
              (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks) ||
-             (name == "geometry" && !v.geometry);
+             (name == "geometry" && !v.geometry) || (name == "group" && !v.group);
     });
   }
 };

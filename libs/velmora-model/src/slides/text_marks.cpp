@@ -11,22 +11,28 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 }  // namespace
 
 std::optional<std::vector<SlideTextMark>> text_marks_from_bytes(std::string_view text, std::vector<ByteMark> marks) {
-  std::erase_if(marks, [&](const ByteMark& m) { return m.highlight.empty() || m.begin >= std::min(m.end, text.size()); });
+  for (ByteMark& m : marks) m.look.highlight = m.highlight;
+  std::erase_if(marks, [&](const ByteMark& m) { return m.look.says_nothing() || m.begin >= std::min(m.end, text.size()); });
   if (marks.empty()) return std::nullopt;
   std::stable_sort(marks.begin(), marks.end(), [](const ByteMark& a, const ByteMark& b) { return a.begin < b.begin; });
   // Code points before each byte offset, counted once over the text.
   std::vector<std::int32_t> points(text.size() + 1, 0);
   for (std::size_t i = 0; i < text.size(); ++i) points[i + 1] = points[i] + (continuation(text[i]) ? 0 : 1);
   std::vector<SlideTextMark> out;
+  auto placed = [](SlideTextMark look, std::int32_t start, std::int32_t end) {
+    look.start = start;
+    look.end = end;
+    return look;
+  };
   for (const ByteMark& m : marks) {
     const std::int32_t start = points[m.begin], end = points[std::min(m.end, text.size())];
-    if (!out.empty() && out.back().highlight == m.highlight && start <= out.back().end) {
+    if (!out.empty() && out.back().same_look(m.look) && start <= out.back().end) {
       out.back().end = std::max(out.back().end, end);
     } else if (!out.empty() && start < out.back().end) {
       // Marks do not overlap: a later one starts where the earlier ends.
-      if (end > out.back().end) out.push_back({out.back().end, end, m.highlight});
+      if (end > out.back().end) out.push_back(placed(m.look, out.back().end, end));
     } else {
-      out.push_back({start, end, m.highlight});
+      out.push_back(placed(m.look, start, end));
     }
   }
   return out;
@@ -35,20 +41,20 @@ std::optional<std::vector<SlideTextMark>> text_marks_from_bytes(std::string_view
 std::vector<MarkedPiece> marked_pieces(std::string_view text, std::int32_t first, const std::vector<SlideTextMark>* marks) {
   std::vector<MarkedPiece> out;
   std::size_t mark = 0;
-  auto highlight_at = [&](std::int32_t p) -> std::string_view {
-    if (!marks) return {};
+  auto mark_at = [&](std::int32_t p) -> const SlideTextMark* {
+    if (!marks) return nullptr;
     while (mark < marks->size() && (*marks)[mark].end <= p) ++mark;
-    return mark < marks->size() && (*marks)[mark].start <= p ? std::string_view((*marks)[mark].highlight) : std::string_view();
+    return mark < marks->size() && (*marks)[mark].start <= p ? &(*marks)[mark] : nullptr;
   };
   std::int32_t point = first;
   std::size_t at = 0, piece = 0;
-  std::string_view current = highlight_at(point);
+  const SlideTextMark* current = mark_at(point);
   while (at < text.size()) {
     ++at;
     while (at < text.size() && continuation(text[at])) ++at;
-    const std::string_view next = at < text.size() ? highlight_at(++point) : current;
-    if (next.data() != current.data() || at == text.size()) {
-      out.push_back({text.substr(piece, at - piece), current});
+    const SlideTextMark* next = at < text.size() ? mark_at(++point) : current;
+    if (next != current || at == text.size()) {
+      out.push_back({text.substr(piece, at - piece), current ? std::string_view(current->highlight) : std::string_view(), current});
       piece = at;
       current = next;
     }

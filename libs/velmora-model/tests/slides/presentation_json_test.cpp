@@ -130,7 +130,7 @@ TEST(PresentationJsonTest, ReadingCases) {
        "ok"},
       {deck_with_element(R"(["e","chart",0,0,1,1])"), "ok"},
       {deck_with_element(R"(["e","chart",0,0,1])"),
-       "invalid length 5, expected struct SlideElement with 19 elements"},
+       "invalid length 5, expected struct SlideElement with 20 elements"},
       // Charts.
       {deck_with_element("{" + std::string(kElement) +
                          R"(,"chart":{"kind":"Bar","title":"","labels":[],"values":[]}})"),
@@ -233,8 +233,11 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("start":4}],)"
       R"("tableLook":{"headerRow":true,"bandedRows":true,)"
       R"("firstColumn":false,"headerFill":"#4472c4","headerText":"#ffffff","bandFill":null},)"
-      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"}],)"
-      R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400","path":"M 0 0 L 1 1 Z"}}],"notes":"not",)"
+      R"("cellVerticalAlign":[["middle",""],[]],"textMarks":[{"start":0,"end":1,"highlight":"#98fb98"},)"
+      R"({"start":1,"end":2,"highlight":"","fontSizePt":40.0,"color":"#c00000","bold":true,"italic":false,)"
+      R"("fontFamily":"Liberation Serif","link":"https://example.org/?a=1&b=2"}],)"
+      R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400","path":"M 0 0 L 1 1 Z"},)"
+      R"("group":"g1/g2"}],"notes":"not",)"
       R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;

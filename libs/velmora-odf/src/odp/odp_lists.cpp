@@ -129,7 +129,7 @@ void write_paragraphs(std::string& out, std::string_view text, const std::vector
                       std::string_view pstyle,
                       const std::function<std::string(const std::vector<SlideParagraph>&)>& list_style,
                       const std::vector<velmora_model::slides::SlideTextMark>* marks,
-                      const std::function<std::string(std::string_view)>& span_style) {
+                      const std::function<std::string(const velmora_model::slides::SlideTextMark&)>& span_style) {
   const auto pieces = marks && span_style ? velmora_model::slides::marked_lines(text, marks)
                                           : std::vector<std::vector<velmora_model::slides::MarkedPiece>>();
   // The list style of each line's run (empty for plain lines).
@@ -205,12 +205,14 @@ void write_paragraphs(std::string& out, std::string_view text, const std::vector
     if (line < pieces.size()) {
       out += open;
       for (const auto& piece : pieces[line]) {
-        if (piece.highlight.empty()) {
-          out += detail::odf_text(piece.text, after_space);
-        } else {
-          out += "<text:span text:style-name=\"" + span_style(piece.highlight) + "\">" + detail::odf_text(piece.text, after_space) +
-                 "</text:span>";
+        std::string words = detail::odf_text(piece.text, after_space);
+        if (piece.mark) {
+          if (const std::string style = span_style(*piece.mark); !style.empty())
+            words = "<text:span text:style-name=\"" + style + "\">" + words + "</text:span>";
+          if (piece.mark->link)
+            words = "<text:a xlink:type=\"simple\" xlink:href=\"" + xml_escape(*piece.mark->link) + "\">" + words + "</text:a>";
         }
+        out += words;
       }
       out += "</text:p>";
     } else {

@@ -30,11 +30,12 @@ std::string list_style_xml(std::string_view name, const std::vector<SlideParagra
 // One text:p per line of `text` in the paragraph style `pstyle` (none when empty); listed lines
 // inside nested text:list elements. Each run of listed lines whose outermost labels look alike is
 // one list, of the list style `list_style` gives for the run's lines (empty: the lines go plain).
-// Highlighted stretches (`marks`) go in spans of the text style `span_style` gives their colour.
+// Marked stretches (`marks`) go in spans of the text style `span_style` gives their look (empty:
+// none), those that link inside links.
 void write_paragraphs(std::string& out, std::string_view text, const std::vector<SlideParagraph>* paragraphs,
                       std::string_view pstyle,
                       const std::function<std::string(const std::vector<SlideParagraph>&)>& list_style,
                       const std::vector<velmora_model::slides::SlideTextMark>* marks = nullptr,
-                      const std::function<std::string(std::string_view)>& span_style = {});
+                      const std::function<std::string(const velmora_model::slides::SlideTextMark&)>& span_style = {});
 
 }  // namespace velmora_odf::odp::lists

@@ -224,6 +224,11 @@ class ContentPass {
       }
     } else if (name == "list-item" || name == "list-header") {
       item_labelled_ = name == "list-item";
+    } else if (name == "g") {
+      if (!empty && slide_ && !in_notes_) groups_.push_back((reading_masters_ ? "mg" : "g") + std::to_string(++group_count_));
+    } else if (name == "a") {
+      // A link inside a link is the inner one's.
+      if (in_para_) links_.emplace_back(get_attr(tag, "href").value_or(""));
     } else if (name == "p" || name == "span") {
       if (name == "p" && (in_frame_ || in_shape_) && !in_notes_ && !in_cell_ && !in_table_) list_paragraph();
       if (name == "p" && (in_frame_ || in_shape_ || in_notes_)) in_para_ = true;
@@ -282,7 +287,11 @@ class ContentPass {
   }
 
   void on_end(std::string_view name) {
-    if (name == "span") {
+    if (name == "a") {
+      if (!links_.empty()) links_.pop_back();
+    } else if (name == "g") {
+      if (!groups_.empty()) groups_.pop_back();
+    } else if (name == "span") {
       if (!span_highlights_.empty()) span_highlights_.pop_back();
       if (looks_.size() > 1) looks_.pop_back();
     } else if (name == "list") {
@@ -367,7 +376,18 @@ class ContentPass {
         element_buf_ += text;
         if (!looks_.empty()) text_looks_.add(looks_.back(), text);
         const std::string& colour = !span_highlights_.empty() && !span_highlights_.back().empty() ? span_highlights_.back() : para_highlight_;
-        if (!colour.empty()) marks_.push_back({from, element_buf_.size(), colour});
+        velmora_model::slides::ByteMark mark{from, element_buf_.size(), colour};
+        // The words' own look, kept where it differs from the element's once that is settled.
+        if (!looks_.empty()) {
+          const ElementStyle& l = looks_.back();
+          mark.look.font_size_pt = l.font_size_pt;
+          mark.look.color = l.text_color;
+          mark.look.bold = l.bold;
+          mark.look.italic = l.italic;
+          mark.look.font_family = l.font_family;
+        }
+        if (!links_.empty() && !links_.back().empty()) mark.look.link = links_.back();
+        marks_.push_back(std::move(mark));
       }
     }
   }
@@ -408,6 +428,8 @@ class ContentPass {
     if (design_ && !master_name_.empty()) master_ = design_->master(master_name_);
     slide_ = std::move(s);
     k_ = 0;
+    groups_.clear();
+    group_count_ = 0;
   }
 
   double length(const Tag& tag, std::string_view name, double fallback, double scale) {
@@ -483,6 +505,7 @@ class ContentPass {
     pstyle_ = std::string(get_attr(tag, "style-name").value_or(""));
     base_style_ = style_;
     looks_.clear();
+    links_.clear();
     text_looks_ = {};
     cell_looks_ = {};
     lists_.clear();
@@ -547,6 +570,7 @@ class ContentPass {
     e.height_pt = box_.h > 0 || line ? box_.h : min_h;
     e.rotation_deg = rotation_;
     e.z_index = k_;
+    for (const auto& g : groups_) e.group = e.group ? *e.group + "/" + g : g;
     e.style = style_;
     // A picture is mirrored by its style, a shape by its geometry, either also by its transform;
     // a line's ends say it all.
@@ -577,7 +601,18 @@ class ContentPass {
       if (outline && !outline->second.empty()) std::tie((*end)->view_box, (*end)->path) = *outline;
       else end->reset();
     }
-    if (e.text && !marks_.empty()) e.text_marks = velmora_model::slides::text_marks_from_bytes(*e.text, std::move(marks_));
+    if (e.text && !marks_.empty()) {
+      for (auto& m : marks_) {
+        auto& l = m.look;
+        // A shrunk element's words shrink with it, each from its own size.
+        if (l.font_size_pt && (shrink_ || std::fabs(*l.font_size_pt - e.style.font_size_pt) < 0.05)) l.font_size_pt.reset();
+        if (l.color == e.style.text_color || !l.color) l.color.reset();
+        if (l.bold == e.style.bold) l.bold.reset();
+        if (l.italic == e.style.italic) l.italic.reset();
+        if (l.font_family == e.style.font_family || !l.font_family) l.font_family.reset();
+      }
+      e.text_marks = velmora_model::slides::text_marks_from_bytes(*e.text, std::move(marks_));
+    }
     marks_.clear();
     if (e.text && !paragraphs_.empty()) {
       const auto lines = static_cast<std::size_t>(std::count(e.text->begin(), e.text->end(), '\n')) + 1;
@@ -742,6 +777,9 @@ class ContentPass {
   std::vector<std::string> span_highlights_;
   std::string para_highlight_;
   std::vector<velmora_model::slides::ByteMark> marks_;
+  std::vector<std::string> links_;  // the open text:a elements' addresses
+  std::vector<std::string> groups_;  // the open draw:g elements' names, outermost first
+  std::size_t group_count_ = 0;
   // The element's look before its paragraphs' and spans' styles, the looks of the open paragraph
   // and spans, and how much of the element's text each look has shown.
   ElementStyle base_style_ = ElementStyle::default_style();

@@ -252,7 +252,23 @@ class DeckWriter {
     }
     // Without a master page LibreOffice ignores the written page size.
     body += " draw:master-page-name=\"" + std::string(kMasterPage) + "\">";
-    for (const SlideElement& e : s.elements) element(e);
+    // Elements standing together in a group go in it, groups nested as the names say.
+    std::vector<std::string_view> open;
+    for (const SlideElement& e : s.elements) {
+      std::vector<std::string_view> path;
+      for (std::string_view rest = e.group ? std::string_view(*e.group) : std::string_view(); !rest.empty();) {
+        const std::size_t slash = rest.find('/');
+        if (slash != 0) path.push_back(rest.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+      }
+      std::size_t common = 0;
+      while (common < open.size() && common < path.size() && open[common] == path[common]) ++common;
+      for (; open.size() > common; open.pop_back()) body += "</draw:g>";
+      for (; open.size() < path.size(); open.push_back(path[open.size()])) body += "<draw:g>";
+      element(e);
+    }
+    for (; !open.empty(); open.pop_back()) body += "</draw:g>";
     if (!is_blank(s.notes)) {
       body += "<presentation:notes><draw:frame svg:x=\"2cm\" svg:y=\"12cm\" svg:width=\"16cm\" svg:height=\"8cm\">"
               "<draw:text-box>";
@@ -409,16 +425,29 @@ class DeckWriter {
                               styles += lists::list_style_xml(name, run, velmora_model::slides::list_step_pt(e));
                               return name;
                             },
-                            e.text_marks ? &*e.text_marks : nullptr, [&](std::string_view highlight) { return highlight_style(highlight); });
+                            e.text_marks ? &*e.text_marks : nullptr, [&](const velmora_model::slides::SlideTextMark& m) { return span_style(m); });
   }
 
-  // A text style putting `colour` behind its words, one per colour.
-  std::string highlight_style(std::string_view colour) {
-    std::string& name = highlight_styles_[std::string(colour)];
+  // A text style giving marked words their look and highlight, one per look; empty where the mark
+  // only links.
+  std::string span_style(const velmora_model::slides::SlideTextMark& m) {
+    std::string props;
+    if (m.font_size_pt && std::isfinite(*m.font_size_pt) && *m.font_size_pt > 0)
+      props += " fo:font-size=\"" + fixed(std::clamp(*m.font_size_pt, 1.0, 999.0), 1) + "pt\"";
+    if (m.color) props += " fo:color=\"" + xml_escape(*m.color) + "\"";
+    if (m.bold) props += std::string(" fo:font-weight=\"") + (*m.bold ? "bold" : "normal") + "\"";
+    if (m.italic) props += std::string(" fo:font-style=\"") + (*m.italic ? "italic" : "normal") + "\"";
+    if (m.font_family) {
+      ElementStyle face_of;
+      face_of.font_family = m.font_family;
+      if (auto face = font_face(face_of)) props += " style:font-name=\"" + xml_escape(*face) + "\"";
+    }
+    if (!m.highlight.empty()) props += " fo:background-color=\"" + xml_escape(m.highlight) + "\"";
+    if (props.empty()) return {};
+    std::string& name = span_styles_[props];
     if (name.empty()) {
-      name = "TH" + std::to_string(highlight_styles_.size());
-      styles += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties fo:background-color=\"" +
-                xml_escape(colour) + "\"/></style:style>";
+      name = "TH" + std::to_string(span_styles_.size());
+      styles += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props + "/></style:style>";
     }
     return name;
   }
@@ -645,7 +674,7 @@ class DeckWriter {
   }
 
   std::map<std::string, std::string, std::less<>> fill_names_;  // data URL or gradient -> fill name
-  std::map<std::string, std::string, std::less<>> highlight_styles_;  // colour -> text style
+  std::map<std::string, std::string, std::less<>> span_styles_;  // text properties -> text style
   std::size_t gradient_count_ = 0;
   std::size_t list_count_ = 0;
   std::size_t style_count_ = 0;

@@ -423,7 +423,8 @@ TEST(OdpReader, SymbolFaceBulletsReadAsTheirSigns) {
 }
 
 // Highlights from text styles of spans (through parents, inner spans keeping an outer one's) and
-// from a paragraph's own style; a style without one leaves its words plain.
+// from a paragraph's own style; a style without one leaves its words plain. Words bold or slanted
+// where most are not keep that look of their own beside their highlight.
 TEST(OdpReader, Highlights) {
   const std::string styles =
       "<style:style style:name=\"Tbase\" style:family=\"text\"><style:text-properties fo:background-color=\"#98fb98\"/></style:style>"
@@ -440,7 +441,17 @@ TEST(OdpReader, Highlights) {
   ASSERT_TRUE(deck.ok());
   const auto& e = deck->slides.at(0).elements.at(0);
   EXPECT_EQ(e.text, "Plain pale green words\nWhole line");
-  EXPECT_EQ(e.text_marks, (std::vector<velmora_model::slides::SlideTextMark>{{6, 16, "#98fb98"}, {23, 29, "#ffff00"}, {29, 33, "#98fb98"}}));
+  auto mark = [](std::int32_t start, std::int32_t end, std::string highlight, std::optional<bool> bold, std::optional<bool> italic) {
+    velmora_model::slides::SlideTextMark m{start, end, std::move(highlight)};
+    m.bold = bold;
+    m.italic = italic;
+    return m;
+  };
+  EXPECT_FALSE(e.style.bold);
+  EXPECT_FALSE(e.style.italic);
+  EXPECT_EQ(e.text_marks, (std::vector<velmora_model::slides::SlideTextMark>{
+                              mark(6, 11, "#98fb98", true, {}), mark(11, 16, "#98fb98", true, true), mark(17, 22, "", {}, true),
+                              mark(23, 29, "#ffff00", {}, {}), mark(29, 33, "#98fb98", true, {})}));
 }
 
 TEST(OdpReader, PicturesAndPreservedParts) {

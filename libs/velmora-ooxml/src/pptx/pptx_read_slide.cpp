@@ -364,6 +364,7 @@ class SlidePass {
       in_graphic_frame_ = true;
     } else if (name == "grpSp") {
       groups_.emplace_back();
+      groups_.back().id = "g" + std::to_string(++group_count_);
     } else if (name == "grpSpPr") {
       in_grp_sp_pr_ = !groups_.empty();
     } else if (name == "spPr") {
@@ -412,6 +413,8 @@ class SlidePass {
       cell_run_start_ = cell_buffer_.size();
       run_highlight_.clear();
       run_look_ = {};
+      run_font_.reset();
+      run_link_.reset();
     } else if (name == "highlight") {
       in_highlight_ = in_rpr_ && in_sp_ && !in_tc_;
     } else if (name == "fld") {
@@ -514,7 +517,13 @@ class SlidePass {
 
   // Tags that act alike as start and as empty tags.
   void shared(const xml::Tag& tag, std::string_view name) {
-    if (name == "prstGeom") {
+    if (name == "hlinkClick") {
+      // Only a link out of the deck: a jump to a slide or an action means nothing elsewhere.
+      if (!in_rpr_ || !in_sp_ || in_tc_) return;
+      const auto id = get_attr(tag, "id");
+      const auto it = id ? rels_.find(*id) : rels_.end();
+      if (it != rels_.end() && is_external(it->second) && !it->second.target.empty()) run_link_ = it->second.target;
+    } else if (name == "prstGeom") {
       if (in_sp_ && !connector_) {
         const auto prst = get_attr(tag, "prst");
         shape_ = prst ? ooxml_prst_to_shape(*prst) : std::nullopt;
@@ -801,6 +810,7 @@ class SlidePass {
         if (in_rpr_ && (in_sp_ || in_tc_)) {
           run_.font = font_list(*face, inherit_.theme);
           if (in_tc_) run_look_.font_family = run_.font;
+          else run_font_ = run_.font;
         } else if (TextProps* props = in_def_rpr_ ? level_props() : nullptr) {
           props->font = font_list(*face, inherit_.theme);
         }
@@ -826,8 +836,16 @@ class SlidePass {
       if (in_sp_ && !in_tc_ && text_buffer_.size() > run_start_) {
         text_looks_.add(run_look_, std::string_view(text_buffer_).substr(run_start_));
       }
-      if (in_sp_ && !in_tc_ && !run_highlight_.empty() && text_buffer_.size() > run_start_) {
-        marks_.push_back({run_start_, text_buffer_.size(), std::move(run_highlight_)});
+      if (in_sp_ && !in_tc_ && text_buffer_.size() > run_start_) {
+        // The run's own look, kept where it differs from the element's once that is settled.
+        velmora_model::slides::SlideTextMark look;
+        look.font_size_pt = run_look_.font_size_pt;
+        look.color = run_look_.color;
+        look.bold = run_look_.bold;
+        look.italic = run_look_.italic;
+        look.font_family = std::exchange(run_font_, std::nullopt);
+        look.link = std::exchange(run_link_, std::nullopt);
+        marks_.push_back({run_start_, text_buffer_.size(), std::move(run_highlight_), std::move(look)});
       }
       run_highlight_.clear();
     } else if (name == "fld") {
@@ -1440,6 +1458,7 @@ class SlidePass {
     el.width_pt = !std::isfinite(w) || w < min_w ? min_w : w;
     el.height_pt = !std::isfinite(h) || h < min_h ? min_h : h;
     el.rotation_deg = turn;
+    for (const auto& g : groups_) el.group = el.group ? *el.group + "/" + g.id : g.id;
     if (kind == SlideElementKind::shape && shape_ == ShapeKind::line && std::isfinite(w) && std::isfinite(h)) {
       // A line runs corner to corner of its box, the flips choosing the corners; it stands as a
       // line through the middle of a box as long as it, turned to its slope about the same centre.
@@ -1517,6 +1536,15 @@ class SlidePass {
       if (paragraphs_.size() > lines) paragraphs_.resize(lines);
       if (std::any_of(paragraphs_.begin(), paragraphs_.end(), [](const auto& p) { return p.bullet || p.numbering || p.level > 0; }))
         el.paragraphs = std::move(paragraphs_);
+      for (auto& m : marks_) {
+        auto& l = m.look;
+        // Shrunk text shrinks each run from its own size.
+        if (l.font_size_pt && (text_scale_ != 1 || std::fabs(*l.font_size_pt - el.style.font_size_pt) < 0.05)) l.font_size_pt.reset();
+        if (l.color == el.style.text_color) l.color.reset();
+        if (l.bold == el.style.bold) l.bold.reset();
+        if (l.italic == el.style.italic) l.italic.reset();
+        if (l.font_family == el.style.font_family) l.font_family.reset();
+      }
       el.text_marks = velmora_model::slides::text_marks_from_bytes(text, std::move(marks_));
       el.text = std::move(text);
     }
@@ -1655,7 +1683,9 @@ class SlidePass {
     bool has_child = false;
     bool flip_h = false, flip_v = false;  // the group's xfrm's flips and turn (clockwise degrees)
     double turn = 0;
+    std::string id;  // the group's name within the slide
   };
+  std::size_t group_count_ = 0;
 
   const std::size_t slide_number_;
   const rels::RelationshipMap& rels_;
@@ -1727,6 +1757,7 @@ class SlidePass {
   // Highlighted runs of the shape's text: where the run began and its colour.
   std::size_t run_start_ = 0;
   std::string run_highlight_;
+  std::optional<std::string> run_font_, run_link_;  // the run's own face and link
   bool in_highlight_ = false;
   std::vector<velmora_model::slides::ByteMark> marks_;
   // The lines' listing so far, and the paragraph being read: its first line, level and own bullet.

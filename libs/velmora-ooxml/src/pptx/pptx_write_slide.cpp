@@ -267,6 +267,20 @@ bool is_title_placeholder(const SlideElement& el) {
   return digits(id.substr(1, at - 1)) && digits(id.substr(at + 7));
 }
 
+// The names of the groups an element stands in, outermost first.
+std::vector<std::string> group_path(const SlideElement& el) {
+  std::vector<std::string> out;
+  if (!el.group) return out;
+  std::string_view rest = *el.group;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    if (slash != 0) out.emplace_back(rest.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return out;
+}
+
 // The title a reader takes from a slide whose file names none: the first line of its first text,
 // else "Slide n". Empty lines are skipped as the reader skips empty paragraphs.
 std::string title_from_text(const Slide& slide, std::size_t n) {
@@ -383,9 +397,47 @@ class SlideWriter {
       VZ_TRY_ASSIGN(bg, background());
     }
     std::size_t shape_id = 2;
+    // The groups open around the shapes being written, outermost first.
+    std::vector<std::string> open_groups;
+    auto close_groups = [&](std::size_t keep) {
+      for (; open_groups.size() > keep; open_groups.pop_back()) tree_ += "</p:grpSp>";
+    };
+    // Opens the groups element j stands in that are not open yet, each framing the elements after
+    // it that stand in it, their own places kept.
+    auto open_groups_of = [&](std::size_t j) {
+      const std::vector<std::string> path = group_path(slide_.elements[j]);
+      std::size_t common = 0;
+      while (common < open_groups.size() && common < path.size() && open_groups[common] == path[common]) ++common;
+      close_groups(common);
+      while (open_groups.size() < path.size()) {
+        std::string prefix;
+        for (std::size_t k = 0; k <= open_groups.size(); ++k) prefix += (k ? "/" : "") + path[k];
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (std::size_t k = j; k < slide_.elements.size(); ++k) {
+          const SlideElement& e = slide_.elements[k];
+          if (!e.group || (*e.group != prefix && !e.group->starts_with(prefix + "/"))) break;
+          if (!std::isfinite(e.x_pt) || !std::isfinite(e.y_pt) || !std::isfinite(e.width_pt) || !std::isfinite(e.height_pt)) continue;
+          x0 = any ? std::min(x0, e.x_pt) : e.x_pt;
+          y0 = any ? std::min(y0, e.y_pt) : e.y_pt;
+          x1 = any ? std::max(x1, e.x_pt + e.width_pt) : e.x_pt + e.width_pt;
+          y1 = any ? std::max(y1, e.y_pt + e.height_pt) : e.y_pt + e.height_pt;
+          any = true;
+        }
+        ++shape_id;
+        while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
+        const std::string off = "x=\"" + std::to_string(emu(x0)) + "\" y=\"" + std::to_string(emu(y0)) + "\"";
+        const std::string ext = "cx=\"" + std::to_string(emu(std::max(x1 - x0, 0.0))) + "\" cy=\"" + std::to_string(emu(std::max(y1 - y0, 0.0))) + "\"";
+        tree_ += "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"" + std::to_string(shape_id) + "\" name=\"Group " + std::to_string(shape_id) +
+                 "\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off " + off + "/><a:ext " + ext + "/><a:chOff " + off +
+                 "/><a:chExt " + ext + "/></a:xfrm></p:grpSpPr>";
+        open_groups.push_back(path[open_groups.size()]);
+      }
+    };
     std::size_t loose = 0;
     auto loose_before = [&](std::size_t j) {
       for (; kept && loose < kept->loose.size() && kept->loose[loose].first <= j; ++loose) {
+        close_groups(0);
         tree_ += piece_text(*kept, kept->loose[loose].second);
       }
     };
@@ -396,9 +448,13 @@ class SlideWriter {
       if (foreign && velmora_model::slides::from_design(el)) continue;
       if (kept && kept->piece_at[j] != KeptSlide::kAnew) {
         // The file's own shape, as it was: connector ends, groups, effects and all.
-        if (kept->piece_at[j] != KeptSlide::kHeld) tree_ += piece_text(*kept, kept->piece_at[j]);
+        if (kept->piece_at[j] != KeptSlide::kHeld) {
+          close_groups(0);
+          tree_ += piece_text(*kept, kept->piece_at[j]);
+        }
         continue;
       }
+      open_groups_of(j);
       ++shape_id;
       while (kept && kept->shape_ids.contains(std::to_string(shape_id))) ++shape_id;
       // A line runs through the middle of its box, turned about the box's centre: a box of no
@@ -426,6 +482,7 @@ class SlideWriter {
         shape(el, g, shape_id, line, fill_rel);
       }
     }
+    close_groups(0);
     loose_before(SIZE_MAX);
     VZ_TRY(notes());
     rels_ += "</Relationships>";
@@ -683,7 +740,7 @@ class SlideWriter {
     run_tail += typeface(st.font_family) + "</a:rPr>";
     const std::string_view text = el.text ? std::string_view(*el.text) : std::string_view();
     if (el.text_marks) {
-      marked_text(el, run_props, run_tail);
+      marked_text(el, font_size, run_props, run_tail);
       tree_ += "</p:txBody></p:sp>";
       return;
     }
@@ -702,18 +759,39 @@ class SlideWriter {
     tree_ += "</p:txBody></p:sp>";
   }
 
-  // Paragraphs of runs cut where highlights begin and end, each highlight in its run's properties.
-  void marked_text(const SlideElement& el, const std::string& run_head, const std::string& run_tail) {
+  // Paragraphs of runs cut where marks begin and end, each mark's look, highlight and link in its
+  // run's properties. `font_size`: the element's size as written (before any shrink).
+  void marked_text(const SlideElement& el, double font_size, const std::string& run_head, const std::string& run_tail) {
     const auto lines = velmora_model::slides::marked_lines(*el.text, &*el.text_marks);
+    const velmora_model::slides::ElementStyle& st = el.style;
     for (std::size_t index = 0; index < lines.size(); ++index) {
       const SlideParagraph* listing = el.paragraphs && index < el.paragraphs->size() ? &(*el.paragraphs)[index] : nullptr;
       tree_ += "<a:p>" + paragraph_props(el.style.align, listing, el.paragraphs.has_value(), list_step(el), &el.style);
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
-        const auto mark = colour(std::optional<std::string>(piece.highlight));
-        tree_ += "<a:r>" + run_head;
-        if (!piece.highlight.empty() && mark) tree_ += "<a:highlight><a:srgbClr val=\"" + *mark + "\"/></a:highlight>";
-        tree_ += run_tail + "<a:t>" + xml_escape(piece.text) + "</a:t></a:r>";
+        const auto* m = piece.mark;
+        if (!m || (m->highlight.empty() && !m->font_size_pt && !m->color && !m->bold && !m->italic && !m->font_family && !m->link)) {
+          tree_ += "<a:r>" + run_head + run_tail + "<a:t>" + xml_escape(piece.text) + "</a:t></a:r>";
+          continue;
+        }
+        // The run's size keeps the element's shrink.
+        double size = font_size;
+        if (m->font_size_pt && std::isfinite(*m->font_size_pt) && *m->font_size_pt > 0 && st.font_size_pt > 0)
+          size = *m->font_size_pt * font_size / st.font_size_pt;
+        const bool bold = m->bold.value_or(st.bold), italic = m->italic.value_or(st.italic);
+        std::string props = "<a:rPr lang=\"tr-TR\" sz=\"" + std::to_string(round_clamped(size * 100.0, 100, 400000)) + "\"" +
+                            (bold ? " b=\"1\"" : m->bold ? " b=\"0\"" : "") + (italic ? " i=\"1\"" : m->italic ? " i=\"0\"" : "") +
+                            (st.all_caps ? " cap=\"all\"" : "") + ">";
+        const auto text_colour = colour(m->color ? m->color : st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
+        if (text_colour) props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";
+        if (const auto mark = colour(std::optional<std::string>(m->highlight)); !m->highlight.empty() && mark)
+          props += "<a:highlight><a:srgbClr val=\"" + *mark + "\"/></a:highlight>";
+        props += typeface(m->font_family ? m->font_family : st.font_family);
+        if (m->link) {
+          const std::string rel = add_rel("rIdLink" + std::to_string(++link_count_), type_uri("hyperlink"), *m->link, std::string("External"));
+          props += "<a:hlinkClick r:id=\"" + xml_escape(rel) + "\"/>";
+        }
+        tree_ += "<a:r>" + props + "</a:rPr><a:t>" + xml_escape(piece.text) + "</a:t></a:r>";
       }
       tree_ += "</a:p>";
     }
@@ -891,6 +969,7 @@ class SlideWriter {
   std::string rels_;
   std::string tree_;
   std::map<std::string, std::string> rel_keys_;  // id -> type and target
+  int link_count_ = 0;
 };
 
 }  // namespace

@@ -83,12 +83,27 @@ struct SlideParagraph {
 };
 
 // A mark over characters of an element's text: code points from `start` up to `end`, a
-// highlight colour behind them.
+// highlight colour behind them (empty: none), their own look where it differs from the element's
+// and the address they link to, each as a file gave it.
 struct SlideTextMark {
   std::int32_t start = 0;
   std::int32_t end = 0;
   std::string highlight;
+  std::optional<double> font_size_pt = std::nullopt;
+  std::optional<std::string> color = std::nullopt;
+  std::optional<bool> bold = std::nullopt;
+  std::optional<bool> italic = std::nullopt;
+  std::optional<std::string> font_family = std::nullopt;
+  std::optional<std::string> link = std::nullopt;
   bool operator==(const SlideTextMark&) const = default;
+  // The same but for where it stands.
+  bool same_look(const SlideTextMark& o) const {
+    return highlight == o.highlight && font_size_pt == o.font_size_pt && color == o.color && bold == o.bold &&
+           italic == o.italic && font_family == o.font_family && link == o.link;
+  }
+  bool says_nothing() const {
+    return highlight.empty() && !font_size_pt && !color && !bold && !italic && !font_family && !link;
+  }
 };
 
 // A shape's outline by the name a file gave it, where that says more than its kind: pptx's preset
@@ -132,6 +147,9 @@ struct SlideElement {
   std::optional<std::vector<SlideTextMark>> text_marks;
   // Absent: the shape is what its kind draws.
   std::optional<ShapeGeometry> geometry;
+  // The groups a file put the element in, outermost first, each named within its slide, joined
+  // by '/' ("g1/g2"); elements of one group stand together in the slide's list. Absent: none.
+  std::optional<std::string> group;
   bool operator==(const SlideElement&) const = default;
 };
 

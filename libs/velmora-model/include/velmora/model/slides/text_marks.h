@@ -10,21 +10,25 @@
 
 namespace velmora_model::slides {
 
-// A highlight a reader met over bytes of the text it was gathering.
+// A highlight a reader met over bytes of the text it was gathering, and the words' own look and
+// link there (its start, end and highlight not counted).
 struct ByteMark {
   std::size_t begin = 0;
   std::size_t end = 0;
   std::string highlight;
+  SlideTextMark look = {};
 };
 
-// Byte marks of `text` as the element's marks (code points): clipped to the text, empty ones
-// dropped, touching or overlapping ones of one colour joined. None left: absent.
+// Byte marks of `text` as the element's marks (code points): clipped to the text, empty ones and
+// ones saying nothing dropped, touching or overlapping ones of one look joined. None left: absent.
 std::optional<std::vector<SlideTextMark>> text_marks_from_bytes(std::string_view text, std::vector<ByteMark> marks);
 
-// A stretch of one line of text and the highlight behind it (empty: none).
+// A stretch of one line of text and the highlight behind it (empty: none), with the mark over it
+// (null: none).
 struct MarkedPiece {
   std::string_view text;
   std::string_view highlight;
+  const SlideTextMark* mark = nullptr;
 };
 
 // A stretch of text whose first character is the element text's code point `first`, cut where
