@@ -163,7 +163,7 @@ export interface SheetPage {
   /** Pages across and down when fitted (0: as many as it takes). */
   fitWidth: number;
   fitHeight: number;
-  /** "A1:E10"; rows ("1:2") and columns ("A:B") printed on every page. */
+  /** "A1:E10" (several blocks "A1:B5,D1:E5"); rows ("1:2") and columns ("A:B") printed on every page. */
   printArea: string | null;
   titleRows: string | null;
   titleCols: string | null;
@@ -180,6 +180,11 @@ export interface SheetPage {
   printHeadings?: boolean;
   centerAcross?: boolean;
   centerDown?: boolean;
+  /** Pages across before down, the first page's number, and the zero-based rows and columns a manual break puts first on a page; present only when set. */
+  overThenDown?: boolean;
+  firstPageNumber?: number | null;
+  rowBreaks?: number[];
+  colBreaks?: number[];
 }
 
 /** What a validation allows beyond a plain list, kept as the file gave it. */

@@ -89,7 +89,7 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
       { id: "c2", range: merge(2, 1, 6, 1), operator: "contains", threshold: "B5", threshold2: null, fillColor: "#FF0000", textColor: null },
     ],
     dataValidations: [{ id: "v", range: merge(4, 1, 4, 1), options: [], check: { kind: "list", formula1: "$F$5:$F$9" } }],
-    page: { ...page, printArea: "A1:C5", titleRows: "$2:$3", titleCols: "B:C" },
+    page: { ...page, printArea: "A1:C5", titleRows: "$2:$3", titleCols: "B:C", rowBreaks: [4], colBreaks: [2] },
     freezeRows: 3, freezeCols: 2, paneTopRow: 10, paneLeftCol: 4,
     colRuns: [{ startCol: 1, endCol: 300, width: 80 }],
     rowRuns: [{ startRow: 3, endRow: 4, style: { ...defaultCellStyle, bold: true } }],
@@ -103,29 +103,29 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
     {
       change: { axis: "row", at: 1, count: 2, kind: "insert" },
       links: { "6:1": "https://example.com", "0:0": "#S!A1" }, band: merge(4, 1, 8, 1), cf: rule("$F$7", merge(4, 1, 8, 1)), list: "$F$7:$F$11",
-      print: ["A1:C7", "$4:$5", "B:C"], panes: [5, 2, 12, 4], cols: [[1, 300]], rows: [[5, 6]],
+      print: ["A1:C7", "$4:$5", "B:C"], breaks: [[6], [2]], panes: [5, 2, 12, 4], cols: [[1, 300]], rows: [[5, 6]],
     },
     {
       // Inserted right under the frozen rows: the frozen part stays as it was.
       change: { axis: "row", at: 3, count: 1, kind: "insert" },
       links: { "5:1": "https://example.com", "0:0": "#S!A1" }, band: merge(2, 1, 7, 1), cf: rule("$F$6", merge(2, 1, 7, 1)), list: "$F$6:$F$10",
-      print: ["A1:C6", "$2:$3", "B:C"], panes: [3, 2, 11, 4], cols: [[1, 300]], rows: [[4, 5]],
+      print: ["A1:C6", "$2:$3", "B:C"], breaks: [[5], [2]], panes: [3, 2, 11, 4], cols: [[1, 300]], rows: [[4, 5]],
     },
     {
       change: { axis: "row", at: 0, count: 5, kind: "delete" },
       links: {}, band: merge(0, 1, 1, 1), cf: rule("#REF!", merge(0, 1, 1, 1)), list: null,
-      print: [null, null, "B:C"], panes: [0, 2, 5, 4], cols: [[1, 300]], rows: [],
+      print: [null, null, "B:C"], breaks: [[], [2]], panes: [0, 2, 5, 4], cols: [[1, 300]], rows: [],
     },
     {
       change: { axis: "col", at: 0, count: 1, kind: "insert" },
       links: { "4:2": "https://example.com", "0:1": "#S!A1" }, band: merge(2, 2, 6, 2), cf: rule("$G$5", merge(2, 2, 6, 2)), list: "$G$5:$G$9",
-      print: ["B1:D5", "$2:$3", "C:D"], panes: [3, 3, 10, 5], cols: [[2, 301]], rows: [[3, 4]],
+      print: ["B1:D5", "$2:$3", "C:D"], breaks: [[4], [3]], panes: [3, 3, 10, 5], cols: [[2, 301]], rows: [[3, 4]],
     },
     {
       // The scrolled part's first column deleted: it starts right past the frozen ones again.
       change: { axis: "col", at: 1, count: 4, kind: "delete" },
       links: { "0:0": "#S!A1" }, band: null, cf: [], list: null,
-      print: ["A1:A5", "$2:$3", null], panes: [3, 1, 10, null], cols: [[1, 296]], rows: [[3, 4]],
+      print: ["A1:A5", "$2:$3", null], breaks: [[4], []], panes: [3, 1, 10, null], cols: [[1, 296]], rows: [[3, 4]],
     },
   ] as const;
   test.each(cases)("$change.kind $change.count at $change.axis $change.at", (c) => {
@@ -135,6 +135,7 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
     expect(out.conditionalRules).toEqual(c.cf);
     expect(out.dataValidations.map((v) => v.check?.formula1)).toEqual(c.list === null ? [] : [c.list]);
     expect([out.page?.printArea, out.page?.titleRows, out.page?.titleCols]).toEqual(c.print);
+    expect([out.page?.rowBreaks, out.page?.colBreaks]).toEqual(c.breaks);
     expect([out.freezeRows, out.freezeCols, out.paneTopRow, out.paneLeftCol]).toEqual(c.panes);
     expect(out.colRuns?.map((r) => [r.startCol, r.endCol])).toEqual(c.cols);
     expect(out.rowRuns?.map((r) => [r.startRow, r.endRow])).toEqual(c.rows);

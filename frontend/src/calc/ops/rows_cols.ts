@@ -112,7 +112,20 @@ function movePage(page: SheetPage, s: Structural): SheetPage {
   }
   const titleRows = page.titleRows ? moveLines(page.titleRows, s) : page.titleRows;
   const titleCols = page.titleCols ? moveLines(page.titleCols, s) : page.titleCols;
-  return { ...page, printArea, titleRows, titleCols };
+  // A manual break goes with the line it puts first on a page, and with it when deleted.
+  const breaks = (lines: readonly number[]) =>
+    lines.flatMap((b) => {
+      const moved = moveIndex(b, s);
+      return moved === null || moved === 0 ? [] : [moved];
+    });
+  return {
+    ...page,
+    printArea,
+    titleRows,
+    titleCols,
+    ...(page.rowBreaks && s.axis === "row" ? { rowBreaks: breaks(page.rowBreaks) } : {}),
+    ...(page.colBreaks && s.axis === "col" ? { colBreaks: breaks(page.colBreaks) } : {}),
+  };
 }
 
 /** The count of frozen lines: they grow by lines inserted among them and lose the deleted ones. */

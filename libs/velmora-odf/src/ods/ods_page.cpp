@@ -92,6 +92,9 @@ void layout_properties(SheetPage& page, const velmora_zipxml::Tag& tag) {
   const std::string centring = get_attr(tag, "table-centering").value_or("none");
   page.center_across = centring == "horizontal" || centring == "both";
   page.center_down = centring == "vertical" || centring == "both";
+  page.over_then_down = get_attr(tag, "print-page-order").value_or("") == "ltr";
+  // "continue" numbers on from the sheet before, as a printed workbook does anyway.
+  if (const auto first = count(get_attr(tag, "first-page-number"))) page.first_page_number = first;
   const auto x = count(get_attr(tag, "scale-to-X")), y = count(get_attr(tag, "scale-to-Y"));
   if (x || y) {
     page.fit_to_page = true;

@@ -322,6 +322,7 @@ class ContentPass {
         if (auto w = get_attr(tag, "column-width")) {
           if (auto px = parse_odf_length_px(*w)) col_widths_[*column_style_] = *px;
         }
+        if (get_attr(tag, "break-before").value_or("") == "page") break_col_styles_.insert(*column_style_);
       }
       return true;
     }
@@ -333,6 +334,7 @@ class ContentPass {
           if (auto px = parse_odf_length_px(*h)) row_heights_[*row_style_] = *px;
         }
         if (auto fit = get_attr(tag, "use-optimal-row-height"); fit && *fit == "true") fitted_row_styles_.insert(*row_style_);
+        if (get_attr(tag, "break-before").value_or("") == "page") break_row_styles_.insert(*row_style_);
       }
       return true;
     }
@@ -649,7 +651,18 @@ class ContentPass {
       sheet_->page = page_.page_of_table_style(*st);
     }
     if (auto ranges = get_attr(tag, "print-ranges")) {
-      if (std::string area = detail::print_range_from_ods(*ranges); !area.empty()) {
+      // Every range of the list, "A1:B5,D1:E5", each printed on pages of its own.
+      std::string area;
+      bool quoted = false;
+      for (std::size_t i = 0, from = 0; i <= ranges->size(); ++i) {
+        if (i < ranges->size() && (*ranges)[i] == '\'') quoted = !quoted;
+        if (i < ranges->size() && ((*ranges)[i] != ' ' || quoted)) continue;
+        if (std::string one = detail::print_range_from_ods(std::string_view(*ranges).substr(from, i - from)); !one.empty()) {
+          area += (area.empty() ? "" : ",") + one;
+        }
+        from = i + 1;
+      }
+      if (!area.empty()) {
         if (!sheet_->page) sheet_->page.emplace();
         sheet_->page->print_area = std::move(area);
       }
@@ -705,6 +718,7 @@ class ContentPass {
       hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
     }
     outline(sheet_->col_outline, col_cursor_, std::min(repeat, kMaxColRepeat), col_group_depth_);
+    if (auto st = a.get(2)) manual_break(*st, col_cursor_, break_col_styles_, &velmora_model::calc::SheetPage::col_breaks);
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = col_widths_.find(std::string(*st)); it != col_widths_.end()) {
@@ -789,6 +803,15 @@ class ContentPass {
     }
   }
 
+  // A row or column whose style breaks the page before it starts a new printed page; only the
+  // first of a repeated run is kept.
+  void manual_break(std::string_view style, std::uint64_t at, const std::unordered_set<std::string>& breaking,
+                    std::vector<std::uint32_t> velmora_model::calc::SheetPage::*lines) {
+    if (at == 0 || at > kLastIndex || !breaking.contains(std::string(style))) return;
+    if (!sheet_->page) sheet_->page.emplace();
+    ((*sheet_->page).*lines).push_back(static_cast<std::uint32_t>(at));
+  }
+
   bool start_row(const Tag& tag, bool empty) {
     static constexpr std::array<std::string_view, 4> kNames = {"number-rows-repeated", "visibility", "style-name",
                                                                 "default-cell-style-name"};
@@ -798,6 +821,7 @@ class ContentPass {
       hidden_rows_.add_run(row_cursor_, std::min(repeat, kMaxRowRepeat));
     }
     outline(sheet_->row_outline, row_cursor_, std::min(repeat, kMaxRowRepeat), row_group_depth_);
+    if (auto st = a.get(2)) manual_break(*st, row_cursor_, break_row_styles_, &velmora_model::calc::SheetPage::row_breaks);
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = row_heights_.find(std::string(*st)); it != row_heights_.end()) {
@@ -1280,6 +1304,7 @@ class ContentPass {
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
   std::unordered_set<std::string> fitted_row_styles_;
+  std::unordered_set<std::string> break_row_styles_, break_col_styles_;  // styles breaking the page
   std::unordered_map<std::string, DataValidationRule> validations_;
   // The validation being read, its name and the message its paragraphs go to.
   std::optional<DataValidationRule> validation_;

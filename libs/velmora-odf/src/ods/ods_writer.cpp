@@ -270,7 +270,20 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     table_styles_.push_back({name, coloured ? s.tab_color : std::nullopt, s.state.has_value(), std::move(master)});
   }
   if (s.page && s.page->print_area) {
-    if (std::string ranges = detail::print_range_to_ods(s.name, *s.page->print_area); !ranges.empty()) {
+    // The blocks of the area as a list of ranges; one that cannot be written leaves out the list.
+    std::string ranges;
+    const std::string_view area = *s.page->print_area;
+    for (std::size_t from = 0; from <= area.size();) {
+      const std::size_t comma = std::min(area.find(',', from), area.size());
+      const std::string one = detail::print_range_to_ods(s.name, area.substr(from, comma - from));
+      if (one.empty()) {
+        ranges.clear();
+        break;
+      }
+      ranges += (ranges.empty() ? "" : " ") + one;
+      from = comma + 1;
+    }
+    if (!ranges.empty()) {
       tables_ += " table:print-ranges=\"" + xml_escape(ranges) + "\"";
     }
   }

@@ -80,10 +80,14 @@ bool read_page_or_link(Sheet& sheet, const Tag& tag, std::string_view name) {
     page.margins = m;
   } else {
     page.landscape = get_attr(tag, "orientation").value_or("") == "landscape";
-    page.paper_size = u32_attr(tag, "paperSize");
+    // Left out, the paper is the format's default, Letter, as the other spreadsheets print it.
+    page.paper_size = u32_attr(tag, "paperSize").value_or(1);
     if (const auto scale = u32_attr(tag, "scale"); scale && *scale != 100) page.scale = scale;
     page.fit_width = u32_attr(tag, "fitToWidth").value_or(1);
     page.fit_height = u32_attr(tag, "fitToHeight").value_or(1);
+    page.over_then_down = get_attr(tag, "pageOrder").value_or("") == "overThenDown";
+    const auto own_number = get_attr(tag, "useFirstPageNumber");
+    if (own_number && (*own_number == "1" || *own_number == "true")) page.first_page_number = u32_attr(tag, "firstPageNumber");
   }
   if (page != SheetPage{}) sheet.page = std::move(page);
   return true;
@@ -118,7 +122,18 @@ void resolve_links(Sheet& sheet, const rels::RelationshipMap* rels) {
 void apply_print_names(Sheet& sheet, std::string_view area, std::string_view titles) {
   if (area.empty() && titles.empty()) return;
   SheetPage page = sheet.page.value_or(SheetPage{});
-  if (!area.empty()) page.print_area = bare_ref(area.substr(0, area.find(',')));
+  if (!area.empty()) {
+    // Every block of the area, "A1:B5,D1:E5".
+    std::string blocks;
+    for (std::size_t from = 0; from <= area.size();) {
+      const std::size_t comma = std::min(area.find(',', from), area.size());
+      if (std::string block = bare_ref(area.substr(from, comma - from)); !block.empty()) {
+        blocks += (blocks.empty() ? "" : ",") + block;
+      }
+      from = comma + 1;
+    }
+    if (!blocks.empty()) page.print_area = std::move(blocks);
+  }
   std::size_t from = 0;
   while (from < titles.size()) {
     std::size_t comma = titles.find(',', from);

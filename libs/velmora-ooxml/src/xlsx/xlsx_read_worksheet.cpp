@@ -693,6 +693,18 @@ class WorksheetReader {
       const auto width = get_attr(tag, "defaultColWidth");
       const auto chars = width ? parse_finite(*width) : std::nullopt;
       if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt);
+    } else if (name == "rowBreaks" || name == "colBreaks") {
+      breaks_ = name == "rowBreaks" ? 1 : 2;
+    } else if (name == "brk" && breaks_) {
+      // A manual break after the line the id numbers from one: the next page starts with the
+      // line of that zero-based number.
+      const auto id = get_attr(tag, "id");
+      const auto n = id ? parse_u32(*id) : std::nullopt;
+      if (n && *n > 0 && flag_attr(tag, "man")) {
+        velmora_model::calc::SheetPage page = sheet_.page.value_or(velmora_model::calc::SheetPage{});
+        (breaks_ == 1 ? page.row_breaks : page.col_breaks).push_back(*n);
+        sheet_.page = std::move(page);
+      }
     } else {
       read_page_or_link(sheet_, tag, name);
     }
@@ -791,6 +803,7 @@ class WorksheetReader {
     else if (name == "rPh") in_phonetic_ = false;
     else if (name == "c" && in_cell_) finish_cell();
     else if (name == "row") in_row_ = false;
+    else if (name == "rowBreaks" || name == "colBreaks") breaks_ = 0;
     else if (band_ && band_of(name) == band_) {
       if (!band_text_.empty()) bands_[band_ - 1] = std::move(band_text_);
       band_text_.clear();
@@ -1047,6 +1060,7 @@ class WorksheetReader {
   std::set<std::uint32_t> hidden_rows_, hidden_cols_, collapsed_rows_, collapsed_cols_, fitted_rows_;
   bool columns_styled_ = false;
   std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
+  int breaks_ = 0;  // inside the row (1) or column (2) breaks
   bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;
   // Inside a page band (band_of), its text so far, the bands read and whether even pages and
   // the first page have their own.

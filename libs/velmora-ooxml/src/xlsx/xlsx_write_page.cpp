@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_write_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "velmora/zipxml/xml_utils.h"
@@ -137,8 +138,15 @@ std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t ind
   const std::string scope = "\" localSheetId=\"" + std::to_string(index) + "\">";
   std::string out;
   if (page.print_area && !page.print_area->empty()) {
-    out += "<definedName name=\"_xlnm.Print_Area" + scope + xml_escape(absolute_on(sheet.name, *page.print_area)) +
-           "</definedName>";
+    // Each block of the area on the sheet.
+    std::string blocks;
+    const std::string_view area = *page.print_area;
+    for (std::size_t from = 0; from <= area.size();) {
+      const std::size_t comma = std::min(area.find(',', from), area.size());
+      blocks += (blocks.empty() ? "" : ",") + absolute_on(sheet.name, area.substr(from, comma - from));
+      from = comma + 1;
+    }
+    out += "<definedName name=\"_xlnm.Print_Area" + scope + xml_escape(blocks) + "</definedName>";
   }
   std::string titles;
   if (page.title_cols && !page.title_cols->empty()) titles = absolute_on(sheet.name, *page.title_cols);

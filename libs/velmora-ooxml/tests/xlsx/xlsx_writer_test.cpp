@@ -1361,6 +1361,23 @@ TEST(XlsxWriter, LookOfAnotherProgramsFileComesBack) {
                                               "header=\"0.3\" footer=\"0.3\"/></worksheet>");
 }
 
+// A print area of several blocks is written block by block on the sheet and read back whole.
+TEST(XlsxWriter, PrintAreaOfSeveralBlocksComesBack) {
+  Sheet s = Sheet::blank("s", "My sheet");
+  s.cells = {cell(0, 0, CellValue::from_text("a"))};
+  SheetPage page;
+  page.print_area = "A1:B5,D8:E12";
+  s.page = page;
+  const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/workbook.xml")
+                .find(">&apos;My sheet&apos;!$A$1:$B$5,&apos;My sheet&apos;!$D$8:$E$12</definedName>"),
+            std::string::npos);
+  const auto read = read_xlsx(bytes);
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  ASSERT_TRUE(read->sheets[0].page);
+  EXPECT_EQ(read->sheets[0].page->print_area, "A1:B5,D8:E12");
+}
+
 // Every horizontal and vertical alignment is written under its own name and read back as it was.
 TEST(XlsxWriter, EveryAlignmentComesBack) {
   const struct {

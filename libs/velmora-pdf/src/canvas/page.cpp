@@ -289,4 +289,28 @@ void PdfPage::add_link(std::string_view uri, double x, double y, double w, doubl
   links_.push_back(std::move(link));
 }
 
+void PdfPage::place_on(double width, double height, double scale, double x, double y) {
+  // Drawn user space (x', h - y') goes to (x + s x', H - y - s (h - y')).
+  const double ty = height - y - scale * height_;
+  std::string placed = "q ";
+  append_fixed_list(placed, 4, scale, 0.0, 0.0, scale, x, ty);
+  placed.append(" cm\n");
+  for (FontUse& use : font_uses_) {
+    for (auto& wide : use.wide) wide.first += placed.size();
+  }
+  placed.append(content_).append("Q\n");
+  content_ = std::move(placed);
+  for (PdfLinkAnnotation& link : links_) {
+    link.x1 = x + scale * link.x1;
+    link.x2 = x + scale * link.x2;
+    link.y1 = ty + scale * link.y1;
+    link.y2 = ty + scale * link.y2;
+  }
+  width_ = width;
+  height_ = height;
+  // Colours set inside are forgotten after the Q.
+  last_fill_ = {};
+  last_stroke_ = {};
+}
+
 }  // namespace velmora_pdf::canvas

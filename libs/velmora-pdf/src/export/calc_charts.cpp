@@ -127,35 +127,39 @@ void draw_pie(PdfPage& page, const std::vector<Point>& points, double y, double 
 }
 
 // The series' names in their colours at the chart's top right, where there is more than one.
-void draw_legend(PdfPage& page, const std::vector<std::string>& names, double top) {
+// The legend at the chart box's right end, 146 points in from the edge at `right`.
+void draw_legend(PdfPage& page, const std::vector<std::string>& names, double top, double right) {
   if (names.size() < 2) return;
   for (std::size_t s = 0; s < names.size(); ++s) {
     const double yl = top - 4 + 12.0 * static_cast<double>(s);
     fill_hex(page, kPalette[s % 6]);
-    page.fill_rect(660, yl - 7, 8, 8);
+    page.fill_rect(right - 145.89, yl - 7, 8, 8);
     page.set_fill_rgb(0.20, 0.28, 0.36);
-    page.draw_text("F1", first_chars(names[s], 20), 8, 672, yl);
+    page.draw_text("F1", first_chars(names[s], 20), 8, right - 133.89, yl);
   }
 }
 
 }  // namespace
 
 void draw_sheet_charts(const calc::Sheet& sheet, const CellIndex& cells, canvas::PdfBuilder& builder,
-                       canvas::PdfPage& page, double& y) {
+                       canvas::PdfPage& page, double& y, double bottom) {
+  // As wide as the page's room between its 36-point edges.
+  const double width = page.width() - 72;
   for (const auto& chart : sheet.charts) {
     const Series series = chart_series(chart, sheet, cells);
     const std::vector<Point>& points = series.points;
     if (points.empty()) continue;
     y += 14;
-    if (y + 186 > kCalcBottom) {
+    if (y + 186 > bottom) {
+      const double w = page.width(), h = page.height();
       builder.push_page(std::move(page));
-      page = PdfPage(kCalcPageW, kCalcPageH);
+      page = PdfPage(w, h);
       y = 36;
     }
     page.set_fill_rgb(0.98, 0.99, 1.00);
-    page.fill_rect(36, y, 769.89, 186);
+    page.fill_rect(36, y, width, 186);
     page.set_stroke_rgb(0.82, 0.87, 0.92);
-    page.stroke_rect(36, y, 769.89, 186, 0.8);
+    page.stroke_rect(36, y, width, 186, 0.8);
     const std::string_view title = velmora_json::trim_unicode_whitespace(chart.title);
     page.set_fill_rgb(0.06, 0.16, 0.28);
     page.draw_text("F2", title.empty() ? "Chart" : title, 11, 50, y + 18);
@@ -175,9 +179,9 @@ void draw_sheet_charts(const calc::Sheet& sheet, const CellIndex& cells, canvas:
       continue;
     }
     page.set_stroke_rgb(0.75, 0.80, 0.86);
-    page.stroke_line(64, base, 777.89, base, 0.7);
-    draw_legend(page, series.names, top);
-    const double slot = 713.89 / static_cast<double>(n);
+    page.stroke_line(64, base, 8 + width, base, 0.7);
+    draw_legend(page, series.names, top, 36 + width);
+    const double slot = (width - 56) / static_cast<double>(n);
     if (chart.kind == calc::ChartKind::Bar) {
       const double bar = std::min(0.58 * slot / static_cast<double>(k), 46.0);
       const double group = bar * static_cast<double>(k);
@@ -195,7 +199,7 @@ void draw_sheet_charts(const calc::Sheet& sheet, const CellIndex& cells, canvas:
       continue;
     }
     auto x_of = [&](std::size_t i) {
-      return 64 + 713.89 * static_cast<double>(i) / static_cast<double>(std::max<std::size_t>(n - 1, 1));
+      return 64 + (width - 56) * static_cast<double>(i) / static_cast<double>(std::max<std::size_t>(n - 1, 1));
     };
     for (std::size_t s = 0; s < k; ++s) {
       std::vector<canvas::PdfPoint> xy;

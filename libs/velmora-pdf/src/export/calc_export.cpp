@@ -156,10 +156,6 @@ double baseline(calc::CellVAlign align, double y, double h) {
   return y + h - 6;
 }
 
-// Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
-// below, columns that do not fit the width go to further bands of pages (all rows of the first
-// columns that fit, then all rows of the next), each page heading the letters of its band.
-// Columns are as wide as on the grid; one wider than the page is cut to it.
 // Removes from the sorted `lines` every one `hidden` names.
 void leave_out(std::vector<std::uint32_t>& lines, std::vector<std::uint32_t> hidden) {
   if (hidden.empty()) return;
@@ -167,10 +163,56 @@ void leave_out(std::vector<std::uint32_t>& lines, std::vector<std::uint32_t> hid
   std::erase_if(lines, [&](std::uint32_t l) { return std::binary_search(hidden.begin(), hidden.end(), l); });
 }
 
+// The paper a sheet prints on and its margins, in points; a sheet without a page setup prints
+// on A4 landscape inside 36-point edges.
+struct Frame {
+  double width = kCalcPageW;
+  double height = kCalcPageH;
+  double left = 36, top = 36, right = 36, bottom = 36;
+};
+
+// Portrait sizes in points by the xlsx paper number; others print on A4.
+struct Paper {
+  std::uint32_t number;
+  double width, height;
+};
+constexpr Paper kPapers[] = {{1, 612, 792},         {3, 792, 1224},          {5, 612, 1008},
+                             {7, 522, 756},         {8, 841.89, 1190.55},    {9, 595.28, 841.89},
+                             {11, 419.53, 595.28},  {12, 728.5, 1031.81},    {13, 515.91, 728.5}};
+
+Frame frame_of(const calc::Sheet& sheet) {
+  Frame f;
+  if (!sheet.page) return f;
+  const calc::SheetPage& page = *sheet.page;
+  f.width = 595.28;
+  f.height = 841.89;
+  for (const Paper& p : kPapers) {
+    if (page.paper_size && *page.paper_size == p.number) f.width = p.width, f.height = p.height;
+  }
+  if (page.landscape) std::swap(f.width, f.height);
+  const calc::SheetMargins m = page.margins.value_or(calc::SheetMargins{});
+  const auto points = [](double inches, double fallback) {
+    return std::isfinite(inches) && inches >= 0 && inches < 100 ? inches * 72 : fallback * 72;
+  };
+  f.left = points(m.left, 0.7);
+  f.right = points(m.right, 0.7);
+  f.top = points(m.top, 0.75);
+  f.bottom = points(m.bottom, 0.75);
+  // Margins that leave less than an inch of paper print as the default ones.
+  if (f.width - f.left - f.right < 72) f.left = f.right = 0.7 * 72;
+  if (f.height - f.top - f.bottom < 72) f.top = f.bottom = 0.75 * 72;
+  return f;
+}
+
+// Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
+// below, columns that do not fit the width go to further pages, each page heading the letters
+// of its columns; columns are as wide as on the grid, one wider than the page cut to it. The
+// page is laid out at its printed size divided by the scale and drawn
+// scaled onto the paper the page setup names, inside its margins.
 class SheetPrinter {
  public:
   SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
-      : sheet_(sheet), locale_(locale), builder_(builder), cells_(detail::index_cells(sheet)) {
+      : sheet_(sheet), locale_(locale), builder_(builder), cells_(detail::index_cells(sheet)), frame_(frame_of(sheet)) {
     std::uint32_t max_row = 0, max_col = 0;
     for (const auto& cell : sheet.cells) {
       max_row = std::max(max_row, cell.row);
@@ -179,28 +221,41 @@ class SheetPrinter {
     cols_ = sheet.cells.empty() ? 1 : max_col + 1;
     rows_ = sheet.cells.empty() ? 1 : max_row + 1;
     calc::PrintedLines lines = calc::printed_lines(sheet.cells);
-    row_list_ = std::move(lines.rows);
-    col_list_ = std::move(lines.cols);
-    // A print area keeps only its own rows and columns, as the other spreadsheets print it.
+    // Hidden rows and columns are not printed, as in the other spreadsheets.
+    leave_out(lines.rows, sheet.hidden_rows);
+    leave_out(lines.cols, sheet.hidden_cols);
+    // A print area keeps only its own rows and columns, as the other spreadsheets print it; each
+    // of its blocks on pages of its own.
     if (sheet.page && sheet.page->print_area) {
-      const auto keep = [](std::vector<std::uint32_t>& lines, std::uint32_t first, std::uint32_t last) {
+      const auto keep = [](std::vector<std::uint32_t> lines, std::uint32_t first, std::uint32_t last) {
         std::erase_if(lines, [&](std::uint32_t l) { return l < first || l > last; });
+        return lines;
       };
-      const std::string_view text = *sheet.page->print_area;
-      if (const auto area = calc::parse_cell_range(text)) {
-        keep(row_list_, area->start_row, area->end_row);
-        keep(col_list_, area->start_col, area->end_col);
-      } else if (const auto rows = whole_lines(text, true)) {
-        keep(row_list_, rows->first, rows->second);
-      } else if (const auto cols = whole_lines(text, false)) {
-        keep(col_list_, cols->first, cols->second);
+      const std::string_view area = *sheet.page->print_area;
+      for (std::size_t from = 0; from <= area.size();) {
+        const std::size_t comma = std::min(area.find(',', from), area.size());
+        const std::string_view text = velmora_json::trim_unicode_whitespace(area.substr(from, comma - from));
+        from = comma + 1;
+        if (const auto block = calc::parse_cell_range(text)) {
+          blocks_.push_back({keep(lines.rows, block->start_row, block->end_row), keep(lines.cols, block->start_col, block->end_col)});
+        } else if (const auto rows = whole_lines(text, true)) {
+          blocks_.push_back({keep(lines.rows, rows->first, rows->second), lines.cols});
+        } else if (const auto cols = whole_lines(text, false)) {
+          blocks_.push_back({lines.rows, keep(lines.cols, cols->first, cols->second)});
+        }
       }
     }
-    // Hidden rows and columns are not printed, as in the other spreadsheets.
-    leave_out(row_list_, sheet.hidden_rows);
-    leave_out(col_list_, sheet.hidden_cols);
+    if (blocks_.empty()) blocks_.push_back({std::move(lines.rows), std::move(lines.cols)});
+    row_list_ = blocks_.front().rows;
     if (sheet.page && sheet.page->title_rows) title_rows_ = title_lines(*sheet.page->title_rows, true, sheet.hidden_rows);
     if (sheet.page && sheet.page->title_cols) title_cols_ = title_lines(*sheet.page->title_cols, false, sheet.hidden_cols);
+    if (sheet.page) {
+      grid_ = sheet.page->print_grid;
+      row_breaks_ = sheet.page->row_breaks;
+      col_breaks_ = sheet.page->col_breaks;
+      std::sort(row_breaks_.begin(), row_breaks_.end());
+      std::sort(col_breaks_.begin(), col_breaks_.end());
+    }
     // Only ranges that reach the printed grid can shape or colour a printed cell; keeping
     // their order keeps "the first one wins".
     auto on_grid = [&](const calc::MergedRange& r) {
@@ -213,58 +268,53 @@ class SheetPrinter {
       if (on_grid(rule.range)) rules_.push_back(&rule);
     }
     if (!sheet.row_runs.empty()) row_stretches_ = calc::row_run_stretches(sheet, rows_);
+    set_scale(1);
+    if (sheet.page && sheet.page->fit_to_page) {
+      fit(sheet.page->fit_width, sheet.page->fit_height);
+    } else if (sheet.page && sheet.page->scale) {
+      set_scale(std::clamp(*sheet.page->scale, 10U, 400U) / 100.0);
+    }
+    page_ = PdfPage(page_w_, page_h_);
   }
 
   void print() {
     const std::string_view name = velmora_json::trim_unicode_whitespace(sheet_.name);
     if (!name.empty()) builder_.push_bookmark({std::string(name), builder_.page_count()});
+    const std::size_t first_page = builder_.page_count();
     page_.set_fill_rgb(0.05, 0.30, 0.42);
     page_.draw_text("F2", sheet_.name, 14, 36, 50);
     double y = 0;
-    for (std::size_t first = 0, next = 0; first < col_list_.size(); first = next) {
-        band_.clear();
-        band_x_.clear();
-        band_w_.clear();
-        double x = 68;
-        // The title columns lead every band that starts right of them, in up to half its width.
-        if (!title_cols_.empty() && col_list_[first] > title_cols_.back()) {
-          for (const std::uint32_t t : title_cols_) {
-            const double w = col_width(t);
-            if (x + w > 68 + kBandWidth / 2) break;
-            band_.push_back(t);
-            band_x_.push_back(x);
-            band_w_.push_back(w);
-            x += w;
+    bool opening = true;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const Block& block = blocks_[b];
+      if (block.cols.empty()) continue;
+      row_list_ = block.rows;
+      const auto bands = bands_of(block.cols);
+      const auto chunks = chunks_of(block.rows, opening);
+      const bool across = sheet_.page && sheet_.page->over_then_down;
+      const std::size_t outer = across ? chunks.size() : bands.size(), inner = across ? bands.size() : chunks.size();
+      for (std::size_t i = 0; i < outer; ++i) {
+        for (std::size_t j = 0; j < inner; ++j) {
+          if (!opening) next_page();
+          const auto band = bands[across ? j : i];
+          const auto chunk = chunks[across ? i : j];
+          set_band(block.cols, band.first, band.second);
+          header_row(opening ? 62 : 36);
+          y = opening ? 81 : 55;
+          opening = false;
+          if (chunk.first < chunk.second) repeat_titles(block.rows[chunk.first], y);
+          for (std::size_t k = chunk.first; k < chunk.second; ++k) {
+            const double h = row_height(block.rows[k]);
+            row(block.rows[k], y, h);
+            y += h;
           }
+          drawn_.push_back({builder_.page_count(), band_x_.empty() ? 68 : band_x_.back() + band_w_.back(), y});
         }
-        for (next = first; next < col_list_.size(); ++next) {
-          const double w = col_width(col_list_[next]);
-          if (next > first && x + w > 68 + kBandWidth) break;
-          band_.push_back(col_list_[next]);
-          band_x_.push_back(x);
-          band_w_.push_back(w);
-          x += w;
-        }
-      if (first > 0) next_page();
-      header_row(first == 0 ? 62 : 36);
-      y = first == 0 ? 81 : 55;
-      bool page_top = true;
-      for (const std::uint32_t r : row_list_) {
-        const double h = row_height(r);
-        if (y + h > kCalcBottom) {
-          next_page();
-          header_row(36);
-          y = 55;
-          page_top = true;
-        }
-        if (page_top) repeat_titles(r, y);
-        page_top = false;
-        row(r, y, h);
-        y += h;
       }
     }
-    detail::draw_sheet_charts(sheet_, cells_, builder_, page_, y);
+    detail::draw_sheet_charts(sheet_, cells_, builder_, page_, y, bottom_);
     builder_.push_page(std::move(page_));
+    if (sheet_.page) place(first_page);
   }
 
  private:
@@ -308,7 +358,7 @@ class SheetPrinter {
     if (title_rows_.empty() || next_row <= title_rows_.back()) return;
     double h = 0;
     for (const std::uint32_t t : title_rows_) h += row_height(t);
-    if (y + h + kRowH > kCalcBottom) return;
+    if (y + h + kRowH > bottom_) return;
     for (const std::uint32_t t : title_rows_) {
       row(t, y, row_height(t));
       y += row_height(t);
@@ -317,13 +367,155 @@ class SheetPrinter {
 
   void next_page() {
     builder_.push_page(std::move(page_));
-    page_ = PdfPage(kCalcPageW, kCalcPageH);
+    page_ = PdfPage(page_w_, page_h_);
+  }
+
+  // The page laid out for a scale: as wide and high as the paper's room inside its margins
+  // divided by it, with 36-point edges around.
+  void set_scale(double s) {
+    scale_ = s;
+    page_w_ = 72 + (frame_.width - frame_.left - frame_.right) / s;
+    page_h_ = 72 + (frame_.height - frame_.top - frame_.bottom) / s;
+    band_width_ = page_w_ - 72 - 32;
+    bottom_ = page_h_ - 36;
+  }
+
+  // The largest scale, at most 100%, at which every block takes no more than `wide` pages
+  // across and `tall` down (0: any number), as the other spreadsheets fit a sheet; 10% at least.
+  void fit(std::uint32_t wide, std::uint32_t tall) {
+    const auto fits = [&] {
+      for (const Block& block : blocks_) {
+        if (block.cols.empty()) continue;
+        if (wide > 0 && bands_of(block.cols).size() > wide) return false;
+        if (tall > 0 && chunks_of(block.rows, &block == &blocks_.front()).size() > tall) return false;
+      }
+      return true;
+    };
+    // A first guess from the total width and height, then down in small steps.
+    double s = 1;
+    for (const Block& block : blocks_) {
+      double w = 32, h = 45;
+      for (const std::uint32_t c : block.cols) w += col_width(c);
+      for (const std::uint32_t r : block.rows) h += row_height(r);
+      if (wide > 0) s = std::min(s, wide * (frame_.width - frame_.left - frame_.right) / (w + 32.0 * (wide - 1)));
+      if (tall > 0) s = std::min(s, tall * (frame_.height - frame_.top - frame_.bottom) / (h + 19.0 * (tall - 1)));
+    }
+    s = std::clamp(s, 0.1, 1.0);
+    set_scale(s);
+    while (s > 0.1 && !fits()) {
+      s = std::max(0.1, s * 0.98);
+      set_scale(s);
+    }
+  }
+
+  // Whether a manual break falls after line `before` up to `line`.
+  static bool broken(const std::vector<std::uint32_t>& breaks, std::uint32_t before, std::uint32_t line) {
+    const auto it = std::upper_bound(breaks.begin(), breaks.end(), before);
+    return it != breaks.end() && *it <= line;
+  }
+
+  // The width the title columns take at the left of a band starting with column `first`.
+  double title_cols_width(std::uint32_t first) const {
+    double x = 0;
+    if (title_cols_.empty() || first <= title_cols_.back()) return 0;
+    for (const std::uint32_t t : title_cols_) {
+      const double w = col_width(t);
+      if (x + w > band_width_ / 2) break;
+      x += w;
+    }
+    return x;
+  }
+
+  // The columns of each run of pages across, as index ranges of `cols`: as many as the width
+  // holds (the first always), a manual break starting a new run.
+  std::vector<std::pair<std::size_t, std::size_t>> bands_of(const std::vector<std::uint32_t>& cols) const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t first = 0, next = 0; first < cols.size(); first = next) {
+      double x = 68 + title_cols_width(cols[first]);
+      for (next = first; next < cols.size(); ++next) {
+        const double w = col_width(cols[next]);
+        if (next > first && (x + w > 68 + band_width_ || broken(col_breaks_, cols[next - 1], cols[next]))) break;
+        x += w;
+      }
+      out.emplace_back(first, next);
+    }
+    return out;
+  }
+
+  // The rows of each page down, as index ranges of `rows`; the opening page holds the title.
+  std::vector<std::pair<std::size_t, std::size_t>> chunks_of(const std::vector<std::uint32_t>& rows, bool opening) const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    double y = opening ? 81 : 55;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const double h = row_height(rows[i]);
+      if (i > start && (y + h > bottom_ || broken(row_breaks_, rows[i - 1], rows[i]))) {
+        out.emplace_back(start, i);
+        start = i;
+        y = 55;
+      }
+      if (i == start) y += titles_height(rows[i], y);
+      y += h;
+    }
+    out.emplace_back(start, rows.size());
+    return out;
+  }
+
+  // The height of the title rows over a page starting with `next_row` from y, 0 where they are
+  // not printed there.
+  double titles_height(std::uint32_t next_row, double y) const {
+    if (title_rows_.empty() || next_row <= title_rows_.back()) return 0;
+    double h = 0;
+    for (const std::uint32_t t : title_rows_) h += row_height(t);
+    return y + h + kRowH > bottom_ ? 0 : h;
+  }
+
+  // The columns cols[first..next) on the page, led by the title columns that fit half its width
+  // where they start right of them.
+  void set_band(const std::vector<std::uint32_t>& cols, std::size_t first, std::size_t next) {
+    band_.clear();
+    band_x_.clear();
+    band_w_.clear();
+    double x = 68;
+    if (!title_cols_.empty() && first < cols.size() && cols[first] > title_cols_.back()) {
+      for (const std::uint32_t t : title_cols_) {
+        const double w = col_width(t);
+        if (x + w > 68 + band_width_ / 2) break;
+        band_.push_back(t);
+        band_x_.push_back(x);
+        band_w_.push_back(w);
+        x += w;
+      }
+    }
+    for (std::size_t k = first; k < next; ++k) {
+      const double w = col_width(cols[k]);
+      band_.push_back(cols[k]);
+      band_x_.push_back(x);
+      band_w_.push_back(w);
+      x += w;
+    }
+  }
+
+  // The sheet's pages from `first` on put on their paper, inside the margins, the grid centred
+  // where the setup says.
+  void place(std::size_t first) {
+    const double room_w = frame_.width - frame_.left - frame_.right, room_h = frame_.height - frame_.top - frame_.bottom;
+    std::size_t d = 0;
+    for (std::size_t i = first; i < builder_.page_count(); ++i) {
+      double x = frame_.left - 36 * scale_, y = frame_.top - 36 * scale_;
+      while (d < drawn_.size() && drawn_[d].page < i) ++d;
+      if (d < drawn_.size() && drawn_[d].page == i) {
+        if (sheet_.page->center_across) x += std::max(0.0, (room_w - scale_ * (drawn_[d].right - 36)) / 2);
+        if (sheet_.page->center_down) y += std::max(0.0, (room_h - scale_ * (drawn_[d].bottom - 36)) / 2);
+      }
+      builder_.page_at(i).place_on(frame_.width, frame_.height, scale_, x, y);
+    }
   }
 
   double col_width(std::uint32_t c) const {
     const auto it = sheet_.col_widths.find(c);
     const double px = it != sheet_.col_widths.end() && std::isfinite(it->second) && it->second > 0 ? it->second : kDefaultColPx;
-    return std::min(kBandWidth, px * kPointsPerGridPx);
+    return std::min(band_width_, px * kPointsPerGridPx);
   }
   double col_x(std::size_t k) const { return band_x_[k]; }
 
@@ -331,7 +523,7 @@ class SheetPrinter {
   double row_height(std::uint32_t r) const {
     const auto it = sheet_.row_heights.find(r);
     if (it == sheet_.row_heights.end() || !std::isfinite(it->second) || it->second <= 0) return kRowH;
-    return std::min(kCalcBottom - 55, it->second * (kRowH / kDefaultRowPx));
+    return std::min(bottom_ - 55, it->second * (kRowH / kDefaultRowPx));
   }
 
   // The printed height of rows first..last: over left-out rows only the printed ones count; past
@@ -417,7 +609,7 @@ class SheetPrinter {
       page_.fill_rect(x, y, w, h);
     }
     const std::optional<calc::CellBorders> lines = style ? style->borders : std::nullopt;
-    page_.stroke_rect(x, y, w, h, !lines && style && style->border_all ? 0.9 : 0.5);
+    grid_box(x, y, w, h, !lines && style && style->border_all);
     if (lines) draw_lines(*lines, x, y, w, h);
   }
 
@@ -482,7 +674,7 @@ class SheetPrinter {
         if ((*rule->borders).*side) (*lines).*side = (*rule->borders).*side;
       }
     }
-    page_.stroke_rect(x, y, w, h, !lines && style && style->border_all ? 0.9 : 0.5);
+    grid_box(x, y, w, h, !lines && style && style->border_all);
     if (lines) draw_lines(*lines, x, y, w, h);
 
     // What the rule names wins over the cell's own, a flag it sets to false too.
@@ -581,6 +773,11 @@ class SheetPrinter {
     }
   }
 
+  // A cell's box: the frame of the border toggle, or the grid's line where the grid prints.
+  void grid_box(double x, double y, double w, double h, bool framed) {
+    if (framed || grid_) page_.stroke_rect(x, y, w, h, framed ? 0.9 : 0.5);
+  }
+
   // The thin frame of the border toggle, as the files give it.
   static calc::CellBorders frame_lines() {
     const calc::BorderLine thin{"thin", "#94A3B8"};
@@ -622,11 +819,27 @@ class SheetPrinter {
   std::vector<calc::RowStretch> row_stretches_;
   std::unordered_map<std::uint32_t, const calc::CellStyle*> col_styles_;
   number_format::NumberFormatCache formats_;
+  Frame frame_;
+  double scale_ = 1, page_w_ = kCalcPageW, page_h_ = kCalcPageH, band_width_ = kBandWidth, bottom_ = kCalcBottom;
   PdfPage page_{kCalcPageW, kCalcPageH};
+  // The print area's blocks, each its rows and columns to print.
+  struct Block {
+    std::vector<std::uint32_t> rows, cols;
+  };
+  std::vector<Block> blocks_;
+  // The grid's lines are printed (always without a page setup); the rows and columns that begin
+  // a page by a manual break, ordered.
+  bool grid_ = true;
+  std::vector<std::uint32_t> row_breaks_, col_breaks_;
+  // Each page of the grid drawn: its index and the right and bottom edges of what it shows.
+  struct Drawn {
+    std::size_t page;
+    double right, bottom;
+  };
+  std::vector<Drawn> drawn_;
   std::uint32_t cols_ = 1;
   std::uint32_t rows_ = 1;
   std::vector<std::uint32_t> row_list_;
-  std::vector<std::uint32_t> col_list_;
   std::vector<std::uint32_t> title_rows_;  // printed over every page that starts below them
   std::vector<std::uint32_t> title_cols_;  // and left of every band that starts right of them
   std::vector<std::uint32_t> band_;  // the columns of the pages being printed
@@ -681,17 +894,26 @@ std::array<std::string, 3> band_parts(std::string_view codes, std::size_t page, 
 }
 
 // The sheet's header over and footer under each of its pages, first..end of the document's
-// pages, numbered through the whole document as the other spreadsheets number a printed workbook.
-void draw_bands(const calc::Sheet& sheet, canvas::PdfBuilder& builder, std::size_t first, std::size_t end) {
+// pages, numbered from `number` on; a printed workbook numbers on through its sheets, as the
+// other spreadsheets do, where a sheet does not set its first number.
+void draw_bands(const calc::Sheet& sheet, canvas::PdfBuilder& builder, std::size_t first, std::size_t end,
+                std::uint64_t number) {
   if (!sheet.page) return;
   const calc::SheetPage& setup = *sheet.page;
   const std::size_t pages = builder.page_count();
-  for (std::size_t i = first; i < end; ++i) {
-    const std::size_t number = i + 1;
-    for (const bool top : {true, false}) {
-      const std::optional<std::string>& odd = top ? setup.header : setup.footer;
-      const std::optional<std::string>& even = top ? setup.even_header : setup.even_footer;
-      const std::optional<std::string>& opening = top ? setup.first_header : setup.first_footer;
+  // The bands stand at the header and footer margins, between the left and right ones.
+  const calc::SheetMargins m = setup.margins.value_or(calc::SheetMargins{});
+  const auto inset = [](double inches, double fallback) {
+    return std::isfinite(inches) && inches >= 0 && inches < 10 ? inches * 72 : fallback;
+  };
+  const bool own = setup.margins.has_value();
+  const double top = own ? inset(m.header, 13) + 9 : 22, foot = own ? inset(m.footer, 9) + 3 : 12;
+  const double left = own ? inset(m.left, 36) : 36, right = own ? inset(m.right, 36) : 36;
+  for (std::size_t i = first; i < end; ++i, ++number) {
+    for (const bool at_top : {true, false}) {
+      const std::optional<std::string>& odd = at_top ? setup.header : setup.footer;
+      const std::optional<std::string>& even = at_top ? setup.even_header : setup.even_footer;
+      const std::optional<std::string>& opening = at_top ? setup.first_header : setup.first_footer;
       const std::optional<std::string>& codes = i == first && opening ? opening : number % 2 == 0 && even ? even : odd;
       if (!codes || codes->empty()) continue;
       PdfPage& page = builder.page_at(i);
@@ -705,11 +927,11 @@ void draw_bands(const calc::Sheet& sheet, canvas::PdfBuilder& builder, std::size
           from = nl + 1;
         }
         // Headers run down from the top edge, footers end at the bottom one.
-        double y = top ? 22 : kCalcPageH - 12 - 10.5 * static_cast<double>(lines.size() - 1);
+        double y = at_top ? top : page.height() - foot - 10.5 * static_cast<double>(lines.size() - 1);
         for (std::string_view line : lines) {
           const std::string text(velmora_json::trim_unicode_whitespace(line));
           const double w = canvas::text_advance_width(text, "F1", 9);
-          const double x = k == 0 ? 36 : k == 1 ? (kCalcPageW - w) / 2 : kCalcPageW - 36 - w;
+          const double x = k == 0 ? left : k == 1 ? (page.width() - w) / 2 : page.width() - right - w;
           if (!text.empty()) page.draw_text("F1", text, 9, x, y);
           y += 10.5;
         }
@@ -731,9 +953,13 @@ std::string export_calc_to_pdf(const velmora_model::calc::Workbook& workbook) {
     firsts.emplace_back(&sheet, builder.page_count());
     SheetPrinter(sheet, copy.formula_locale, builder).print();
   }
+  std::uint64_t number = 1;
   for (std::size_t s = 0; s < firsts.size(); ++s) {
     const std::size_t end = s + 1 < firsts.size() ? firsts[s + 1].second : builder.page_count();
-    draw_bands(*firsts[s].first, builder, firsts[s].second, end);
+    const calc::Sheet& sheet = *firsts[s].first;
+    if (sheet.page && sheet.page->first_page_number) number = *sheet.page->first_page_number;
+    draw_bands(sheet, builder, firsts[s].second, end, number);
+    number += end - firsts[s].second;
   }
   return std::move(builder).build();
 }

@@ -1,4 +1,4 @@
-// Shared pieces of the spreadsheet export: the fixed A4-landscape grid and the chart drawing.
+// Shared pieces of the spreadsheet export: the default A4-landscape page and the chart drawing.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,9 @@ inline constexpr double kCalcBottom = 559.28;
 using CellIndex = std::map<std::pair<std::uint32_t, std::uint32_t>, const calc::CellEntry*>;
 CellIndex index_cells(const calc::Sheet& sheet);
 
-// Draws the sheet's charts below y, turning pages as they need room; y ends below the last.
+// Draws the sheet's charts below y, across the page's width inside 36-point edges, turning to
+// pages of the same size where they would pass `bottom`; y ends below the last.
 void draw_sheet_charts(const calc::Sheet& sheet, const CellIndex& cells, canvas::PdfBuilder& builder,
-                       canvas::PdfPage& page, double& y);
+                       canvas::PdfPage& page, double& y, double bottom);
 
 }  // namespace velmora_pdf::exports::detail

@@ -146,5 +146,24 @@ TEST(PdfPage, LinksAreFilteredTrimmedAndKeptOnThePage) {
   EXPECT_TRUE(page.content().empty());
 }
 
+// A page laid out at 400 x 200 and put at half size on 300 x 300 paper, its corner at (20, 30):
+// the drawing goes under one transform and the links move with it.
+TEST(PdfPage, APlacedPageScalesItsDrawingAndLinks) {
+  PdfPage page(400, 200);
+  page.set_fill_rgb(1, 0, 0);
+  page.fill_rect(0, 0, 400, 200);
+  page.add_link("https://example.com", 100, 50, 40, 20);
+  page.place_on(300, 300, 0.5, 20, 30);
+  EXPECT_EQ(page.width(), 300);
+  EXPECT_EQ(page.height(), 300);
+  // y = 300 - 30 - 0.5 * 200: the laid-out page's bottom edge.
+  EXPECT_EQ(page.content(), "q 0.5000 0.0000 0.0000 0.5000 20.0000 170.0000 cm\n1.000 0.000 0.000 rg\n0.00 0.00 400.00 200.00 re f\nQ\n");
+  ASSERT_EQ(page.links().size(), 1u);
+  EXPECT_EQ(page.links()[0], (PdfLinkAnnotation{"https://example.com", 70, 235, 90, 245}));
+  // A colour set after the placing is written again: the one inside ended with it.
+  page.set_fill_rgb(1, 0, 0);
+  EXPECT_TRUE(page.content().ends_with("Q\n1.000 0.000 0.000 rg\n"));
+}
+
 }  // namespace
 }  // namespace velmora_pdf::canvas

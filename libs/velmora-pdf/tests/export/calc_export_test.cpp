@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "pdf_inspect.h"
@@ -505,6 +506,124 @@ TEST(ExportCalcToPdf, PrintSettingsThatNameNoLinesKeepEveryCell) {
     const std::string content = pdf.page_content(0);
     for (const char* t : {"(xa) Tj", "(xb) Tj", "(xc) Tj"}) EXPECT_NE(content.find(t), std::string::npos) << content;
   }
+}
+
+// The page setup names the paper and decides which cells each page holds: manual breaks,
+// the page order and the blocks of a print area start pages; a scale or a fit shrinks the grid.
+TEST(ExportCalcToPdf, PageSetupDecidesThePaperAndThePages) {
+  struct Case {
+    const char* name;
+    std::function<void(calc::SheetPage&)> setup;
+    const char* media_box;
+    std::vector<std::vector<std::string>> pages;  // texts each page shows
+  };
+  const Case cases[] = {
+      {"default page", [](calc::SheetPage&) {}, "[0 0 595.28 841.89]", {{"(r1a)", "(r6b)"}}},
+      {"letter landscape", [](calc::SheetPage& p) { p.paper_size = 1, p.landscape = true; }, "[0 0 792.00 612.00]", {{"(r1a)", "(r6b)"}}},
+      {"legal", [](calc::SheetPage& p) { p.paper_size = 5; }, "[0 0 612.00 1008.00]", {{"(r1a)"}}},
+      {"a3", [](calc::SheetPage& p) { p.paper_size = 8; }, "[0 0 841.89 1190.55]", {{"(r1a)"}}},
+      {"unknown paper", [](calc::SheetPage& p) { p.paper_size = 999; }, "[0 0 595.28 841.89]", {{"(r1a)"}}},
+      {"breaks", [](calc::SheetPage& p) { p.row_breaks = {3}; p.col_breaks = {1}; }, "[0 0 595.28 841.89]",
+       {{"(r1a)", "(r3a)"}, {"(r4a)", "(r6a)"}, {"(r1b)", "(r3b)"}, {"(r4b)", "(r6b)"}}},
+      {"across then down", [](calc::SheetPage& p) { p.row_breaks = {3}; p.col_breaks = {1}; p.over_then_down = true; },
+       "[0 0 595.28 841.89]", {{"(r1a)", "(r3a)"}, {"(r1b)", "(r3b)"}, {"(r4a)", "(r6a)"}, {"(r4b)", "(r6b)"}}},
+      // Each block on pages of its own, a break parting the block it falls in.
+      {"blocks", [](calc::SheetPage& p) { p.print_area = "A1:A2, B4:B6"; p.row_breaks = {4}; }, "[0 0 595.28 841.89]",
+       {{"(r1a)", "(r2a)"}, {"(r4b)"}, {"(r5b)", "(r6b)"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<calc::CellEntry> cells;
+    for (std::uint32_t r = 0; r < 6; ++r) {
+      for (std::uint32_t k = 0; k < 2; ++k) {
+        cells.push_back(cell(r, k, calc::CellValue::from_text("r" + std::to_string(r + 1) + (k ? "b" : "a"))));
+      }
+    }
+    calc::Workbook wb = book(std::move(cells));
+    calc::SheetPage page;
+    c.setup(page);
+    wb.sheets[0].page = page;
+    PdfFile pdf = exported(wb);
+    ASSERT_EQ(pdf.pages().size(), c.pages.size());
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+      EXPECT_NE(pdf.object(pdf.pages()[i]).find("/MediaBox " + std::string(c.media_box)), std::string::npos) << pdf.object(pdf.pages()[i]);
+      const std::string content = pdf.page_content(i);
+      for (const std::string& t : c.pages[i]) EXPECT_NE(content.find(t + " Tj"), std::string::npos) << "page " << i + 1 << " " << t;
+    }
+    // Every cell prints once.
+    std::string all;
+    for (std::size_t i = 0; i < c.pages.size(); ++i) all += pdf.page_content(i);
+    for (const char* t : {"(r1a)", "(r6b)"}) {
+      if (std::string(c.name) != "blocks") EXPECT_EQ(count_of(all, t), 1u) << t;
+    }
+  }
+}
+
+// The grid's lines print only where the setup asks for them; a cell's own frame always.
+TEST(ExportCalcToPdf, GridLinesFollowThePrintOption) {
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid);
+    calc::CellEntry framed = cell(0, 1, calc::CellValue::from_text("b"));
+    calc::CellStyle style;
+    style.border_all = true;
+    framed.style = style;
+    calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("a")), framed, cell(1, 0, calc::CellValue::from_text("c"))});
+    calc::SheetPage page;
+    page.print_grid = grid;
+    wb.sheets[0].page = page;
+    const std::string content = PdfFile(export_calc_to_pdf(wb)).page_content(0);
+    // Two row numbers' boxes, and with the grid the three cells and the empty one.
+    EXPECT_EQ(count_of(content, "0.50 w "), grid ? 5u : 2u) << content;
+    EXPECT_EQ(count_of(content, "0.90 w "), 1u);
+  }
+}
+
+// A scale draws the grid smaller or larger on the same paper; a fit shrinks it until the sheet
+// takes the pages it names, and never enlarges it.
+TEST(ExportCalcToPdf, ScaleAndFitShrinkTheGrid) {
+  struct Case {
+    const char* name;
+    std::function<void(calc::SheetPage&)> setup;
+    std::size_t pages;
+    const char* transform;  // the start of the placing transform
+  };
+  const Case cases[] = {
+      {"as it is", [](calc::SheetPage&) {}, 4, "q 1.0000 0.0000 0.0000 1.0000 "},
+      {"half", [](calc::SheetPage& p) { p.scale = 50; }, 2, "q 0.5000 0.0000 0.0000 0.5000 "},
+      {"below the least", [](calc::SheetPage& p) { p.scale = 1; }, 1, "q 0.1000 0.0000 0.0000 0.1000 "},
+      {"fit one page", [](calc::SheetPage& p) { p.fit_to_page = true; }, 1, "q 0."},
+      {"fit two tall", [](calc::SheetPage& p) { p.fit_to_page = true, p.fit_height = 2; }, 2, "q 0."},
+      {"fit any height", [](calc::SheetPage& p) { p.fit_to_page = true, p.fit_height = 0; }, 4, "q 1.0000 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<calc::CellEntry> cells;
+    for (std::uint32_t r = 0; r < 120; ++r) cells.push_back(cell(r, 0, calc::CellValue::from_number(r + 1)));
+    calc::Workbook wb = book(std::move(cells));
+    calc::SheetPage page;
+    c.setup(page);
+    wb.sheets[0].page = page;
+    PdfFile pdf = exported(wb);
+    EXPECT_EQ(pdf.pages().size(), c.pages);
+    EXPECT_TRUE(pdf.page_content(0).starts_with(c.transform)) << pdf.page_content(0).substr(0, 80);
+    EXPECT_NE(pdf.page_content(pdf.pages().size() - 1).find("(120) Tj"), std::string::npos);
+  }
+}
+
+// Footers count from the sheet's own first page number, the sheets after it counting on.
+TEST(ExportCalcToPdf, FootersCountFromTheFirstPageNumber) {
+  calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("a"))});
+  wb.sheets.push_back(calc::Sheet::blank("s2", "Two"));
+  wb.sheets.push_back(calc::Sheet::blank("s3", "Three"));
+  calc::SheetPage page;
+  page.footer = "&CPage &P";
+  wb.sheets[2].page = page;
+  page.first_page_number = 7;
+  wb.sheets[0].page = page;
+  PdfFile pdf = exported(wb);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  EXPECT_NE(pdf.page_content(0).find("(Page 7) Tj"), std::string::npos);
+  EXPECT_NE(pdf.page_content(2).find("(Page 9) Tj"), std::string::npos);
 }
 
 }  // namespace

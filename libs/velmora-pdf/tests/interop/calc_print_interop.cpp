@@ -1,10 +1,14 @@
 // A workbook's print settings decide what its PDF holds: workbooks made by openpyxl with a print
-// area, repeated title rows, hidden lines, headers and footers, exported through velmora-cli and
-// by LibreOffice, each PDF's pages read back by pdftotext. Our pages stay A4 landscape, so the
-// pages differ in number; the cells printed, the titles and the bands over every page, and the
-// page numbers in them must be the same.
+// area, repeated title rows, hidden lines, headers and footers and a page setup, exported through
+// velmora-cli and by LibreOffice, each PDF's pages read back by pdftotext and pdfinfo. Our grid's
+// rows are taller than LibreOffice's, so a sheet that runs over many pages takes more of ours;
+// the paper, the cells printed, the titles and the bands over every page, the page numbers in
+// them, and where manual breaks, print area blocks and the page order start pages must be the
+// same.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <regex>
 #include <set>
 #include <vector>
@@ -76,6 +80,48 @@ class CalcPrintInterop : public InteropTest {
       out.push_back(std::move(cells));
     }
     return out;
+  }
+
+  // Each page's paper, in whole points.
+  std::vector<std::pair<long, long>> papers(const fs::path& pdf) {
+    const std::string info = run_tool("pdfinfo -f 1 -l 9999 '" + pdf.string() + "'", dir_).out;
+    std::vector<std::pair<long, long>> out;
+    const std::regex size("Page +\\d+ size: +([0-9.]+) x ([0-9.]+)");
+    for (std::sregex_iterator it(info.begin(), info.end(), size), stop; it != stop; ++it) {
+      out.emplace_back(std::lround(std::stod((*it)[1].str())), std::lround(std::stod((*it)[2].str())));
+    }
+    return out;
+  }
+
+  // The box around the words matching `word` on the first page: left, top, right, bottom.
+  std::array<double, 4> words_box(const fs::path& pdf, const std::string& word) {
+    const std::string html = run_tool("pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -", dir_).out;
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    const std::regex entry("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<");
+    const std::regex wanted(word);
+    for (std::sregex_iterator it(html.begin(), html.end(), entry), stop; it != stop; ++it) {
+      if (!std::regex_match((*it)[5].str(), wanted)) continue;
+      box = {std::min(box[0], std::stod((*it)[1].str())), std::min(box[1], std::stod((*it)[2].str())),
+             std::max(box[2], std::stod((*it)[3].str())), std::max(box[3], std::stod((*it)[4].str()))};
+    }
+    return box;
+  }
+
+  // A workbook made by openpyxl of one sheet "Sheet", `rows` by `cols` cells "R1C1".., then
+  // `setup` run on it as `ws`.
+  fs::path sheet(const std::string& name, int rows, int cols, const std::string& setup) {
+    const fs::path xlsx = dir_ / (name + ".xlsx");
+    const std::string script =
+        "import openpyxl\nfrom openpyxl.worksheet.pagebreak import Break\n"
+        "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Sheet'\n"
+        "for r in range(1, " + std::to_string(rows + 1) + "):\n"
+        "    for k in range(1, " + std::to_string(cols + 1) + "):\n"
+        "        ws.cell(r, k, f'R{r}C{k}')\n" +
+        setup + "\nwb.save('" + xlsx.string() + "')\n";
+    write_file(dir_ / "make.py", script);
+    EXPECT_EQ(run_tool("/usr/bin/python3 '" + (dir_ / "make.py").string() + "'", dir_).exit_code, 0)
+        << "openpyxl: " << read_file(dir_ / "tool.err");
+    return xlsx;
   }
 
   // A workbook made by openpyxl: sheets "One" and "Two" of `rows` rows "R1C1".."R{rows}C3", then
@@ -198,6 +244,135 @@ TEST_F(CalcPrintInterop, HeadersAndFootersShowTheSheetAndThePageNumbers) {
       }
       // Each page heads the name of its own sheet.
       if (!c.even_footer) EXPECT_EQ(headers, std::string(pages.size() / 2, '1') + std::string(pages.size() / 2, '2'));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora_pdf::exports
+
+namespace velmora_pdf::exports {
+namespace {
+
+struct SetupCase {
+  const char* name;
+  int rows, cols;
+  const char* setup;  // openpyxl statements on `ws`
+  // The cells of each page are LibreOffice's; else the pages may differ in number, but each
+  // holds every printed column where `all_columns`, and all hold the same cells.
+  bool same_pages;
+  bool all_columns;
+};
+
+// The paper of every page, and the cells on each: the page setup as the xlsx holds it and as
+// LibreOffice saves it in an ods.
+TEST_F(CalcPrintInterop, PagesFollowThePageSetup) {
+  const SetupCase cases[] = {
+      {"letter_landscape", 20, 4, "ws.page_setup.orientation = 'landscape'; ws.page_setup.paperSize = ws.PAPERSIZE_LETTER", true, false},
+      {"legal", 20, 4, "ws.page_setup.paperSize = ws.PAPERSIZE_LEGAL", true, false},
+      {"a3_landscape", 20, 4, "ws.page_setup.paperSize = ws.PAPERSIZE_A3; ws.page_setup.orientation = 'landscape'", true, false},
+      {"a5", 20, 3, "ws.page_setup.paperSize = ws.PAPERSIZE_A5", true, false},
+      {"no_paper_named", 20, 4, "ws.page_setup.orientation = 'portrait'", true, false},
+      {"margins_only", 20, 4, "ws.page_margins.left = 1.5", true, false},
+      {"manual_breaks", 20, 4, "ws.row_breaks.append(Break(id=10)); ws.col_breaks.append(Break(id=2))", true, false},
+      {"across_then_down", 20, 4,
+       "ws.row_breaks.append(Break(id=10)); ws.col_breaks.append(Break(id=2)); ws.page_setup.pageOrder = 'overThenDown'", true, false},
+      {"area_of_blocks", 20, 4, "ws.print_area = ['A1:B5', 'C8:D12']", true, false},
+      {"blocks_and_break", 20, 4, "ws.print_area = ['A1:D12', 'B15:C18']; ws.row_breaks.append(Break(id=6))", true, false},
+      {"fit_one_page", 100, 12,
+       "ws.sheet_properties.pageSetUpPr.fitToPage = True; ws.page_setup.fitToWidth = 1; ws.page_setup.fitToHeight = 1", true, false},
+      {"fit_two_pages_down", 100, 4,
+       "ws.sheet_properties.pageSetUpPr.fitToPage = True; ws.page_setup.fitToWidth = 1; ws.page_setup.fitToHeight = 2", false, true},
+      {"fit_one_page_wide", 60, 24,
+       "ws.sheet_properties.pageSetUpPr.fitToPage = True; ws.page_setup.fitToWidth = 1; ws.page_setup.fitToHeight = 0", false, true},
+      {"scale_40", 60, 8, "ws.page_setup.scale = 40", true, false},
+  };
+  for (const SetupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path xlsx = sheet(c.name, c.rows, c.cols, c.setup);
+    const fs::path lo = libreoffice(xlsx);
+    const auto lo_pages = pages(lo);
+    const auto lo_papers = papers(lo);
+    ASSERT_FALSE(lo_papers.empty());
+    for (const fs::path& file : {xlsx, libreoffice(xlsx, "ods")}) {
+      SCOPED_TRACE(file.filename().string());
+      const fs::path pdf = ours(file);
+      const auto our_pages = pages(pdf);
+      const auto our_papers = papers(pdf);
+      ASSERT_FALSE(our_papers.empty());
+      for (const auto& paper : our_papers) {
+        EXPECT_NEAR(paper.first, lo_papers.front().first, 1);
+        EXPECT_NEAR(paper.second, lo_papers.front().second, 1);
+      }
+      if (c.same_pages) {
+        EXPECT_EQ(our_pages, lo_pages);
+        continue;
+      }
+      EXPECT_EQ(all_of(our_pages), all_of(lo_pages));
+      if (c.name == std::string("fit_two_pages_down")) {
+        EXPECT_LE(our_pages.size(), 2U);
+      }
+      for (const auto* side : {&lo_pages, &our_pages}) {
+        for (const auto& page : *side) {
+          std::set<std::string> cols;
+          for (const std::string& cell : page) cols.insert(cell.substr(cell.find('C')));
+          if (c.all_columns) {
+            EXPECT_EQ(cols.size(), static_cast<std::size_t>(c.cols)) << (side == &lo_pages ? "LibreOffice" : "ours");
+          }
+        }
+      }
+    }
+  }
+}
+
+// The grid stands inside the margins, centred across and down where the setup says so.
+TEST_F(CalcPrintInterop, GridStandsWhereTheMarginsAndCentringPutIt) {
+  struct Place {
+    const char* name;
+    const char* setup;
+    double left, top;  // the first cell's text starts right of these by less than 40 points, below by less than 60
+    bool centred;      // the cells' middle is the page's middle
+  };
+  const Place cases[] = {
+      {"wide_margins", "ws.page_margins.left = 2; ws.page_margins.top = 3", 144, 216, false},
+      {"centred", "ws.print_options.horizontalCentered = True; ws.print_options.verticalCentered = True", 0, 0, true},
+  };
+  for (const Place& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path xlsx = sheet(c.name, 3, 2, c.setup);
+    const fs::path ods = libreoffice(xlsx, "ods");
+    for (const fs::path& pdf : {libreoffice(xlsx), ours(xlsx), ours(ods)}) {
+      SCOPED_TRACE(pdf.filename().string());
+      const auto paper = papers(pdf);
+      ASSERT_FALSE(paper.empty());
+      if (c.centred) {
+        const auto box = words_box(pdf, "R\\d+C\\d+");
+        EXPECT_NEAR((box[0] + box[2]) / 2, paper.front().first / 2.0, 40);
+        EXPECT_NEAR((box[1] + box[3]) / 2, paper.front().second / 2.0, 40);
+      } else {
+        const auto box = words_box(pdf, "R1C1");
+        EXPECT_GE(box[0], c.left);
+        EXPECT_LT(box[0], c.left + 40);
+        EXPECT_GE(box[1], c.top);
+        EXPECT_LT(box[1], c.top + 60);
+      }
+    }
+  }
+}
+
+// A sheet's own first page number starts its footers' count.
+TEST_F(CalcPrintInterop, FooterCountsFromTheFirstPageNumber) {
+  const fs::path xlsx = sheet("first_number", 120, 3,
+                              "ws.page_setup.firstPageNumber = 5; ws.page_setup.useFirstPageNumber = True\n"
+                              "ws.oddFooter.center.text = 'Page &P'");
+  const fs::path ods = libreoffice(xlsx, "ods");
+  for (const fs::path& pdf : {libreoffice(xlsx), ours(xlsx), ours(ods)}) {
+    SCOPED_TRACE(pdf.filename().string());
+    const auto texts = page_texts(pdf);
+    ASSERT_GE(texts.size(), 2U);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].find_first_not_of(" \n") == std::string::npos) continue;
+      EXPECT_NE(texts[i].find("Page " + std::to_string(i + 5)), std::string::npos) << texts[i];
     }
   }
 }

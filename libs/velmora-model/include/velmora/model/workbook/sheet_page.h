@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora_model::calc {
 
@@ -31,7 +32,7 @@ struct SheetPage {
   bool fit_to_page = false;
   std::uint32_t fit_width = 1;
   std::uint32_t fit_height = 1;
-  // The cells printed ("A1:E10") and the rows ("1:2") and columns ("A:B") printed on every page.
+  // The cells printed ("A1:E10"; several blocks "A1:B5,D1:E5", each on pages of its own) and the rows ("1:2") and columns ("A:B") printed on every page.
   std::optional<std::string> print_area;
   std::optional<std::string> title_rows;
   std::optional<std::string> title_cols;
@@ -53,6 +54,13 @@ struct SheetPage {
   bool print_headings = false;
   bool center_across = false;
   bool center_down = false;
+  // Pages run across before down (JSON "overThenDown"); the first page's number where it is not
+  // 1 ("firstPageNumber"); the rows and columns, zero-based, a manual break puts first on a new
+  // page ("rowBreaks", "colBreaks").
+  bool over_then_down = false;
+  std::optional<std::uint32_t> first_page_number;
+  std::vector<std::uint32_t> row_breaks;
+  std::vector<std::uint32_t> col_breaks;
 
   friend bool operator==(const SheetPage&, const SheetPage&) = default;
 };

@@ -457,13 +457,18 @@ struct velmora_json::Codec<velmora_model::calc::SheetPage>
       velmora_json::field("printGrid", &T::print_grid, velmora_json::kDefault),
       velmora_json::field("printHeadings", &T::print_headings, velmora_json::kDefault),
       velmora_json::field("centerAcross", &T::center_across, velmora_json::kDefault),
-      velmora_json::field("centerDown", &T::center_down, velmora_json::kDefault));
+      velmora_json::field("centerDown", &T::center_down, velmora_json::kDefault),
+      velmora_json::field("overThenDown", &T::over_then_down, velmora_json::kDefault),
+      velmora_json::field("firstPageNumber", &T::first_page_number, velmora_json::kDefault),
+      velmora_json::field("rowBreaks", &T::row_breaks, velmora_json::kDefault),
+      velmora_json::field("colBreaks", &T::col_breaks, velmora_json::kDefault));
   // A page without headers, footers or print options serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 10>{!v.header, !v.footer, !v.even_header, !v.even_footer, !v.first_header,
+                       std::array<bool, 14>{!v.header, !v.footer, !v.even_header, !v.even_footer, !v.first_header,
                                             !v.first_footer, !v.print_grid, !v.print_headings, !v.center_across,
-                                            !v.center_down});
+                                            !v.center_down, !v.over_then_down, !v.first_page_number,
+                                            v.row_breaks.empty(), v.col_breaks.empty()});
   }
 };
 

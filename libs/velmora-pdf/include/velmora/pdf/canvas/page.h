@@ -89,6 +89,10 @@ class PdfPage {
   // Records nothing for an empty or unsafe URI (only http, https and mailto, without line
   // breaks); the rectangle is at least 2 points wide and high and stays on the page.
   void add_link(std::string_view uri, double x, double y, double w, double h);
+  // The page becomes one of width x height showing what was drawn so far scaled by `scale`, its
+  // top-left corner at (x, y): a page laid out at one size printed on paper of another. Links
+  // move with it.
+  void place_on(double width, double height, double scale, double x, double y);
 
  private:
   // A colour's operand text, kept for the next operation that sets the same colour (the text
