@@ -13,6 +13,12 @@ namespace {
 
 constexpr double kAccent[3] = {0.06, 0.4, 0.52};
 
+// A list's bullets or numbers at its level's own size where the file sets one.
+double label_size(const writer::ListLook* look, double fallback) {
+  if (!look || !look->label_size_pt || !std::isfinite(*look->label_size_pt) || *look->label_size_pt <= 0) return fallback;
+  return std::clamp(*look->label_size_pt, 1.0, 72.0);
+}
+
 double heading_size(std::uint8_t level) {
   switch (level) {
     case 1: return 22;
@@ -387,18 +393,20 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout);
           layout.y += 4;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
+          const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
             layout.ensure(16);
             layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", "\u2022", 11, X + layout.dx() + 4, layout.y + 11);
+            layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, layout.y + 11);
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 16);
           }
         } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
           std::uint64_t number = b.start;
+          const double size = label_size(b.look.get(), 10.5);
           for (const auto& item : b.items) {
             layout.ensure(16);
             layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", std::to_string(number++) + ".", 10.5, X + layout.dx() + 2, layout.y + 11);
+            layout.page.draw_text("F2", std::to_string(number++) + ".", size, X + layout.dx() + 2, layout.y + 11);
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 20);
           }
         } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {

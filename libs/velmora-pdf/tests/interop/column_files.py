@@ -5,7 +5,10 @@
 # flow3.docx    three columns of unequal widths with a rule between them
 # sections.docx a line, then two balanced columns, three columns, and one column again, all
 #               on the first page
+# labels.docx   a bullet and a numbered list whose level draws its label at 16 points
+import re
 import sys
+import zipfile
 
 import docx
 from docx.enum.section import WD_SECTION
@@ -62,3 +65,29 @@ section = d.add_section(WD_SECTION.CONTINUOUS)
 d.add_paragraph("Closing line in one column.")
 columns(section, 1)
 d.save(out + "/sections.docx")
+
+d = docx.Document()
+for k in range(3):
+    d.add_paragraph("bullet item %d" % k, style="List Bullet")
+for k in range(3):
+    d.add_paragraph("numbered item %d" % k, style="List Number")
+d.save(out + "/labels.docx")
+# Every list level draws its label at 16 points (sz is in half points).
+path = out + "/labels.docx"
+with zipfile.ZipFile(path) as z:
+    parts = {name: z.read(name) for name in z.namelist()}
+numbering = parts["word/numbering.xml"].decode("utf-8")
+
+
+def sized(level):
+    level = re.sub(r"<w:sz(Cs)? [^>]*/>", "", level.group(0))
+    if "</w:rPr>" in level:
+        return level.replace("</w:rPr>", "<w:sz w:val=\"32\"/></w:rPr>")
+    return level.replace("</w:lvl>", "<w:rPr><w:sz w:val=\"32\"/></w:rPr></w:lvl>")
+
+
+numbering = re.sub(r"<w:lvl .*?</w:lvl>", sized, numbering, flags=re.S)
+parts["word/numbering.xml"] = numbering.encode("utf-8")
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)

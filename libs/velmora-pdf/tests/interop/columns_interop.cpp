@@ -1,8 +1,8 @@
 // Text in columns prints as LibreOffice prints it: a paragraph goes on in the next column before
-// the page turns, and a section in columns that the next follows on the same page ends with its
-// columns balanced. The files come from python-docx (column_files.py) and the odt LibreOffice
-// makes of each; they are opened and exported through velmora-cli, and both PDFs are read back
-// by poppler.
+// the page turns, a section in columns that the next follows on the same page ends with its
+// columns balanced, and a list's labels take its level's size. The files come from python-docx
+// (column_files.py) and the odt LibreOffice makes of each; they are opened and exported through
+// velmora-cli, and both PDFs are read back by poppler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,7 +104,7 @@ class ColumnsInterop : public InteropTest {
     const std::string script = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-pdf/tests/interop/column_files.py";
     ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "' '" + dir_.string() + "'", dir_).exit_code, 0)
         << "python3-docx: " << read_file(dir_ / "tool.err");
-    for (const char* name : {"flow", "flow3", "sections"}) {
+    for (const char* name : {"flow", "flow3", "sections", "labels"}) {
       const std::string docx = (dir_ / (std::string(name) + ".docx")).string();
       for (const char* to : {"odt", "pdf"}) {
         ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to " + to +
@@ -221,6 +221,27 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
         }
       }
     }
+  }
+}
+
+// The bullets and numbers of a list whose level sets 16 points stand taller than its 11-point
+// text, as LibreOffice draws them.
+TEST_F(ColumnsInterop, ListLabelsTakeTheirLevelsSize) {
+  const Printed ours = exported("labels.docx");
+  const Printed theirs = libreoffice("labels");
+  for (const auto* print : {&theirs, &ours}) {
+    const char* who = print == &theirs ? "LibreOffice" : "velmora";
+    double text = 0;
+    std::map<std::string, double> labels;
+    for (const auto& w : print->words) {
+      if (w.text == "bullet" && text == 0) text = w.y1 - w.y0;
+      // LibreOffice's bullet is the Symbol font's, with no text of its own.
+      if ((w.text == "\u2022" || w.text.empty() || w.text == "\uF0B7") && !labels.contains("bullet")) labels["bullet"] = w.y1 - w.y0;
+      if (w.text == "1." && !labels.contains("number")) labels["number"] = w.y1 - w.y0;
+    }
+    ASSERT_GT(text, 0) << who;
+    ASSERT_EQ(labels.size(), 2u) << who;
+    for (const auto& [kind, height] : labels) EXPECT_GT(height / text, 1.3) << who << " " << kind;
   }
 }
 
