@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"=ISFORMULA(Data!D1)", {"TRUE"}}, Case{"=ISFORMULA(Data!D2)", {"TRUE"}},
                       Case{"=ISFORMULA(Data!D3)", {"FALSE"}},
                       Case{"=ISFORMULA(Data!D1:D2)", {"#VALUE!"}},
+                      // A value, an error value included, is no reference to test.
+                      Case{"=ISFORMULA(1/0)", {"#VALUE!"}}, Case{"=ISFORMULA(5)", {"#VALUE!"}},
                       Case{"=ISFORMULA(OFFSET(Data!D3,-1,0))", {"TRUE"}},
                       Case{"=FORMULATEXT(INDIRECT(\"Data!D1\"))", {"\"=1+1\""}},
                       Case{"=ISFORMULA(Nope!D1)", {"#REF!"}},

@@ -922,7 +922,34 @@ const std::vector<Family>& families() {
         {"B2:F2 C1:E9", "#VALUE!"},
         {"A2:INDEX(A2:F2,4)", "1"},
         {"D2:INDEX(D2:F2,3)", "#VALUE!"},
-        {"(B2,D2)", "#VALUE!"}}}
+        {"(B2,D2)", "#VALUE!"}}},
+      // Where LibreOffice and the other program answer apart, ours keeps its own rule (#NUM!
+      // below stands for LibreOffice's invalid-argument error). NPV skips a text or truth value
+      // inside an array, as the other program does. An argument left out reads as 0 (the other
+      // program's add-in functions give #N/A). ISFORMULA of a value is #VALUE!, as in the other
+      // program. Z.TEST of a sigma at or below 0 divides by zero, and DEVSQ of no numbers is 0
+      // (the other program #NUM!). A negative OFFSET size is #VALUE! (the other program turns
+      // the block round). 0^0 is 1 and months, working days and coupon dates run on past
+      // 9999-12-31, as in LibreOffice (the other program: #NUM!).
+      {"rules where the other two programs differ",
+       {{"NPV(0.1,{1,\"x\",3})", "3.38842975206612", "#NUM!"},
+        {"NPV(0.1,{1,TRUE,3})", "3.38842975206612", "3.98948159278738"},
+        {"SERIESSUM(2,,1,{1,1})", "3", "#NUM!"},
+        {"SERIESSUM(2,1,,{1,1})", "4", "#NUM!"},
+        {"_xlfn.ISFORMULA(1/0)", "#VALUE!", "FALSE"},
+        {"_xlfn.ISFORMULA(B2)", "FALSE"},
+        {"_xlfn.ISFORMULA(H2)", "TRUE"},
+        {"_xlfn.Z.TEST({1,2,3},2,0)", "#DIV/0!", "#NUM!"},
+        {"_xlfn.Z.TEST({1,2,3},2,-1)", "#DIV/0!", "#NUM!"},
+        {"DEVSQ(BZ1:BZ3)", "0", "#DIV/0!"},
+        {"SUM(OFFSET(D2,0,0,1,-2))", "#VALUE!", "#NUM!"},
+        {"0^0", "1"},
+        {"POWER(0,0)", "1"},
+        {"EDATE(DATE(9999,12,1),1)", "2958466"},
+        {"EOMONTH(DATE(9999,12,1),1)", "2958496"},
+        {"WORKDAY(DATE(9999,12,31),1)", "2958468"},
+        {"WORKDAY.INTL(DATE(9999,12,31),1)-DATE(9999,12,31)", "3"},
+        {"COUPNCD(2958400,2958600,1)", "2958600"}}}
   };
   return all;
 }

@@ -91,6 +91,9 @@ TEST(CombinatoricsBitFunctions, Table) {
       {"=SERIESSUM(2,1,1,A7:A8)", "4"},
       {"=SERIESSUM(2,1,1,A4:A5)", "#DIV/0!"},
       {"=SERIESSUM(2,1)", "#VALUE!"},
+      // n or m left out between commas reads as 0.
+      {"=SERIESSUM(2,,1,{1,1})", "3"},
+      {"=SERIESSUM(2,1,,{1,1})", "4"},
       {"=SERIESSUM(0.5,0,1,A1:A3)", "1.75"},
   };
   const std::vector<CellText> cells = {

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"=FV(0,10,-100)", 1, 1, "1000"},
                       BlockCase{"=NPER(0,-100,1000)", 1, 1, "10"},
                       BlockCase{"=NPV(0.1,A1:A2)", 1, 1, "90.9090909090909"},
+                      // Inside an array only numbers count, and a skipped value takes no period.
+                      BlockCase{"=NPV(0.1,{1,\"x\",3})", 1, 1, "3.3884297520661155"},
+                      BlockCase{"=NPV(0.1,{1,TRUE,3})", 1, 1, "3.3884297520661155"},
                       BlockCase{"=IPMT(0.1,1,2,1000)", 1, 1, "-100"},
                       BlockCase{"=IPMT(0.1,1,10,1000,0,1)", 1, 1, "0"},
                       BlockCase{"=PPMT(0,3,10,1000)", 1, 1, "-100"},

@@ -13,6 +13,12 @@ namespace {
 
 constexpr double kAccent[3] = {0.06, 0.4, 0.52};
 
+// A list's bullets or numbers at its level's own size where the file sets one.
+double label_size(const writer::ListLook* look, double fallback) {
+  if (!look || !look->label_size_pt || !std::isfinite(*look->label_size_pt) || *look->label_size_pt <= 0) return fallback;
+  return std::clamp(*look->label_size_pt, 1.0, 72.0);
+}
+
 double heading_size(std::uint8_t level) {
   switch (level) {
     case 1: return 22;
@@ -28,7 +34,7 @@ void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout
   const auto lines = canvas::wrap_text(block.code, 9.5, aw - 16);
   const std::size_t n = lines.size();
   const double whole = 14.0 * static_cast<double>(n) + 12;
-  if (layout.y + whole > layout.B && whole <= layout.B - layout.T) layout.page_turn();
+  if (layout.y + whole > layout.B && whole <= layout.B - layout.T) layout.next_column();
   std::size_t i = 0;
   while (i < n) {
     auto lines_fitting = [&] {
@@ -39,18 +45,19 @@ void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout
     if (layout.y + 14.0 * static_cast<double>(count) + 12 > layout.B) {
       std::size_t room = lines_fitting();
       if (room == 0) {
-        layout.page_turn();
+        layout.next_column();
         room = std::max<std::size_t>(lines_fitting(), 1);
       }
       count = std::min(count, room);
     }
     PdfPage& page = layout.page;
+    const double cx = x + layout.dx();
     page.set_fill_rgb(0.94, 0.96, 0.98);
-    page.fill_rect(x, layout.y, aw, 14.0 * static_cast<double>(count) + 12);
+    page.fill_rect(cx, layout.y, aw, 14.0 * static_cast<double>(count) + 12);
     page.set_fill_rgb(0.1, 0.16, 0.25);
     layout.y += 6;
     for (std::size_t k = 0; k < count; ++k, ++i) {
-      page.draw_text("F4", lines[i], 9.5, x + 8, layout.y + 10);
+      page.draw_text("F4", lines[i], 9.5, cx + 8, layout.y + 10);
       layout.y += 14;
     }
     layout.y += 10;
@@ -238,7 +245,7 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
   }
 
   // A cell never holds more lines than a page.
-  const double page_room = std::max(layout.B - layout.T - 10, kCellLine);
+  const double page_room = std::max(layout.page_room() - 10, kCellLine);
   std::vector<CellText> texts(cells.size());
   std::vector<double> heights(table.rows.size(), kCellLine);
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -279,10 +286,11 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
     }
     layout.ensure(keep);
     PdfPage& page = layout.page;
+    const double shift = layout.dx();
     const bool header = table.rows[r].is_header;
     for (; next < cells.size() && cells[next].row == r; ++next) {
       const PlacedCell& p = cells[next];
-      const double cx = column_x[p.column];
+      const double cx = column_x[p.column] + shift;
       const double width = column_x[p.column + p.columns] - cx;
       double height = 0;
       for (std::size_t k = r; k < r + p.rows; ++k) height += heights[k];
@@ -334,7 +342,7 @@ void render_image(const writer::ImageBlock& block, WriterLayout& layout, double 
       w = std::min(360 * r, aw);
     }
     layout.ensure(h + 12);
-    double ix = x;
+    double ix = x + layout.dx();
     if (block.align == writer::TextAlign::right) ix += std::max(aw - w, 0.0);
     if (block.align == writer::TextAlign::center) ix += std::max(aw - w, 0.0) / 2;
     const std::string name = layout.builder.register_image(std::move(*image));
@@ -344,6 +352,7 @@ void render_image(const writer::ImageBlock& block, WriterLayout& layout, double 
   }
   const double ph = height_pt ? std::min(*height_pt, 160.0) : 60;
   layout.ensure(ph + 10);
+  x += layout.dx();
   PdfPage& page = layout.page;
   page.set_stroke_rgb(0.75, 0.82, 0.88);
   page.stroke_rect(x, layout.y, std::min(aw, 300.0), ph, 0.8);
@@ -384,25 +393,31 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout);
           layout.y += 4;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
+          const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
             layout.ensure(16);
             layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", "\u2022", 11, X + 4, layout.y + 11);
+            layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, layout.y + 11);
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 16);
           }
         } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
           std::uint64_t number = b.start;
+          const double size = label_size(b.look.get(), 10.5);
           for (const auto& item : b.items) {
             layout.ensure(16);
             layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", std::to_string(number++) + ".", 10.5, X + 2, layout.y + 11);
+            layout.page.draw_text("F2", std::to_string(number++) + ".", size, X + layout.dx() + 2, layout.y + 11);
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 20);
           }
         } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
-          const double y0 = layout.y;
+          double y0 = layout.y;
+          const int page = layout.page_number;
+          const double shift = layout.dx();
           for (const auto& inner : b.blocks) render_writer_block(inner, layout, x, width, indent + 14);
+          // A quote that went on in another column or page has its bar beside its last part.
+          if (page != layout.page_number || shift != layout.dx()) y0 = layout.column_top;
           layout.page.set_stroke_rgb(kAccent[0], kAccent[1], kAccent[2]);
-          layout.page.stroke_line(X + 4, y0 + 2, X + 4, std::max(layout.y - 4, y0 + 10), 2);
+          layout.page.stroke_line(X + layout.dx() + 4, y0 + 2, X + layout.dx() + 4, std::max(layout.y - 4, y0 + 10), 2);
         } else if constexpr (std::is_same_v<T, writer::CodeBlockBlock>) {
           render_code_block(b, layout, X, AW);
         } else if constexpr (std::is_same_v<T, writer::TableBlock>) {
@@ -412,7 +427,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
         } else if constexpr (std::is_same_v<T, writer::HorizontalRuleBlock>) {
           layout.ensure(16);
           layout.page.set_stroke_rgb(0.75, 0.8, 0.86);
-          layout.page.stroke_line(X, layout.y + 6, x + width, layout.y + 6, 0.75);
+          layout.page.stroke_line(X + layout.dx(), layout.y + 6, x + width + layout.dx(), layout.y + 6, 0.75);
           layout.y += 16;
         } else {
           layout.page_turn();

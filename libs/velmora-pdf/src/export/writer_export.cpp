@@ -2,6 +2,8 @@
 // that does not fit starts a new page.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "export/writer_layout.h"
 #include "velmora/json/whitespace.h"
@@ -39,6 +41,7 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
   page = PdfPage(W, H);
   y = T;
   column_top = T;
+  column_bottom = T;
   decorate();
 }
 
@@ -63,6 +66,8 @@ void WriterLayout::use_page(const velmora_model::common::PageSetup& setup) {
 }
 
 void WriterLayout::section_turn(writer::SectionStart start) {
+  close_columns(B);
+  short_page = 0;
   if (section + 1 < sections.size()) use_page(*sections[++section]);
   const bool odd_next = (page_number + 1) % 2 == 1;
   if ((start == writer::SectionStart::even_page && odd_next) || (start == writer::SectionStart::odd_page && !odd_next)) {
@@ -73,6 +78,10 @@ void WriterLayout::section_turn(writer::SectionStart start) {
 }
 
 bool WriterLayout::section_continue() {
+  // The next section starts below the longest of this one's columns.
+  const double bottom = std::max(column_bottom, y);
+  close_columns(bottom);
+  short_page = 0;
   const double w = W, h = H;
   if (section + 1 < sections.size()) use_page(*sections[++section]);
   if (w != W || h != H) {
@@ -80,30 +89,51 @@ bool WriterLayout::section_continue() {
     page_turn();
     return false;
   }
-  column_top = y;
+  y = bottom;
+  column_top = bottom;
+  column_bottom = bottom;
+  column = 0;
+  columns_open = true;
   return true;
 }
 
 void WriterLayout::page_turn() {
+  close_columns(B);
   builder.push_page(std::move(page));
   page = PdfPage(W, H);
   ++page_number;
+  B = page_number == short_page ? short_bottom : H - bottom_margin;
   y = T;
   column_top = T;
+  column_bottom = T;
+  column = 0;
+  columns_open = true;
   decorate();
+}
+
+void WriterLayout::next_column() {
+  if (column + 1 < C) {
+    column_bottom = std::max(column_bottom, y);
+    ++column;
+    y = column_top;
+  } else {
+    page_turn();
+  }
+}
+
+void WriterLayout::close_columns(double bottom) {
+  if (!std::exchange(columns_open, false) || C < 2) return;
+  page.set_stroke_rgb(0.86, 0.89, 0.92);
+  for (int i = 1; i < C; ++i) {
+    const double x = L + CW * i + (i - 0.5) * G;
+    page.stroke_line(x, column_top, x, bottom, 0.5);
+  }
 }
 
 void WriterLayout::decorate() {
   if (doc.page_setup.watermark && !velmora_json::is_blank(*doc.page_setup.watermark)) {
     page.set_fill_rgb(0.86, 0.89, 0.92);
     page.draw_rotated_text("F2", *doc.page_setup.watermark, 56, W / 2, H / 2, 38);
-  }
-  if (C >= 2) {
-    page.set_stroke_rgb(0.86, 0.89, 0.92);
-    for (int i = 1; i < C; ++i) {
-      const double x = L + CW * i + (i - 0.5) * G;
-      page.stroke_line(x, T, x, B, 0.5);
-    }
   }
   page.set_fill_rgb(0.42, 0.48, 0.56);
   auto place = [&](const std::string& left, const std::string& center, const std::string& right,
@@ -136,37 +166,69 @@ void WriterLayout::decorate() {
 
 }  // namespace detail
 
+namespace {
+
+namespace w = velmora_model::writer;
+
+const w::WriterBlock::PageBreak* section_break(const w::WriterBlock& block) {
+  const auto* brk = std::get_if<w::WriterBlock::PageBreak>(&block.value);
+  return brk && brk->section ? brk : nullptr;
+}
+
+// A document block: in columns, one starting too near a column's foot starts the next column.
+void place_block(const w::WriterBlock& block, detail::WriterLayout& layout) {
+  if (layout.C >= 2 && layout.y > layout.B - 36) layout.next_column();
+  layout.block_column = layout.column;
+  detail::render_writer_block(block, layout, layout.L + (layout.CW + layout.G) * layout.column, layout.CW, 0);
+}
+
+// A section in columns that the next one follows on the same page ends with its columns on its
+// last page as even as they go: the lowest foot for them that still holds the section on that page.
+void balance_columns(detail::WriterLayout& layout, std::span<const w::WriterBlock> blocks) {
+  auto last_page = [&](int page, double bottom) {
+    canvas::PdfBuilder kept = std::exchange(layout.builder, canvas::PdfBuilder({}, {}));
+    detail::WriterLayout trial(layout);
+    layout.builder = std::move(kept);
+    trial.short_page = page;
+    trial.short_bottom = bottom;
+    if (page == trial.page_number) trial.B = bottom;
+    for (const auto& block : blocks) place_block(block, trial);
+    return trial.page_number;
+  };
+  const int page = last_page(0, 0);
+  double low = page == layout.page_number ? layout.column_top : layout.T;
+  double high = layout.B;
+  while (high - low > 0.5) {
+    const double mid = (low + high) / 2;
+    (last_page(page, mid) == page ? high : low) = mid;
+  }
+  layout.short_page = page;
+  layout.short_bottom = high;
+  if (page == layout.page_number) layout.B = high;
+}
+
+}  // namespace
+
 std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
   detail::WriterLayout layout(document);
-  int column = 0;
-  for (const auto& block : document.blocks) {
-    if (const auto* brk = std::get_if<velmora_model::writer::WriterBlock::PageBreak>(&block.value)) {
-      // A new page, or a section going on below the one before, starts in its first column.
-      column = 0;
-      if (brk->section && brk->start == velmora_model::writer::SectionStart::continuous) {
-        layout.section_continue();
-        continue;
-      }
-      if (brk->section) {
-        layout.section_turn(brk->start);
-        continue;
-      }
+  const std::span<const w::WriterBlock> blocks(document.blocks);
+  std::size_t from = 0;
+  while (from < blocks.size()) {
+    std::size_t end = from;
+    while (end < blocks.size() && !section_break(blocks[end])) ++end;
+    const auto section = blocks.subspan(from, end - from);
+    const auto* brk = end < blocks.size() ? section_break(blocks[end]) : nullptr;
+    if (brk && brk->start == w::SectionStart::continuous && layout.C >= 2) balance_columns(layout, section);
+    for (const auto& block : section) place_block(block, layout);
+    // A new page, or a section going on below the one before, starts in its first column.
+    if (brk && brk->start == w::SectionStart::continuous) {
+      layout.section_continue();
+    } else if (brk) {
+      layout.section_turn(brk->start);
     }
-    double x = layout.L;
-    if (layout.C >= 2) {
-      if (layout.y > layout.B - 36) {
-        ++column;
-        if (column < layout.C) {
-          layout.y = layout.column_top;
-        } else {
-          layout.page_turn();
-          column = 0;
-        }
-      }
-      x = layout.L + (layout.CW + layout.G) * column;
-    }
-    detail::render_writer_block(block, layout, x, layout.CW, 0);
+    from = end + 1;
   }
+  layout.close_columns(layout.B);
   layout.builder.push_page(std::move(layout.page));
   return std::move(layout.builder).build();
 }

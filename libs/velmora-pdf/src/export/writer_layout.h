@@ -37,6 +37,15 @@ struct WriterLayout {
   double y = 0;
   // Where the columns on this page start: its top, or where a section on the same page began.
   double column_top = 0;
+  // The column the cursor is in, the one the document block being placed began in, and how far
+  // down the columns filled so far on this page reach.
+  int column = 0;
+  int block_column = 0;
+  double column_bottom = 0;
+  // Where the columns of a section ending on the same page stop on that page (its columns
+  // balanced), from the page numbered `short_page` on; 0 when none.
+  int short_page = 0;
+  double short_bottom = 0;
 
   // The page of each section in turn, the document's own last; `section` the one being laid out.
   std::vector<const velmora_model::common::PageSetup*> sections;
@@ -58,10 +67,19 @@ struct WriterLayout {
   bool section_continue();
   // Takes the geometry of a section's page.
   void use_page(const velmora_model::common::PageSetup& setup);
-  // A page turn when `needed` more points do not fit below the cursor.
+  // The next column on this page, or the first of a new page after the last.
+  void next_column();
+  // A move to the next column when `needed` more points do not fit below the cursor.
   void ensure(double needed) {
-    if (y + needed > B) page_turn();
+    if (y + needed > B) next_column();
   }
+  // How far the block being placed has moved across since it began: it goes on in another column.
+  double dx() const { return (CW + G) * (column - block_column); }
+  // The height of a whole page's text, whatever bottom the columns of this one keep.
+  double page_room() const { return H - bottom_margin - T; }
+  // The rules between the columns that began at `column_top`, down to `bottom`, once.
+  void close_columns(double bottom);
+  bool columns_open = true;
   void decorate();
 };
 

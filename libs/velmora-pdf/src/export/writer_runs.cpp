@@ -305,11 +305,11 @@ void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align,
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout) {
-  LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.B - layout.T, layout.page_number, false);
+  LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.page_room(), layout.page_number, false);
   for (const auto& line : laid.lines) {
     const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
     layout.ensure(line_height);
-    draw_run_line(line, laid, align, x, width, layout.y, layout.page, layout.builder);
+    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder);
     layout.y += line_height;
   }
 }

@@ -98,6 +98,43 @@ TEST(ExportWriterToPdf, ColumnsAndTheirRules) {
   EXPECT_NE(exported(d).page_content(0).find("1 0 0 1 386.19 "), std::string::npos);
 }
 
+// A block of any kind that reaches a column's foot goes on at the top of the next column of the
+// same page: each of these is taller than one column and shorter than two.
+TEST(ExportWriterToPdf, EveryKindOfBlockGoesOnInTheNextColumn) {
+  std::string words, code;
+  for (int i = 0; i < 250; ++i) words += "word" + std::to_string(i) + " ";
+  for (int i = 0; i < 70; ++i) code += "line " + std::to_string(i) + "\n";
+  std::vector<std::vector<w::WriterBlock>> items;
+  for (int i = 0; i < 60; ++i) items.push_back({para("item " + std::to_string(i))});
+  w::TableBlock table;
+  for (int i = 0; i < 60; ++i) table.rows.push_back({{w::TableCellData{{para("cell " + std::to_string(i))}}}});
+  const struct {
+    const char* name;
+    w::WriterBlock block;
+  } cases[] = {
+      {"paragraph", para(words)},
+      {"bullet list", {w::BulletListBlock{items}}},
+      {"numbered list", {w::OrderedListBlock{1, items}}},
+      {"quote", {w::BlockquoteBlock{{para(words)}}}},
+      {"code", {w::CodeBlockBlock{std::nullopt, code}}},
+      {"table", {table}},
+  };
+  for (const auto& c : cases) {
+    auto d = doc({c.block});
+    d.page_setup.columns = 2;
+    PdfFile pdf = exported(d);
+    EXPECT_EQ(pdf.pages().size(), 1u) << c.name;
+    const std::string content = pdf.page_content(0);
+    // The second column starts at 72 + 215.64 + 20.
+    double right = 0;
+    for (std::size_t at = content.find("1 0 0 1 "); at != std::string::npos; at = content.find("1 0 0 1 ", at + 1)) {
+      right = std::max(right, std::stod(content.substr(at + 8)));
+    }
+    EXPECT_GE(right, 307.64) << c.name;
+    EXPECT_LT(right, 523.28) << c.name;
+  }
+}
+
 TEST(ExportWriterToPdf, HeadingsBecomeOutlineEntries) {
   w::TextMarks italic;
   italic.italic = true;

@@ -1,0 +1,249 @@
+// Text in columns prints as LibreOffice prints it: a paragraph goes on in the next column before
+// the page turns, a section in columns that the next follows on the same page ends with its
+// columns balanced, and a list's labels take its level's size. The files come from python-docx
+// (column_files.py) and the odt LibreOffice makes of each; they are opened and exported through
+// velmora-cli, and both PDFs are read back by poppler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "interop/interop_test.h"
+
+namespace velmora_pdf::exports {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora_pdf::testing;
+
+struct Word {
+  int page = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::string text;
+};
+
+struct Printed {
+  double width = 0;
+  int pages = 0;
+  std::vector<Word> words;
+};
+
+double attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(name + "=\"");
+  return at == std::string::npos ? 0 : std::stod(line.substr(at + name.size() + 2));
+}
+
+// The words of every page with their boxes, as pdftotext -bbox gives them.
+Printed printed(const std::string& bbox) {
+  Printed out;
+  std::size_t from = 0;
+  while (from < bbox.size()) {
+    const std::size_t end = std::min(bbox.find('\n', from), bbox.size());
+    const std::string line = bbox.substr(from, end - from);
+    from = end + 1;
+    if (line.find("<page ") != std::string::npos) {
+      ++out.pages;
+      out.width = attribute(line, "width");
+    } else if (line.find("<word ") != std::string::npos) {
+      const std::size_t open = line.find('>') + 1;
+      out.words.push_back({out.pages, attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"),
+                           attribute(line, "yMax"), line.substr(open, line.find("</word>") - open)});
+    }
+  }
+  return out;
+}
+
+// The column a word stands in: the text area between margins of 72 points cut in `columns`
+// alike, a little give to the left for columns of unequal widths.
+int column_of(const Word& word, double page_width, int columns) {
+  const double across = (page_width - 144) / columns;
+  int k = 0;
+  while (k + 1 < columns && word.x0 >= 72 + across * (k + 1) - 12) ++k;
+  return k;
+}
+
+// The words in reading order: page by page, column by column, line by line.
+std::vector<std::string> reading_order(std::vector<Word> words, double page_width, int columns) {
+  std::sort(words.begin(), words.end(), [&](const Word& a, const Word& b) {
+    return std::make_tuple(a.page, column_of(a, page_width, columns), std::round(a.y0), a.x0) <
+           std::make_tuple(b.page, column_of(b, page_width, columns), std::round(b.y0), b.x0);
+  });
+  std::vector<std::string> out;
+  for (const auto& w : words) out.push_back(w.text);
+  return out;
+}
+
+std::vector<std::string> paragraphs(int count, int words) {
+  std::vector<std::string> out;
+  for (int k = 0; k < count; ++k) {
+    for (int i = 0; i < words; ++i) out.push_back("p" + std::to_string(k) + "w" + (i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+  }
+  return out;
+}
+
+// Twelve paragraphs of a section: its name and number, then five words.
+std::vector<std::string> section_words(const std::string& name) {
+  std::vector<std::string> out;
+  for (int k = 0; k < 12; ++k) {
+    out.push_back(name + (k < 10 ? "0" : "") + std::to_string(k));
+    for (int i = 0; i < 5; ++i) out.push_back(name.substr(0, 2) + std::to_string(k) + "x00" + std::to_string(i));
+  }
+  return out;
+}
+
+class ColumnsInterop : public InteropTest {
+ protected:
+  ColumnsInterop() : InteropTest("velmora-columns-") {}
+
+  void SetUp() override {
+    InteropTest::SetUp();
+    const std::string script = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-pdf/tests/interop/column_files.py";
+    ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "' '" + dir_.string() + "'", dir_).exit_code, 0)
+        << "python3-docx: " << read_file(dir_ / "tool.err");
+    for (const char* name : {"flow", "flow3", "sections", "labels"}) {
+      const std::string docx = (dir_ / (std::string(name) + ".docx")).string();
+      for (const char* to : {"odt", "pdf"}) {
+        ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to " + to +
+                               " --outdir '" + (dir_ / "lo-out").string() + "' '" + docx + "'",
+                           dir_)
+                      .exit_code,
+                  0)
+            << "soffice: " << read_file(dir_ / "tool.err");
+      }
+      fs::rename(dir_ / "lo-out" / (std::string(name) + ".odt"), dir_ / (std::string(name) + ".odt"));
+    }
+  }
+
+  ToolResult invoke(const std::string& name, const std::string& args) {
+    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
+    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
+  }
+
+  // The file opened and exported as the app does, read back by poppler.
+  Printed exported(const std::string& file) {
+    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
+    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
+    const std::size_t at = opened.out.find("\"document\":");
+    if (at == std::string::npos) return {};
+    const std::size_t end = opened.out.find(",\"warnings\"");
+    const std::string document = opened.out.substr(at + 11, (end == std::string::npos ? opened.out.rfind('}') : end) - at - 11);
+    const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
+    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
+    write_file(dir_ / "reply.json", reply.out);
+    const std::string pdf = (dir_ / (file + ".pdf")).string();
+    run_tool("/usr/bin/python3 -c \"import sys,json,base64; sys.stdout.buffer.write(base64.b64decode(json.load(open('" +
+                 (dir_ / "reply.json").string() + "'))))\"",
+             dir_);
+    checked(file + ".pdf", read_file(dir_ / "tool.out"));
+    return read_back(pdf);
+  }
+
+  Printed read_back(const std::string& pdf) { return printed(run_tool("pdftotext -bbox '" + pdf + "' -", dir_).out); }
+  Printed libreoffice(const std::string& name) { return read_back((dir_ / "lo-out" / (name + ".pdf")).string()); }
+};
+
+// A paragraph reaching a column's foot goes on at the top of the next column; only after the
+// last column does the page turn, so every page but the last fills all its columns.
+TEST_F(ColumnsInterop, TextFillsEachColumnBeforeThePageTurns) {
+  const struct {
+    const char* name;
+    int columns;
+    std::vector<std::string> text;
+  } cases[] = {
+      {"flow", 2, paragraphs(6, 170)},
+      {"flow3", 3, paragraphs(6, 120)},  // unequal widths and a rule between them
+  };
+  for (const auto& c : cases) {
+    const Printed theirs = libreoffice(c.name);
+    for (const std::string ext : {".docx", ".odt"}) {
+      const std::string file = c.name + ext;
+      const Printed ours = exported(file);
+      for (const auto* print : {&theirs, &ours}) {
+        const char* who = print == &theirs ? "LibreOffice" : "velmora";
+        EXPECT_EQ(reading_order(print->words, print->width, c.columns), c.text) << who << " " << file;
+        std::map<int, std::set<int>> filled;
+        for (const auto& w : print->words) filled[w.page].insert(column_of(w, print->width, c.columns));
+        for (int page = 1; page < print->pages; ++page) {
+          EXPECT_EQ(filled[page].size(), static_cast<std::size_t>(c.columns)) << who << " " << file << " page " << page;
+        }
+      }
+      EXPECT_LE(ours.pages, theirs.pages) << file;
+    }
+  }
+}
+
+// Two columns, then three, each section ended by the next on the same page: each has its columns
+// as even as its paragraphs allow, read in order, below the section before; all on page 1.
+TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
+  const struct {
+    std::string name;
+    int columns;
+  } sections[] = {{"two", 2}, {"three", 3}};
+  const Printed theirs = libreoffice("sections");
+  for (const std::string file : {"sections.docx", "sections.odt"}) {
+    const Printed ours = exported(file);
+    for (const auto* print : {&theirs, &ours}) {
+      const std::string who = (print == &theirs ? "LibreOffice " : "velmora ") + file;
+      double above = 0;  // the foot of what came before
+      for (const auto& w : print->words) {
+        if (w.text == "Opening") above = w.y1;
+      }
+      ASSERT_GT(above, 0) << who;
+      for (const auto& s : sections) {
+        std::vector<Word> own;
+        for (const auto& w : print->words) {
+          if (w.text.starts_with(s.name.substr(0, 2))) own.push_back(w);
+        }
+        EXPECT_EQ(reading_order(own, print->width, s.columns), section_words(s.name)) << who;
+        std::vector<double> feet(s.columns, 0);
+        double top = 1e9, foot = 0;
+        for (const auto& w : own) {
+          EXPECT_EQ(w.page, 1) << who << " " << w.text;
+          double& f = feet[column_of(w, print->width, s.columns)];
+          f = std::max(f, w.y1);
+          top = std::min(top, w.y0);
+          foot = std::max(foot, w.y1);
+        }
+        EXPECT_GT(top, above - 1) << who << " " << s.name;
+        // Each column reaches within two lines of the longest: a paragraph does not start on
+        // a column's last line.
+        for (double f : feet) EXPECT_GT(f, foot - 36) << who << " " << s.name;
+        above = foot;
+      }
+      for (const auto& w : print->words) {
+        if (w.text == "Closing") {
+          EXPECT_GT(w.y0, above - 1) << who;
+          EXPECT_EQ(w.page, 1) << who;
+        }
+      }
+    }
+  }
+}
+
+// The bullets and numbers of a list whose level sets 16 points stand taller than its 11-point
+// text, as LibreOffice draws them.
+TEST_F(ColumnsInterop, ListLabelsTakeTheirLevelsSize) {
+  const Printed ours = exported("labels.docx");
+  const Printed theirs = libreoffice("labels");
+  for (const auto* print : {&theirs, &ours}) {
+    const char* who = print == &theirs ? "LibreOffice" : "velmora";
+    double text = 0;
+    std::map<std::string, double> labels;
+    for (const auto& w : print->words) {
+      if (w.text == "bullet" && text == 0) text = w.y1 - w.y0;
+      // LibreOffice's bullet is the Symbol font's, with no text of its own.
+      if ((w.text == "\u2022" || w.text.empty() || w.text == "\uF0B7") && !labels.contains("bullet")) labels["bullet"] = w.y1 - w.y0;
+      if (w.text == "1." && !labels.contains("number")) labels["number"] = w.y1 - w.y0;
+    }
+    ASSERT_GT(text, 0) << who;
+    ASSERT_EQ(labels.size(), 2u) << who;
+    for (const auto& [kind, height] : labels) EXPECT_GT(height / text, 1.3) << who << " " << kind;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_pdf::exports
