@@ -72,6 +72,7 @@ std::string fixed_text(double x, std::optional<int> precision) {
 // 0.125 to two decimals 0.13); a negative count rounds to a multiple of a power of ten.
 // Past 12 decimals the digits are zeros.
 std::string with_decimals(double v, std::int32_t decimals) {
+  v += 0.0;  // -0 (CEILING(-0.5,1), 0*-1) shows as 0, as the other programs show it
   if (decimals >= 0) {
     const int kept = std::min(decimals, 12);
     std::string text = fixed_text(round_decimal(v, kept, DecimalRounding::HalfAwayFromZero), kept);

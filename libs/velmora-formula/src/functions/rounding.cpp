@@ -168,10 +168,13 @@ FnResult combin_permut(std::string_view name, std::span<const ArgValue> args) {
   const std::int64_t n = whole_count(read(0));
   if (read.failed()) return read.error();
   if (args.size() < 2) return CellError::Value;
-  const std::int64_t k = whole_count(read(1));
+  std::int64_t k = whole_count(read(1));
   if (read.failed()) return read.error();
   if (k > n || n < 0 || k < 0) return CellError::Num;
   const bool combin = name == "COMBIN";
+  // C(n, k) is C(n, n - k): from the shorter side COMBIN(2000,1999) is 2000, where the
+  // terms on the way from the longer one pass the largest float.
+  if (combin) k = std::min(k, n - k);
   double r = 1;
   for (std::int64_t i = 1; i <= k && std::isfinite(r); ++i) {
     r *= static_cast<double>(n - i + 1);

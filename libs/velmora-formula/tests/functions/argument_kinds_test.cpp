@@ -145,6 +145,18 @@ TEST(ArgumentKinds, CountsBelowZeroAreRefusedBeforeTruncation) {
   });
 }
 
+// A coefficient is taken from its shorter side: its value is found where the terms on the way
+// from the longer side pass the largest float.
+TEST(ArgumentKinds, CombinationsComeFromTheShorterSide) {
+  expect_all({
+      {"=COMBIN(2000,1999)", "2000"},
+      {"=COMBIN(1030,1028)", "529935"},
+      {"=COMBIN(2000,2000)", "1"},
+      {"=COMBIN(10.9,9.9)", "10"},
+      {"=PERMUT(2000,1999)", "#NUM!"},
+  });
+}
+
 // Probabilities of 0 and 1 are the ends of the distributions, not outside them.
 TEST(ArgumentKinds, DiscreteDistributionsTakeTheirEnds) {
   expect_all({

@@ -58,6 +58,11 @@ TEST(FormattedNumberFunctions, Table) {
       {"=FIXED(-49,-2,TRUE)", "\"0\""},
       {"=FIXED(-0.4,0)", "\"0\""},
       {"=FIXED(-0.004,2)", "\"0.00\""},
+      // Nor does a zero that carries a sign (-0, CEILING(-0.5,1), 0*-1).
+      {"=FIXED(-0)", "\"0.00\""},
+      {"=FIXED(CEILING(-0.5,1),0)", "\"0\""},
+      {"=FIXED(0*-1,3,TRUE)", "\"0.000\""},
+      {"=FIXED(-0,-1)", "\"0\""},
       {"=FIXED(-5,-1)", "\"-10\""},
       {"=FIXED(1,2,\"x\")", "#VALUE!"},
       {"=FIXED(1E999)", "\"inf\""},
