@@ -68,7 +68,7 @@ test("text that arrives without a key press starts the cell with all of it", asy
   await page.close();
 });
 
-test("F2 edits in place, Escape keeps the cell; point mode appends a clicked reference", async () => {
+test("F2 edits in place, Escape throws the typed text away; point mode appends a clicked reference", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "5");
@@ -79,9 +79,24 @@ test("F2 edits in place, Escape keeps the cell; point mode appends a clicked ref
   expect(await page.inputValue('[data-testid="calc-inline-editor"]')).toBe("59");
   await page.keyboard.press("Escape");
   expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+  // The bar shows the cell's own text at once, and F2 edits that text, not the discarded one.
+  expect(await formulaInput(page)).toBe("5");
+  for (const start of [() => page.keyboard.type("8"), () => page.click('[data-testid="calc-formula-input"]')]) {
+    await start();
+    await page.keyboard.type("4");
+    await page.keyboard.press("Escape");
+    expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+    expect(await formulaInput(page)).toBe("5");
+    expect(await nameBox(page)).toBe("B2");
+  }
+  await page.keyboard.press("F2");
+  await page.keyboard.type("5");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "B2");
+  expect(await formulaInput(page)).toBe("55");
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("ArrowUp");
-  expect(await formulaInput(page)).toBe("5");
+  expect(await formulaInput(page)).toBe("55");
 
   await clickCell(page, "B5");
   await page.keyboard.type("=SUM(");
@@ -92,7 +107,7 @@ test("F2 edits in place, Escape keeps the cell; point mode appends a clicked ref
   await page.keyboard.type(")");
   await page.keyboard.press("Enter");
   await clickCell(page, "B5");
-  await expect.poll(() => resultPill(page)).toBe("= 12");
+  await expect.poll(() => resultPill(page)).toBe("= 62");
   expect(errors).toEqual([]);
   await page.close();
 });
