@@ -214,7 +214,7 @@ test("sheet bar, name box and protection", async () => {
   await page.close();
 });
 
-test("copy puts display text on the clipboard; paste inside the app writes the formula moved along", async () => {
+test("copy puts display text on the clipboard; paste inside the app writes the formula moved along and selects what it pasted", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
   await newWorkbook(page);
@@ -226,9 +226,20 @@ test("copy puts display text on the clipboard; paste inside the app writes the f
   await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("4\t12");
   await clickCell(page, "A3");
   await page.keyboard.press("Control+v");
+  // The pasted block is left selected.
+  await expect.poll(() => nameBox(page)).toBe("A3:B3");
   await clickCell(page, "B3");
   await expect.poll(() => formulaInput(page)).toBe("=A3*3");
   await expect.poll(() => resultPill(page)).toBe("= 12");
+  // One cell pasted over a selection fills all of it, each copy moved to its own cell.
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("12");
+  await clickCell(page, "B5");
+  await clickCell(page, "C6", { shift: true });
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => nameBox(page)).toBe("B5:C6");
+  await clickCell(page, "C6");
+  await expect.poll(() => formulaInput(page)).toBe("=B6*3");
   expect(errors).toEqual([]);
   await page.close();
 });
