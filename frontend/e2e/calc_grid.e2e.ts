@@ -244,6 +244,29 @@ test("copy puts display text on the clipboard; paste inside the app writes the f
   await page.close();
 });
 
+test("cells copied from a sheet paste into a text document as a table", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
+  await newWorkbook(page);
+  for (const [a1, v] of [["A1", "Ad"], ["B1", "Tutar"], ["A2", "<elma>"], ["B2", "4"], ["A3", "armut"], ["B3", "=B2*3"]]) await typeInto(page, a1, v);
+  await clickCell(page, "A1");
+  await clickCell(page, "B3", { shift: true });
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("Ad\tTutar\n<elma>\t4\narmut\t12");
+  await page.click('[data-testid="nav-home-btn"]');
+  await page.click('[data-testid="home-new-writer"]');
+  await page.waitForSelector(".ProseMirror");
+  await page.click(".ProseMirror");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => Array.from(r.querySelectorAll("td, th"), (c) => c.textContent)))).toEqual([
+    ["Ad", "Tutar"],
+    ["<elma>", "4"],
+    ["armut", "12"],
+  ]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("a seeded sheet with frozen rows, a merge, wrapped text, a sparkline and a hidden column draws as expected", async () => {
   const { page, errors } = await openApp(browser, site.url);
   const style = (over: Record<string, unknown>) => ({
