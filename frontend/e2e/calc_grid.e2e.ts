@@ -68,7 +68,7 @@ test("text that arrives without a key press starts the cell with all of it", asy
   await page.close();
 });
 
-test("F2 edits in place, Escape keeps the cell; point mode appends a clicked reference", async () => {
+test("F2 edits in place, Escape throws the typed text away; point mode appends a clicked reference", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);
   await typeInto(page, "B2", "5");
@@ -79,9 +79,24 @@ test("F2 edits in place, Escape keeps the cell; point mode appends a clicked ref
   expect(await page.inputValue('[data-testid="calc-inline-editor"]')).toBe("59");
   await page.keyboard.press("Escape");
   expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+  // The bar shows the cell's own text at once, and F2 edits that text, not the discarded one.
+  expect(await formulaInput(page)).toBe("5");
+  for (const start of [() => page.keyboard.type("8"), () => page.click('[data-testid="calc-formula-input"]')]) {
+    await start();
+    await page.keyboard.type("4");
+    await page.keyboard.press("Escape");
+    expect(await page.$('[data-testid="calc-inline-editor"]')).toBeNull();
+    expect(await formulaInput(page)).toBe("5");
+    expect(await nameBox(page)).toBe("B2");
+  }
+  await page.keyboard.press("F2");
+  await page.keyboard.type("5");
+  await page.keyboard.press("Enter");
+  await clickCell(page, "B2");
+  expect(await formulaInput(page)).toBe("55");
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("ArrowUp");
-  expect(await formulaInput(page)).toBe("5");
+  expect(await formulaInput(page)).toBe("55");
 
   await clickCell(page, "B5");
   await page.keyboard.type("=SUM(");
@@ -92,7 +107,7 @@ test("F2 edits in place, Escape keeps the cell; point mode appends a clicked ref
   await page.keyboard.type(")");
   await page.keyboard.press("Enter");
   await clickCell(page, "B5");
-  await expect.poll(() => resultPill(page)).toBe("= 12");
+  await expect.poll(() => resultPill(page)).toBe("= 62");
   expect(errors).toEqual([]);
   await page.close();
 });
@@ -199,7 +214,7 @@ test("sheet bar, name box and protection", async () => {
   await page.close();
 });
 
-test("copy puts display text on the clipboard; paste inside the app writes the formula moved along", async () => {
+test("copy puts display text on the clipboard; paste inside the app writes the formula moved along and selects what it pasted", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
   await newWorkbook(page);
@@ -211,9 +226,43 @@ test("copy puts display text on the clipboard; paste inside the app writes the f
   await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("4\t12");
   await clickCell(page, "A3");
   await page.keyboard.press("Control+v");
+  // The pasted block is left selected.
+  await expect.poll(() => nameBox(page)).toBe("A3:B3");
   await clickCell(page, "B3");
   await expect.poll(() => formulaInput(page)).toBe("=A3*3");
   await expect.poll(() => resultPill(page)).toBe("= 12");
+  // One cell pasted over a selection fills all of it, each copy moved to its own cell.
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("12");
+  await clickCell(page, "B5");
+  await clickCell(page, "C6", { shift: true });
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => nameBox(page)).toBe("B5:C6");
+  await clickCell(page, "C6");
+  await expect.poll(() => formulaInput(page)).toBe("=B6*3");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+test("cells copied from a sheet paste into a text document as a table", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(site.url).origin });
+  await newWorkbook(page);
+  for (const [a1, v] of [["A1", "Ad"], ["B1", "Tutar"], ["A2", "<elma>"], ["B2", "4"], ["A3", "armut"], ["B3", "=B2*3"]]) await typeInto(page, a1, v);
+  await clickCell(page, "A1");
+  await clickCell(page, "B3", { shift: true });
+  await page.keyboard.press("Control+c");
+  await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe("Ad\tTutar\n<elma>\t4\narmut\t12");
+  await page.click('[data-testid="nav-home-btn"]');
+  await page.click('[data-testid="home-new-writer"]');
+  await page.waitForSelector(".ProseMirror");
+  await page.click(".ProseMirror");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.$$eval(".ProseMirror table tr", (rows) => rows.map((r) => Array.from(r.querySelectorAll("td, th"), (c) => c.textContent)))).toEqual([
+    ["Ad", "Tutar"],
+    ["<elma>", "4"],
+    ["armut", "12"],
+  ]);
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -3,11 +3,11 @@
 # under Xvfb with an xlsx openpyxl wrote (A1 3, B1 4) and a test script (the shell's
 # VELMORA_SHELL_TEST_SCRIPT hook) that names the window once the grid shows: the grid has the keys
 # without a click. Real keys (xdotool) select A1:B1 and press Ctrl+C: another X client (xclip) reads
-# "3<Tab>4". Then xclip puts two rows of text and a formula on the clipboard, as another program's
-# copy would, and Ctrl+V on A4 (reached by Down, Tab and Shift+Tab) pastes them, not the window's
-# own last copy (the webview refused the page's read of text another program put there); the
-# ribbon's Paste on A7 takes the next text xclip puts there. Ctrl+S writes the file, and openpyxl
-# reads the pasted values, the formula and its value.
+# "3<Tab>4", and as HTML a table of the two cells. Then xclip puts two rows of text and a formula on
+# the clipboard, as another program's copy would, and Ctrl+V on A4 (reached by Down, Tab and
+# Shift+Tab) pastes them, not the window's own last copy (the webview refused the page's read of
+# text another program put there); the ribbon's Paste on A7 takes the next text xclip puts there.
+# Ctrl+S writes the file, and openpyxl reads the pasted values, the formula and its value.
 #
 #   calc_clipboard_test.sh VELMORA_BINARY
 #
@@ -60,6 +60,13 @@ if wait_for 150 ready_window; then
     pass "a range copied in the window is text another program reads"
   else
     fail "another program reads the copy as '$(timeout 5 xclip -o -selection clipboard 2>&1)'"
+  fi
+  # A text editor takes the same copy as a table.
+  html=$(timeout 5 xclip -o -selection clipboard -t text/html 2>&1)
+  if [[ "$html" == *"<table"*"<td>3</td><td>4</td>"* ]]; then
+    pass "the copy is also an HTML table another program reads"
+  else
+    fail "another program reads the copy's HTML as '$html'"
   fi
   # Another program's copy; xclip stays to serve it until the next one takes the clipboard.
   printf 'x1\t5\nx2\t=B4*2\n' | xclip -selection clipboard -i

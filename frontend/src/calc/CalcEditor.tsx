@@ -59,6 +59,7 @@ export function CalcEditor({ tabId, workbook, onChange }: CalcEditorProps) {
   useEffect(() => {
     const following = followActiveCell(ctl, (formula, locale) => getBackend().localizeFormula(formula, locale));
     follower.current = following;
+    ctl.readCellTextFrom(() => following.followed());
     return () => following.stop();
   }, [ctl]);
 

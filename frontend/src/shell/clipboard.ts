@@ -10,17 +10,26 @@
 import { hasShell } from "./bridge";
 import { invokeShell } from "./core";
 
-let inFlight: { text: string; taken: Promise<boolean> } | null = null;
+let inFlight: { text: string; html?: string; taken: Promise<boolean> } | null = null;
 
-/** navigator.clipboard.writeText, but a paste before the write lands takes `text`. */
-export function writeClipboardText(text: string): Promise<void> {
+/**
+ * navigator.clipboard.writeText, but a paste before the write lands takes `text`. `html`, where the
+ * page may write it, goes beside the text for programs that read formatted content.
+ */
+export function writeClipboardText(text: string, html?: string): Promise<void> {
   let write: Promise<void>;
   try {
-    write = navigator.clipboard.writeText(text);
+    write =
+      html !== undefined && typeof ClipboardItem !== "undefined" && typeof navigator.clipboard.write === "function"
+        ? navigator.clipboard
+            .write([new ClipboardItem({ "text/plain": new Blob([text], { type: "text/plain" }), "text/html": new Blob([html], { type: "text/html" }) })])
+            // A clipboard that refuses formatted content still takes the text.
+            .catch(() => navigator.clipboard.writeText(text))
+        : navigator.clipboard.writeText(text);
   } catch (error) {
     return Promise.reject(error);
   }
-  const entry = { text, taken: write.then(() => true, () => false) };
+  const entry = { text, html, taken: write.then(() => true, () => false) };
   inFlight = entry;
   void entry.taken.then(() => {
     if (inFlight === entry) inFlight = null;
@@ -69,6 +78,7 @@ export function installPasteAfterCopy(target: Window = window): void {
       if (copy === null) return;
       const data = new DataTransfer();
       data.setData("text/plain", copy.text);
+      if (copy.html !== undefined) data.setData("text/html", copy.html);
       Object.defineProperty(e, "clipboardData", { value: data, configurable: true });
       carried.add(e);
     },

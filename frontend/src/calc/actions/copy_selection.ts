@@ -2,7 +2,7 @@
 // internal copy (values text, entries) for paste values and paste special.
 import { entryAt } from "../ops/cell_index";
 import { a1Text } from "../ops/a1";
-import { copyText, valuesText } from "../ops/clipboard";
+import { copyHtml, copyText, valuesText } from "../ops/clipboard";
 import type { CellEntry } from "../../model";
 import type { CalcAction } from "./types";
 import { text as uiText } from "../state/texts";
@@ -28,7 +28,7 @@ export const copySelection: CalcAction = {
     const text = copyText(sheet, range, locale);
     rememberCopy(text, { range: { ...range }, cells });
     try {
-      await writeClipboardText(text);
+      await writeClipboardText(text, copyHtml(sheet, range, locale));
       const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
       appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
     } catch {

@@ -22,14 +22,32 @@ function boundsOf(changes: readonly CellChange[]): CellRange {
   return { startRow: Math.min(...rows), startCol: Math.min(...cols), endRow: Math.max(...rows), endCol: Math.max(...cols) };
 }
 
+type Pasted = { changes: CellChange[]; range: CellRange; cut: boolean };
+
 // Text read as typed, one entry per field; fields past the sheet's edge are left out.
-function textChanges(ctl: Controller, text: string, mode: PasteMode): { changes: CellChange[]; range: CellRange; cut: boolean } {
-  const { anchor } = ctl.view.getState();
-  const typed = pasteEntries(ctl.sheet(), mode === "transpose" ? transposeText(text) : text, anchor.row, anchor.col, ctl.workbook().formulaLocale ?? "en");
+function textChanges(ctl: Controller, text: string, mode: PasteMode, row0: number, col0: number): Pasted {
+  const typed = pasteEntries(ctl.sheet(), mode === "transpose" ? transposeText(text) : text, row0, col0, ctl.workbook().formulaLocale ?? "en");
   const kept = typed.filter((e) => e.row < SHEET_ROWS && e.col < SHEET_COLS).map((e) => ({ row: e.row, col: e.col, entry: e }));
   return { changes: kept, range: boundsOf(kept), cut: kept.length < typed.length };
 }
 
+// Past this many cells a single cell pasted over a selection goes to its active cell alone: a whole
+// column would otherwise be filled a million times over.
+const FILL_LIMIT = 100_000;
+
+/** One cell pasted over a larger selection fills all of it, each copy moved to its own cell. */
+function filled(one: (row: number, col: number) => Pasted, at: CellRange): Pasted | null {
+  const rows = at.endRow - at.startRow + 1;
+  const cols = at.endCol - at.startCol + 1;
+  if (rows * cols < 2 || rows * cols > FILL_LIMIT) return null;
+  const first = one(at.startRow, at.startCol);
+  if (first.changes.length !== 1 || first.cut) return null;
+  const changes: CellChange[] = [];
+  for (let row = at.startRow; row <= at.endRow; row++) {
+    for (let col = at.startCol; col <= at.endCol; col++) changes.push(...one(row, col).changes);
+  }
+  return { changes, range: { ...at }, cut: false };
+}
 
 /**
  * `text`: pasted as typed. `clipboard`: the system clipboard's text as a paste event handed it over
@@ -48,8 +66,10 @@ export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string; clipbo
         if (text === null && block === null) throw new Error(FAILED);
       }
       if (block === null && (text === null || text === "")) return;
-      const { anchor } = ctl.view.getState();
-      const { changes, range, cut } = block !== null ? blockChanges(block, anchor.row, anchor.col) : textChanges(ctl, text!, mode);
+      const at = ctl.selection();
+      const one = (row: number, col: number): Pasted => (block !== null ? blockChanges(block, row, col) : textChanges(ctl, text!, mode, row, col));
+      // A larger block goes to the selection's top left, wherever in it the active cell stands.
+      const { changes, range, cut } = filled(one, at) ?? one(at.startRow, at.startCol);
       const sheet = ctl.sheet();
       const refusal = pasteRefusal(sheet, range);
       if (refusal !== null) {
@@ -57,6 +77,8 @@ export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string; clipbo
         return;
       }
       await ctl.commitSheet(withCellChanges(sheet, changes));
+      // The pasted block is left selected, the active cell at its top left.
+      ctl.select({ row: range.startRow, col: range.startCol }, { row: range.endRow, col: range.endCol });
       if (cut) ctl.toast("warning", "calc.pasteCut", { range: rangeText(range) });
       else ctl.toast("success", TOAST[mode]);
     } catch {

@@ -1,9 +1,16 @@
 import { describe, expect, test } from "vitest";
-import { copyText, pasteEntries, transposeText, valuesText } from "./clipboard";
+import { copyHtml, copyText, pasteEntries, transposeText, valuesText } from "./clipboard";
 import { putEntries } from "./commit";
 import { raws, sheet } from "../testing/build";
 
 describe("clipboard", () => {
+  test("the HTML beside the copied text is a table of the same display texts, markup escaped", () => {
+    const s = sheet("S", { A1: "<b>&", B1: "12.5", A2: '"q"', C2: "x" });
+    const range = { startRow: 0, startCol: 0, endRow: 1, endCol: 2 };
+    expect(copyHtml(s, range)).toBe('<table><tr><td>&lt;b&gt;&amp;</td><td>12.5</td><td></td></tr><tr><td>&quot;q&quot;</td><td></td><td>x</td></tr></table>');
+    expect(copyHtml(s, { startRow: 0, startCol: 1, endRow: 0, endCol: 1 }, "tr")).toBe("<table><tr><td>12,5</td></tr></table>");
+  });
+
   test("pasting CR LF lines at B2 fills B2:C3 and nothing below", () => {
     const s = sheet("S");
     const out = putEntries(s, pasteEntries(s, "a\tb\r\nc\td\r\n", 1, 1));

@@ -24,6 +24,25 @@ export function copyText(sheet: Sheet, range: CellRange, locale: FormulaLocale =
   return rangeText(sheet, range, (e) => cellDisplayText(e, locale));
 }
 
+const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
+
+/**
+ * The same display texts as an HTML table, beside the text on the clipboard: a text editor pastes
+ * it as a table, not as lines of tab-separated text.
+ */
+export function copyHtml(sheet: Sheet, range: CellRange, locale: FormulaLocale = "en"): string {
+  const rows: string[] = [];
+  for (let r = range.startRow; r <= range.endRow; r++) {
+    let row = "<tr>";
+    for (let c = range.startCol; c <= range.endCol; c++) {
+      const text = cellDisplayText(entryAt(sheet, r, c), locale).replace(/[&<>"]/g, (ch) => HTML_ESCAPES[ch]);
+      row += `<td>${text.replace(/\r?\n/g, "<br>")}</td>`;
+    }
+    rows.push(`${row}</tr>`);
+  }
+  return `<table>${rows.join("")}</table>`;
+}
+
 /** As copyText, but numbers in their shortest exact digits, without a number format. */
 export function valuesText(sheet: Sheet, range: CellRange, locale: FormulaLocale = "en"): string {
   return rangeText(sheet, range, (e) => (e?.value.type === "number" ? numberText(e.value.v, locale) : cellDisplayText(e, locale)));

@@ -8,6 +8,7 @@ import { holdRenders, releaseRenders } from "../../util/render_hold";
 import { prepareRecalc, requestRecalc, type QueueDeps } from "../commit_queue";
 import { rangeOf, type CellPos, type CellRange } from "../ops/a1";
 import { entryNear, figuresOf } from "../ops/cell_index";
+import { editText } from "../ops/literal_syntax";
 import { workbookCellCount } from "../ops/cell_list";
 import { activeIndex, applyStyleSheet, clearFormatSheet, commitCellSheet, cutsArrayBlock, withSheet } from "../ops/commit";
 import { formulaProblem } from "../ops/formula_check";
@@ -103,12 +104,17 @@ export interface Controller {
   revealCell(pos: CellPos): void;
   /** `typing`: the edit began with a typed character (arrow keys then commit and move). */
   startEditing(buffer?: string, typing?: boolean): void;
+  /** Ends the edit throwing the typed text away: the buffer shows the active cell's own text again. */
+  cancelEdit(): void;
+  /** Where `cancelEdit` reads the active cell's text as the buffer last showed it. */
+  readCellTextFrom(read: () => string): void;
   focusGrid(): void;
   setGridElement(element: HTMLElement | null): void;
 }
 
 export function createController(tabId: string, view: ViewStore, fallback: () => Workbook, onChangeProp: (w: Workbook) => void): Controller {
   let gridElement: HTMLElement | null = null;
+  let cellText: (() => string) | null = null;
   const deps = storeDeps();
 
   const workbook = (): Workbook => deps.current(tabId) ?? fallback();
@@ -213,6 +219,15 @@ export function createController(tabId: string, view: ViewStore, fallback: () =>
     startEditing(buffer, typing = false) {
       if (ctl.refuseProtected()) return;
       view.setState(buffer === undefined ? { editing: true, typing } : { editing: true, typing, buffer });
+    },
+    cancelEdit() {
+      const s = view.getState();
+      const entry = entryNear(sheet(), s.anchor.row, s.anchor.col);
+      const own = cellText?.() ?? (entry ? editText(entry, workbook().formulaLocale ?? "en") : "");
+      view.setState({ editing: false, typing: false, buffer: own });
+    },
+    readCellTextFrom(read) {
+      cellText = read;
     },
     focusGrid() {
       gridElement?.focus({ preventScroll: true });

@@ -257,7 +257,7 @@ const EditButtons = memo(function EditButtons({ ctl, raw, locked }: { ctl: Contr
         disabled={locked || unchanged}
         style={{ width: 22, height: 22 }}
         onClick={() => {
-          view.setState({ buffer: raw, editing: false });
+          ctl.cancelEdit();
           ctl.focusGrid();
         }}
       >
@@ -298,7 +298,11 @@ const FormulaInput = memo(function FormulaInput({ ctl, locked, expanded }: { ctl
     onChange: (e: { target: { value: string } }) => view.setState({ buffer: e.target.value }),
     onKeyDown: (e: React.KeyboardEvent<HTMLInputElement | HTMLTextAreaElement>) => {
       if (completeOnTab(ctl, e)) return;
-      if (e.key === "F4") {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        ctl.cancelEdit();
+        ctl.focusGrid();
+      } else if (e.key === "F4") {
         const toggled = toggleAbsolute(buffer, e.currentTarget.selectionStart ?? buffer.length);
         if (toggled) {
           e.preventDefault();

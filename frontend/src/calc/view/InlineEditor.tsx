@@ -68,7 +68,7 @@ export function InlineEditor({ ctl, rect }: { ctl: Controller; rect: { x: number
           commit(() => runAction(moveSelection, ctl, { dRow, dCol, extend: false, jump: false }));
         } else if (e.key === "Escape") {
           e.preventDefault();
-          view.setState({ editing: false });
+          ctl.cancelEdit();
           ctl.focusGrid();
         } else if (e.key === "F4") {
           const caret = e.currentTarget.selectionStart ?? buffer.length;
