@@ -154,6 +154,8 @@ export interface SlideElement {
   geometry?: ShapeGeometry | null;
   /** The groups a file put the element in, outermost first, joined by "/" ("g1/g2"); absent: none. */
   group?: string | null;
+  /** The share of a picture's width and height cut away at each side (0.1: a tenth); absent: none. */
+  crop?: { left: number; top: number; right: number; bottom: number } | null;
 }
 
 /** A shape's outline by its file's name: pptx's preset and adjust values ("adj=50000"), odp's type and modifiers. */

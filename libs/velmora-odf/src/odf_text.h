@@ -2,6 +2,8 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +73,47 @@ inline std::optional<Picture> decode_picture(std::string_view data_url) {
   else p = {"png", "image/png", {}};
   p.bytes = std::move(bytes.value());
   return p;
+}
+
+// A PNG's or JPEG's size in centimetres as LibreOffice measures it: at the resolution its file
+// gives, else at 96 pixels an inch; nothing for other bytes.
+inline std::optional<std::pair<double, double>> picture_cm(std::string_view b) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+  auto be16 = [&](std::size_t k) { return byte(k) << 8 | byte(k + 1); };
+  auto be32 = [&](std::size_t k) { return be16(k) << 16 | be16(k + 2); };
+  double w = 0, h = 0, dpi_x = 96, dpi_y = 96;
+  if (b.size() >= 24 && b.starts_with("\x89PNG") && b.substr(12, 4) == "IHDR") {
+    w = be32(16);
+    h = be32(20);
+    for (std::size_t k = 8; k + 12 <= b.size();) {
+      const std::uint32_t n = be32(k);
+      if (b.substr(k + 4, 4) == "IDAT" || n > b.size()) break;
+      if (b.substr(k + 4, 4) == "pHYs" && n >= 9 && k + 17 <= b.size() && byte(k + 16) == 1 && be32(k + 8) > 0 && be32(k + 12) > 0) {
+        dpi_x = be32(k + 8) * 0.0254;
+        dpi_y = be32(k + 12) * 0.0254;
+      }
+      k += 12 + n;
+    }
+  } else if (b.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xD8) {
+    for (std::size_t k = 2; k + 9 < b.size() && byte(k) == 0xFF;) {
+      const std::uint32_t marker = byte(k + 1);
+      if (marker == 0xE0 && k + 17 < b.size() && b.substr(k + 4, 5) == std::string_view("JFIF\0", 5) && be16(k + 12) > 0 && be16(k + 14) > 0) {
+        const std::uint32_t unit = byte(k + 11);
+        if (unit == 1 || unit == 2) {
+          dpi_x = be16(k + 12) * (unit == 2 ? 2.54 : 1.0);
+          dpi_y = be16(k + 14) * (unit == 2 ? 2.54 : 1.0);
+        }
+      }
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        h = be16(k + 5);
+        w = be16(k + 7);
+        break;
+      }
+      k += 2 + be16(k + 2);
+    }
+  }
+  if (w <= 0 || h <= 0) return std::nullopt;
+  return std::pair{w / dpi_x * 2.54, h / dpi_y * 2.54};
 }
 
 inline bool is_blank(std::string_view s) { return trim(s).empty(); }

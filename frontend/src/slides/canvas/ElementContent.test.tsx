@@ -109,6 +109,19 @@ describe("highlights", () => {
   });
 });
 
+describe("pictures", () => {
+  it("a cropped picture shows only what is left of it, stretched over its box", () => {
+    const pic = el("p", 0, 0, 200, 100, { kind: "image", imageDataUrl: "data:image/png;base64,iVBORw0KGgo=" });
+    pic.crop = { left: 0, top: 0, right: 0.5, bottom: 0.2 };
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    act(() => root.render(<ElementContent element={pic} theme={deepSeaTheme()} scale={1} interactive={false} flags={{ primary: false } as ElementFlags} handlers={{} as ElementHandlers} />));
+    const img = host.querySelector<HTMLElement>('[data-testid="slide-cropped-picture"] img');
+    expect(img && [img.style.left, img.style.top, img.style.width, img.style.height]).toEqual(["0%", "0%", "200%", "125%"]);
+    act(() => root.unmount());
+  });
+});
+
 describe("list labels", () => {
   it("a label keeps the size and colour the file gave it; one without takes its text's", () => {
     const box = el("b", 0, 0, 300, 100, {

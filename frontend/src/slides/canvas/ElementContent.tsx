@@ -221,7 +221,31 @@ export function ElementContent(props: Props) {
   const { element: e, theme, flags, handlers } = props;
   if (e.kind === "image" && e.imageDataUrl) {
     const src = safeImageSrc(e.imageDataUrl);
-    return src ? <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none", ...mirror(e) }} /> : null;
+    if (!src) return null;
+    const crop = e.crop;
+    const keptW = crop ? 1 - crop.left - crop.right : 1;
+    const keptH = crop ? 1 - crop.top - crop.bottom : 1;
+    if (crop && keptW > 0 && keptH > 0 && (keptW < 1 || keptH < 1)) {
+      // What is left of a cropped picture fills the box, the rest overflows out of sight.
+      return (
+        <div data-testid="slide-cropped-picture" style={{ position: "relative", width: "100%", height: "100%", overflow: "hidden", ...mirror(e) }}>
+          <img
+            src={src}
+            alt=""
+            draggable={false}
+            style={{
+              position: "absolute",
+              left: `${(-crop.left / keptW) * 100}%`,
+              top: `${(-crop.top / keptH) * 100}%`,
+              width: `${100 / keptW}%`,
+              height: `${100 / keptH}%`,
+              pointerEvents: "none",
+            }}
+          />
+        </div>
+      );
+    }
+    return <img src={src} alt="" draggable={false} style={{ width: "100%", height: "100%", objectFit: "contain", pointerEvents: "none", ...mirror(e) }} />;
   }
   if (e.kind === "chart" && e.chart) return <SlideChartSvg chart={e.chart} theme={theme} />;
   const outline = presetOutline(e);

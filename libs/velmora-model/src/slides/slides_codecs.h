@@ -203,6 +203,15 @@ struct Codec<vs::ShapeGeometry> : RecordCodec<vs::ShapeGeometry> {
 };
 
 template <>
+struct Codec<vs::ImageCrop> : RecordCodec<vs::ImageCrop> {
+  using T = vs::ImageCrop;
+  static constexpr std::string_view expecting = "struct ImageCrop";
+  static constexpr auto fields = std::make_tuple(
+      field<vjs::FiniteF64<0>>("left", &T::left, kDefault), field<vjs::FiniteF64<0>>("top", &T::top, kDefault),
+      field<vjs::FiniteF64<0>>("right", &T::right, kDefault), field<vjs::FiniteF64<0>>("bottom", &T::bottom, kDefault));
+};
+
+template <>
 struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   using T = vs::SlideElement;
   static constexpr std::string_view expecting = "struct SlideElement";
@@ -219,12 +228,12 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault),
       field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault),
-      field("geometry", &T::geometry, kDefault), field("group", &T::group, kDefault));
+      field("geometry", &T::geometry, kDefault), field("group", &T::group, kDefault), field("crop", &T::crop, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
              (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks) ||
-             (name == "geometry" && !v.geometry) || (name == "group" && !v.group);
+             (name == "geometry" && !v.geometry) || (name == "group" && !v.group) || (name == "crop" && !v.crop);
     });
   }
 };

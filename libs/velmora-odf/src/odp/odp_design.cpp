@@ -264,6 +264,17 @@ const OdpDesign::Style* OdpDesign::find(std::string_view family, std::string_vie
 
 bool OdpDesign::has(std::string_view family, std::string_view name) const { return find(family, name) != nullptr; }
 
+std::optional<std::string> OdpDesign::clip(std::string_view name) const {
+  int depth = 0;
+  for (const Style* s = find("graphic", name); s && depth < kMaxDepth; s = s->parent.empty() ? nullptr : find("graphic", s->parent), ++depth) {
+    for (auto it = s->props.rbegin(); it != s->props.rend(); ++it) {
+      if (it->first != "graphic-properties") continue;
+      if (auto c = get_attr(Tag{it->first, it->second}, "clip")) return c;
+    }
+  }
+  return std::nullopt;
+}
+
 bool OdpDesign::shrinks_text(std::string_view family, std::string_view name) const {
   int depth = 0;
   for (const Style* s = find(family, name); s && depth < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent), ++depth) {

@@ -48,6 +48,8 @@ class OdpDesign {
     archive_ = archive;
     scale_ = scale;
   }
+  // The clip of a graphic style or its nearest parent that gives one ("rect(…)"); nothing for none.
+  std::optional<std::string> clip(std::string_view name) const;
   // Whether the style or a parent shrinks its text to fit the frame.
   bool shrinks_text(std::string_view family, std::string_view name) const;
 

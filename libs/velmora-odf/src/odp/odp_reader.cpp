@@ -503,6 +503,8 @@ class ContentPass {
       if (auto it = registry_.find(*name); it != registry_.end()) style_ = it->second;
     }
     pstyle_ = std::string(get_attr(tag, "style-name").value_or(""));
+    clip_ = design_ && !shape && !pstyle_.empty() ? design_->clip(pstyle_) : std::nullopt;
+    picture_cm_.reset();
     base_style_ = style_;
     looks_.clear();
     links_.clear();
@@ -664,6 +666,7 @@ class ContentPass {
       ++k_;
       SlideElement e;
       e.image_data_url = std::move(*image_url_);
+      e.crop = crop();
       add(SlideElementKind::image, "img", 30, 24, std::move(e));
     } else if (std::string text = element_text(); !text.empty() && slide_) {
       ++k_;
@@ -673,6 +676,35 @@ class ContentPass {
     }
     in_frame_ = false;
     image_url_.reset();
+  }
+
+  // The frame's clip as shares of its picture cut away; nothing where it cuts nothing or the
+  // picture's size is unknown.
+  std::optional<velmora_model::slides::ImageCrop> crop() const {
+    if (!clip_ || !picture_cm_) return std::nullopt;
+    std::string_view c = detail::trim(*clip_);
+    if (!c.starts_with("rect(") || !c.ends_with(")")) return std::nullopt;
+    c = c.substr(5, c.size() - 6);
+    double side[4] = {0, 0, 0, 0};  // top, right, bottom, left, in centimetres
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t comma = c.find(',');
+      const std::string_view v = detail::trim(c.substr(0, comma));
+      if (v != "auto") {
+        const auto pt = parse_odf_length_pt(v);
+        if (!pt) return std::nullopt;
+        side[k] = *pt / 72 * 2.54;
+      }
+      if (comma == std::string_view::npos) {
+        if (k != 3) return std::nullopt;
+        break;
+      }
+      c.remove_prefix(comma + 1);
+    }
+    const auto [w, h] = *picture_cm_;
+    auto share = [](double cut, double length) { return std::clamp(std::round(cut / length * 100000) / 100000, 0.0, 1.0); };
+    velmora_model::slides::ImageCrop out{share(side[3], w), share(side[0], h), share(side[1], w), share(side[2], h)};
+    if (out == velmora_model::slides::ImageCrop{}) return std::nullopt;
+    return out;
   }
 
   void finish_shape() {
@@ -712,6 +744,7 @@ class ContentPass {
     auto bytes = archive_->get_bytes(path);
     if (!bytes) return;
     image_url_ = "data:" + odp_mime_from_path(*href) + ";base64," + velmora_json::base64_encode(*bytes);
+    picture_cm_ = detail::picture_cm(*bytes);
   }
 
   const SafeZipArchive* archive_;
@@ -778,6 +811,8 @@ class ContentPass {
   std::string para_highlight_;
   std::vector<velmora_model::slides::ByteMark> marks_;
   std::vector<std::string> links_;  // the open text:a elements' addresses
+  std::optional<std::string> clip_;  // the frame's style's clip
+  std::optional<std::pair<double, double>> picture_cm_;  // the frame's picture's size
   std::vector<std::string> groups_;  // the open draw:g elements' names, outermost first
   std::size_t group_count_ = 0;
   // The element's look before its paragraphs' and spans' styles, the looks of the open paragraph

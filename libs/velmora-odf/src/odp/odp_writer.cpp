@@ -281,7 +281,8 @@ class DeckWriter {
  private:
   // `height_pt`: the element's height, the least a growing box keeps; `text_at`: where its text
   // sits between top and bottom, said for every text (LibreOffice's own is the top).
-  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at, bool picture_frame = false) {
+  std::string graphic_style(const ElementStyle& st, double height_pt, std::string_view text_at, bool picture_frame = false,
+                            std::string_view clip = {}) {
     const std::string name = "gr" + std::to_string(++style_count_);
     styles += "<style:style style:name=\"" + name + "\" style:family=\"graphic\"><style:graphic-properties";
     // A gradient fill as a named gradient; any other paint as the colour it is.
@@ -333,6 +334,7 @@ class DeckWriter {
       styles += " fo:padding-top=\"" + side(st.insets->top_pt) + "\" fo:padding-bottom=\"" + side(st.insets->bottom_pt) +
                 "\" fo:padding-left=\"" + side(st.insets->left_pt) + "\" fo:padding-right=\"" + side(st.insets->right_pt) + "\"";
     }
+    styles += clip;
     styles += "/>";
     text_look(st);
     return name;
@@ -548,11 +550,25 @@ class DeckWriter {
     return out;
   }
 
+  // A cropped picture's clip: the lengths cut from its top, right, bottom and left, measured on the
+  // picture as LibreOffice measures it; nothing where it is not cropped or has no size we know.
+  static std::string clip_of(const SlideElement& e) {
+    if (!e.crop || e.kind != SlideElementKind::image || !e.image_data_url) return {};
+    const auto& c = *e.crop;
+    if (c.left == 0 && c.top == 0 && c.right == 0 && c.bottom == 0) return {};
+    const auto picture = detail::decode_picture(*e.image_data_url);
+    const auto cm = picture ? detail::picture_cm(picture->bytes) : std::nullopt;
+    if (!cm) return {};
+    auto side = [](double share, double length) { return fixed(std::isfinite(share) ? std::clamp(share, 0.0, 1.0) * length : 0.0, 4) + "cm"; };
+    return " fo:clip=\"rect(" + side(c.top, cm->second) + ", " + side(c.right, cm->first) + ", " + side(c.bottom, cm->second) + ", " +
+           side(c.left, cm->first) + ")\"";
+  }
+
   void element(const SlideElement& e) {
     const bool text = e.text && (e.kind == SlideElementKind::textBox || e.kind == SlideElementKind::shape);
     const std::string style =
         graphic_style(e.style, e.height_pt, text ? velmora_model::slides::text_vertical_align(e) : std::string_view(),
-                      e.kind == SlideElementKind::image);
+                      e.kind == SlideElementKind::image, clip_of(e));
     if (e.kind == SlideElementKind::shape && e.shape == ShapeKind::line) {
       // The slide draws a line through the middle of its box, turned with it: its two ends.
       const double r = e.rotation_deg * 0.017453292519943295;

@@ -347,6 +347,7 @@ class SlidePass {
       image_path_.clear();
       begin_element(ElementStyle::default_style(), 80, 80, 320, 200);
       in_pic_ = true;
+      pic_crop_.reset();
     } else if (name == "graphicFrame") {
       rows_.clear();
       chart_.reset();
@@ -517,7 +518,17 @@ class SlidePass {
 
   // Tags that act alike as start and as empty tags.
   void shared(const xml::Tag& tag, std::string_view name) {
-    if (name == "hlinkClick") {
+    if (name == "srcRect") {
+      // What the picture leaves out at each side, in thousandths of a per cent of its size.
+      if (!in_pic_ || in_bg_) return;
+      velmora_model::slides::ImageCrop crop;
+      for (auto [attr, to] : {std::pair{"l", &crop.left}, {"t", &crop.top}, {"r", &crop.right}, {"b", &crop.bottom}}) {
+        if (auto v = get_attr(tag, attr)) {
+          if (auto n = parse_int(*v)) *to = std::clamp(static_cast<double>(*n) / 100000.0, 0.0, 1.0);
+        }
+      }
+      if (!(crop == velmora_model::slides::ImageCrop{})) pic_crop_ = crop;
+    } else if (name == "hlinkClick") {
       // Only a link out of the deck: a jump to a slide or an action means nothing elsewhere.
       if (!in_rpr_ || !in_sp_ || in_tc_) return;
       const auto id = get_attr(tag, "id");
@@ -1558,6 +1569,7 @@ class SlidePass {
     SlideElement el = element(SlideElementKind::image, "img", 24, 24);
     el.image_data_url = std::move(image_url_);
     image_url_.reset();
+    el.crop = std::exchange(pic_crop_, std::nullopt);
     if (context_ && !image_path_.empty()) {
       context_->uses.push_back({context_->slide_index, elements_.size(), std::move(image_path_), {}});
       image_path_.clear();
@@ -1758,6 +1770,7 @@ class SlidePass {
   std::size_t run_start_ = 0;
   std::string run_highlight_;
   std::optional<std::string> run_font_, run_link_;  // the run's own face and link
+  std::optional<velmora_model::slides::ImageCrop> pic_crop_;  // the picture's srcRect
   bool in_highlight_ = false;
   std::vector<velmora_model::slides::ByteMark> marks_;
   // The lines' listing so far, and the paragraph being read: its first line, level and own bullet.

@@ -797,13 +797,24 @@ class SlideWriter {
     }
   }
 
+  // What a cropped picture leaves out at each side; nothing for one shown whole.
+  static std::string source_rect(const SlideElement& el) {
+    if (!el.crop) return {};
+    std::string out;
+    for (auto [attr, share] : {std::pair{"l", el.crop->left}, {"t", el.crop->top}, {"r", el.crop->right}, {"b", el.crop->bottom}}) {
+      const auto v = std::isfinite(share) ? std::lround(std::clamp(share, 0.0, 1.0) * 100000) : 0L;
+      if (v != 0) out += std::string(" ") + attr + "=\"" + std::to_string(v) + "\"";
+    }
+    return out.empty() ? out : "<a:srcRect" + out + "/>";
+  }
+
   Status<> picture(const SlideElement& el, const Geometry& g, std::size_t id) {
     std::optional<std::string> rel;
     VZ_TRY_ASSIGN(rel, media(*el.image_data_url, "rIdImg"));
     if (!rel) return {};
     tree_ += "<p:pic><p:nvPicPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) +
-             "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + *rel +
-             "\"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" +
+             "\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed=\"" + *rel + "\"/>" + source_rect(el) +
+             "<a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm" + g.rot + "><a:off x=\"" +
              std::to_string(g.x) + "\" y=\"" + std::to_string(g.y) + "\"/><a:ext cx=\"" + std::to_string(g.cx) +
              "\" cy=\"" + std::to_string(g.cy) + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
              "</p:spPr></p:pic>";

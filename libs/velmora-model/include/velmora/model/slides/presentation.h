@@ -120,6 +120,15 @@ struct ShapeGeometry {
   bool operator==(const ShapeGeometry&) const = default;
 };
 
+// The share of a picture's width and height a file cut away at each side (0.1: a tenth).
+struct ImageCrop {
+  double left = 0.0;
+  double top = 0.0;
+  double right = 0.0;
+  double bottom = 0.0;
+  bool operator==(const ImageCrop&) const = default;
+};
+
 // One positioned element of a slide. Which optional members it carries is not tied to its kind.
 struct SlideElement {
   std::string id;
@@ -150,6 +159,8 @@ struct SlideElement {
   // The groups a file put the element in, outermost first, each named within its slide, joined
   // by '/' ("g1/g2"); elements of one group stand together in the slide's list. Absent: none.
   std::optional<std::string> group;
+  // The picture shows only what is left of it once this is cut away. Absent: all of it.
+  std::optional<ImageCrop> crop;
   bool operator==(const SlideElement&) const = default;
 };
 
