@@ -69,10 +69,15 @@ struct WriterLayout {
   void use_page(const velmora_model::common::PageSetup& setup);
   // The next column on this page, or the first of a new page after the last.
   void next_column();
-  // A move to the next column when `needed` more points do not fit below the cursor.
+  // A move to the next column when `needed` more points do not fit below the cursor; `overfull`
+  // tells that they did not fit there either.
   void ensure(double needed) {
-    if (y + needed > B) next_column();
+    if (y + needed > B) {
+      next_column();
+      if (y + needed > B) overfull = true;
+    }
   }
+  bool overfull = false;
   // How far the block being placed has moved across since it began: it goes on in another column.
   double dx() const { return (CW + G) * (column - block_column); }
   // The height of a whole page's text, whatever bottom the columns of this one keep.

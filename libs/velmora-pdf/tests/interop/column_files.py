@@ -3,8 +3,8 @@
 #   column_files.py DIR
 # flow.docx     one section in two columns of long paragraphs, over more than one page
 # flow3.docx    three columns of unequal widths with a rule between them
-# sections.docx a line, then two balanced columns, three columns, and one column again, all
-#               on the first page
+# sections.docx a line, then two balanced columns, three columns, two columns holding one
+#               line, and one column again, all on the first page
 # labels.docx   a bullet and a numbered list whose level draws its label at 16 points
 import re
 import sys
@@ -56,10 +56,10 @@ d.save(out + "/flow3.docx")
 d = docx.Document()
 d.add_paragraph("Opening line in one column.")
 columns(d.sections[0], 1)
-for count, tag, n in ((2, "two", 12), (3, "three", 12)):
+for count, tag, n, size in ((2, "two", 12, 5), (3, "three", 12, 5), (2, "solo", 1, 2)):
     section = d.add_section(WD_SECTION.CONTINUOUS)
     for k in range(n):
-        d.add_paragraph("%s%02d " % (tag, k) + words("%s%dx" % (tag[:2], k), 5))
+        d.add_paragraph("%s%02d " % (tag, k) + words("%s%dx" % (tag[:2], k), size))
     columns(section, count)
 section = d.add_section(WD_SECTION.CONTINUOUS)
 d.add_paragraph("Closing line in one column.")

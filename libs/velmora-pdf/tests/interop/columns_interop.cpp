@@ -85,12 +85,12 @@ std::vector<std::string> paragraphs(int count, int words) {
   return out;
 }
 
-// Twelve paragraphs of a section: its name and number, then five words.
-std::vector<std::string> section_words(const std::string& name) {
+// The paragraphs of a section: its name and number, then `words` words.
+std::vector<std::string> section_words(const std::string& name, int count, int words) {
   std::vector<std::string> out;
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < count; ++k) {
     out.push_back(name + (k < 10 ? "0" : "") + std::to_string(k));
-    for (int i = 0; i < 5; ++i) out.push_back(name.substr(0, 2) + std::to_string(k) + "x00" + std::to_string(i));
+    for (int i = 0; i < words; ++i) out.push_back(name.substr(0, 2) + std::to_string(k) + "x00" + std::to_string(i));
   }
   return out;
 }
@@ -176,13 +176,16 @@ TEST_F(ColumnsInterop, TextFillsEachColumnBeforeThePageTurns) {
   }
 }
 
-// Two columns, then three, each section ended by the next on the same page: each has its columns
-// as even as its paragraphs allow, read in order, below the section before; all on page 1.
+// Two columns, then three, then two holding a single line, each section ended by the next on the
+// same page: each has its columns as even as its paragraphs allow (the single line in the first),
+// read in order, below the section before; all on page 1.
 TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
   const struct {
     std::string name;
     int columns;
-  } sections[] = {{"two", 2}, {"three", 3}};
+    int paragraphs, words;
+    std::size_t filled;  // columns holding words
+  } sections[] = {{"two", 2, 12, 5, 2}, {"three", 3, 12, 5, 3}, {"solo", 2, 1, 2, 1}};
   const Printed theirs = libreoffice("sections");
   for (const std::string file : {"sections.docx", "sections.odt"}) {
     const Printed ours = exported(file);
@@ -198,7 +201,7 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
         for (const auto& w : print->words) {
           if (w.text.starts_with(s.name.substr(0, 2))) own.push_back(w);
         }
-        EXPECT_EQ(reading_order(own, print->width, s.columns), section_words(s.name)) << who;
+        EXPECT_EQ(reading_order(own, print->width, s.columns), section_words(s.name, s.paragraphs, s.words)) << who;
         std::vector<double> feet(s.columns, 0);
         double top = 1e9, foot = 0;
         for (const auto& w : own) {
@@ -209,9 +212,12 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
           foot = std::max(foot, w.y1);
         }
         EXPECT_GT(top, above - 1) << who << " " << s.name;
-        // Each column reaches within two lines of the longest: a paragraph does not start on
-        // a column's last line.
-        for (double f : feet) EXPECT_GT(f, foot - 36) << who << " " << s.name;
+        // The first columns hold words, each within two lines of the longest: a paragraph does
+        // not start on a column's last line.
+        for (std::size_t k = 0; k < feet.size(); ++k) {
+          if (k < s.filled) EXPECT_GT(feet[k], foot - 36) << who << " " << s.name << " column " << k;
+          if (k >= s.filled) EXPECT_EQ(feet[k], 0) << who << " " << s.name << " column " << k;
+        }
         above = foot;
       }
       for (const auto& w : print->words) {
