@@ -114,6 +114,7 @@ struct StyledToken {
   bool underline = false;
   bool strike = false;
   bool line_break = false;
+  bool column_break = false;
   // A picture in the line: its height (its width is `width`), and its decoded image, where
   // it could be decoded, by its index + 1 among the paragraph's pictures.
   double picture_height = 0;
@@ -127,6 +128,7 @@ struct RunLine {
   double width = 0;
   double size = 0;
   double ascent = 0;
+  bool column_break = false;  // the text after it goes on in the next column
 };
 
 struct LaidRuns {

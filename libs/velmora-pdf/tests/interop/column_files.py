@@ -6,12 +6,15 @@
 # sections.docx a line, then two balanced columns, three columns, two columns holding one
 #               line, and one column again, all on the first page
 # labels.docx   a bullet and a numbered list whose level draws its label at 16 points
+# breaks.docx   two columns, a column break inside the first paragraph and one ending the
+#               second
 import re
 import sys
 import zipfile
 
 import docx
 from docx.enum.section import WD_SECTION
+from docx.enum.text import WD_BREAK
 from docx.oxml import OxmlElement
 from docx.oxml.ns import qn
 
@@ -91,3 +94,12 @@ parts["word/numbering.xml"] = numbering.encode("utf-8")
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for name, data in parts.items():
         z.writestr(name, data)
+
+d = docx.Document()
+p = d.add_paragraph("Leftfirst words")
+p.add_run().add_break(WD_BREAK.COLUMN)
+p.add_run("Rightsecond words")
+d.add_paragraph("Rightthird words").add_run().add_break(WD_BREAK.COLUMN)
+d.add_paragraph("Pagetwo words")
+columns(d.sections[0], 2)
+d.save(out + "/breaks.docx")

@@ -1,8 +1,8 @@
 // Text in columns prints as LibreOffice prints it: a paragraph goes on in the next column before
 // the page turns, a section in columns that the next follows on the same page ends with its
-// columns balanced, and a list's labels take its level's size. The files come from python-docx
-// (column_files.py) and the odt LibreOffice makes of each; they are opened and exported through
-// velmora-cli, and both PDFs are read back by poppler.
+// columns balanced, a column break starts the next column, and a list's labels take its level's
+// size. The files come from python-docx (column_files.py) and the odt LibreOffice makes of each;
+// they are opened and exported through velmora-cli, and both PDFs are read back by poppler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +57,12 @@ Printed printed(const std::string& bbox) {
   return out;
 }
 
-// The column a word stands in: the text area between margins of 72 points cut in `columns`
-// alike, a little give to the left for columns of unequal widths.
+// The column a word stands in: the text area between python-docx's margins of 90 points cut in
+// `columns` alike, a little give to the left for columns of unequal widths.
 int column_of(const Word& word, double page_width, int columns) {
-  const double across = (page_width - 144) / columns;
+  const double across = (page_width - 180) / columns;
   int k = 0;
-  while (k + 1 < columns && word.x0 >= 72 + across * (k + 1) - 12) ++k;
+  while (k + 1 < columns && word.x0 >= 90 + across * (k + 1) - 12) ++k;
   return k;
 }
 
@@ -104,7 +104,7 @@ class ColumnsInterop : public InteropTest {
     const std::string script = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-pdf/tests/interop/column_files.py";
     ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "' '" + dir_.string() + "'", dir_).exit_code, 0)
         << "python3-docx: " << read_file(dir_ / "tool.err");
-    for (const char* name : {"flow", "flow3", "sections", "labels"}) {
+    for (const char* name : {"flow", "flow3", "sections", "labels", "breaks"}) {
       const std::string docx = (dir_ / (std::string(name) + ".docx")).string();
       for (const char* to : {"odt", "pdf"}) {
         ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to " + to +
@@ -123,14 +123,20 @@ class ColumnsInterop : public InteropTest {
     return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
   }
 
+  // The document of a file as the app opens it.
+  std::string opened(const std::string& file) {
+    const auto reply = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
+    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
+    const std::size_t at = reply.out.find("\"document\":");
+    if (at == std::string::npos) return {};
+    const std::size_t end = reply.out.find(",\"warnings\"");
+    return reply.out.substr(at + 11, (end == std::string::npos ? reply.out.rfind('}') : end) - at - 11);
+  }
+
   // The file opened and exported as the app does, read back by poppler.
   Printed exported(const std::string& file) {
-    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
-    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
-    const std::size_t at = opened.out.find("\"document\":");
-    if (at == std::string::npos) return {};
-    const std::size_t end = opened.out.find(",\"warnings\"");
-    const std::string document = opened.out.substr(at + 11, (end == std::string::npos ? opened.out.rfind('}') : end) - at - 11);
+    const std::string document = opened(file);
+    if (document.empty()) return {};
     const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
     EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
     write_file(dir_ / "reply.json", reply.out);
@@ -227,6 +233,38 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
         }
       }
     }
+  }
+}
+
+// Text after a column break starts at the top of the next column; after the last column's, at
+// the top of the next page.
+TEST_F(ColumnsInterop, AColumnBreakStartsTheNextColumn) {
+  const Printed ours = exported("breaks.docx");
+  const Printed theirs = libreoffice("breaks");
+  // Saved as docx, the breaks are still column breaks to LibreOffice.
+  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved.docx").string() +
+                                                     "\",\"format\":\"docx\",\"document\":" + opened("breaks.docx") + "}");
+  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved.docx").string() + "'",
+                     dir_)
+                .exit_code,
+            0);
+  const Printed reopened = libreoffice("saved");
+  const struct {
+    const char* word;
+    int page, column;
+  } cases[] = {{"Leftfirst", 1, 0}, {"Rightsecond", 1, 1}, {"Rightthird", 1, 1}, {"Pagetwo", 2, 0}};
+  for (const auto* print : {&theirs, &ours, &reopened}) {
+    const char* who = print == &theirs ? "LibreOffice" : print == &ours ? "velmora" : "LibreOffice, our docx";
+    std::map<std::string, Word> found;
+    for (const auto& w : print->words) found.emplace(w.text, w);
+    for (const auto& c : cases) {
+      ASSERT_TRUE(found.contains(c.word)) << who << " " << c.word;
+      EXPECT_EQ(found[c.word].page, c.page) << who << " " << c.word;
+      EXPECT_EQ(column_of(found[c.word], print->width, 2), c.column) << who << " " << c.word;
+    }
+    EXPECT_NEAR(found["Rightsecond"].y0, found["Leftfirst"].y0, 3) << who;
   }
 }
 
