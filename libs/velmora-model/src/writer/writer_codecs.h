@@ -83,6 +83,19 @@ struct Codec<vw::InlineNode::Image> : RecordCodec<vw::InlineNode::Image> {
 };
 
 template <>
+struct Codec<vw::InlineNode::LineBreak> : RecordCodec<vw::InlineNode::LineBreak> {
+  using T = vw::InlineNode::LineBreak;
+  static constexpr std::string_view expecting = "struct variant InlineNode::LineBreak";
+  static constexpr auto fields = std::make_tuple(field("column", &T::column, kDefault));
+  static bool omitted(std::string_view name, const T& v) { return name == "column" && !v.column; }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
+};
+
+template <>
 struct Codec<vw::InlineNode> : velmora_model::json_support::TaggedUnionCodec<vw::InlineNode> {
   static constexpr std::string_view expecting = "internally tagged enum InlineNode";
   static constexpr std::array<std::string_view, 5> names = {"text", "link", "lineBreak",

@@ -316,6 +316,25 @@ TEST(WriterInlineJsonTest, RunsKeepOrderMarksDefaultAndUnknownRevisionsSurvive) 
   EXPECT_EQ(again, doc);
 }
 
+// A column break is a line break that says so; a plain one is written as before.
+TEST(WriterInlineJsonTest, ColumnBreaks) {
+  const std::string text = in_document(
+      R"({"type":"paragraph","runs":[{"type":"lineBreak","column":true},{"type":"lineBreak","column":false},["lineBreak"]]})");
+  WriterDocument doc;
+  ASSERT_EQ(test::read_three(kReaders, text, &doc).text, "ok");
+  const auto& runs = std::get<WriterBlock::Paragraph>(doc.blocks[0].value).runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_TRUE(std::get<InlineNode::LineBreak>(runs[0].value).column);
+  EXPECT_FALSE(std::get<InlineNode::LineBreak>(runs[1].value).column);
+  EXPECT_FALSE(std::get<InlineNode::LineBreak>(runs[2].value).column);
+  EXPECT_NE(written_blocks(doc).find(R"("runs":[{"type":"lineBreak","column":true},{"type":"lineBreak"},{"type":"lineBreak"}])"),
+            std::string::npos)
+      << written_blocks(doc);
+  WriterDocument again;
+  ASSERT_EQ(test::read_three(kReaders, write(doc), &again).text, "ok");
+  EXPECT_EQ(again, doc);
+}
+
 // A picture among the words: its data URL is all it needs; the title is written only where it has one.
 TEST(WriterInlineJsonTest, PicturesInTheLine) {
   const std::string text = in_document(

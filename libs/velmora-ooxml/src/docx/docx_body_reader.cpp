@@ -788,7 +788,7 @@ class BodyPass {
         } else {
           append_text_node(p);
           quote_text(" ");
-          p.runs.push_back(InlineNode{InlineNode::LineBreak{}});
+          p.runs.push_back(InlineNode{InlineNode::LineBreak{name == "br" && get_attr(tag, "type") == std::optional<std::string>("column")}});
         }
       } else if ((name == "footnoteReference" || name == "endnoteReference") && !notes_mode_) {
         note_reference(p, name == "endnoteReference", get_attr(tag, "id").value_or(std::string()));

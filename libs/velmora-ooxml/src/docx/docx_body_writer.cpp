@@ -401,8 +401,8 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
       out += "<w:hyperlink r:id=\"" + id + "\">";
       w.run(link->text, marks);
       out += "</w:hyperlink>"sv;
-    } else if (std::holds_alternative<InlineNode::LineBreak>(node.value)) {
-      out += "<w:r><w:br/></w:r>"sv;
+    } else if (const auto* brk = std::get_if<InlineNode::LineBreak>(&node.value)) {
+      out += brk->column ? "<w:r><w:br w:type=\"column\"/></w:r>"sv : "<w:r><w:br/></w:r>"sv;
       at += 1;
     } else if (const auto* picture = std::get_if<InlineNode::Image>(&node.value)) {
       out += picture_run(w, picture->data_url, picture->alt, picture->title.get(), picture->width_pt, picture->height_pt);

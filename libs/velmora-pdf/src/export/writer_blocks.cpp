@@ -46,7 +46,9 @@ void render_code_block(const writer::CodeBlockBlock& block, WriterLayout& layout
       std::size_t room = lines_fitting();
       if (room == 0) {
         layout.next_column();
-        room = std::max<std::size_t>(lines_fitting(), 1);
+        room = lines_fitting();
+        if (room == 0) layout.overfull = true;
+        room = std::max<std::size_t>(room, 1);
       }
       count = std::min(count, room);
     }

@@ -175,9 +175,11 @@ const w::WriterBlock::PageBreak* section_break(const w::WriterBlock& block) {
   return brk && brk->section ? brk : nullptr;
 }
 
-// A document block: in columns, one starting too near a column's foot starts the next column.
+// A document block: in columns, one starting too near a column's foot starts the next column;
+// balanced columns may be shorter than that, and then their first block stays.
 void place_block(const w::WriterBlock& block, detail::WriterLayout& layout) {
-  if (layout.C >= 2 && layout.y > layout.B - 36) layout.next_column();
+  const bool balanced_top = layout.page_number == layout.short_page && layout.y == layout.column_top;
+  if (layout.C >= 2 && layout.y > layout.B - 36 && !balanced_top) layout.next_column();
   layout.block_column = layout.column;
   detail::render_writer_block(block, layout, layout.L + (layout.CW + layout.G) * layout.column, layout.CW, 0);
 }
@@ -192,8 +194,10 @@ void balance_columns(detail::WriterLayout& layout, std::span<const w::WriterBloc
     trial.short_page = page;
     trial.short_bottom = bottom;
     if (page == trial.page_number) trial.B = bottom;
+    trial.overfull = false;
     for (const auto& block : blocks) place_block(block, trial);
-    return trial.page_number;
+    // Columns too short for what they hold do not count as holding it.
+    return trial.overfull && page != 0 ? -1 : trial.page_number;
   };
   const int page = last_page(0, 0);
   double low = page == layout.page_number ? layout.column_top : layout.T;

@@ -69,10 +69,15 @@ struct WriterLayout {
   void use_page(const velmora_model::common::PageSetup& setup);
   // The next column on this page, or the first of a new page after the last.
   void next_column();
-  // A move to the next column when `needed` more points do not fit below the cursor.
+  // A move to the next column when `needed` more points do not fit below the cursor; `overfull`
+  // tells that they did not fit there either.
   void ensure(double needed) {
-    if (y + needed > B) next_column();
+    if (y + needed > B) {
+      next_column();
+      if (y + needed > B) overfull = true;
+    }
   }
+  bool overfull = false;
   // How far the block being placed has moved across since it began: it goes on in another column.
   double dx() const { return (CW + G) * (column - block_column); }
   // The height of a whole page's text, whatever bottom the columns of this one keep.
@@ -109,6 +114,7 @@ struct StyledToken {
   bool underline = false;
   bool strike = false;
   bool line_break = false;
+  bool column_break = false;
   // A picture in the line: its height (its width is `width`), and its decoded image, where
   // it could be decoded, by its index + 1 among the paragraph's pictures.
   double picture_height = 0;
@@ -122,6 +128,7 @@ struct RunLine {
   double width = 0;
   double size = 0;
   double ascent = 0;
+  bool column_break = false;  // the text after it goes on in the next column
 };
 
 struct LaidRuns {

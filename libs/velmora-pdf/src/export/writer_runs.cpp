@@ -176,8 +176,9 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
     } else if (const auto* l = std::get_if<writer::LinkRun>(&run.value)) {
       if (l->marks.hidden) continue;
       tokenize_text(l->text, l->marks, true, l->href, heading, base_color, base_size, tokens);
-    } else if (std::holds_alternative<writer::LineBreakNode>(run.value)) {
+    } else if (const auto* brk = std::get_if<writer::LineBreakNode>(&run.value)) {
       tokens.push_back(line_break_token());
+      tokens.back().column_break = brk->column;
     } else if (const auto* picture = std::get_if<writer::InlineImageNode>(&run.value)) {
       // Kept clear of the page's edges by a line's room of text.
       tokens.push_back(picture_token(*picture, width, page_room - 2 * base_size, laid.pictures));
@@ -206,6 +207,7 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
   };
   for (auto& token : tokens) {
     if (token.line_break) {
+      lines.back().column_break = token.column_break;
       lines.emplace_back();
       continue;
     }
@@ -311,6 +313,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     layout.ensure(line_height);
     draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder);
     layout.y += line_height;
+    if (line.column_break) layout.next_column();
   }
 }
 

@@ -3,15 +3,18 @@
 #   column_files.py DIR
 # flow.docx     one section in two columns of long paragraphs, over more than one page
 # flow3.docx    three columns of unequal widths with a rule between them
-# sections.docx a line, then two balanced columns, three columns, and one column again, all
-#               on the first page
+# sections.docx a line, then two balanced columns, three columns, two columns holding one
+#               line, and one column again, all on the first page
 # labels.docx   a bullet and a numbered list whose level draws its label at 16 points
+# breaks.docx   two columns, a column break inside the first paragraph and one ending the
+#               second
 import re
 import sys
 import zipfile
 
 import docx
 from docx.enum.section import WD_SECTION
+from docx.enum.text import WD_BREAK
 from docx.oxml import OxmlElement
 from docx.oxml.ns import qn
 
@@ -56,10 +59,10 @@ d.save(out + "/flow3.docx")
 d = docx.Document()
 d.add_paragraph("Opening line in one column.")
 columns(d.sections[0], 1)
-for count, tag, n in ((2, "two", 12), (3, "three", 12)):
+for count, tag, n, size in ((2, "two", 12, 5), (3, "three", 12, 5), (2, "solo", 1, 2)):
     section = d.add_section(WD_SECTION.CONTINUOUS)
     for k in range(n):
-        d.add_paragraph("%s%02d " % (tag, k) + words("%s%dx" % (tag[:2], k), 5))
+        d.add_paragraph("%s%02d " % (tag, k) + words("%s%dx" % (tag[:2], k), size))
     columns(section, count)
 section = d.add_section(WD_SECTION.CONTINUOUS)
 d.add_paragraph("Closing line in one column.")
@@ -91,3 +94,12 @@ parts["word/numbering.xml"] = numbering.encode("utf-8")
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for name, data in parts.items():
         z.writestr(name, data)
+
+d = docx.Document()
+p = d.add_paragraph("Leftfirst words")
+p.add_run().add_break(WD_BREAK.COLUMN)
+p.add_run("Rightsecond words")
+d.add_paragraph("Rightthird words").add_run().add_break(WD_BREAK.COLUMN)
+d.add_paragraph("Pagetwo words")
+columns(d.sections[0], 2)
+d.save(out + "/breaks.docx")

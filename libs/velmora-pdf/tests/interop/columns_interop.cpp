@@ -1,8 +1,8 @@
 // Text in columns prints as LibreOffice prints it: a paragraph goes on in the next column before
 // the page turns, a section in columns that the next follows on the same page ends with its
-// columns balanced, and a list's labels take its level's size. The files come from python-docx
-// (column_files.py) and the odt LibreOffice makes of each; they are opened and exported through
-// velmora-cli, and both PDFs are read back by poppler.
+// columns balanced, a column break starts the next column, and a list's labels take its level's
+// size. The files come from python-docx (column_files.py) and the odt LibreOffice makes of each;
+// they are opened and exported through velmora-cli, and both PDFs are read back by poppler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +57,12 @@ Printed printed(const std::string& bbox) {
   return out;
 }
 
-// The column a word stands in: the text area between margins of 72 points cut in `columns`
-// alike, a little give to the left for columns of unequal widths.
+// The column a word stands in: the text area between python-docx's margins of 90 points cut in
+// `columns` alike, a little give to the left for columns of unequal widths.
 int column_of(const Word& word, double page_width, int columns) {
-  const double across = (page_width - 144) / columns;
+  const double across = (page_width - 180) / columns;
   int k = 0;
-  while (k + 1 < columns && word.x0 >= 72 + across * (k + 1) - 12) ++k;
+  while (k + 1 < columns && word.x0 >= 90 + across * (k + 1) - 12) ++k;
   return k;
 }
 
@@ -85,12 +85,12 @@ std::vector<std::string> paragraphs(int count, int words) {
   return out;
 }
 
-// Twelve paragraphs of a section: its name and number, then five words.
-std::vector<std::string> section_words(const std::string& name) {
+// The paragraphs of a section: its name and number, then `words` words.
+std::vector<std::string> section_words(const std::string& name, int count, int words) {
   std::vector<std::string> out;
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < count; ++k) {
     out.push_back(name + (k < 10 ? "0" : "") + std::to_string(k));
-    for (int i = 0; i < 5; ++i) out.push_back(name.substr(0, 2) + std::to_string(k) + "x00" + std::to_string(i));
+    for (int i = 0; i < words; ++i) out.push_back(name.substr(0, 2) + std::to_string(k) + "x00" + std::to_string(i));
   }
   return out;
 }
@@ -104,7 +104,7 @@ class ColumnsInterop : public InteropTest {
     const std::string script = fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-pdf/tests/interop/column_files.py";
     ASSERT_EQ(run_tool("/usr/bin/python3 '" + script + "' '" + dir_.string() + "'", dir_).exit_code, 0)
         << "python3-docx: " << read_file(dir_ / "tool.err");
-    for (const char* name : {"flow", "flow3", "sections", "labels"}) {
+    for (const char* name : {"flow", "flow3", "sections", "labels", "breaks"}) {
       const std::string docx = (dir_ / (std::string(name) + ".docx")).string();
       for (const char* to : {"odt", "pdf"}) {
         ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to " + to +
@@ -123,14 +123,20 @@ class ColumnsInterop : public InteropTest {
     return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
   }
 
+  // The document of a file as the app opens it.
+  std::string opened(const std::string& file) {
+    const auto reply = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
+    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
+    const std::size_t at = reply.out.find("\"document\":");
+    if (at == std::string::npos) return {};
+    const std::size_t end = reply.out.find(",\"warnings\"");
+    return reply.out.substr(at + 11, (end == std::string::npos ? reply.out.rfind('}') : end) - at - 11);
+  }
+
   // The file opened and exported as the app does, read back by poppler.
   Printed exported(const std::string& file) {
-    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
-    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
-    const std::size_t at = opened.out.find("\"document\":");
-    if (at == std::string::npos) return {};
-    const std::size_t end = opened.out.find(",\"warnings\"");
-    const std::string document = opened.out.substr(at + 11, (end == std::string::npos ? opened.out.rfind('}') : end) - at - 11);
+    const std::string document = opened(file);
+    if (document.empty()) return {};
     const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
     EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
     write_file(dir_ / "reply.json", reply.out);
@@ -176,13 +182,16 @@ TEST_F(ColumnsInterop, TextFillsEachColumnBeforeThePageTurns) {
   }
 }
 
-// Two columns, then three, each section ended by the next on the same page: each has its columns
-// as even as its paragraphs allow, read in order, below the section before; all on page 1.
+// Two columns, then three, then two holding a single line, each section ended by the next on the
+// same page: each has its columns as even as its paragraphs allow (the single line in the first),
+// read in order, below the section before; all on page 1.
 TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
   const struct {
     std::string name;
     int columns;
-  } sections[] = {{"two", 2}, {"three", 3}};
+    int paragraphs, words;
+    std::size_t filled;  // columns holding words
+  } sections[] = {{"two", 2, 12, 5, 2}, {"three", 3, 12, 5, 3}, {"solo", 2, 1, 2, 1}};
   const Printed theirs = libreoffice("sections");
   for (const std::string file : {"sections.docx", "sections.odt"}) {
     const Printed ours = exported(file);
@@ -198,7 +207,7 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
         for (const auto& w : print->words) {
           if (w.text.starts_with(s.name.substr(0, 2))) own.push_back(w);
         }
-        EXPECT_EQ(reading_order(own, print->width, s.columns), section_words(s.name)) << who;
+        EXPECT_EQ(reading_order(own, print->width, s.columns), section_words(s.name, s.paragraphs, s.words)) << who;
         std::vector<double> feet(s.columns, 0);
         double top = 1e9, foot = 0;
         for (const auto& w : own) {
@@ -209,9 +218,12 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
           foot = std::max(foot, w.y1);
         }
         EXPECT_GT(top, above - 1) << who << " " << s.name;
-        // Each column reaches within two lines of the longest: a paragraph does not start on
-        // a column's last line.
-        for (double f : feet) EXPECT_GT(f, foot - 36) << who << " " << s.name;
+        // The first columns hold words, each within two lines of the longest: a paragraph does
+        // not start on a column's last line.
+        for (std::size_t k = 0; k < feet.size(); ++k) {
+          if (k < s.filled) EXPECT_GT(feet[k], foot - 36) << who << " " << s.name << " column " << k;
+          if (k >= s.filled) EXPECT_EQ(feet[k], 0) << who << " " << s.name << " column " << k;
+        }
         above = foot;
       }
       for (const auto& w : print->words) {
@@ -221,6 +233,38 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
         }
       }
     }
+  }
+}
+
+// Text after a column break starts at the top of the next column; after the last column's, at
+// the top of the next page.
+TEST_F(ColumnsInterop, AColumnBreakStartsTheNextColumn) {
+  const Printed ours = exported("breaks.docx");
+  const Printed theirs = libreoffice("breaks");
+  // Saved as docx, the breaks are still column breaks to LibreOffice.
+  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved.docx").string() +
+                                                     "\",\"format\":\"docx\",\"document\":" + opened("breaks.docx") + "}");
+  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved.docx").string() + "'",
+                     dir_)
+                .exit_code,
+            0);
+  const Printed reopened = libreoffice("saved");
+  const struct {
+    const char* word;
+    int page, column;
+  } cases[] = {{"Leftfirst", 1, 0}, {"Rightsecond", 1, 1}, {"Rightthird", 1, 1}, {"Pagetwo", 2, 0}};
+  for (const auto* print : {&theirs, &ours, &reopened}) {
+    const char* who = print == &theirs ? "LibreOffice" : print == &ours ? "velmora" : "LibreOffice, our docx";
+    std::map<std::string, Word> found;
+    for (const auto& w : print->words) found.emplace(w.text, w);
+    for (const auto& c : cases) {
+      ASSERT_TRUE(found.contains(c.word)) << who << " " << c.word;
+      EXPECT_EQ(found[c.word].page, c.page) << who << " " << c.word;
+      EXPECT_EQ(column_of(found[c.word], print->width, 2), c.column) << who << " " << c.word;
+    }
+    EXPECT_NEAR(found["Rightsecond"].y0, found["Leftfirst"].y0, 3) << who;
   }
 }
 

@@ -80,7 +80,10 @@ struct LinkRun {
   TextMarks marks;
   bool operator==(const LinkRun&) const = default;
 };
+// A forced line break; a column break (`column`) also sends the text after it to the top of the
+// next column, or of the next page after the last column.
 struct LineBreakNode {
+  bool column = false;
   bool operator==(const LineBreakNode&) const = default;
 };
 struct PageNumberNode {
