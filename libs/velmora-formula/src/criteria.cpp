@@ -227,8 +227,8 @@ bool CompiledCriterion::equal(const CellValue& v) const {
 
 bool CompiledCriterion::matches(const CellValue& v) const {
   if (op_ == Op::Eq) return equal(v);
-  // "<>" of a number leaves out only that number: a text reading as it stays in.
-  if (op_ == Op::Ne) return kind_ == Kind::Number && !v.is_number() ? true : !equal(v);
+  // "<>x" keeps exactly what "=x" leaves out: a text reading as the number goes with it.
+  if (op_ == Op::Ne) return !equal(v);
   int cmp;  // v against the operand; only like kinds are ordered
   if (kind_ == Kind::Number && v.is_number()) {
     cmp = numbers_equal(v.number(), number_) ? 0 : (v.number() < number_ ? -1 : 1);

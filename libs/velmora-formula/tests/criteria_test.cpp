@@ -23,7 +23,9 @@ TEST(MatchesCriteria, Table) {
       {N(0.3), N(0.1 + 0.2), true},  {T("<=0.3"), N(0.1 + 0.2), true}, {T(">0.3"), N(0.1 + 0.2), false},  {N(1e-10), N(2e-10), false},   {N(0), N(1e-12), false},
       {T("5"), N(5), true},          {T("5"), T("5"), true},        {T("5"), T(" 5"), true},
       {T("=5"), N(5), true},         {T("=5"), T("5"), true},       {T("=5"), T("abc"), false},
-      {T("<>23"), N(23), false},     {T("<>23"), T("23"), true},    {T("<>23"), CellValue(), true},
+      // "<>" is the exact opposite of "=", for texts reading as the number too.
+      {T("<>23"), N(23), false},     {T("<>23"), T("23"), false},   {T("<>23"), CellValue(), true},
+      {T("<>23"), T(" 23 "), false}, {T("<>23"), T("abc"), true},   {T("<>23"), B(true), true},
       // A number written as typing would not read it still matches the same words as text.
       {T("12:30"), T("12:30"), true}, {T("12:30"), N(0.5208333333333334), true}, {T("12:30"), T("12:31"), false},
       {T("=(5)"), T("(5)"), true},   {T("(5)"), N(-5), true},       {T("1 1/2"), T("1 1/2"), true},

@@ -117,13 +117,27 @@ std::optional<FnResult> index_lines(std::span<const ArgValue> args) {
 
 namespace {
 
-// The lookup value of MATCH, LOOKUP, VLOOKUP and HLOOKUP: an error is the
-// answer, and an empty cell looks for 0.
+// The lookup value of MATCH, LOOKUP, VLOOKUP and HLOOKUP: an error is the answer.
 std::variant<CellValue, CellError> lookup_value(const ArgValue& a) {
   CellValue key = a.as_scalar();
   if (key.is_error()) return key.error();
-  if (key.is_empty()) return CellValue::from_number(0);
   return key;
+}
+
+// An empty lookup value first finds the first empty text or 0 of the lane (empty cells are
+// passed over, as for any lookup value); the approximate modes then look for 0.
+std::optional<std::size_t> find_blank_key(const ArgValue& list, Lane lane) {
+  const CellValue blank;
+  for (std::size_t i = lane.begin; i < lane.end; i += lane.stride) {
+    const CellValue& v = list.at(i);
+    if (!v.is_empty() && values_equal(v, blank)) return i;
+  }
+  return std::nullopt;
+}
+
+const CellValue& zero_if_blank(const CellValue& key) {
+  static const CellValue zero = CellValue::from_number(0);
+  return key.is_empty() ? zero : key;
 }
 
 bool same_kind(const CellValue& v, const CellValue& key) {
@@ -186,6 +200,15 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
   }
   // A block of several rows and columns is no list to look along.
   if (list.rows() > 1 && list.cols() > 1) return CellError::Na;
+  if (key.is_empty()) {
+    if (auto p = find_blank_key(list, whole_list(list))) return position_result(p);
+    if (type == 0) {
+      const CellValue& rest = list.unread_value();
+      return position_result(!rest.is_empty() && values_equal(rest, CellValue())
+                                 ? std::optional<std::size_t>(list.size())
+                                 : std::nullopt);
+    }
+  }
   if (type == 0) {
     auto found = find_exact(list, key, whole_list(list));
     // An array computed from a whole column goes on past its values with one value.
@@ -194,13 +217,14 @@ FnResult match_fn(std::string_view, std::span<const ArgValue> args) {
     }
     return position_result(found);
   }
-  return position_result(last_not_past(list, whole_list(list), key, type < 0));
+  return position_result(last_not_past(list, whole_list(list), zero_if_blank(key), type < 0));
 }
 
 FnResult lookup_fn(std::string_view, std::span<const ArgValue> args) {
   auto looked = lookup_value(args[0]);
   if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
-  const CellValue& key = std::get<CellValue>(looked);
+  // An empty lookup value reads as 0.
+  const CellValue& key = zero_if_blank(std::get<CellValue>(looked));
   const ArgValue* keys = &args[1];
   const ArgValue* results = &args[1];
   Lane key_lane = whole_list(args[1]);
@@ -259,8 +283,10 @@ FnResult table_lookup(std::string_view name, std::span<const ArgValue> args) {
   auto looked = lookup_value(args[0]);
   if (const CellError* e = std::get_if<CellError>(&looked)) return *e;
   const CellValue& key = std::get<CellValue>(looked);
-  const std::optional<std::size_t> hit =
-      approximate ? last_not_past(table, lane, key) : find_exact(table, key, lane);
+  std::optional<std::size_t> hit = key.is_empty() ? find_blank_key(table, lane) : std::nullopt;
+  if (!hit && (approximate || !key.is_empty())) {
+    hit = approximate ? last_not_past(table, lane, zero_if_blank(key)) : find_exact(table, key, lane);
+  }
   if (!hit) return CellError::Na;
   const std::uint32_t line = static_cast<std::uint32_t>(vertical ? *hit / table.cols() : *hit);
   const std::uint32_t pick = static_cast<std::uint32_t>(k - 1);
@@ -321,7 +347,7 @@ std::variant<std::optional<std::size_t>, CellError> x_search(const ArgValue& key
     mode = 0;
   }
   if (key.is_empty()) {
-    // An empty lookup value finds an empty cell; failing that it stands for 0.
+    // An empty lookup value finds an empty cell, the empty text or 0; failing that it stands for 0.
     if (auto p = find_equal(keys, key, lane, backward || search == -2)) return p;
     key = CellValue::from_number(0);
   }

@@ -77,8 +77,9 @@ std::optional<std::size_t> find_equal(const ArgValue& list, const CellValue& key
 
 bool lookup_equal(const CellValue& candidate, const CellValue& key) {
   // The empty text finds a cell holding it (a formula's ""), never an empty cell; nor does 0.
+  // An empty lookup value finds the empty text and 0 alike.
   if (candidate.is_empty()) return key.is_empty();
-  return !key.is_empty() && values_equal(candidate, key);
+  return values_equal(candidate, key);
 }
 
 bool has_wildcard(const CellValue& key) {

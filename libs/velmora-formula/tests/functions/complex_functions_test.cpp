@@ -86,8 +86,20 @@ TEST(ComplexFunctions, Table) {
       {"=IMSUB(\"1+i\",\"1+i\")", "\"0\""},
       {"=IMSUB(\"3i\",\"1+2j\")", "\"-1+i\""},
       {"=IMSUB(1)", "#VALUE!"},
+      // An empty text is no complex number, an empty cell none either, but IMSUM and
+      // IMPRODUCT pass over empty cells: with nothing else they give 0 and 1.
+      {"=IMSUM(\"\")", "#NUM!"},
+      {"=IMPRODUCT(\"\")", "#NUM!"},
+      {"=IMSUM(A6)", "#NUM!"},
+      {"=IMPRODUCT(A1:A3,A6)", "#NUM!"},
+      {"=IMSUM(A2)", "\"0\""},
+      {"=IMPRODUCT(A2)", "\"1\""},
+      {"=IMPRODUCT(A2,\"2i\")", "\"2i\""},
+      {"=IMABS(A2)", "#NUM!"},
+      {"=IMABS(\"\")", "#NUM!"},
   };
-  const std::vector<CellText> cells = {{"A1", "1"}, {"A3", "2i"}, {"A4", "TRUE"}, {"A5", "=NA()"}};
+  const std::vector<CellText> cells = {{"A1", "1"}, {"A3", "2i"}, {"A4", "TRUE"}, {"A5", "=NA()"},
+                                       {"A6", "=\"\""}};
   for (const FnCase& c : cases) EXPECT_EQ(eval_row(cells, c.formula), c.expected) << c.formula;
 }
 

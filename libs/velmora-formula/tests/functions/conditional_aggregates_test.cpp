@@ -54,5 +54,31 @@ TEST(ConditionalAggregateErrors, Table) {
   for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
 }
 
+
+// "<>x" takes exactly the rows "=x" leaves, in every function that reads criteria: a text
+// reading as the number goes with the number.
+TEST(NotEqualCriterion, OppositeOfEqualAcrossFamily) {
+  // A: key 5, text "5", abc, empty, 7 beside B: 1, 2, 4, 8, 16; D1:D2 a database criterion.
+  const std::vector<CellText> cells = {{"A1", "Key"}, {"B1", "Val"}, {"A2", "5"},   {"B2", "1"},
+                                       {"A3", "=\"5\""}, {"B3", "2"},  {"A4", "abc"}, {"B4", "4"},
+                                       {"B5", "8"},   {"A6", "7"},   {"B6", "16"},  {"D1", "Key"},
+                                       {"D2", "<>5"}, {"E1", "Key"}, {"E2", "=5"}};
+  const FormulaCase cases[] = {
+      {"=COUNTIF(A2:A6,\"=5\")", "2"},
+      {"=COUNTIF(A2:A6,\"<>5\")", "3"},
+      {"=SUMIF(A2:A6,\"<>5\",B2:B6)", "28"},
+      {"=AVERAGEIF(A2:A6,\"<>5\",B2:B6)", "9.333333333333334"},
+      {"=COUNTIFS(A2:A6,\"<>5\",B2:B6,\"<16\")", "2"},
+      {"=SUMIFS(B2:B6,A2:A6,\"<>5\")", "28"},
+      {"=AVERAGEIFS(B2:B6,A2:A6,\"<>5\")", "9.333333333333334"},
+      {"=MAXIFS(B2:B6,A2:A6,\"<>5\")", "16"},
+      {"=MINIFS(B2:B6,A2:A6,\"<>5\")", "4"},
+      {"=DSUM(A1:B6,\"Val\",D1:D2)", "28"},
+      {"=DSUM(A1:B6,\"Val\",E1:E2)", "3"},
+      {"=DCOUNTA(A1:B6,\"Key\",D1:D2)", "2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
 }  // namespace
 }  // namespace velmora_formula::testing

@@ -219,7 +219,7 @@ TEST(SortedLookup, Table) {
       {"=MATCH(E1,A1:A6,0)", "#DIV/0!"},
       {"=LOOKUP(E1,A1:A6)", "#DIV/0!"},
       {"=VLOOKUP(E2,A1:B7,2)", "#N/A"},
-      {"=MATCH(E2,{\"\",1,0},0)", "3"},
+      {"=MATCH(E2,{\"\",1,0},0)", "1"},
       // Exact matching: an empty cell equals no 0, and no pattern finds it.
       {"=MATCH(0,E2:E4,0)", "#N/A"},
       {"=VLOOKUP(0,A6:B8,2,FALSE)", "#N/A"},
@@ -493,6 +493,43 @@ TEST(MatchType, OnlyItsSignCounts) {
       {"=MATCH(2,{3,2,1},-2.5)", "2"},
   };
   for (const auto& [formula, want] : cases) EXPECT_EQ(eval_block({}, formula), want) << formula;
+}
+
+
+// An empty lookup value finds the first empty text or 0 (the X functions an empty cell too);
+// failing that the approximate modes and LOOKUP read it as 0.
+TEST(Lookup, EmptyLookupValue) {
+  // C: a, empty, "", 0 beside E: p to s; D: a, "", 0; row 10 as C across, row 11 labels.
+  const std::vector<CellText> cells = {
+      {"A1", "-1"}, {"A2", "0"},  {"A3", "1"},  {"B1", "x"},  {"B2", "y"},     {"B3", "z"},
+      {"C1", "a"},  {"C3", "=\"\""}, {"C4", "0"}, {"D1", "a"}, {"D2", "=\"\""}, {"D3", "0"},
+      {"E1", "p"},  {"E2", "q"},  {"E3", "r"},  {"E4", "s"},  {"G1", "1"},     {"G2", "2"},
+      {"A10", "a"}, {"C10", "=\"\""}, {"D10", "0"}, {"A11", "p"}, {"B11", "q"}, {"C11", "r"},
+      {"D11", "s"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=MATCH(Z1,C1:C4,0)", "3"},
+      {"=MATCH(Z1,C1:C3,0)", "3"},
+      {"=MATCH(Z1,D1:D3,0)", "2"},
+      {"=MATCH(Z1,D1:D3)", "2"},
+      {"=MATCH(Z1,A1:A3)", "2"},
+      {"=MATCH(Z1,G1:G2,0)", "#N/A"},
+      {"=MATCH(Z1,G1:G2)", "#N/A"},
+      {"=VLOOKUP(Z1,C1:E4,3,FALSE)", "\"r\""},
+      {"=VLOOKUP(Z1,C1:E4,3)", "\"r\""},
+      {"=VLOOKUP(Z1,A1:B3,2)", "\"y\""},
+      {"=VLOOKUP(Z1,G1:G2,1,FALSE)", "#N/A"},
+      {"=HLOOKUP(Z1,A10:D11,2,FALSE)", "\"r\""},
+      {"=HLOOKUP(Z1,A10:D11,2)", "\"r\""},
+      {"=LOOKUP(Z1,A1:A3,B1:B3)", "\"y\""},
+      {"=LOOKUP(Z1,C1:C4,E1:E4)", "\"s\""},
+      {"=XMATCH(Z1,C1:C4)", "2"},
+      {"=XMATCH(Z1,D1:D3)", "2"},
+      {"=XMATCH(Z1,D1:D3,0,-1)", "3"},
+      {"=XLOOKUP(Z1,D1:D3,E1:E3)", "\"q\""},
+      {"=XMATCH(Z1,A1:A3,1)", "2"},
+      {"=XMATCH(Z1,G1:G2)", "#N/A"},
+  };
+  for (const auto& [formula, expected] : cases) EXPECT_EQ(eval_block(cells, formula), expected) << formula;
 }
 
 }  // namespace
