@@ -176,9 +176,9 @@ struct Paper {
   std::uint32_t number;
   double width, height;
 };
-constexpr Paper kPapers[] = {{1, 612, 792},         {3, 792, 1224},          {5, 612, 1008},
-                             {7, 522, 756},         {8, 841.89, 1190.55},    {9, 595.28, 841.89},
-                             {11, 419.53, 595.28},  {12, 728.5, 1031.81},    {13, 515.91, 728.5}};
+constexpr Paper kPapers[] = {{1, 612, 792},        {3, 792, 1224},        {5, 612, 1008},
+                             {7, 522, 756},        {8, 841.89, 1190.55},  {9, 595.28, 841.89},
+                             {11, 419.53, 595.28}, {12, 728.5, 1031.81},  {13, 515.91, 728.5}};
 
 Frame frame_of(const calc::Sheet& sheet) {
   Frame f;
@@ -206,9 +206,9 @@ Frame frame_of(const calc::Sheet& sheet) {
 
 // Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
 // below, columns that do not fit the width go to further pages, each page heading the letters
-// of its columns; columns are as wide as on the grid, one wider than the page cut to it. The
-// page is laid out at its printed size divided by the scale and drawn
-// scaled onto the paper the page setup names, inside its margins.
+// of its columns; columns are as wide as on the grid, one wider than the page cut to it. A page
+// is laid out at its paper's room divided by the scale, then drawn scaled onto the paper the
+// page setup names, inside its margins.
 class SheetPrinter {
  public:
   SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
