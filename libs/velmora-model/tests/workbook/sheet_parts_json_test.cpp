@@ -65,6 +65,26 @@ TEST(MergedRangeJson, FormsAreWrittenAsObjects) {
   }
 }
 
+// The page order, first page number and breaks are written only where set, each after the
+// keys written before they came, and read back.
+TEST(SheetPageJson, PrintOrderAndBreaksAreWrittenWhereSet) {
+  const std::string plain = R"({"landscape":false,"paperSize":null,"margins":null,"scale":null,"fitToPage":false,)"
+                            R"("fitWidth":1,"fitHeight":1,"printArea":null,"titleRows":null,"titleCols":null})";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{}", plain},
+      {R"({"overThenDown":true,"firstPageNumber":5,"rowBreaks":[10,20],"colBreaks":[2]})",
+       plain.substr(0, plain.size() - 1) + R"(,"overThenDown":true,"firstPageNumber":5,"rowBreaks":[10,20],"colBreaks":[2]})"},
+      {R"({"colBreaks":[3],"centerDown":true})", plain.substr(0, plain.size() - 1) + R"(,"centerDown":true,"colBreaks":[3]})"},
+  };
+  for (const auto& [json, expected] : cases) {
+    SheetPage a, b;
+    ASSERT_EQ(text_message<SheetPage>(json, &a), "OK") << json;
+    ASSERT_EQ(value_message<SheetPage>(json, &b), "OK") << json;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(written(a), expected);
+  }
+}
+
 TEST(ConditionalRuleJson, ReadFaults) {
   const std::string unknown_between = std::string("unknown variant `BETWEEN`, expected ") + kOps;
   const ReadCase cases[] = {

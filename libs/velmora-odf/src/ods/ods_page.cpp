@@ -371,6 +371,8 @@ std::string build_ods_styles_xml(const velmora_model::calc::Workbook& workbook, 
       layouts += std::string(" style:print=\"") + (page.print_grid ? "grid " : "") + (page.print_headings ? "headers " : "") +
                  "charts drawings objects zero-values\"";
     }
+    if (page.over_then_down) layouts += " style:print-page-order=\"ltr\"";
+    if (page.first_page_number) layouts += " style:first-page-number=\"" + std::to_string(*page.first_page_number) + "\"";
     if (page.center_across || page.center_down) {
       layouts += std::string(" style:table-centering=\"") +
                  (page.center_across && page.center_down ? "both" : page.center_across ? "horizontal" : "vertical") + "\"";

@@ -793,18 +793,23 @@ TEST(OdsWriter, RulesKeepTheirWholeFormat) {
 }
 
 }  // namespace
-// A print area of several blocks is written as a list of ranges and read back whole.
+// A print area of several blocks is written as a list of ranges and read back whole, the page
+// order and the first page number with it.
 TEST(OdsWriter, PrintAreaOfSeveralBlocksComesBack) {
   Sheet s = Sheet::blank("s", "It's");
   s.cells.push_back(number(0, 0, 1));
   s.page.emplace();
   s.page->print_area = "A1:B5,D8:E12";
+  s.page->over_then_down = true;
+  s.page->first_page_number = 5;
   const auto bytes = write_ods(book({s}));
   ASSERT_TRUE(bytes.ok());
   auto back = read_ods(*bytes);
   ASSERT_TRUE(back.ok()) << back.error().message();
   ASSERT_TRUE(back->sheets[0].page);
   EXPECT_EQ(back->sheets[0].page->print_area, "A1:B5,D8:E12");
+  EXPECT_TRUE(back->sheets[0].page->over_then_down);
+  EXPECT_EQ(back->sheets[0].page->first_page_number, 5u);
 }
 
 }  // namespace velmora_odf::ods

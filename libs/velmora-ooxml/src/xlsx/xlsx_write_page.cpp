@@ -108,13 +108,16 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
   append_length(out, "footer", m.footer);
   out += "/>";
   const bool fitted = page.fit_to_page && (page.fit_width != 1 || page.fit_height != 1);
-  if (page.landscape || page.paper_size || page.scale || fitted) {
+  if (page.landscape || page.paper_size || page.scale || fitted || page.over_then_down || page.first_page_number) {
     out += "<pageSetup";
     if (page.paper_size) out += " paperSize=\"" + std::to_string(*page.paper_size) + "\"";
     if (page.scale) out += " scale=\"" + std::to_string(std::clamp<std::uint32_t>(*page.scale, 10, 400)) + "\"";
+    if (page.first_page_number) out += " firstPageNumber=\"" + std::to_string(*page.first_page_number) + "\"";
     if (page.fit_width != 1) out += " fitToWidth=\"" + std::to_string(page.fit_width) + "\"";
     if (page.fit_height != 1) out += " fitToHeight=\"" + std::to_string(page.fit_height) + "\"";
-    out += page.landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+    if (page.over_then_down) out += " pageOrder=\"overThenDown\"";
+    out += page.landscape ? " orientation=\"landscape\"" : " orientation=\"portrait\"";
+    out += page.first_page_number ? " useFirstPageNumber=\"1\"/>" : "/>";
   }
   const bool even = page.even_header || page.even_footer, first = page.first_header || page.first_footer;
   const std::pair<const char*, const std::optional<std::string>*> bands[] = {

@@ -1361,14 +1361,20 @@ TEST(XlsxWriter, LookOfAnotherProgramsFileComesBack) {
                                               "header=\"0.3\" footer=\"0.3\"/></worksheet>");
 }
 
-// A print area of several blocks is written block by block on the sheet and read back whole.
+// A print area of several blocks is written block by block on the sheet and read back whole,
+// the page order and the first page number with it.
 TEST(XlsxWriter, PrintAreaOfSeveralBlocksComesBack) {
   Sheet s = Sheet::blank("s", "My sheet");
   s.cells = {cell(0, 0, CellValue::from_text("a"))};
   SheetPage page;
   page.print_area = "A1:B5,D8:E12";
+  page.over_then_down = true;
+  page.first_page_number = 5;
   s.page = page;
   const std::string bytes = write(one_sheet(s));
+  EXPECT_NE(part(bytes, "xl/worksheets/sheet1.xml")
+                .find("<pageSetup firstPageNumber=\"5\" pageOrder=\"overThenDown\" orientation=\"portrait\" useFirstPageNumber=\"1\"/>"),
+            std::string::npos);
   EXPECT_NE(part(bytes, "xl/workbook.xml")
                 .find(">&apos;My sheet&apos;!$A$1:$B$5,&apos;My sheet&apos;!$D$8:$E$12</definedName>"),
             std::string::npos);
@@ -1376,6 +1382,8 @@ TEST(XlsxWriter, PrintAreaOfSeveralBlocksComesBack) {
   ASSERT_TRUE(read.ok()) << read.error().message();
   ASSERT_TRUE(read->sheets[0].page);
   EXPECT_EQ(read->sheets[0].page->print_area, "A1:B5,D8:E12");
+  EXPECT_TRUE(read->sheets[0].page->over_then_down);
+  EXPECT_EQ(read->sheets[0].page->first_page_number, 5u);
 }
 
 // Every horizontal and vertical alignment is written under its own name and read back as it was.

@@ -176,9 +176,9 @@ struct Paper {
   std::uint32_t number;
   double width, height;
 };
-constexpr Paper kPapers[] = {{1, 612, 792},         {3, 792, 1224},          {5, 612, 1008},
-                             {7, 522, 756},         {8, 841.89, 1190.55},    {9, 595.28, 841.89},
-                             {11, 419.53, 595.28},  {12, 728.5, 1031.81},    {13, 515.91, 728.5}};
+constexpr Paper kPapers[] = {{1, 612, 792},        {3, 792, 1224},        {5, 612, 1008},
+                             {7, 522, 756},        {8, 841.89, 1190.55},  {9, 595.28, 841.89},
+                             {11, 419.53, 595.28}, {12, 728.5, 1031.81},  {13, 515.91, 728.5}};
 
 Frame frame_of(const calc::Sheet& sheet) {
   Frame f;
@@ -206,9 +206,10 @@ Frame frame_of(const calc::Sheet& sheet) {
 
 // Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
 // below, columns that do not fit the width go to further pages, each page heading the letters
-// of its columns; columns are as wide as on the grid, one wider than the page cut to it. The
-// page is laid out at its printed size divided by the scale and drawn
-// scaled onto the paper the page setup names, inside its margins.
+// of its columns unless the page setup leaves them out; columns are as wide as on the grid (as
+// the file gives them where the sheet has a page setup), one wider than the page cut to it. A page
+// is laid out at its paper's room divided by the scale, then drawn scaled onto the paper the
+// page setup names, inside its margins.
 class SheetPrinter {
  public:
   SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
@@ -250,6 +251,19 @@ class SheetPrinter {
     if (sheet.page && sheet.page->title_rows) title_rows_ = title_lines(*sheet.page->title_rows, true, sheet.hidden_rows);
     if (sheet.page && sheet.page->title_cols) title_cols_ = title_lines(*sheet.page->title_cols, false, sheet.hidden_cols);
     if (sheet.page) {
+      // A sheet whose file sets up its pages prints as the other spreadsheets print it: its
+      // rows and columns at their own size, headings only when asked, no title over them.
+      headings_ = sheet.page->print_headings;
+      gutter_ = headings_ ? 32 : 0;
+      top_ = headings_ ? 36 + kRowH : 36;
+      points_per_px_ = 0.75;
+      const auto own = [](const std::optional<double>& px, double fallback) {
+        return px && std::isfinite(*px) && *px > 0 ? *px : fallback;
+      };
+      // Without sizes of their own: 15-point rows, the formats' default, and 0.83-inch columns,
+      // as LibreOffice prints a sheet of Calibri 11 (the other spreadsheet prints 0.67 inch).
+      row_h_ = own(sheet.default_row_height, 20) * points_per_px_;
+      col_px_ = own(sheet.default_col_width, 80);
       grid_ = sheet.page->print_grid;
       row_breaks_ = sheet.page->row_breaks;
       col_breaks_ = sheet.page->col_breaks;
@@ -281,8 +295,10 @@ class SheetPrinter {
     const std::string_view name = velmora_json::trim_unicode_whitespace(sheet_.name);
     if (!name.empty()) builder_.push_bookmark({std::string(name), builder_.page_count()});
     const std::size_t first_page = builder_.page_count();
-    page_.set_fill_rgb(0.05, 0.30, 0.42);
-    page_.draw_text("F2", sheet_.name, 14, 36, 50);
+    if (!sheet_.page) {
+      page_.set_fill_rgb(0.05, 0.30, 0.42);
+      page_.draw_text("F2", sheet_.name, 14, 36, 50);
+    }
     double y = 0;
     bool opening = true;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
@@ -299,8 +315,8 @@ class SheetPrinter {
           const auto band = bands[across ? j : i];
           const auto chunk = chunks[across ? i : j];
           set_band(block.cols, band.first, band.second);
-          header_row(opening ? 62 : 36);
-          y = opening ? 81 : 55;
+          if (headings_) header_row(opening && !sheet_.page ? 62 : 36);
+          y = opening ? first_top() : top_;
           opening = false;
           if (chunk.first < chunk.second) repeat_titles(block.rows[chunk.first], y);
           for (std::size_t k = chunk.first; k < chunk.second; ++k) {
@@ -308,7 +324,7 @@ class SheetPrinter {
             row(block.rows[k], y, h);
             y += h;
           }
-          drawn_.push_back({builder_.page_count(), band_x_.empty() ? 68 : band_x_.back() + band_w_.back(), y});
+          drawn_.push_back({builder_.page_count(), band_x_.empty() ? left_edge() : band_x_.back() + band_w_.back(), y});
         }
       }
     }
@@ -358,7 +374,7 @@ class SheetPrinter {
     if (title_rows_.empty() || next_row <= title_rows_.back()) return;
     double h = 0;
     for (const std::uint32_t t : title_rows_) h += row_height(t);
-    if (y + h + kRowH > bottom_) return;
+    if (y + h + row_h_ > bottom_) return;
     for (const std::uint32_t t : title_rows_) {
       row(t, y, row_height(t));
       y += row_height(t);
@@ -376,7 +392,7 @@ class SheetPrinter {
     scale_ = s;
     page_w_ = 72 + (frame_.width - frame_.left - frame_.right) / s;
     page_h_ = 72 + (frame_.height - frame_.top - frame_.bottom) / s;
-    band_width_ = page_w_ - 72 - 32;
+    band_width_ = page_w_ - 72 - gutter_;
     bottom_ = page_h_ - 36;
   }
 
@@ -431,10 +447,10 @@ class SheetPrinter {
   std::vector<std::pair<std::size_t, std::size_t>> bands_of(const std::vector<std::uint32_t>& cols) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
     for (std::size_t first = 0, next = 0; first < cols.size(); first = next) {
-      double x = 68 + title_cols_width(cols[first]);
+      double x = left_edge() + title_cols_width(cols[first]);
       for (next = first; next < cols.size(); ++next) {
         const double w = col_width(cols[next]);
-        if (next > first && (x + w > 68 + band_width_ || broken(col_breaks_, cols[next - 1], cols[next]))) break;
+        if (next > first && (x + w > left_edge() + band_width_ || broken(col_breaks_, cols[next - 1], cols[next]))) break;
         x += w;
       }
       out.emplace_back(first, next);
@@ -445,14 +461,14 @@ class SheetPrinter {
   // The rows of each page down, as index ranges of `rows`; the opening page holds the title.
   std::vector<std::pair<std::size_t, std::size_t>> chunks_of(const std::vector<std::uint32_t>& rows, bool opening) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
-    double y = opening ? 81 : 55;
+    double y = opening ? first_top() : top_;
     std::size_t start = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const double h = row_height(rows[i]);
       if (i > start && (y + h > bottom_ || broken(row_breaks_, rows[i - 1], rows[i]))) {
         out.emplace_back(start, i);
         start = i;
-        y = 55;
+        y = top_;
       }
       if (i == start) y += titles_height(rows[i], y);
       y += h;
@@ -467,7 +483,7 @@ class SheetPrinter {
     if (title_rows_.empty() || next_row <= title_rows_.back()) return 0;
     double h = 0;
     for (const std::uint32_t t : title_rows_) h += row_height(t);
-    return y + h + kRowH > bottom_ ? 0 : h;
+    return y + h + row_h_ > bottom_ ? 0 : h;
   }
 
   // The columns cols[first..next) on the page, led by the title columns that fit half its width
@@ -476,11 +492,11 @@ class SheetPrinter {
     band_.clear();
     band_x_.clear();
     band_w_.clear();
-    double x = 68;
+    double x = left_edge();
     if (!title_cols_.empty() && first < cols.size() && cols[first] > title_cols_.back()) {
       for (const std::uint32_t t : title_cols_) {
         const double w = col_width(t);
-        if (x + w > 68 + band_width_ / 2) break;
+        if (x + w > left_edge() + band_width_ / 2) break;
         band_.push_back(t);
         band_x_.push_back(x);
         band_w_.push_back(w);
@@ -514,16 +530,17 @@ class SheetPrinter {
 
   double col_width(std::uint32_t c) const {
     const auto it = sheet_.col_widths.find(c);
-    const double px = it != sheet_.col_widths.end() && std::isfinite(it->second) && it->second > 0 ? it->second : kDefaultColPx;
-    return std::min(band_width_, px * kPointsPerGridPx);
+    const double px = it != sheet_.col_widths.end() && std::isfinite(it->second) && it->second > 0 ? it->second : col_px_;
+    return std::min(band_width_, px * points_per_px_);
   }
   double col_x(std::size_t k) const { return band_x_[k]; }
 
   // Cut to a page's room under its column letters.
   double row_height(std::uint32_t r) const {
     const auto it = sheet_.row_heights.find(r);
-    if (it == sheet_.row_heights.end() || !std::isfinite(it->second) || it->second <= 0) return kRowH;
-    return std::min(bottom_ - 55, it->second * (kRowH / kDefaultRowPx));
+    if (it == sheet_.row_heights.end() || !std::isfinite(it->second) || it->second <= 0) return row_h_;
+    const double per_px = sheet_.page ? points_per_px_ : kRowH / kDefaultRowPx;
+    return std::min(bottom_ - top_, it->second * per_px);
   }
 
   // The printed height of rows first..last: over left-out rows only the printed ones count; past
@@ -536,9 +553,9 @@ class SheetPrinter {
         h += row_height(*it);
       return h;
     }
-    double h = (static_cast<double>(last) - first + 1) * kRowH;
+    double h = (static_cast<double>(last) - first + 1) * row_h_;
     for (auto it = sheet_.row_heights.lower_bound(first); it != sheet_.row_heights.end() && it->first <= last; ++it)
-      h += row_height(it->first) - kRowH;
+      h += row_height(it->first) - row_h_;
     return h;
   }
 
@@ -574,9 +591,11 @@ class SheetPrinter {
 
   void row(std::uint32_t r, double y, double row_h) {
     page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
-    page_.stroke_rect(36, y, 32, row_h, 0.5);
-    page_.set_fill_rgb(0.45, 0.52, 0.60);
-    page_.draw_text("F1", std::to_string(static_cast<std::uint64_t>(r) + 1), 8.5, 42, baseline(calc::CellVAlign::Middle, y, row_h));
+    if (headings_) {
+      page_.stroke_rect(36, y, 32, row_h, 0.5);
+      page_.set_fill_rgb(0.45, 0.52, 0.60);
+      page_.draw_text("F1", std::to_string(static_cast<std::uint64_t>(r) + 1), 8.5, 42, baseline(calc::CellVAlign::Middle, y, row_h));
+    }
     for (std::size_t k = 0; k < band_.size(); ++k) {
       const std::uint32_t c = band_[k];
       std::size_t span = 1;
@@ -837,6 +856,17 @@ class SheetPrinter {
     double right, bottom;
   };
   std::vector<Drawn> drawn_;
+  // Row numbers and column letters printed, the width of the numbers' column, where rows start
+  // on a page, and the sizes of rows and columns without their own.
+  bool headings_ = true;
+  double gutter_ = 32;
+  double top_ = 55;
+  double points_per_px_ = kPointsPerGridPx;
+  double row_h_ = kRowH;
+  double col_px_ = kDefaultColPx;
+  double left_edge() const { return 36 + gutter_; }
+  // The first page's rows start under the sheet's title where it has one.
+  double first_top() const { return sheet_.page ? top_ : 81; }
   std::uint32_t cols_ = 1;
   std::uint32_t rows_ = 1;
   std::vector<std::uint32_t> row_list_;

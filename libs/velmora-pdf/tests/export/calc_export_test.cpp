@@ -559,10 +559,11 @@ TEST(ExportCalcToPdf, PageSetupDecidesThePaperAndThePages) {
   }
 }
 
-// The grid's lines print only where the setup asks for them; a cell's own frame always.
+// The grid's lines and the row numbers print only where the setup asks for them; a cell's own
+// frame always.
 TEST(ExportCalcToPdf, GridLinesFollowThePrintOption) {
-  for (const bool grid : {false, true}) {
-    SCOPED_TRACE(grid);
+  for (const auto [grid, headings] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::to_string(grid) + std::to_string(headings));
     calc::CellEntry framed = cell(0, 1, calc::CellValue::from_text("b"));
     calc::CellStyle style;
     style.border_all = true;
@@ -570,16 +571,18 @@ TEST(ExportCalcToPdf, GridLinesFollowThePrintOption) {
     calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("a")), framed, cell(1, 0, calc::CellValue::from_text("c"))});
     calc::SheetPage page;
     page.print_grid = grid;
+    page.print_headings = headings;
     wb.sheets[0].page = page;
     const std::string content = PdfFile(export_calc_to_pdf(wb)).page_content(0);
     // Two row numbers' boxes, and with the grid the three cells and the empty one.
-    EXPECT_EQ(count_of(content, "0.50 w "), grid ? 5u : 2u) << content;
+    EXPECT_EQ(count_of(content, "0.50 w "), (headings ? 2u : 0u) + (grid ? 3u : 0u)) << content;
+    EXPECT_EQ(content.find("(B) Tj") != std::string::npos, headings);
     EXPECT_EQ(count_of(content, "0.90 w "), 1u);
   }
 }
 
 // A scale draws the grid smaller or larger on the same paper; a fit shrinks it until the sheet
-// takes the pages it names, and never enlarges it.
+// takes the pages it names, and never enlarges it. 120 rows of 15 points take three A4 pages.
 TEST(ExportCalcToPdf, ScaleAndFitShrinkTheGrid) {
   struct Case {
     const char* name;
@@ -588,12 +591,12 @@ TEST(ExportCalcToPdf, ScaleAndFitShrinkTheGrid) {
     const char* transform;  // the start of the placing transform
   };
   const Case cases[] = {
-      {"as it is", [](calc::SheetPage&) {}, 4, "q 1.0000 0.0000 0.0000 1.0000 "},
+      {"as it is", [](calc::SheetPage&) {}, 3, "q 1.0000 0.0000 0.0000 1.0000 "},
       {"half", [](calc::SheetPage& p) { p.scale = 50; }, 2, "q 0.5000 0.0000 0.0000 0.5000 "},
       {"below the least", [](calc::SheetPage& p) { p.scale = 1; }, 1, "q 0.1000 0.0000 0.0000 0.1000 "},
       {"fit one page", [](calc::SheetPage& p) { p.fit_to_page = true; }, 1, "q 0."},
       {"fit two tall", [](calc::SheetPage& p) { p.fit_to_page = true, p.fit_height = 2; }, 2, "q 0."},
-      {"fit any height", [](calc::SheetPage& p) { p.fit_to_page = true, p.fit_height = 0; }, 4, "q 1.0000 "},
+      {"fit any height", [](calc::SheetPage& p) { p.fit_to_page = true, p.fit_height = 0; }, 3, "q 1.0000 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,10 +1,9 @@
 // A workbook's print settings decide what its PDF holds: workbooks made by openpyxl with a print
 // area, repeated title rows, hidden lines, headers and footers and a page setup, exported through
-// velmora-cli and by LibreOffice, each PDF's pages read back by pdftotext and pdfinfo. Our grid's
-// rows are taller than LibreOffice's, so a sheet that runs over many pages takes more of ours;
-// the paper, the cells printed, the titles and the bands over every page, the page numbers in
-// them, and where manual breaks, print area blocks and the page order start pages must be the
-// same.
+// velmora-cli and by LibreOffice, each PDF's pages read back by pdftotext and pdfinfo. The paper,
+// the cells printed and the pages they fall on, the titles and the bands over every page, the
+// page numbers in them, and where manual breaks, print area blocks and the page order start
+// pages must be the same.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -286,6 +285,12 @@ TEST_F(CalcPrintInterop, PagesFollowThePageSetup) {
       {"fit_one_page_wide", 60, 24,
        "ws.sheet_properties.pageSetUpPr.fitToPage = True; ws.page_setup.fitToWidth = 1; ws.page_setup.fitToHeight = 0", false, true},
       {"scale_40", 60, 8, "ws.page_setup.scale = 40", true, false},
+      {"scale_50", 400, 8, "ws.page_setup.scale = 50", true, false},
+      {"many_rows_and_columns", 130, 14, "ws.page_setup.paperSize = ws.PAPERSIZE_A4", true, false},
+      {"own_sizes", 90, 10,
+       "ws.sheet_format.defaultRowHeight = 24; ws.sheet_format.customHeight = True; ws.row_dimensions[5].height = 60",
+       true, false},
+      {"headings", 90, 10, "ws.print_options.headings = True", false, false},
   };
   for (const SetupCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,16 +365,36 @@ TEST_F(CalcPrintInterop, GridStandsWhereTheMarginsAndCentringPutIt) {
   }
 }
 
+// Row numbers and column letters print only where the file asks for them, and no title over
+// the cells: the page holds the sheet's cells and its own header and footer.
+TEST_F(CalcPrintInterop, HeadingsPrintOnlyWhereTheFileAsks) {
+  for (const bool headings : {false, true}) {
+    SCOPED_TRACE(headings ? "headings" : "none");
+    const fs::path xlsx = sheet(headings ? "with_headings" : "no_headings", 3, 2, headings ? "ws.print_options.headings = True" : "");
+    const fs::path ods = libreoffice(xlsx, "ods");
+    for (const fs::path& pdf : {libreoffice(xlsx), ours(xlsx), ours(ods)}) {
+      SCOPED_TRACE(pdf.filename().string());
+      const auto shown = [&](const std::string& word) { return words_box(pdf, word)[0] < 1e9; };
+      EXPECT_TRUE(shown("R3C2"));
+      EXPECT_EQ(shown("B"), headings);
+      EXPECT_EQ(shown("3"), headings);
+      EXPECT_FALSE(shown("Sheet"));
+    }
+  }
+}
+
 // A sheet's own first page number starts its footers' count.
 TEST_F(CalcPrintInterop, FooterCountsFromTheFirstPageNumber) {
   const fs::path xlsx = sheet("first_number", 120, 3,
                               "ws.page_setup.firstPageNumber = 5; ws.page_setup.useFirstPageNumber = True\n"
                               "ws.oddFooter.center.text = 'Page &P'");
   const fs::path ods = libreoffice(xlsx, "ods");
+  const std::size_t lo_count = page_texts(libreoffice(xlsx)).size();
   for (const fs::path& pdf : {libreoffice(xlsx), ours(xlsx), ours(ods)}) {
     SCOPED_TRACE(pdf.filename().string());
     const auto texts = page_texts(pdf);
     ASSERT_GE(texts.size(), 2U);
+    EXPECT_EQ(texts.size(), lo_count);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (texts[i].find_first_not_of(" \n") == std::string::npos) continue;
       EXPECT_NE(texts[i].find("Page " + std::to_string(i + 5)), std::string::npos) << texts[i];
