@@ -119,6 +119,7 @@ struct StyleDef {
   CellStyle style;
   // What the style itself says of each text flag, off included; none where it says nothing.
   std::optional<bool> bold, italic, underline, strike;
+  bool own_size = false;  // the style itself gives a font size
   std::optional<std::string> data_style;
   bool named = false;  // from the office:styles of styles.xml
   bool resolved = false;
@@ -217,6 +218,7 @@ class ContentPass {
     if (out.default_font_name == velmora_model::calc::kWorkbookFontName) out.default_font_name.reset();
     out.default_font_pt = page_.default_font().size_pt;
     if (out.default_font_pt == velmora_model::calc::kWorkbookFontPt) out.default_font_pt.reset();
+    out.protection = std::move(book_protection_);
     return out;
   }
 
@@ -305,6 +307,7 @@ class ContentPass {
           if (get_attr(tag, "font-style")) cell_style_->italic = s.italic;
           if (get_attr(tag, "text-underline-style")) cell_style_->underline = s.underline;
           if (get_attr(tag, "text-line-through-style")) cell_style_->strike = s.strike;
+          if (get_attr(tag, "font-size")) cell_style_->own_size = true;
         }
         cell_style_->resolved = false;
       }
@@ -322,6 +325,7 @@ class ContentPass {
         if (auto w = get_attr(tag, "column-width")) {
           if (auto px = parse_odf_length_px(*w)) col_widths_[*column_style_] = *px;
         }
+        if (get_attr(tag, "break-before").value_or("") == "page") break_styles_.insert("col:" + *column_style_);
       }
       return true;
     }
@@ -333,6 +337,7 @@ class ContentPass {
           if (auto px = parse_odf_length_px(*h)) row_heights_[*row_style_] = *px;
         }
         if (auto fit = get_attr(tag, "use-optimal-row-height"); fit && *fit == "true") fitted_row_styles_.insert(*row_style_);
+        if (get_attr(tag, "break-before").value_or("") == "page") break_styles_.insert("row:" + *row_style_);
       }
       return true;
     }
@@ -395,6 +400,20 @@ class ContentPass {
       start_validation(tag, empty);
     } else if (validation_ && (name == "help-message" || name == "error-message")) {
       validation_message(tag, name == "help-message", empty);
+    } else if (name == "spreadsheet") {
+      if (get_attr(tag, "structure-protected").value_or("") == "true") {
+        velmora_model::calc::SheetProtection p;
+        const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+          const auto v = get_attr(tag, attr);
+          if (!v || trim(*v).empty()) return std::nullopt;
+          return std::string(*v);
+        };
+        p.key = text("protection-key");
+        p.key_digest = text("protection-key-digest-algorithm");
+        p.key_digest2 = text("protection-key-digest-algorithm-2");
+        p.password = detail::excel_password_of_key(p);
+        book_protection_ = std::move(p);
+      }
     } else if (name == "table") {
       if (!empty) start_table(tag);
     } else if (!sheet_) {
@@ -441,7 +460,10 @@ class ContentPass {
         on_text(add);
       }
     } else if (name == "a") {
-      if (cell_para_ && cell_link_.empty()) cell_link_ = get_attr(tag, "href").value_or("");
+      if (cell_para_ && cell_link_.empty()) {
+        cell_link_ = get_attr(tag, "href").value_or("");
+        cell_link_tip_ = get_attr(tag, "title").value_or("");
+      }
     } else if (name == "conditional-format") {
       auto addr = get_attr(tag, "target-range-address");
       cf_ranges_ = addr ? parse_ods_cell_ranges(*addr, kMaxRuleAreas) : std::vector<MergedRange>{};
@@ -643,7 +665,7 @@ class ContentPass {
       sheet_->page = page_.page_of_table_style(*st);
     }
     if (auto ranges = get_attr(tag, "print-ranges")) {
-      if (std::string area = detail::print_range_from_ods(*ranges); !area.empty()) {
+      if (std::string area = detail::print_area_from_ods(*ranges); !area.empty()) {
         if (!sheet_->page) sheet_->page.emplace();
         sheet_->page->print_area = std::move(area);
       }
@@ -699,6 +721,9 @@ class ContentPass {
       hidden_cols_.add_run(col_cursor_, std::min(repeat, kMaxColRepeat));
     }
     outline(sheet_->col_outline, col_cursor_, std::min(repeat, kMaxColRepeat), col_group_depth_);
+    if (auto st = a.get(2); st && col_cursor_ > 0 && col_cursor_ <= kLastIndex && break_styles_.contains("col:" + std::string(*st))) {
+      page_break(sheet_->col_breaks, col_cursor_);
+    }
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = col_widths_.find(std::string(*st)); it != col_widths_.end()) {
@@ -783,6 +808,14 @@ class ContentPass {
     }
   }
 
+  // A page begins at `at` by hand; a run of rows in such a style breaks before its first only.
+  static void page_break(std::vector<std::uint32_t>& list, std::uint64_t at) {
+    constexpr std::size_t kMaxBreaks = 1026;
+    const auto line = static_cast<std::uint32_t>(at);
+    const auto place = std::lower_bound(list.begin(), list.end(), line);
+    if (list.size() < kMaxBreaks && (place == list.end() || *place != line)) list.insert(place, line);
+  }
+
   bool start_row(const Tag& tag, bool empty) {
     static constexpr std::array<std::string_view, 4> kNames = {"number-rows-repeated", "visibility", "style-name",
                                                                 "default-cell-style-name"};
@@ -792,6 +825,9 @@ class ContentPass {
       hidden_rows_.add_run(row_cursor_, std::min(repeat, kMaxRowRepeat));
     }
     outline(sheet_->row_outline, row_cursor_, std::min(repeat, kMaxRowRepeat), row_group_depth_);
+    if (auto st = a.get(2); st && row_cursor_ > 0 && row_cursor_ <= kLastIndex && break_styles_.contains("row:" + std::string(*st))) {
+      page_break(sheet_->row_breaks, row_cursor_);
+    }
     if (repeat <= kMaxSizedRun) {
       if (auto st = a.get(2)) {
         if (auto it = row_heights_.find(std::string(*st)); it != row_heights_.end()) {
@@ -964,6 +1000,7 @@ class ContentPass {
     comment_.clear();
     comment_author_.clear();
     cell_link_.clear();
+    cell_link_tip_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     in_cell_ = true;
@@ -980,9 +1017,10 @@ class ContentPass {
       if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
     }
     if (!cell_link_.empty()) {
-      sheet_->hyperlinks[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
-                                                          static_cast<std::uint32_t>(cell_cursor_))] =
-          detail::link_from_ods(cell_link_);
+      const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                               static_cast<std::uint32_t>(cell_cursor_));
+      sheet_->hyperlinks[key] = detail::link_from_ods(cell_link_);
+      if (!cell_link_tip_.empty()) sheet_->hyperlink_tips[key] = cell_link_tip_;
     }
     CellValue value;
     if (value_type_ == ValueType::Number) {
@@ -1180,6 +1218,7 @@ class ContentPass {
       rule.italic = flag(def->italic, st.italic);
       rule.underline = flag(def->underline, st.underline);
       rule.strike = flag(def->strike, st.strike);
+      if (def->own_size) rule.font_size_pt = st.font_size_pt;
       rule.format_code = st.format_code;
       if (st.borders) rule.borders = st.borders;
       else if (st.border_all) rule.borders = detail::frame_borders();
@@ -1270,6 +1309,8 @@ class ContentPass {
   std::unordered_map<std::string, double> col_widths_;
   std::unordered_map<std::string, double> row_heights_;
   std::unordered_set<std::string> fitted_row_styles_;
+  // "row:" or "col:" and the name of a style that begins a printed page.
+  std::unordered_set<std::string> break_styles_;
   std::unordered_map<std::string, DataValidationRule> validations_;
   // The validation being read, its name and the message its paragraphs go to.
   std::optional<DataValidationRule> validation_;
@@ -1331,6 +1372,8 @@ class ContentPass {
   std::size_t cell_paragraphs_ = 0;
   bool has_comment_ = false;  // the cell being read holds an annotation
   std::string cell_link_;     // where the first link in the cell's text leads
+  std::string cell_link_tip_;  // and the tip it shows
+  std::optional<velmora_model::calc::SheetProtection> book_protection_;
   detail::OdsScaleReader scales_;
   bool covered_ = false;  // the cell being read lies under a merge
 };
@@ -1459,6 +1502,7 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   wb.defined_names = std::move(parsed.defined_names);
   wb.default_font_name = std::move(parsed.default_font_name);
   wb.default_font_pt = parsed.default_font_pt;
+  wb.protection = std::move(parsed.protection);
   std::vector<std::size_t> counts;
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
   const auto report = velmora_formula::engine::recalculate_workbook(wb);

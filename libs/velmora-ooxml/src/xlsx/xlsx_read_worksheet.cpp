@@ -1,5 +1,6 @@
 // One worksheet part: cells with values, formulas and styles, rows and columns, merges, panes,
 // tab colour and protection, with conditional formats and list validations in the same pass.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iterator>
@@ -76,6 +77,8 @@ constexpr std::uint64_t kCellRecordCost = 32;
 // this many bytes of rows a slice; a small part is read on one thread.
 constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxSlices = 8;
+// The other program keeps no more manual page breaks than this on either axis.
+constexpr std::size_t kMaxBreaks = 1026;
 // Fewer bytes a cell tag than this, and the part is no sheet worth slicing.
 constexpr std::size_t kMinCellBytes = 8;
 
@@ -653,6 +656,18 @@ class WorksheetReader {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter" || name == "hyperlink" ||
                    name.starts_with("page") || name == "sheetView")) {
       foreign_ = true;
+    } else if (name == "rowBreaks" || name == "colBreaks") {
+      break_rows_ = name == "rowBreaks";
+    } else if (name == "brk") {
+      // Only the breaks set by hand: the others fall where the page fills.
+      const auto man = get_attr(tag, "man");
+      const auto id = get_attr(tag, "id");
+      const auto at = id ? parse_u32(*id) : std::nullopt;
+      if (man && (*man == "1" || *man == "true") && at && *at > 0) {
+        auto& list = break_rows_ ? sheet_.row_breaks : sheet_.col_breaks;
+        const auto place = std::lower_bound(list.begin(), list.end(), *at);
+        if (list.size() < kMaxBreaks && (place == list.end() || *place != *at)) list.insert(place, *at);
+      }
     } else if (name == "autoFilter") {
       const auto ref = get_attr(tag, "ref");
       sheet_.auto_filter = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
@@ -1054,6 +1069,7 @@ class WorksheetReader {
   std::string band_text_;
   std::optional<std::string> bands_[6];
   bool different_even_ = false, different_first_ = false;
+  bool break_rows_ = true;  // inside rowBreaks rather than colBreaks
   bool seen_view_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;

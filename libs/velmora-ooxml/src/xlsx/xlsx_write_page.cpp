@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_write_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "velmora/zipxml/xml_utils.h"
@@ -68,6 +69,10 @@ void append_links(std::string& out, const velmora_model::calc::Sheet& sheet) {
     out += "\"";
     if (link.inside()) out += " location=\"" + xml_escape(link.target.substr(1)) + "\"";
     else out += " r:id=\"rIdLink" + std::to_string(++external) + "\"";
+    if (const auto tip = sheet.hyperlink_tips.find(velmora_model::calc::comment_key(link.row, link.col));
+        tip != sheet.hyperlink_tips.end() && !tip->second.empty()) {
+      out += " tooltip=\"" + xml_escape(tip->second) + "\"";
+    }
     out += "/>";
   }
   out += "</hyperlinks>";
@@ -131,14 +136,37 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
   out += ">" + inner + "</headerFooter>";
 }
 
+void append_breaks(std::string& out, const velmora_model::calc::Sheet& sheet) {
+  const auto breaks = [&](const char* name, const std::vector<std::uint32_t>& list, std::uint32_t limit, const char* max) {
+    std::string brks;
+    std::size_t n = 0;
+    for (std::uint32_t at : list) {
+      if (at == 0 || at >= limit) continue;
+      brks += "<brk id=\"" + std::to_string(at) + "\" max=\"" + max + "\" man=\"1\"/>";
+      ++n;
+    }
+    if (n == 0) return;
+    out += std::string("<") + name + " count=\"" + std::to_string(n) + "\" manualBreakCount=\"" + std::to_string(n) + "\">" +
+           brks + "</" + name + ">";
+  };
+  breaks("rowBreaks", sheet.row_breaks, kMaxRows, "16383");
+  breaks("colBreaks", sheet.col_breaks, kMaxCols, "1048575");
+}
+
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index) {
   if (!sheet.page) return {};
   const SheetPage& page = *sheet.page;
   const std::string scope = "\" localSheetId=\"" + std::to_string(index) + "\">";
   std::string out;
   if (page.print_area && !page.print_area->empty()) {
-    out += "<definedName name=\"_xlnm.Print_Area" + scope + xml_escape(absolute_on(sheet.name, *page.print_area)) +
-           "</definedName>";
+    std::string ranges;
+    const std::string_view area = *page.print_area;
+    for (std::size_t from = 0; from <= area.size();) {
+      const std::size_t comma = std::min(area.find(',', from), area.size());
+      ranges += (ranges.empty() ? "" : ",") + absolute_on(sheet.name, area.substr(from, comma - from));
+      from = comma + 1;
+    }
+    out += "<definedName name=\"_xlnm.Print_Area" + scope + xml_escape(ranges) + "</definedName>";
   }
   std::string titles;
   if (page.title_cols && !page.title_cols->empty()) titles = absolute_on(sheet.name, *page.title_cols);

@@ -164,6 +164,7 @@ class WorksheetWriter {
     validations();
     append_links(out_, sheet_);
     append_page_layout(out_, sheet_);
+    append_breaks(out_, sheet_);
     if (!sheet_.charts.empty()) out_ += "<drawing r:id=\"rIdDrawing\"/>";
     // Comments are shown through a legacy drawing (the side parts write it).
     if (!sheet_.comments.empty()) out_ += "<legacyDrawing r:id=\"rIdVml\"/>";

@@ -186,7 +186,8 @@ class SheetPrinter {
       const auto keep = [](std::vector<std::uint32_t>& lines, std::uint32_t first, std::uint32_t last) {
         std::erase_if(lines, [&](std::uint32_t l) { return l < first || l > last; });
       };
-      const std::string_view text = *sheet.page->print_area;
+      // Of several ranges, the first.
+      const std::string_view text = std::string_view(*sheet.page->print_area).substr(0, sheet.page->print_area->find(','));
       if (const auto area = calc::parse_cell_range(text)) {
         keep(row_list_, area->start_row, area->end_row);
         keep(col_list_, area->start_col, area->end_col);

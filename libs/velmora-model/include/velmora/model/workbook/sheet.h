@@ -134,6 +134,11 @@ struct Sheet {
   // rows) on this sheet, kept whole among the workbook's kept parts (JSON "tables"): a save
   // links each again while its header cells still name its columns.
   std::vector<std::string> tables;
+  // "{row}:{col}" -> the tip a cell's link shows under the pointer (JSON "hyperlinkTips").
+  std::map<std::string, std::string> hyperlink_tips;
+  // Rows and columns a printed page begins at by hand (JSON "rowBreaks", "colBreaks"), ascending.
+  std::vector<std::uint32_t> row_breaks;
+  std::vector<std::uint32_t> col_breaks;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

@@ -31,7 +31,7 @@ struct SheetPage {
   bool fit_to_page = false;
   std::uint32_t fit_width = 1;
   std::uint32_t fit_height = 1;
-  // The cells printed ("A1:E10") and the rows ("1:2") and columns ("A:B") printed on every page.
+  // The cells printed ("A1:E10", several ranges with commas between: "A1:B5,D1:E5") and the rows ("1:2") and columns ("A:B") printed on every page.
   std::optional<std::string> print_area;
   std::optional<std::string> title_rows;
   std::optional<std::string> title_cols;
