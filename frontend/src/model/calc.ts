@@ -286,6 +286,8 @@ export interface Sheet {
   tables?: string[];
   /** "{row}:{col}" -> the tip a cell's link shows; rows and columns a printed page begins at by hand. Present only when set. */
   hyperlinkTips?: Record<string, string>;
+  /** The sort last applied under the filter buttons: the rows it sorted (below their header) and its keys; present only when set. */
+  sortState?: SortState | null;
   rowBreaks?: number[];
   colBreaks?: number[];
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
@@ -309,6 +311,17 @@ export interface Sheet {
 }
 
 /** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */
+/** One key of a sort: the column sorted by, and whether from the largest down. */
+export interface SortKey {
+  col: number;
+  descending?: boolean;
+}
+
+export interface SortState {
+  range: MergedRange;
+  keys: SortKey[];
+}
+
 export interface SheetProtection {
   allowed?: string[];
   password?: string | null;

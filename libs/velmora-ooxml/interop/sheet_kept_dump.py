@@ -8,6 +8,9 @@ for ws in wb.worksheets:
     print("sheet", ws.title, "print area", ws.print_area)
     print("row breaks", [b.id for b in ws.row_breaks.brk if b.man])
     print("col breaks", [b.id for b in ws.col_breaks.brk if b.man])
+    sort = ws.auto_filter.sortState or getattr(ws, "sort_state", None)
+    print("filter", ws.auto_filter.ref, "sort", sort.ref if sort else None,
+          [(str(k.ref), bool(k.descending)) for k in (sort.sortCondition if sort else [])])
     for row in ws.iter_rows():
         for c in row:
             f = c.font

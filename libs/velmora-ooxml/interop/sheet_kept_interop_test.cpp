@@ -1,7 +1,7 @@
 // How a sheet looks and prints survives an untouched save, as xlsx and as ods: a print area of
 // two ranges, page breaks set by hand, links with tips, the workbook's structure locked, double
-// underlines, superscript and subscript cells, and a conditional format with its own font size and
-// theme colours. openpyxl makes the workbook (sheet_kept_make.py); LibreOffice makes its own xlsx
+// underlines, superscript and subscript cells, a conditional format with its own font size and
+// theme colours, and the sort last applied under the filter buttons. openpyxl makes the workbook (sheet_kept_make.py); LibreOffice makes its own xlsx
 // and ods of it and a flat ods by hand. openpyxl reads the same facts (sheet_kept_dump.py) from our
 // save as from the original, LibreOffice's xlsx of our ods equals its xlsx of the original ods,
 // and LibreOffice prints our save on as many pages with the same text. Needs soffice, pdftotext
@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"openpyxl", "openpyxl",
              with(kLook, {"structure True password True", "link A2 https://example.com/report Open the yearly report",
-                          "link A3 Data!E5 Jump to the total", "size 14.0 colour theme 5 tint 0 fill theme 4 tint 0.4"})},
+                          "link A3 Data!E5 Jump to the total", "size 14.0 colour theme 5 tint 0 fill theme 4 tint 0.4",
+                          "filter A1:E60 sort C2:C60 [('C2:C60', True)]"})},
         // LibreOffice keeps neither the tips nor the lock in its xlsx, and gives the rule's
         // colours as plain ones.
         Case{"libreoffice_xlsx", "xlsx", with(kLook, {"size 14.0 colour FFC0504D fill FF95B3D7"})},

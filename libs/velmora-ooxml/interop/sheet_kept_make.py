@@ -1,7 +1,7 @@
 # A workbook with what an untouched save used to lose: a print area of two ranges, page breaks
 # set by hand on rows and on a column, a link with a tip, the structure locked by a password,
 # double-underlined, superscript and subscript cells, and a conditional format with a font size
-# of its own and colours of the theme.
+# of its own and colours of the theme, and the rows under the filter buttons sorted by a column.
 import sys, openpyxl
 from openpyxl.formatting.rule import CellIsRule
 from openpyxl.styles import Color, Font, PatternFill
@@ -29,6 +29,8 @@ ws["A3"].hyperlink = Hyperlink(ref="A3", location="Data!E5", tooltip="Jump to th
 ws.conditional_formatting.add(
     "B2:B60", CellIsRule(operator="greaterThan", formula=["40"], font=Font(sz=14, color=Color(theme=5)),
                          fill=PatternFill(bgColor=Color(theme=4, tint=0.3999755851924192))))
+ws.auto_filter.ref = "A1:E60"
+ws.auto_filter.add_sort_condition("C2:C60", descending=True)
 protection = WorkbookProtection(lockStructure=True)
 protection.workbookPassword = "secret"
 wb.security = protection

@@ -1,10 +1,10 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
 // moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
 // ranges, notes, links and their tips, sizes, styled runs, frozen lines, outline levels, hidden lists, page
-// breaks and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
+// breaks, the last sort and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
 // deleted part.
 import type {
-  CellEntry, ConditionalRule, MergedRange, PassthroughPart, Sheet, SheetPage, ValidationCheck, Workbook,
+  CellEntry, ConditionalRule, MergedRange, PassthroughPart, Sheet, SheetPage, SortState, ValidationCheck, Workbook,
 } from "../../model";
 import { keptPartText, withKeptPartText } from "../../writer/ops/kept_parts";
 import { columnLabel, lettersToColumn, readCellKey } from "./a1";
@@ -59,6 +59,18 @@ function moveNotes(comments: Readonly<Record<string, string>>, s: Structural): R
 }
 
 /** An A1 range text (as charts keep it) through the change; unchanged when it names no cells. */
+/** The last sort through the change: its rows with its range, its keys with their columns; gone with its range or its every key. */
+function moveSort(sort: SortState, s: Structural): SortState | null {
+  const range = moveRange(sort.range, s);
+  if (range === null) return null;
+  if (s.axis === "row") return { ...sort, range };
+  const keys = sort.keys.flatMap((k) => {
+    const col = moveIndex(k.col, s);
+    return col === null ? [] : [{ ...k, col }];
+  });
+  return keys.length === 0 ? null : { range, keys };
+}
+
 function moveRangeText(text: string, s: Structural, onSheet: (sheet: string | null) => boolean): string {
   const adjusted = adjustRefs(`=${text}`, s, onSheet);
   return adjusted.slice(1);
@@ -192,6 +204,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
       hiddenCols: rowAxis ? sheet.hiddenCols : moveList(sheet.hiddenCols, s),
       ...(sheet.autoFilter ? { autoFilter: moveRange(sheet.autoFilter, s) } : {}),
+      ...(sheet.sortState ? { sortState: moveSort(sheet.sortState, s) } : {}),
       ...(rowAxis && sheet.rowOutline !== undefined ? { rowOutline: moveKeys(sheet.rowOutline, s) } : {}),
       ...(!rowAxis && sheet.colOutline !== undefined ? { colOutline: moveKeys(sheet.colOutline, s) } : {}),
       ...(rowAxis && sheet.rowCollapsed !== undefined ? { rowCollapsed: moveList(sheet.rowCollapsed, s) } : {}),

@@ -419,6 +419,7 @@ class ContentPass {
     } else if (!sheet_) {
       if (name == "named-range" || name == "named-expression") named(tag, name == "named-expression");
       if (name == "database-range") filter_range(tag);
+      if (name == "sort-by") sort_key(tag);
     } else if (name == "frame") {
       if (!empty) start_frame(tag);
     } else if (name == "table-row-group" || name == "table-column-group") {
@@ -755,8 +756,29 @@ class ContentPass {
     col_cursor_ = advance(col_cursor_, repeat);
   }
 
+  // A key of the sort last applied to a sheet's filter range: its field counts from the range's
+  // first column.
+  void sort_key(const Tag& tag) {
+    if (!sorted_) return;
+    const auto field = get_attr(tag, "field-number");
+    const auto n = field ? parse_u32(*field) : std::nullopt;
+    constexpr std::size_t kMaxKeys = 64;
+    auto& sort = sorted_->sort_state;
+    if (!n || std::uint64_t{sorted_->auto_filter->start_col} + *n > sorted_->auto_filter->end_col) return;
+    if (!sort) {
+      sort.emplace();
+      sort->range = *sorted_->auto_filter;
+      // Below the header row, as xlsx files give it.
+      if (sorted_header_ && sort->range.end_row > sort->range.start_row) ++sort->range.start_row;
+    }
+    if (sort->keys.size() < kMaxKeys) {
+      sort->keys.push_back({sorted_->auto_filter->start_col + *n, get_attr(tag, "order").value_or("") == "descending"});
+    }
+  }
+
   // A database range with filter buttons is its sheet's filter (ranges come after the tables).
   void filter_range(const Tag& tag) {
+    sorted_ = nullptr;
     if (get_attr(tag, "display-filter-buttons").value_or("") != "true") return;
     const auto address = get_attr(tag, "target-range-address");
     if (!address) return;
@@ -784,7 +806,11 @@ class ContentPass {
     const auto range = velmora_model::calc::parse_cell_range(detail::print_range_from_ods(text));
     if (!range) return;
     for (Sheet& sheet : sheets_) {
-      if (sheet.name == name && !sheet.auto_filter) sheet.auto_filter = *range;
+      if (sheet.name == name && !sheet.auto_filter) {
+        sheet.auto_filter = *range;
+        sorted_ = &sheet;
+        sorted_header_ = get_attr(tag, "contains-header").value_or("true") != "false";
+      }
     }
   }
 
@@ -1374,6 +1400,8 @@ class ContentPass {
   std::string cell_link_;     // where the first link in the cell's text leads
   std::string cell_link_tip_;  // and the tip it shows
   std::optional<velmora_model::calc::SheetProtection> book_protection_;
+  Sheet* sorted_ = nullptr;  // the sheet whose filter range the sort keys read now belong to
+  bool sorted_header_ = true;
   detail::OdsScaleReader scales_;
   bool covered_ = false;  // the cell being read lies under a merge
 };

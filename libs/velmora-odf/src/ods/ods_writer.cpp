@@ -451,9 +451,20 @@ void ContentWriter::filter_range(const Sheet& s) {
   if (address.empty()) return;
   if (filter_ranges_.empty()) filter_ranges_ = "<table:database-ranges></table:database-ranges>";
   const std::size_t end = filter_ranges_.size() - std::string_view("</table:database-ranges>").size();
+  // The sort last applied, its fields counted from the range's first column.
+  std::string sort;
+  const std::uint32_t first = std::min(f.start_col, f.end_col), last = std::max(f.start_col, f.end_col);
+  if (s.sort_state) {
+    for (const auto& key : s.sort_state->keys) {
+      if (key.col < first || key.col > last) continue;
+      sort += "<table:sort-by table:field-number=\"" + std::to_string(key.col - first) + "\" table:order=\"" +
+              (key.descending ? "descending" : "ascending") + "\"/>";
+    }
+  }
   filter_ranges_.insert(end, "<table:database-range table:name=\"__Anonymous_Sheet_DB__" + std::to_string(index) +
                                  "\" table:target-range-address=\"" + xml_escape(address) +
-                                 "\" table:display-filter-buttons=\"true\"/>");
+                                 "\" table:display-filter-buttons=\"true\"" +
+                                 (sort.empty() ? "/>" : "><table:sort>" + sort + "</table:sort></table:database-range>"));
 }
 
 void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {

@@ -656,6 +656,19 @@ class WorksheetReader {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter" || name == "hyperlink" ||
                    name.starts_with("page") || name == "sheetView")) {
       foreign_ = true;
+    } else if (name == "sortState") {
+      const auto ref = get_attr(tag, "ref");
+      const auto range = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      if (range) sheet_.sort_state = velmora_model::calc::SortState{*range, {}};
+      else sheet_.sort_state.reset();
+    } else if (name == "sortCondition") {
+      const auto ref = get_attr(tag, "ref");
+      const auto key = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      const auto down = get_attr(tag, "descending");
+      constexpr std::size_t kMaxKeys = 64;
+      if (sheet_.sort_state && key && sheet_.sort_state->keys.size() < kMaxKeys) {
+        sheet_.sort_state->keys.push_back({key->start_col, down && (*down == "1" || *down == "true")});
+      }
     } else if (name == "rowBreaks" || name == "colBreaks") {
       break_rows_ = name == "rowBreaks";
     } else if (name == "brk") {

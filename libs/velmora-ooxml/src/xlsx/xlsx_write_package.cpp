@@ -208,6 +208,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.hyperlink_tips = s.hyperlink_tips;
     c.row_breaks = s.row_breaks;
     c.col_breaks = s.col_breaks;
+    c.sort_state = s.sort_state;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

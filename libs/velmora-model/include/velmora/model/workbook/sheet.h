@@ -58,6 +58,23 @@ struct SheetProtection {
   friend bool operator==(const SheetProtection&, const SheetProtection&) = default;
 };
 
+// One key of a sort: the column sorted by, from the largest down or not.
+struct SortKey {
+  std::uint32_t col = 0;
+  bool descending = false;
+
+  friend bool operator==(const SortKey&, const SortKey&) = default;
+};
+
+// The sort last applied under a sheet's filter buttons (JSON "sortState"), kept so that other
+// programs show it: the rows it sorted, without their header, and its keys, first to last.
+struct SortState {
+  MergedRange range;
+  std::vector<SortKey> keys;
+
+  friend bool operator==(const SortState&, const SortState&) = default;
+};
+
 // One sheet of a workbook. Cells are sparse and kept in their stored order (the
 // JSON form round-trips it); for lookups by (row, col) build a SheetCells index
 // (sheet_cells.h). Nothing here is checked against anything else.
@@ -139,6 +156,7 @@ struct Sheet {
   // Rows and columns a printed page begins at by hand (JSON "rowBreaks", "colBreaks"), ascending.
   std::vector<std::uint32_t> row_breaks;
   std::vector<std::uint32_t> col_breaks;
+  std::optional<SortState> sort_state;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

@@ -483,6 +483,24 @@ struct velmora_json::Codec<velmora_model::calc::SheetProtection>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::SortKey>
+    : velmora_json::RecordCodec<velmora_model::calc::SortKey> {
+  using T = velmora_model::calc::SortKey;
+  static constexpr std::string_view expecting = "struct SortKey";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("col", &T::col),
+                                                 velmora_json::field("descending", &T::descending, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::SortState>
+    : velmora_json::RecordCodec<velmora_model::calc::SortState> {
+  using T = velmora_model::calc::SortState;
+  static constexpr std::string_view expecting = "struct SortState";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("range", &T::range),
+                                                 velmora_json::field("keys", &T::keys, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::Sheet>
     : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
   using T = velmora_model::calc::Sheet;
@@ -531,11 +549,12 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("tables", &T::tables, velmora_json::kDefault),
       velmora_json::field("hyperlinkTips", &T::hyperlink_tips, velmora_json::kDefault),
       velmora_json::field("rowBreaks", &T::row_breaks, velmora_json::kDefault),
-      velmora_json::field("colBreaks", &T::col_breaks, velmora_json::kDefault));
+      velmora_json::field("colBreaks", &T::col_breaks, velmora_json::kDefault),
+      velmora_json::field("sortState", &T::sort_state, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 28>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 29>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
@@ -543,7 +562,7 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
                                            v.comment_authors.empty(), !v.protection, v.hidden_names.empty(),
                                            !v.pane_top_row, !v.pane_left_col, v.fitted_rows.empty(),
                                            !v.default_col_width, v.tables.empty(), v.hyperlink_tips.empty(),
-                                           v.row_breaks.empty(), v.col_breaks.empty()});
+                                           v.row_breaks.empty(), v.col_breaks.empty(), !v.sort_state});
   }
 };
 
