@@ -65,6 +65,10 @@ export interface CellStyle {
   hideFormula?: boolean;
   /** Colours the file gave as its theme's ("text", "fill", "patternBack", border sides), saved as the theme's again while the colour is still rgb; present only when read from a file. */
   themeColors?: Record<string, ThemeColor>;
+  /** The underline drawn twice (set with `underline`), the text raised or lowered; present only when set. */
+  doubleUnderline?: boolean;
+  superscript?: boolean;
+  subscript?: boolean;
 }
 
 /** A theme colour of a file by its number, lightened (tint > 0) or darkened, and the colour (#RRGGBB) it was when read. */
@@ -119,6 +123,9 @@ export interface ConditionalRule {
   strike?: boolean | null;
   formatCode?: string | null;
   borders?: CellBorders | null;
+  /** The rule's own font size, and its colours given as the theme's ("text", "fill"); present only when set. */
+  fontSizePt?: number | null;
+  themeColors?: Record<string, ThemeColor>;
 }
 
 /** One stop of a colour scale, data bar or icon set: where it stands ("min", "max", "num", "percent", "percentile", "formula"), its value, and for a colour scale its colour. */
@@ -282,6 +289,10 @@ export interface Sheet {
   defaultColWidth?: number | null;
   /** The file's table parts on this sheet, kept and linked again on an xlsx save while their header cells still name their columns; present only when read from a file. */
   tables?: string[];
+  /** "{row}:{col}" -> the tip a cell's link shows; present only when set. */
+  hyperlinkTips?: Record<string, string>;
+  /** The sort last applied under the filter buttons: the rows it sorted (below their header) and its keys; present only when set. */
+  sortState?: SortState | null;
   /** Magnification in percent, and grid lines hidden on screen; present only when set. */
   zoom?: number | null;
   hideGrid?: boolean;
@@ -303,6 +314,17 @@ export interface Sheet {
 }
 
 /** What a protected sheet still allows (xlsx action names) and its password's hash as the file held it. */
+/** One key of a sort: the column sorted by, and whether from the largest down. */
+export interface SortKey {
+  col: number;
+  descending?: boolean;
+}
+
+export interface SortState {
+  range: MergedRange;
+  keys: SortKey[];
+}
+
 export interface SheetProtection {
   allowed?: string[];
   password?: string | null;
@@ -346,6 +368,8 @@ export interface Workbook {
   hiddenNames?: string[];
   /** The separator of the delimited file the workbook was read from, when not a comma; its CSV saves keep it. */
   csvSeparator?: string;
+  /** The structure locked (no sheet added, removed, renamed or moved) and its password as the file held it; present only when set. */
+  protection?: SheetProtection | null;
 }
 
 /** A sheet with nothing in it. */

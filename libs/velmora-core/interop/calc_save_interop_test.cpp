@@ -232,6 +232,36 @@ TEST(CalcSaveInterop, ACsvSavedOverKeepsTheEncodingLibreOfficeWroteItIn) {
   }
 }
 
+constexpr const char* kMakeWesternWords = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+for row in (("Name", "Price", "Note"), ("caf\u00e9", 12.5, "na\u00efve \u00fc\u00df"), ("\u017di\u017eek", -3, "\u20ac 5 \u2013 ok")):
+    ws.append(row)
+wb.save(sys.argv[1])
+)";
+
+// A CSV LibreOffice wrote in Windows-1252 (western words, the euro sign, Ž) reads as that code
+// page, without the Turkish warning, and saved over untouched keeps its bytes.
+TEST(CalcSaveInterop, AWesternCsvReadsAsWindows1252) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = made_book("csv-encoding-1252", kMakeWesternWords);
+  libreoffice_converts(dir, "csv:'Text - txt - csv (StarCalc)':44,34,1");
+  const fs::path file = dir / "lo" / "book.csv";
+  const std::string theirs = read_file(file);
+  ASSERT_NE(theirs.find("caf\xE9"), std::string::npos) << "LibreOffice wrote no Windows-1252";
+  auto opened = open_document(file.string());
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  EXPECT_TRUE(opened.value().warnings.empty());
+  const auto& cells = std::get<velmora_model::calc::Workbook>(opened.value().document.payload).sheets.at(0).cells;
+  ASSERT_GE(cells.size(), 9u);
+  const std::pair<std::size_t, const char*> expected[] = {
+      {3, "caf\xC3\xA9"}, {5, "na\xC3\xAFve \xC3\xBC\xC3\x9F"}, {6, "\xC5\xBDi\xC5\xBE" "ek"}, {8, "\xE2\x82\xAC 5 \xE2\x80\x93 ok"}};
+  for (const auto& [index, text] : expected) EXPECT_EQ(cells[index].raw, text) << index;
+  ASSERT_TRUE(save_document(file.string(), velmora_model::common::FileFormat::csv, opened.value().document).ok());
+  EXPECT_EQ(read_file(file), theirs);
+}
+
 // Python's csv module ends records with CRLF, as Windows programs do; the file it writes in
 // Windows-1254, saved over untouched, keeps its bytes, a line break inside a quoted field included.
 TEST(CalcSaveInterop, ACsvSavedOverKeepsItsWindowsLineEnds) {

@@ -83,6 +83,8 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
   const page = { landscape: false, paperSize: null, margins: null, scale: null, fitToPage: false, fitWidth: 1, fitHeight: 1 };
   const s = sheet("S", { A1: "h" }, {
     hyperlinks: { "4:1": "https://example.com", "0:0": "#S!A1" },
+    hyperlinkTips: { "4:1": "Open the site" },
+    sortState: { range: merge(1, 0, 6, 3), keys: [{ col: 2, descending: true }, { col: 1 }] },
     scaleRules: [{ range: merge(2, 1, 6, 1), kind: "colorScale", stops: [], color: null, iconSet: null, reverse: false, showValue: true }],
     conditionalRules: [
       { id: "c1", range: merge(2, 1, 6, 1), operator: "gt", threshold: "$F$5", threshold2: null, fillColor: "#FF0000", textColor: null },
@@ -102,35 +104,37 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
   const cases = [
     {
       change: { axis: "row", at: 1, count: 2, kind: "insert" },
-      links: { "6:1": "https://example.com", "0:0": "#S!A1" }, band: merge(4, 1, 8, 1), cf: rule("$F$7", merge(4, 1, 8, 1)), list: "$F$7:$F$11",
+      links: { "6:1": "https://example.com", "0:0": "#S!A1" }, tips: { "6:1": "Open the site" }, band: merge(4, 1, 8, 1), cf: rule("$F$7", merge(4, 1, 8, 1)), list: "$F$7:$F$11",
       print: ["A1:C7", "$4:$5", "B:C"], breaks: [[6], [2]], panes: [5, 2, 12, 4], cols: [[1, 300]], rows: [[5, 6]],
     },
     {
       // Inserted right under the frozen rows: the frozen part stays as it was.
       change: { axis: "row", at: 3, count: 1, kind: "insert" },
-      links: { "5:1": "https://example.com", "0:0": "#S!A1" }, band: merge(2, 1, 7, 1), cf: rule("$F$6", merge(2, 1, 7, 1)), list: "$F$6:$F$10",
+      links: { "5:1": "https://example.com", "0:0": "#S!A1" }, tips: { "5:1": "Open the site" }, band: merge(2, 1, 7, 1), cf: rule("$F$6", merge(2, 1, 7, 1)), list: "$F$6:$F$10",
       print: ["A1:C6", "$2:$3", "B:C"], breaks: [[5], [2]], panes: [3, 2, 11, 4], cols: [[1, 300]], rows: [[4, 5]],
     },
     {
       change: { axis: "row", at: 0, count: 5, kind: "delete" },
-      links: {}, band: merge(0, 1, 1, 1), cf: rule("#REF!", merge(0, 1, 1, 1)), list: null,
+      links: {}, tips: {}, band: merge(0, 1, 1, 1), cf: rule("#REF!", merge(0, 1, 1, 1)), list: null,
       print: [null, null, "B:C"], breaks: [[], [2]], panes: [0, 2, 5, 4], cols: [[1, 300]], rows: [],
     },
     {
       change: { axis: "col", at: 0, count: 1, kind: "insert" },
-      links: { "4:2": "https://example.com", "0:1": "#S!A1" }, band: merge(2, 2, 6, 2), cf: rule("$G$5", merge(2, 2, 6, 2)), list: "$G$5:$G$9",
+      links: { "4:2": "https://example.com", "0:1": "#S!A1" }, tips: { "4:2": "Open the site" }, band: merge(2, 2, 6, 2), cf: rule("$G$5", merge(2, 2, 6, 2)), list: "$G$5:$G$9",
       print: ["B1:D5", "$2:$3", "C:D"], breaks: [[4], [3]], panes: [3, 3, 10, 5], cols: [[2, 301]], rows: [[3, 4]],
     },
     {
       // The scrolled part's first column deleted: it starts right past the frozen ones again.
       change: { axis: "col", at: 1, count: 4, kind: "delete" },
-      links: { "0:0": "#S!A1" }, band: null, cf: [], list: null,
+      links: { "0:0": "#S!A1" }, tips: {}, band: null, cf: [], list: null,
       print: ["A1:A5", "$2:$3", null], breaks: [[4], []], panes: [3, 1, 10, null], cols: [[1, 296]], rows: [[3, 4]],
     },
   ] as const;
   test.each(cases)("$change.kind $change.count at $change.axis $change.at", (c) => {
     const out = restructure(workbook(s), 0, c.change).sheets[0];
     expect(out.hyperlinks).toEqual(c.links);
+    expect(out.hyperlinkTips).toEqual(c.tips);
+    expect(out.sortState).toEqual(c.sort);
     expect(out.scaleRules?.map((r) => r.range)).toEqual(c.band ? [c.band] : []);
     expect(out.conditionalRules).toEqual(c.cf);
     expect(out.dataValidations.map((v) => v.check?.formula1)).toEqual(c.list === null ? [] : [c.list]);
@@ -139,5 +143,35 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
     expect([out.freezeRows, out.freezeCols, out.paneTopRow, out.paneLeftCol]).toEqual(c.panes);
     expect(out.colRuns?.map((r) => [r.startCol, r.endCol])).toEqual(c.cols);
     expect(out.rowRuns?.map((r) => [r.startRow, r.endRow])).toEqual(c.rows);
+  });
+});
+
+describe("a table of the file follows inserted and deleted lines", () => {
+  // The table part as openpyxl writes it: its range, its filter's and two named columns.
+  const part = (ref: string) =>
+    '<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" id="1" name="Sales" displayName="Sales" ' +
+    `ref="${ref}"><autoFilter ref="${ref}"/><tableColumns count="2"><tableColumn id="1" name="Item"/>` +
+    '<tableColumn id="2" name="Total"/></tableColumns><tableStyleInfo name="TableStyleMedium9" showRowStripes="1"/></table>';
+  const encoded = (xml: string) => btoa(xml);
+  const book = () => ({
+    ...workbook(sheet("S", { B2: "Item", C2: "Total" }, { tables: ["xl/tables/table1.xml"] }), sheet("T", {}, { tables: ["xl/tables/table2.xml"] })),
+    passthrough: [
+      { path: "xl/tables/table1.xml", contentBase64: encoded(part("B2:C6")) },
+      { path: "xl/tables/table2.xml", contentBase64: encoded(part("B2:C6")) },
+    ],
+  });
+  test.each([
+    { change: { axis: "row", at: 3, count: 2, kind: "insert" }, ref: "B2:C8" },
+    { change: { axis: "row", at: 0, count: 1, kind: "insert" }, ref: "B3:C7" },
+    { change: { axis: "row", at: 6, count: 1, kind: "insert" }, ref: "B2:C6" },
+    { change: { axis: "row", at: 4, count: 1, kind: "delete" }, ref: "B2:C5" },
+    // Every line gone: the range stays, and the save leaves the table out.
+    { change: { axis: "row", at: 0, count: 8, kind: "delete" }, ref: "B2:C6" },
+    { change: { axis: "col", at: 0, count: 1, kind: "insert" }, ref: "C2:D6" },
+  ] as const)("$change.kind $change.count at $change.axis $change.at", (c) => {
+    const out = restructure(book(), 0, c.change);
+    expect(atob(out.passthrough[0].contentBase64)).toBe(part(c.ref));
+    // Another sheet's table stays where it is.
+    expect(out.passthrough[1]).toEqual(book().passthrough[1]);
   });
 });

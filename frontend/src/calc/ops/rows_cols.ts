@@ -1,8 +1,12 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
 // moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
-// ranges, notes, links, sizes, styled runs, frozen lines, outline levels and hidden lists. A deleted cell's
-// reference becomes #REF!, a range loses its deleted part.
-import type { CellEntry, ConditionalRule, MergedRange, Sheet, SheetPage, ValidationCheck, Workbook } from "../../model";
+// ranges, notes, links and their tips, sizes, styled runs, frozen lines, outline levels, hidden lists, page
+// breaks, the last sort and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
+// deleted part.
+import type {
+  CellEntry, ConditionalRule, MergedRange, PassthroughPart, Sheet, SheetPage, SortState, ValidationCheck, Workbook,
+} from "../../model";
+import { keptPartText, withKeptPartText } from "../../writer/ops/kept_parts";
 import { columnLabel, lettersToColumn, readCellKey } from "./a1";
 import { activeIndex } from "./commit";
 import { formulaOf } from "./literal";
@@ -55,6 +59,18 @@ function moveNotes(comments: Readonly<Record<string, string>>, s: Structural): R
 }
 
 /** An A1 range text (as charts keep it) through the change; unchanged when it names no cells. */
+/** The last sort through the change: its rows with its range, its keys with their columns; gone with its range or its every key. */
+function moveSort(sort: SortState, s: Structural): SortState | null {
+  const range = moveRange(sort.range, s);
+  if (range === null) return null;
+  if (s.axis === "row") return { ...sort, range };
+  const keys = sort.keys.flatMap((k) => {
+    const col = moveIndex(k.col, s);
+    return col === null ? [] : [{ ...k, col }];
+  });
+  return keys.length === 0 ? null : { range, keys };
+}
+
 function moveRangeText(text: string, s: Structural, onSheet: (sheet: string | null) => boolean): string {
   const adjusted = adjustRefs(`=${text}`, s, onSheet);
   return adjusted.slice(1);
@@ -201,6 +217,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
       hiddenCols: rowAxis ? sheet.hiddenCols : moveList(sheet.hiddenCols, s),
       ...(sheet.autoFilter ? { autoFilter: moveRange(sheet.autoFilter, s) } : {}),
+      ...(sheet.sortState ? { sortState: moveSort(sheet.sortState, s) } : {}),
       ...(rowAxis && sheet.rowOutline !== undefined ? { rowOutline: moveKeys(sheet.rowOutline, s) } : {}),
       ...(!rowAxis && sheet.colOutline !== undefined ? { colOutline: moveKeys(sheet.colOutline, s) } : {}),
       ...(rowAxis && sheet.rowCollapsed !== undefined ? { rowCollapsed: moveList(sheet.rowCollapsed, s) } : {}),
@@ -209,6 +226,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
       ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
       ...(sheet.hyperlinks !== undefined ? { hyperlinks: moveNotes(sheet.hyperlinks, s) } : {}),
+      ...(sheet.hyperlinkTips !== undefined ? { hyperlinkTips: moveNotes(sheet.hyperlinkTips, s) } : {}),
       ...(sheet.page ? { page: movePage(sheet.page, s) } : {}),
       ...(!rowAxis && sheet.colRuns !== undefined ? { colRuns: moveRuns(sheet.colRuns, s, "startCol", "endCol") } : {}),
       ...(rowAxis && sheet.rowRuns !== undefined ? { rowRuns: moveRuns(sheet.rowRuns, s, "startRow", "endRow") } : {}),
@@ -218,7 +236,27 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
   // A workbook name reads an unqualified reference as on the active sheet.
   const active = activeIndex(workbook) === index;
   const definedNames = adjustNames(workbook.definedNames ?? {}, s, (prefix) => (prefix === null ? active : fold(prefix) === name));
-  return { ...workbook, sheets, definedNames };
+  const passthrough = moveTables(workbook.passthrough, target.tables, s);
+  return { ...workbook, sheets, definedNames, ...(passthrough === workbook.passthrough ? {} : { passthrough }) };
+}
+
+/**
+ * The kept parts with the ranges of the sheet's tables through the change: a table grows with lines
+ * inserted inside it and moves with lines before it, as every other reference does. A table whose
+ * every line is deleted keeps its range; the save then leaves it out, its header gone.
+ */
+function moveTables(parts: PassthroughPart[], tables: readonly string[] | undefined, s: Structural): PassthroughPart[] {
+  let out = parts;
+  for (const path of tables ?? []) {
+    const xml = keptPartText(out, path);
+    if (xml === null) continue;
+    const moved = xml.replace(/(<(?:\w+:)?(?:table|autoFilter|sortState|sortCondition)\b[^>]*?\sref=")([^"]*)(")/g, (all, head: string, ref: string, tail: string) => {
+      const next = moveRangeText(ref, s, () => true);
+      return next.includes("#REF!") ? all : head + next + tail;
+    });
+    if (moved !== xml) out = withKeptPartText(out, path, moved);
+  }
+  return out;
 }
 
 /** The frozen lines and the first line shown past them; a first line deleted falls back to the one past the frozen lines. */

@@ -17,11 +17,33 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Whether single-byte text is Turkish: it holds one of the letters only Windows-1254 has (ğ Ğ ı İ
+// ş Ş). In Windows-1252 those bytes are Icelandic letters (ð Ð ý Ý þ Þ) that other western text
+// seldom holds, so a file without them reads as 1252, as the everyday programs read it on a
+// western system: "café", "naïve" and "€" are the same bytes in both.
+bool is_turkish(std::string_view bytes) {
+  for (char c : bytes) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return true;
+      default: break;
+    }
+  }
+  return false;
+}
 
-std::string decode_windows_1254(std::string_view bytes) {
+char32_t windows_1252_code_point(unsigned char byte) {
+  // The two slots where 1252 has letters and 1254 none; every other byte up to 0xCF is the same.
+  if (byte == 0x8E) return 0x017D;  // Ž
+  if (byte == 0x9E) return 0x017E;  // ž
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+
+std::string decode_single_byte(std::string_view bytes, char32_t (*code_point)(unsigned char)) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) velmora_json::utf8::append(out, windows_1254_code_point(static_cast<unsigned char>(c)));
+  for (char c : bytes) velmora_json::utf8::append(out, code_point(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -86,7 +108,8 @@ DecodedText decode_smart_text(std::string_view bytes) {
   if (utf8_mark) return {decode_utf8_lossy(bytes.substr(3)), kLabelUtf8Lossy};
   if (starts_with(bytes, "\xFF\xFE")) return {decode_utf16(bytes.substr(2), true), kLabelUtf8Bom};
   if (starts_with(bytes, "\xFE\xFF")) return {decode_utf16(bytes.substr(2), false), kLabelUtf8Bom};
-  return {decode_windows_1254(bytes), kLabelWindows1254};
+  if (!is_turkish(bytes)) return {decode_single_byte(bytes, windows_1252_code_point), kLabelWindows1252};
+  return {decode_single_byte(bytes, windows_1254_code_point), kLabelWindows1254};
 }
 
 TextEncoding sniff_text_encoding(std::string_view head) {
@@ -103,13 +126,15 @@ TextEncoding sniff_text_encoding(std::string_view head) {
       break;
     }
   }
-  return detail::is_valid_utf8(head) ? TextEncoding::Utf8 : TextEncoding::Windows1254;
+  if (detail::is_valid_utf8(head)) return TextEncoding::Utf8;
+  return is_turkish(head) ? TextEncoding::Windows1254 : TextEncoding::Windows1252;
 }
 
 std::string encode_text(std::string_view text, TextEncoding encoding) {
   if (encoding == TextEncoding::Utf8) return std::string(text);
   std::string out;
-  if (encoding == TextEncoding::Windows1254) {
+  if (encoding == TextEncoding::Windows1254 || encoding == TextEncoding::Windows1252) {
+    const auto code_point = encoding == TextEncoding::Windows1254 ? windows_1254_code_point : windows_1252_code_point;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
       std::uint32_t cp = 0;
@@ -121,7 +146,7 @@ std::string encode_text(std::string_view text, TextEncoding encoding) {
         continue;
       }
       int byte = 0x80;
-      while (byte <= 0xFF && windows_1254_code_point(static_cast<unsigned char>(byte)) != cp) ++byte;
+      while (byte <= 0xFF && code_point(static_cast<unsigned char>(byte)) != cp) ++byte;
       if (byte > 0xFF) return encode_text(text, TextEncoding::Utf8Bom);
       out.push_back(static_cast<char>(byte));
     }

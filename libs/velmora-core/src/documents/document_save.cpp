@@ -178,7 +178,7 @@ std::optional<ReplacedText> replaced_text(std::string_view path) {
 }  // namespace
 
 // A CSV or TSV saved over a file keeps the file's encoding (its byte-order mark, UTF-16 or
-// Windows-1254) and its CRLF record ends: the programs that made it read it back that way.
+// Windows-1254 or 1252) and its CRLF record ends: the programs that made it read it back that way.
 // A CSV saved over a semicolon-separated file stays one: such a file comes from a locale whose
 // decimal comma the comma delimiter would break.
 CoreResult<SaveDocumentResult> save_document(std::string_view path, FileFormat format,

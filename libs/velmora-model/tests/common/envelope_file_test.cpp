@@ -109,9 +109,9 @@ TEST(EnvelopeText, RefusedFormsNameTheFault) {
       {R"({"kind":"calc","payload":{"activeSheet":0}})", "missing field `sheets`"},
       {R"({"kind":"calc","payload":null})", "invalid type: null, expected struct Workbook"},
       // Too many payload elements: the text says so at once, held content by count.
-      {R"({"kind":"calc","payload":[)" + kEmptyMeta + R"(,0,"en",[],{},[],null,null,[],null,1]})", "trailing characters"},
-      {R"({"payload":[)" + kEmptyMeta + R"(,0,"en",[],{},[],null,null,[],null,1],"kind":"calc"})",
-       "invalid length 11, expected 10 elements in sequence"},
+      {R"({"kind":"calc","payload":[)" + kEmptyMeta + R"(,0,"en",[],{},[],null,null,[],null,null,1]})", "trailing characters"},
+      {R"({"payload":[)" + kEmptyMeta + R"(,0,"en",[],{},[],null,null,[],null,null,1],"kind":"calc"})",
+       "invalid length 12, expected 11 elements in sequence"},
       {"5", "invalid type: integer `5`, expected adjacently tagged enum OfficeDocument"},
       {R"("calc")", "invalid type: string \"calc\", expected adjacently tagged enum OfficeDocument"},
       {"[]", "invalid length 0, expected adjacently tagged enum OfficeDocument"},

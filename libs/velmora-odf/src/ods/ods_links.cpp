@@ -30,9 +30,11 @@ std::string link_from_ods(std::string_view href) { return swap_separator(href, '
 
 std::string link_to_ods(std::string_view target) { return swap_separator(target, '!', '.'); }
 
-std::string linked_paragraphs(std::string_view paragraphs, std::string_view target) {
-  const std::string open =
-      "<text:a xlink:type=\"simple\" xlink:href=\"" + velmora_zipxml::xml_utils::xml_escape(link_to_ods(target)) + "\">";
+std::string linked_paragraphs(std::string_view paragraphs, std::string_view target, std::string_view tip) {
+  std::string open =
+      "<text:a xlink:type=\"simple\" xlink:href=\"" + velmora_zipxml::xml_utils::xml_escape(link_to_ods(target)) + "\"";
+  if (!tip.empty()) open += " office:title=\"" + velmora_zipxml::xml_utils::xml_escape(tip) + "\"";
+  open += ">";
   constexpr std::string_view kBreak = "</text:p><text:p>";
   std::string out = open;
   for (std::size_t from = 0;;) {

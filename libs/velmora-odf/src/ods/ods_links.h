@@ -11,7 +11,7 @@ std::string link_from_ods(std::string_view href);
 std::string link_to_ods(std::string_view target);
 
 // The inside of a cell's paragraphs (as "a</text:p><text:p>b") with each paragraph's text
-// inside a link to `target`.
-std::string linked_paragraphs(std::string_view paragraphs, std::string_view target);
+// inside a link to `target`, showing `tip` under the pointer when not empty.
+std::string linked_paragraphs(std::string_view paragraphs, std::string_view target, std::string_view tip = {});
 
 }  // namespace velmora_odf::ods::detail

@@ -235,24 +235,18 @@ std::optional<SheetPage> OdsPageReader::page_of_table_style(std::string_view sty
   return page;
 }
 
-std::string print_range_from_ods(std::string_view ranges) {
+namespace {
+
+// One range of a print-ranges list: its cells without sheet names and dollars.
+std::string one_print_range_from_ods(std::string_view range) {
   std::string out;
   bool quoted = false;
-  // The first range ends at a space outside quotes.
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    if (ranges[i] == '\'') quoted = !quoted;
-    if (ranges[i] == ' ' && !quoted) {
-      ranges = ranges.substr(0, i);
-      break;
-    }
-  }
-  quoted = false;
   std::size_t part_start = 0;
-  for (std::size_t i = 0; i <= ranges.size(); ++i) {
-    const char c = i < ranges.size() ? ranges[i] : ':';
+  for (std::size_t i = 0; i <= range.size(); ++i) {
+    const char c = i < range.size() ? range[i] : ':';
     if (c == '\'') quoted = !quoted;
     if (quoted || c != ':') continue;
-    std::string_view part = ranges.substr(part_start, i - part_start);
+    std::string_view part = range.substr(part_start, i - part_start);
     // The sheet name before the last full stop outside quotes is dropped, and the dollars.
     if (const std::size_t dot = part.rfind('.'); dot != std::string_view::npos) part = part.substr(dot + 1);
     if (!out.empty()) out += ':';
@@ -264,6 +258,29 @@ std::string print_range_from_ods(std::string_view ranges) {
   return out;
 }
 
+}  // namespace
+
+std::string print_range_from_ods(std::string_view ranges) {
+  const std::string all = print_area_from_ods(ranges);
+  return all.substr(0, all.find(','));
+}
+
+std::string print_area_from_ods(std::string_view ranges) {
+  // Ranges part at spaces outside quotes; the area lists them with commas.
+  std::string out;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= ranges.size(); ++i) {
+    if (i < ranges.size() && ranges[i] == '\'') quoted = !quoted;
+    if (i < ranges.size() && (quoted || ranges[i] != ' ')) continue;
+    if (std::string one = one_print_range_from_ods(ranges.substr(start, i - start)); !one.empty()) {
+      out += (out.empty() ? "" : ",") + one;
+    }
+    start = i + 1;
+  }
+  return out;
+}
+
 std::string print_range_to_ods(std::string_view sheet, std::string_view area) {
   std::string quoted = "'";
   for (char c : sheet) quoted += c == '\'' ? std::string("''") : std::string(1, c);
@@ -271,10 +288,10 @@ std::string print_range_to_ods(std::string_view sheet, std::string_view area) {
   std::string out;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= area.size(); ++i) {
-    if (i < area.size() && area[i] != ':') continue;
+    if (i < area.size() && area[i] != ':' && area[i] != ',') continue;
     const std::string_view part = area.substr(start, i - start);
     if (part.empty() || part.find_first_of("!.' ") != std::string_view::npos) return {};
-    if (!out.empty()) out += ':';
+    if (!out.empty()) out += area[start - 1] == ',' ? ' ' : ':';
     out += quoted + "." + std::string(part);
     start = i + 1;
   }

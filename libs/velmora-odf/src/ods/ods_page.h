@@ -64,6 +64,8 @@ class OdsPageReader {
 
 // "Sheet1.A1:Sheet1.E10" -> "A1:E10" (the first range of several).
 std::string print_range_from_ods(std::string_view ranges);
+// Every range of the list, with commas between: "S.A1:S.B2 S.D1:S.E5" -> "A1:B2,D1:E5".
+std::string print_area_from_ods(std::string_view ranges);
 // The `table:print-ranges` value of a sheet's print area, or empty.
 std::string print_range_to_ods(std::string_view sheet, std::string_view area);
 

@@ -134,6 +134,14 @@ void apply_ods_text_props(CellStyle& style, const Tag& tag) {
   }
   if (auto s = get_attr(tag, "font-style")) style.italic = *s == "italic" || *s == "oblique";
   if (auto u = get_attr(tag, "text-underline-style")) style.underline = !iequals_ascii(*u, "none");
+  if (auto t = get_attr(tag, "text-underline-type")) style.double_underline = iequals_ascii(*t, "double");
+  // "super 58%", "33% 58%": raised; "sub 58%", "-8% 58%": lowered; "0% 100%": neither.
+  if (auto p = get_attr(tag, "text-position")) {
+    const std::string_view first = trim(*p).substr(0, trim(*p).find(' '));
+    const auto percent = first.ends_with('%') ? parse_double(first.substr(0, first.size() - 1)) : std::nullopt;
+    style.superscript = first == "super" || (percent && *percent > 0);
+    style.subscript = first == "sub" || (percent && *percent < 0);
+  }
   if (auto s = get_attr(tag, "text-line-through-style")) style.strike = !iequals_ascii(*s, "none");
   if (auto c = get_attr(tag, "color"); c && !c->empty() && c->front() == '#') style.text_color = *c;
   if (auto size = get_attr(tag, "font-size")) {

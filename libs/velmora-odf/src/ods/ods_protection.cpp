@@ -112,10 +112,13 @@ std::vector<std::string> allowed_in_ods(const velmora_zipxml::Tag& tag) {
   return allowed;
 }
 
-std::string ods_protection_attrs(const velmora_model::calc::Sheet& sheet) {
-  if (!sheet.is_protected) return {};
-  std::string out = " table:protected=\"true\"";
-  if (const auto& p = sheet.protection; p && p->key) {
+namespace {
+
+// The key of a protection: LibreOffice's own as it gave it, or the one it makes of the other
+// program's password hash.
+std::string key_attrs(const std::optional<velmora_model::calc::SheetProtection>& p) {
+  std::string out;
+  if (p && p->key) {
     out += " table:protection-key=\"" + xml_escape(*p->key) + "\"";
     if (p->key_digest) out += " table:protection-key-digest-algorithm=\"" + xml_escape(*p->key_digest) + "\"";
     if (p->key_digest2) out += " loext:protection-key-digest-algorithm-2=\"" + xml_escape(*p->key_digest2) + "\"";
@@ -128,6 +131,18 @@ std::string ods_protection_attrs(const velmora_model::calc::Sheet& sheet) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string ods_protection_attrs(const velmora_model::calc::Sheet& sheet) {
+  if (!sheet.is_protected) return {};
+  return " table:protected=\"true\"" + key_attrs(sheet.protection);
+}
+
+std::string ods_book_protection_attrs(const std::optional<velmora_model::calc::SheetProtection>& p) {
+  if (!p) return {};
+  return " table:structure-protected=\"true\"" + key_attrs(p);
 }
 
 std::string ods_protection_element(const velmora_model::calc::Sheet& sheet) {

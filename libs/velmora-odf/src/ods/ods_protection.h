@@ -19,6 +19,8 @@ std::vector<std::string> allowed_in_ods(const velmora_zipxml::Tag& tag);
 // table's start tag, its table-protection element; both empty for a sheet not protected.
 std::string ods_protection_attrs(const velmora_model::calc::Sheet& sheet);
 std::string ods_protection_element(const velmora_model::calc::Sheet& sheet);
+// The office:spreadsheet attributes of a workbook whose structure is locked, or empty.
+std::string ods_book_protection_attrs(const std::optional<velmora_model::calc::SheetProtection>& p);
 
 // The other spreadsheet program's 16-bit password hash ("DAA7") behind a key LibreOffice wrote for
 // it (the hash's two bytes, or their SHA-1 digest, by the "legacy-hash-excel" algorithm); none

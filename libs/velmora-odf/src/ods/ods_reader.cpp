@@ -119,6 +119,7 @@ struct StyleDef {
   CellStyle style;
   // What the style itself says of each text flag, off included; none where it says nothing.
   std::optional<bool> bold, italic, underline, strike;
+  bool own_size = false;  // the style itself gives a font size
   std::optional<std::string> data_style;
   bool named = false;  // from the office:styles of styles.xml
   bool resolved = false;
@@ -217,6 +218,7 @@ class ContentPass {
     if (out.default_font_name == velmora_model::calc::kWorkbookFontName) out.default_font_name.reset();
     out.default_font_pt = page_.default_font().size_pt;
     if (out.default_font_pt == velmora_model::calc::kWorkbookFontPt) out.default_font_pt.reset();
+    out.protection = std::move(book_protection_);
     return out;
   }
 
@@ -305,6 +307,7 @@ class ContentPass {
           if (get_attr(tag, "font-style")) cell_style_->italic = s.italic;
           if (get_attr(tag, "text-underline-style")) cell_style_->underline = s.underline;
           if (get_attr(tag, "text-line-through-style")) cell_style_->strike = s.strike;
+          if (get_attr(tag, "font-size")) cell_style_->own_size = true;
         }
         cell_style_->resolved = false;
       }
@@ -402,11 +405,26 @@ class ContentPass {
       start_validation(tag, empty);
     } else if (validation_ && (name == "help-message" || name == "error-message")) {
       validation_message(tag, name == "help-message", empty);
+    } else if (name == "spreadsheet") {
+      if (get_attr(tag, "structure-protected").value_or("") == "true") {
+        velmora_model::calc::SheetProtection p;
+        const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+          const auto v = get_attr(tag, attr);
+          if (!v || trim(*v).empty()) return std::nullopt;
+          return std::string(*v);
+        };
+        p.key = text("protection-key");
+        p.key_digest = text("protection-key-digest-algorithm");
+        p.key_digest2 = text("protection-key-digest-algorithm-2");
+        p.password = detail::excel_password_of_key(p);
+        book_protection_ = std::move(p);
+      }
     } else if (name == "table") {
       if (!empty) start_table(tag);
     } else if (!sheet_) {
       if (name == "named-range" || name == "named-expression") named(tag, name == "named-expression");
       if (name == "database-range") filter_range(tag);
+      if (name == "sort-by") sort_key(tag);
     } else if (name == "frame") {
       if (!empty) start_frame(tag);
     } else if (name == "table-row-group" || name == "table-column-group") {
@@ -448,7 +466,10 @@ class ContentPass {
         on_text(add);
       }
     } else if (name == "a") {
-      if (cell_para_ && cell_link_.empty()) cell_link_ = get_attr(tag, "href").value_or("");
+      if (cell_para_ && cell_link_.empty()) {
+        cell_link_ = get_attr(tag, "href").value_or("");
+        cell_link_tip_ = get_attr(tag, "title").value_or("");
+      }
     } else if (name == "conditional-format") {
       auto addr = get_attr(tag, "target-range-address");
       cf_ranges_ = addr ? parse_ods_cell_ranges(*addr, kMaxRuleAreas) : std::vector<MergedRange>{};
@@ -750,8 +771,29 @@ class ContentPass {
     col_cursor_ = advance(col_cursor_, repeat);
   }
 
+  // A key of the sort last applied to a sheet's filter range: its field counts from the range's
+  // first column.
+  void sort_key(const Tag& tag) {
+    if (!sorted_) return;
+    const auto field = get_attr(tag, "field-number");
+    const auto n = field ? parse_u32(*field) : std::nullopt;
+    constexpr std::size_t kMaxKeys = 64;
+    auto& sort = sorted_->sort_state;
+    if (!n || std::uint64_t{sorted_->auto_filter->start_col} + *n > sorted_->auto_filter->end_col) return;
+    if (!sort) {
+      sort.emplace();
+      sort->range = *sorted_->auto_filter;
+      // Below the header row, as xlsx files give it.
+      if (sorted_header_ && sort->range.end_row > sort->range.start_row) ++sort->range.start_row;
+    }
+    if (sort->keys.size() < kMaxKeys) {
+      sort->keys.push_back({sorted_->auto_filter->start_col + *n, get_attr(tag, "order").value_or("") == "descending"});
+    }
+  }
+
   // A database range with filter buttons is its sheet's filter (ranges come after the tables).
   void filter_range(const Tag& tag) {
+    sorted_ = nullptr;
     if (get_attr(tag, "display-filter-buttons").value_or("") != "true") return;
     const auto address = get_attr(tag, "target-range-address");
     if (!address) return;
@@ -779,7 +821,11 @@ class ContentPass {
     const auto range = velmora_model::calc::parse_cell_range(detail::print_range_from_ods(text));
     if (!range) return;
     for (Sheet& sheet : sheets_) {
-      if (sheet.name == name && !sheet.auto_filter) sheet.auto_filter = *range;
+      if (sheet.name == name && !sheet.auto_filter) {
+        sheet.auto_filter = *range;
+        sorted_ = &sheet;
+        sorted_header_ = get_attr(tag, "contains-header").value_or("true") != "false";
+      }
     }
   }
 
@@ -994,6 +1040,7 @@ class ContentPass {
     comment_.clear();
     comment_author_.clear();
     cell_link_.clear();
+    cell_link_tip_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     in_cell_ = true;
@@ -1010,9 +1057,10 @@ class ContentPass {
       if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
     }
     if (!cell_link_.empty()) {
-      sheet_->hyperlinks[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
-                                                          static_cast<std::uint32_t>(cell_cursor_))] =
-          detail::link_from_ods(cell_link_);
+      const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                               static_cast<std::uint32_t>(cell_cursor_));
+      sheet_->hyperlinks[key] = detail::link_from_ods(cell_link_);
+      if (!cell_link_tip_.empty()) sheet_->hyperlink_tips[key] = cell_link_tip_;
     }
     CellValue value;
     if (value_type_ == ValueType::Number) {
@@ -1214,6 +1262,7 @@ class ContentPass {
       rule.italic = flag(def->italic, st.italic);
       rule.underline = flag(def->underline, st.underline);
       rule.strike = flag(def->strike, st.strike);
+      if (def->own_size) rule.font_size_pt = st.font_size_pt;
       rule.format_code = st.format_code;
       if (st.borders) rule.borders = st.borders;
       else if (st.border_all) rule.borders = detail::frame_borders();
@@ -1367,6 +1416,10 @@ class ContentPass {
   std::size_t cell_paragraphs_ = 0;
   bool has_comment_ = false;  // the cell being read holds an annotation
   std::string cell_link_;     // where the first link in the cell's text leads
+  std::string cell_link_tip_;  // and the tip it shows
+  std::optional<velmora_model::calc::SheetProtection> book_protection_;
+  Sheet* sorted_ = nullptr;  // the sheet whose filter range the sort keys read now belong to
+  bool sorted_header_ = true;
   detail::OdsScaleReader scales_;
   bool covered_ = false;  // the cell being read lies under a merge
 };
@@ -1496,6 +1549,7 @@ OdfResult<Workbook> read_ods_archive(const SafeZipArchive& archive, std::vector<
   wb.defined_names = std::move(parsed.defined_names);
   wb.default_font_name = std::move(parsed.default_font_name);
   wb.default_font_pt = parsed.default_font_pt;
+  wb.protection = std::move(parsed.protection);
   std::vector<std::size_t> counts;
   for (const Sheet& s : wb.sheets) counts.push_back(s.cells.size());
   const auto report = velmora_formula::engine::recalculate_workbook(wb);

@@ -53,6 +53,15 @@ using velmora_zipxml::xml_utils::xml_escape;
 
 namespace {
 
+// The rows (or columns) a printed page begins at by hand, ascending.
+std::vector<std::uint32_t> page_breaks(const Sheet& s, bool rows) {
+  if (!s.page) return {};
+  std::vector<std::uint32_t> out = rows ? s.page->row_breaks : s.page->col_breaks;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // A cell text as the inside of its paragraphs: a paragraph per line, as the other spreadsheets
 // write a cell of several lines, with tabs and runs of spaces as their elements.
 std::string cell_paragraphs(std::string_view text) {
@@ -111,6 +120,8 @@ class ContentWriter {
       : taken_(std::move(taken)), kept_objects_(std::move(kept_objects)) {}
   void sheet(const Sheet& s, std::size_t position);
   std::string content_xml() const;
+  // The attributes of the office:spreadsheet element.
+  std::string book_attrs;
   // The named cell styles the conditional formats apply, for styles.xml.
   std::string conditional_styles_xml() const;
   // The chart objects of the tables written: (folder name, content.xml).
@@ -170,6 +181,15 @@ class ContentWriter {
   std::vector<double> col_styles_, row_styles_;
   // Heights of rows LibreOffice fits to their text again, kept apart from the fixed ones.
   std::vector<double> fitted_row_styles_;
+  // Rows and columns a printed page begins at, by their size (0: none of their own).
+  std::vector<double> break_row_styles_, break_col_styles_;
+  static std::string break_style(std::vector<double>& list, const char* prefix, double px) {
+    if (!std::isfinite(px) || px < 0) px = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (std::fabs(list[i] - px) < 0.05 - 1e-9) return prefix + std::to_string(i + 1);
+    list.push_back(px);
+    return prefix + std::to_string(list.size());
+  }
   // Each validation written, with the sheet its formulas count from.
   std::vector<std::pair<const velmora_model::calc::DataValidationRule*, std::string>> validations_;
   std::unordered_set<std::string> taken_;
@@ -360,6 +380,8 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   });
   std::set<std::uint32_t> bare_rows(s.hidden_rows.begin(), s.hidden_rows.end());
   for (const auto& [row, h] : s.row_heights) bare_rows.insert(row);
+  const std::vector<std::uint32_t> row_breaks = page_breaks(s, true);
+  bare_rows.insert(row_breaks.begin(), row_breaks.end());
   // The rows printed on every page stand in a group of their own, each written out.
   const auto title_rows = printed_titles(s, true);
   if (title_rows) {
@@ -442,7 +464,10 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     regroup(row_depth(row), row);
     if (title_rows && row == title_rows->first) tables_ += "<table:table-header-rows>";
     tables_ += "<table:table-row";
-    if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
+    if (std::binary_search(row_breaks.begin(), row_breaks.end(), row)) {
+      const auto h = s.row_heights.find(row);
+      tables_ += " table:style-name=\"" + break_style(break_row_styles_, "rb", h == s.row_heights.end() ? 0 : h->second) + "\"";
+    } else if (auto h = s.row_heights.find(row); h != s.row_heights.end()) {
       // Charts stand at a distance from the sheet's top: rows LibreOffice fitted anew would move
       // them to other rows, so on a sheet with charts every height stays as it was.
       const bool fitted = s.charts.empty() && !fixed_pictures && std::binary_search(s.fitted_rows.begin(), s.fitted_rows.end(), row);
@@ -488,12 +513,24 @@ void ContentWriter::filter_range(const Sheet& s) {
   if (address.empty()) return;
   if (filter_ranges_.empty()) filter_ranges_ = "<table:database-ranges></table:database-ranges>";
   const std::size_t end = filter_ranges_.size() - std::string_view("</table:database-ranges>").size();
+  // The sort last applied, its fields counted from the range's first column.
+  std::string sort;
+  const std::uint32_t first = std::min(f.start_col, f.end_col), last = std::max(f.start_col, f.end_col);
+  if (s.sort_state) {
+    for (const auto& key : s.sort_state->keys) {
+      if (key.col < first || key.col > last) continue;
+      sort += "<table:sort-by table:field-number=\"" + std::to_string(key.col - first) + "\" table:order=\"" +
+              (key.descending ? "descending" : "ascending") + "\"/>";
+    }
+  }
   filter_ranges_.insert(end, "<table:database-range table:name=\"__Anonymous_Sheet_DB__" + std::to_string(index) +
                                  "\" table:target-range-address=\"" + xml_escape(address) +
-                                 "\" table:display-filter-buttons=\"true\"/>");
+                                 "\" table:display-filter-buttons=\"true\"" +
+                                 (sort.empty() ? "/>" : "><table:sort>" + sort + "</table:sort></table:database-range>"));
 }
 
 void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
+  const std::vector<std::uint32_t> col_breaks = page_breaks(s, false);
   const auto titles = printed_titles(s, false);
   if (titles) last_col = std::max(last_col, titles->second);
   // Runs of columns reach as far as they go, with their own style for their empty cells.
@@ -501,7 +538,9 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     if (run.end_col >= run.start_col) last_col = std::max(last_col, std::min<std::uint32_t>(run.end_col, 16'383));
   }
   if (!s.col_outline.empty()) last_col = std::max(last_col, std::min<std::uint32_t>(s.col_outline.rbegin()->first, 16'383));
-  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty() && s.col_outline.empty()) {
+  if (!col_breaks.empty()) last_col = std::max(last_col, std::min<std::uint32_t>(col_breaks.back(), 16'383));
+  if (s.hidden_cols.empty() && s.col_widths.empty() && !titles && s.col_runs.empty() && s.col_outline.empty() &&
+      col_breaks.empty()) {
     tables_ += "<table:table-column table:number-columns-repeated=\"" + std::to_string(std::uint64_t{last_col} + 1) +
                "\"/>";
     return;
@@ -524,8 +563,14 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     const auto by_run = velmora_model::calc::column_run_look(s, col);
     bool h = hidden.contains(col) || by_run.hidden;
     std::optional<std::string> style;
+    // A page that begins at a column needs a run, and a style, of its own.
+    const bool brk = std::binary_search(col_breaks.begin(), col_breaks.end(), col);
     if (auto w = s.col_widths.find(col); w != s.col_widths.end()) style = sized_style(col_styles_, "co", w->second);
     else if (by_run.width) style = sized_style(col_styles_, "co", *by_run.width);
+    if (brk) {
+      const auto w = s.col_widths.find(col);
+      style = break_style(break_col_styles_, "cb", w != s.col_widths.end() ? w->second : by_run.width.value_or(0));
+    }
     std::optional<std::string> cells;
     if (by_run.style) {
       if (by_run.style != named_style) named_style = by_run.style, named = cell_style_name(*by_run.style);
@@ -537,7 +582,7 @@ void ContentWriter::columns(const Sheet& s, std::uint32_t last_col) {
     // The columns printed on every page stand outside any group.
     const int depth = title ? 0 : velmora_model::calc::outline_depth(s.col_outline, col);
     if (!runs.empty() && runs.back().hidden == h && runs.back().style == style && runs.back().title == title &&
-        runs.back().cells == cells && runs.back().depth == depth && room) {
+        runs.back().cells == cells && runs.back().depth == depth && room && !brk) {
       ++runs.back().count;
     } else {
       runs.push_back(Run{h, std::move(style), 1, title, std::move(cells), depth});
@@ -689,7 +734,9 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   if (!s.hyperlinks.empty() && !v.is_empty()) {
     if (auto link = s.hyperlinks.find(velmora_model::calc::comment_key(p.row, p.col));
         link != s.hyperlinks.end() && !link->second.empty()) {
-      paragraph = detail::linked_paragraphs(paragraph, link->second);
+      const auto tip = s.hyperlink_tips.find(link->first);
+      paragraph = detail::linked_paragraphs(paragraph, link->second,
+                                            tip == s.hyperlink_tips.end() ? std::string_view() : std::string_view(tip->second));
     }
   }
   if (!v.is_empty()) tables_ += "<text:p>" + paragraph + "</text:p>";
@@ -709,6 +756,7 @@ void ContentWriter::conditional_formats(const Sheet& s) {
     style.strike = rule.strike.value_or(false);
     style.format_code = rule.format_code;
     style.borders = rule.borders;
+    style.font_size_pt = rule.font_size_pt;
     std::string off;
     if (rule.bold == false) off += " fo:font-weight=\"normal\"";
     if (rule.italic == false) off += " fo:font-style=\"normal\"";
@@ -847,8 +895,12 @@ std::string cell_style_properties(const CellStyle& st, std::string_view text_off
   std::string text;
   if (st.bold) text += " fo:font-weight=\"bold\"";
   if (st.italic) text += " fo:font-style=\"italic\"";
-  if (st.underline) text += " style:text-underline-style=\"solid\"";
+  if (st.underline) {
+    text += " style:text-underline-style=\"solid\"";
+    if (st.double_underline) text += " style:text-underline-type=\"double\"";
+  }
   if (st.strike) text += " style:text-line-through-style=\"solid\"";
+  if (st.superscript != st.subscript) text += st.superscript ? " style:text-position=\"super 58%\"" : " style:text-position=\"sub 58%\"";
   if (st.text_color) text += " fo:color=\"" + xml_escape(*st.text_color) + "\"";
   if (st.font_size_pt) text += " fo:font-size=\"" + format_number(*st.font_size_pt) + "pt\"";
   // The family by name too: a font name without its declaration falls back to the default font.
@@ -898,6 +950,17 @@ std::string ContentWriter::content_xml() const {
     styles += "<style:style style:name=\"co" + std::to_string(i + 1) +
               "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
               format_cm(col_styles_[i]) + "\"/></style:style>";
+  }
+  for (std::size_t i = 0; i < break_col_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"cb" + std::to_string(i + 1) + "\" style:family=\"table-column\"><style:table-column-properties";
+    if (break_col_styles_[i] > 0) styles += " style:column-width=\"" + format_cm(break_col_styles_[i]) + "\"";
+    styles += " fo:break-before=\"page\"/></style:style>";
+  }
+  for (std::size_t i = 0; i < break_row_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"rb" + std::to_string(i + 1) + "\" style:family=\"table-row\"><style:table-row-properties";
+    if (break_row_styles_[i] > 0) styles += " style:row-height=\"" + format_cm(break_row_styles_[i]) + "\" style:use-optimal-row-height=\"false\"";
+    else styles += " style:use-optimal-row-height=\"true\"";
+    styles += " fo:break-before=\"page\"/></style:style>";
   }
   for (const bool fitted : {false, true}) {
     const auto& sizes = fitted ? fitted_row_styles_ : row_styles_;
@@ -950,7 +1013,7 @@ std::string ContentWriter::content_xml() const {
       " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
       " office:version=\"1.3\">\n  ";
   if (!styles.empty()) out += "<office:automatic-styles>" + styles + "</office:automatic-styles>";
-  out += "\n  <office:body><office:spreadsheet>";
+  out += "\n  <office:body><office:spreadsheet" + book_attrs + ">";
   if (!validations_.empty()) {
     out += "<table:content-validations>";
     for (std::size_t i = 0; i < validations_.size(); ++i) out += detail::content_validation(i + 1, *validations_[i].first, validations_[i].second);
@@ -1060,6 +1123,7 @@ OdfResult<std::string> write_ods(const Workbook& workbook) {
   for (const auto& part : preserved) content.kept_paths.insert(part.path);
   for (std::size_t i = 0; i < copy.sheets.size(); ++i) content.sheet(copy.sheets[i], i);
   content.names = copy.defined_names;
+  content.book_attrs = detail::ods_book_protection_attrs(copy.protection);
   const bool viewed = std::any_of(copy.sheets.begin(), copy.sheets.end(), view_settings_of);
 
   std::vector<std::pair<std::string, std::string>> listed;

@@ -56,6 +56,8 @@ TEST(OdsValidations, ConditionsLibreOfficeWrites) {
 TEST(OdsValidations, PrintRanges) {
   EXPECT_EQ(print_range_from_ods("Look.A1:Look.E10"), "A1:E10");
   EXPECT_EQ(print_range_from_ods("$'My. sheet'.$B$2:.$C$3 Look.A1:Look.B2"), "B2:C3");
+  EXPECT_EQ(print_area_from_ods("$'My. sheet'.$B$2:.$C$3 Look.A1:Look.B2"), "B2:C3,A1:B2");
+  EXPECT_EQ(print_range_to_ods("S", "A1:B2,D4"), "'S'.A1:'S'.B2 'S'.D4");
   EXPECT_EQ(print_range_to_ods("It's", "A1:E10"), "'It''s'.A1:'It''s'.E10");
   // What is no plain range of the sheet is not written.
   EXPECT_EQ(print_range_to_ods("S", "Other!A1:B2"), "");

@@ -206,6 +206,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
   }
   std::sort(wb.hidden_names.begin(), wb.hidden_names.end());
   const bool date1904 = parse_date1904(*workbook_xml);
+  wb.protection = parse_book_protection(*workbook_xml);
   const std::size_t active_tab = parse_active_tab(*workbook_xml);
   // Who wrote the threaded comments; the notes they become name their writers themselves.
   std::map<std::string, std::string> persons;

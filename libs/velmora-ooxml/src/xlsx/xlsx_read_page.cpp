@@ -1,5 +1,7 @@
 #include "xlsx/xlsx_read_page.h"
 
+#include <vector>
+
 #include "velmora/model/workbook/cell_ref.h"
 #include "xlsx/xlsx_read_text.h"
 
@@ -33,7 +35,10 @@ void link(Sheet& sheet, const Tag& tag) {
   std::string target;
   if (id) target = kRelMark + *id + kRelMark;
   if (location && !location->empty()) target += "#" + *location;
-  if (!target.empty()) sheet.hyperlinks[comment_key(at->row, at->col)] = std::move(target);
+  if (target.empty()) return;
+  const std::string key = comment_key(at->row, at->col);
+  sheet.hyperlinks[key] = std::move(target);
+  if (const auto tip = get_attr(tag, "tooltip"); tip && !tip->empty()) sheet.hyperlink_tips[key] = std::string(*tip);
 }
 
 // A definition's reference without its sheet and dollars: "'A b'!$A$1:$E$10" -> "A1:E10".
@@ -43,6 +48,20 @@ std::string bare_ref(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c != '$') out += c;
+  }
+  return out;
+}
+
+// The references of a definition's list, split at commas outside quoted sheet names.
+std::vector<std::string_view> ref_list(std::string_view text) {
+  std::vector<std::string_view> out;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '\'') quoted = !quoted;
+    if (i < text.size() && (quoted || text[i] != ',')) continue;
+    out.push_back(text.substr(start, i - start));
+    start = i + 1;
   }
   return out;
 }
@@ -114,6 +133,7 @@ void resolve_links(Sheet& sheet, const rels::RelationshipMap* rels) {
       target = location;
       ++it;
     } else {
+      sheet.hyperlink_tips.erase(it->first);
       it = sheet.hyperlinks.erase(it);
     }
   }
@@ -142,7 +162,6 @@ void apply_print_names(Sheet& sheet, std::string_view area, std::string_view tit
     // "1:2" names rows, "A:B" columns.
     if (!ref.empty() && ref.front() >= '0' && ref.front() <= '9') page.title_rows = std::move(ref);
     else if (!ref.empty()) page.title_cols = std::move(ref);
-    from = comma + 1;
   }
   sheet.page = std::move(page);
 }

@@ -126,6 +126,16 @@ std::optional<std::pair<ConditionalOp, std::string>> ranked_rule(const velmora_z
   return std::nullopt;
 }
 
+// The text a text rule looks for. An empty `text` on a rule of another kind (LibreOffice writes one
+// on every rule) is none: the rule compares with its formulas.
+std::optional<std::string> rule_text(const velmora_zipxml::Tag& tag) {
+  auto text = get_attr(tag, "text");
+  const std::string type = get_attr(tag, "type").value_or("");
+  const bool text_rule = type == "containsText" || type == "notContainsText" || type == "beginsWith" || type == "endsWith";
+  if (text && text->empty() && !text_rule) return std::nullopt;
+  return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
+}
+
 std::optional<std::uint64_t> dxf_attr(const velmora_zipxml::Tag& tag) {
   const auto v = get_attr(tag, "dxfId");
   return v ? parse_u64(*v) : std::nullopt;
@@ -178,6 +188,8 @@ void RulesReader::add_rule(ConditionalOp op, const std::optional<std::string>& t
       rule.strike = d.strike;
       rule.format_code = d.format_code;
       rule.borders = d.borders;
+      rule.font_size_pt = d.size;
+      rule.theme_colors = d.theme_colors;
     }
     rules.push_back(std::move(rule));
   }
@@ -223,7 +235,7 @@ bool RulesReader::start(const velmora_zipxml::Tag& tag) {
     } else if (!format_ranges_.empty()) {
       op_ = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
       dxf_ = dxf_attr(tag);
-      rule_text_ = get_attr(tag, "text");
+      rule_text_ = rule_text(tag);
       if (auto ranked = ranked_rule(tag)) {
         op_ = ranked->first;
         rule_text_ = std::move(ranked->second);
@@ -284,7 +296,7 @@ bool RulesReader::empty(const velmora_zipxml::Tag& tag) {
   if (tag.local_name() != "cfRule") return false;
   if (format_ranges_.empty()) return true;
   const auto op = parse_cf_operator(get_attr(tag, "type").value_or(""), get_attr(tag, "operator").value_or(""));
-  const auto text = get_attr(tag, "text");
+  const auto text = rule_text(tag);
   if (auto ranked = ranked_rule(tag)) add_rule(ranked->first, ranked->second, {}, dxf_attr(tag));
   else if (op && text) add_rule(*op, std::string(*text), {}, dxf_attr(tag));
   return true;

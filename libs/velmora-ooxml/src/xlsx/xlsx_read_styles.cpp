@@ -34,6 +34,9 @@ struct ParsedFont {
   bool italic = false;
   bool underline = false;
   bool strike = false;
+  bool double_underline = false;
+  bool superscript = false;
+  bool subscript = false;
 };
 
 // The frame a cell's border toggle writes (xlsx_write_styles.cpp): read back as that toggle.
@@ -167,6 +170,9 @@ struct StyleReader {
       s.italic = f.italic;
       s.underline = f.underline;
       s.strike = f.strike;
+      s.double_underline = f.double_underline;
+      s.superscript = f.superscript;
+      s.subscript = f.subscript;
     }
     if (const auto id = index("fillId"); id && *id > 1 && *id < fills.size() && fills[*id]) {
       const ParsedFill& f = *fills[*id];
@@ -205,6 +211,10 @@ struct StyleReader {
       else if (name == "i") dxf.italic = flag_on(tag);
       else if (name == "u") dxf.underline = flag_on(tag);
       else if (name == "strike") dxf.strike = flag_on(tag);
+      else if (name == "sz") {
+        const auto v = get_attr(tag, "val");
+        dxf.size = v ? parse_finite(*v) : std::nullopt;
+      }
     } else if (in_dxf_border) {
       border_leaf(tag, name);
     } else if (name == "numFmt") {
@@ -222,9 +232,15 @@ struct StyleReader {
     if (section == Section::Fonts) {
       if (name == "b") font.bold = flag_on(tag);
       else if (name == "i") font.italic = flag_on(tag);
-      else if (name == "u") font.underline = flag_on(tag);
-      else if (name == "strike") font.strike = flag_on(tag);
-      else if (name == "sz") {
+      else if (name == "u") {
+        font.underline = flag_on(tag);
+        font.double_underline = get_attr(tag, "val").value_or("").starts_with("double");
+      } else if (name == "strike") font.strike = flag_on(tag);
+      else if (name == "vertAlign") {
+        const auto v = get_attr(tag, "val");
+        font.superscript = v == "superscript";
+        font.subscript = v == "subscript";
+      } else if (name == "sz") {
         const auto v = get_attr(tag, "val");
         font.size = v ? parse_finite(*v) : std::nullopt;
       } else if (name == "name") font.name = get_attr(tag, "val");
@@ -368,8 +384,12 @@ struct StyleReader {
       out.dxfs.emplace_back();
     } else if (section == Section::Dxfs && name == "color" && in_dxf_font) {
       dxf.text = cell_colour(tag, theme);
+      if (auto t = theme_colour(tag, dxf.text)) dxf.theme_colors["text"] = *t;
     } else if (section == Section::Dxfs && (name == "fgColor" || name == "bgColor") && in_dxf_fill) {
-      if (auto c = cell_colour(tag, theme)) dxf.fill = std::move(c);
+      if (auto c = cell_colour(tag, theme)) {
+        dxf.fill = std::move(c);
+        if (auto t = theme_colour(tag, dxf.fill)) dxf.theme_colors["fill"] = *t;
+      }
     } else {
       leaf(tag);
     }

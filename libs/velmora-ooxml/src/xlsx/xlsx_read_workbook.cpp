@@ -55,6 +55,31 @@ bool parse_date1904(std::string_view xml) {
   return false;
 }
 
+std::optional<velmora_model::calc::SheetProtection> parse_book_protection(std::string_view xml) {
+  XmlReader reader(xml);
+  for (Event e = reader.next(); !done(e); e = reader.next()) {
+    if ((e.kind != EventKind::Start && e.kind != EventKind::Empty)) continue;
+    const std::string_view name = e.tag.local_name();
+    if (name == "sheets") break;
+    if (name != "workbookProtection") continue;
+    const auto lock = get_attr(e.tag, "lockStructure");
+    if (!lock || !(*lock == "1" || *lock == "true")) return std::nullopt;
+    const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+      const auto v = get_attr(e.tag, attr);
+      if (!v || trim_unicode_whitespace(*v).empty()) return std::nullopt;
+      return std::string(*v);
+    };
+    velmora_model::calc::SheetProtection p;
+    p.password = text("workbookPassword");
+    p.algorithm = text("workbookAlgorithmName");
+    p.hash = text("workbookHashValue");
+    p.salt = text("workbookSaltValue");
+    if (const auto n = get_attr(e.tag, "workbookSpinCount")) p.spin_count = parse_u32(*n);
+    return p;
+  }
+  return std::nullopt;
+}
+
 std::size_t parse_active_tab(std::string_view xml) {
   XmlReader reader(xml);
   for (Event e = reader.next(); !done(e); e = reader.next()) {

@@ -1,5 +1,6 @@
 // One worksheet part: cells with values, formulas and styles, rows and columns, merges, panes,
 // tab colour and protection, with conditional formats and list validations in the same pass.
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iterator>
@@ -76,6 +77,8 @@ constexpr std::uint64_t kCellRecordCost = 32;
 // this many bytes of rows a slice; a small part is read on one thread.
 constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
 constexpr std::size_t kMaxSlices = 8;
+// The other program keeps no more manual page breaks than this on either axis.
+constexpr std::size_t kMaxBreaks = 1026;
 // Fewer bytes a cell tag than this, and the part is no sheet worth slicing.
 constexpr std::size_t kMinCellBytes = 8;
 
@@ -653,6 +656,32 @@ class WorksheetReader {
     if (slice_ && (name == "tabColor" || name == "sheetProtection" || name == "autoFilter" || name == "hyperlink" ||
                    name.starts_with("page") || name == "sheetView")) {
       foreign_ = true;
+    } else if (name == "sortState") {
+      const auto ref = get_attr(tag, "ref");
+      const auto range = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      if (range) sheet_.sort_state = velmora_model::calc::SortState{*range, {}};
+      else sheet_.sort_state.reset();
+    } else if (name == "sortCondition") {
+      const auto ref = get_attr(tag, "ref");
+      const auto key = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
+      const auto down = get_attr(tag, "descending");
+      constexpr std::size_t kMaxKeys = 64;
+      if (sheet_.sort_state && key && sheet_.sort_state->keys.size() < kMaxKeys) {
+        sheet_.sort_state->keys.push_back({key->start_col, down && (*down == "1" || *down == "true")});
+      }
+    } else if (name == "rowBreaks" || name == "colBreaks") {
+      break_rows_ = name == "rowBreaks";
+    } else if (name == "brk") {
+      // Only the breaks set by hand: the others fall where the page fills.
+      const auto man = get_attr(tag, "man");
+      const auto id = get_attr(tag, "id");
+      const auto at = id ? parse_u32(*id) : std::nullopt;
+      if (man && (*man == "1" || *man == "true") && at && *at > 0) {
+        if (!sheet_.page) sheet_.page.emplace();
+        auto& list = break_rows_ ? sheet_.page->row_breaks : sheet_.page->col_breaks;
+        const auto place = std::lower_bound(list.begin(), list.end(), *at);
+        if (list.size() < kMaxBreaks && (place == list.end() || *place != *at)) list.insert(place, *at);
+      }
     } else if (name == "autoFilter") {
       const auto ref = get_attr(tag, "ref");
       sheet_.auto_filter = ref ? velmora_model::calc::parse_cell_range(*ref) : std::nullopt;
@@ -693,18 +722,6 @@ class WorksheetReader {
       const auto width = get_attr(tag, "defaultColWidth");
       const auto chars = width ? parse_finite(*width) : std::nullopt;
       if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt);
-    } else if (name == "rowBreaks" || name == "colBreaks") {
-      breaks_ = name == "rowBreaks" ? 1 : 2;
-    } else if (name == "brk" && breaks_) {
-      // A manual break after the line the id numbers from one: the next page starts with the
-      // line of that zero-based number.
-      const auto id = get_attr(tag, "id");
-      const auto n = id ? parse_u32(*id) : std::nullopt;
-      if (n && *n > 0 && flag_attr(tag, "man")) {
-        velmora_model::calc::SheetPage page = sheet_.page.value_or(velmora_model::calc::SheetPage{});
-        (breaks_ == 1 ? page.row_breaks : page.col_breaks).push_back(*n);
-        sheet_.page = std::move(page);
-      }
     } else {
       read_page_or_link(sheet_, tag, name);
     }
@@ -803,7 +820,6 @@ class WorksheetReader {
     else if (name == "rPh") in_phonetic_ = false;
     else if (name == "c" && in_cell_) finish_cell();
     else if (name == "row") in_row_ = false;
-    else if (name == "rowBreaks" || name == "colBreaks") breaks_ = 0;
     else if (band_ && band_of(name) == band_) {
       if (!band_text_.empty()) bands_[band_ - 1] = std::move(band_text_);
       band_text_.clear();
@@ -1060,7 +1076,6 @@ class WorksheetReader {
   std::set<std::uint32_t> hidden_rows_, hidden_cols_, collapsed_rows_, collapsed_cols_, fitted_rows_;
   bool columns_styled_ = false;
   std::uint32_t row_ = 0, next_row_ = 0, next_col_ = 0;
-  int breaks_ = 0;  // inside the row (1) or column (2) breaks
   bool in_row_ = false, in_cell_ = false, in_f_ = false, in_v_ = false, in_t_ = false, in_phonetic_ = false;
   // Inside a page band (band_of), its text so far, the bands read and whether even pages and
   // the first page have their own.
@@ -1068,6 +1083,7 @@ class WorksheetReader {
   std::string band_text_;
   std::optional<std::string> bands_[6];
   bool different_even_ = false, different_first_ = false;
+  bool break_rows_ = true;  // inside rowBreaks rather than colBreaks
   bool seen_view_ = false;
   std::uint32_t cell_row_ = 0, cell_col_ = 0;
   CellType cell_type_ = CellType::Plain;

@@ -161,6 +161,7 @@ Workbook recalculation_copy(const Workbook& model) {
   wb.default_font_pt = model.default_font_pt;
   wb.default_font_name = model.default_font_name;
   wb.hidden_names = model.hidden_names;
+  wb.protection = model.protection;
   wb.sheets.reserve(model.sheets.size());
   for (const Sheet& s : model.sheets) {
     Sheet& c = wb.sheets.emplace_back();
@@ -206,6 +207,8 @@ Workbook recalculation_copy(const Workbook& model) {
     c.tables = s.tables;
     c.pictures = s.pictures;
     c.drawing_shapes = s.drawing_shapes;
+    c.hyperlink_tips = s.hyperlink_tips;
+    c.sort_state = s.sort_state;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];
@@ -525,6 +528,18 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
   book += "\" xmlns:r=\"";
   book += kOfficeRelNs;
   book += "\">";
+  if (const auto& p = wb.protection) {
+    book += "\n  <workbookProtection";
+    const auto attr = [&](std::string_view name, const std::optional<std::string>& value) {
+      if (value) book += " " + std::string(name) + "=\"" + xml_escape(*value) + "\"";
+    };
+    attr("workbookPassword", p->password);
+    attr("workbookAlgorithmName", p->algorithm);
+    attr("workbookHashValue", p->hash);
+    attr("workbookSaltValue", p->salt);
+    if (p->spin_count) book += " workbookSpinCount=\"" + std::to_string(*p->spin_count) + "\"";
+    book += " lockStructure=\"1\"/>";
+  }
   if (active > 0) book += "\n  <bookViews><workbookView activeTab=\"" + std::to_string(active) + "\"/></bookViews>";
   book += "\n  <sheets>" + sheets + "</sheets>";
   if (!external_refs.empty()) book += "\n  <externalReferences>" + external_refs + "</externalReferences>";

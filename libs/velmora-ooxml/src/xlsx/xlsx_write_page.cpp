@@ -69,6 +69,10 @@ void append_links(std::string& out, const velmora_model::calc::Sheet& sheet) {
     out += "\"";
     if (link.inside()) out += " location=\"" + xml_escape(link.target.substr(1)) + "\"";
     else out += " r:id=\"rIdLink" + std::to_string(++external) + "\"";
+    if (const auto tip = sheet.hyperlink_tips.find(velmora_model::calc::comment_key(link.row, link.col));
+        tip != sheet.hyperlink_tips.end() && !tip->second.empty()) {
+      out += " tooltip=\"" + xml_escape(tip->second) + "\"";
+    }
     out += "/>";
   }
   out += "</hyperlinks>";
@@ -133,6 +137,24 @@ void append_page_layout(std::string& out, const velmora_model::calc::Sheet& shee
   if (even) out += " differentOddEven=\"1\"";
   if (first) out += " differentFirst=\"1\"";
   out += ">" + inner + "</headerFooter>";
+}
+
+void append_breaks(std::string& out, const velmora_model::calc::Sheet& sheet) {
+  const auto breaks = [&](const char* name, const std::vector<std::uint32_t>& list, std::uint32_t limit, const char* max) {
+    std::string brks;
+    std::size_t n = 0;
+    for (std::uint32_t at : list) {
+      if (at == 0 || at >= limit) continue;
+      brks += "<brk id=\"" + std::to_string(at) + "\" max=\"" + max + "\" man=\"1\"/>";
+      ++n;
+    }
+    if (n == 0) return;
+    out += std::string("<") + name + " count=\"" + std::to_string(n) + "\" manualBreakCount=\"" + std::to_string(n) + "\">" +
+           brks + "</" + name + ">";
+  };
+  if (!sheet.page) return;
+  breaks("rowBreaks", sheet.page->row_breaks, kMaxRows, "16383");
+  breaks("colBreaks", sheet.page->col_breaks, kMaxCols, "1048575");
 }
 
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index) {

@@ -31,6 +31,8 @@ std::string link_relationships(const velmora_model::calc::Sheet& sheet);
 // `pageMargins`, `pageSetup` and `headerFooter` of the worksheet part (nothing for a sheet printed as the
 // program's defaults).
 void append_page_layout(std::string& out, const velmora_model::calc::Sheet& sheet);
+// The rows and columns a page begins at by hand (`rowBreaks`, `colBreaks`), after the page layout.
+void append_breaks(std::string& out, const velmora_model::calc::Sheet& sheet);
 
 // The workbook's names for the print area and titles of sheet number `index` (from 0).
 std::string print_names(const velmora_model::calc::Sheet& sheet, std::size_t index);

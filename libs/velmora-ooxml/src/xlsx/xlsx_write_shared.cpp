@@ -81,6 +81,11 @@ std::uint32_t DxfTable::index_of(const velmora_model::calc::ConditionalRule& rul
   part(rule.text_color);
   for (const auto& flag : {rule.bold, rule.italic, rule.underline, rule.strike}) key.push_back(!flag ? '-' : *flag ? '1' : '0');
   part(rule.format_code);
+  part(rule.font_size_pt ? std::optional<std::string>(velmora_model::calc::number_text(*rule.font_size_pt)) : std::nullopt);
+  for (const auto& [slot, t] : rule.theme_colors) {
+    key += slot + '=' + std::to_string(t.theme) + '/' + velmora_model::calc::number_text(t.tint) + '/' + t.rgb;
+    key.push_back('\0');
+  }
   key.push_back(rule.borders ? '1' : '0');
   if (rule.borders) {
     const auto& b = *rule.borders;

@@ -132,8 +132,9 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
     fonts += "<font>";
     if (s.bold) fonts += "<b/>";
     if (s.italic) fonts += "<i/>";
-    if (s.underline) fonts += "<u/>";
+    if (s.underline) fonts += s.double_underline ? "<u val=\"double\"/>" : "<u/>";
     if (s.strike) fonts += "<strike/>";
+    if (s.superscript != s.subscript) fonts += s.superscript ? "<vertAlign val=\"superscript\"/>" : "<vertAlign val=\"subscript\"/>";
     fonts += "<sz val=\"";
     // A size that is not a finite number would make the part unreadable elsewhere.
     append_number(fonts, s.font_size_pt && std::isfinite(*s.font_size_pt) ? *s.font_size_pt : default_font_pt);
@@ -242,7 +243,12 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
       flag(d.bold, "b", "0");
       flag(d.italic, "i", "0");
       flag(d.strike, "strike", "0");
-      if (const auto c = colour(d.text_color)) font += "<color rgb=\"FF" + *c + "\"/>";
+      if (d.font_size_pt && std::isfinite(*d.font_size_pt) && *d.font_size_pt > 0) {
+        font += "<sz val=\"";
+        append_number(font, *d.font_size_pt);
+        font += "\"/>";
+      }
+      font += colour_xml("color", d.text_color, d.theme_colors, "text");
       flag(d.underline, "u", "none");
       if (!font.empty()) out += "<font>" + font + "</font>";
       if (d.format_code && !d.format_code->empty()) {
@@ -250,8 +256,8 @@ std::string build_styles_xml(const StyleTable& table, const DxfTable& dxfs, doub
         auto [it, fresh] = fmt_ids.try_emplace(*d.format_code, 164 + static_cast<std::uint32_t>(fmt_ids.size()));
         out += "<numFmt numFmtId=\"" + std::to_string(it->second) + "\" formatCode=\"" + xml_escape(*d.format_code) + "\"/>";
       }
-      if (const auto c = normalize_hex_bare(d.fill_color)) {
-        out += "<fill><patternFill><bgColor rgb=\"FF" + *c + "\"/></patternFill></fill>";
+      if (normalize_hex_bare(d.fill_color)) {
+        out += "<fill><patternFill>" + colour_xml("bgColor", d.fill_color, d.theme_colors, "fill") + "</patternFill></fill>";
       }
       if (d.borders) out += border_xml(*d.borders);
       out += "</dxf>";

@@ -152,12 +152,33 @@ class WorksheetWriter {
     out_ += "/>";
   }
 
+  void sort_state() {
+    const auto& sort = sheet_.sort_state;
+    if (!sort || sort->range.end_row < sort->range.start_row || sort->range.end_col < sort->range.start_col) return;
+    std::string keys;
+    for (const auto& key : sort->keys) {
+      if (key.col < sort->range.start_col || key.col > sort->range.end_col) continue;
+      keys += key.descending ? "<sortCondition descending=\"1\" ref=\"" : "<sortCondition ref=\"";
+      append_range_ref(keys, {sort->range.start_row, key.col, sort->range.end_row, key.col});
+      keys += "\"/>";
+    }
+    if (keys.empty()) return;
+    out_ += "<sortState ref=\"";
+    append_range_ref(out_, sort->range);
+    out_ += "\">" + keys + "</sortState>";
+  }
+
   void tail() {
     if (sheet_.is_protected) protection();
+    // The sort goes inside the filter it sorted, or alone where no filter is left.
     if (sheet_.auto_filter) {
       out_ += "<autoFilter ref=\"";
       append_range_ref(out_, *sheet_.auto_filter);
-      out_ += "\"/>";
+      out_ += sheet_.sort_state ? "\">" : "\"/>";
+      sort_state();
+      if (sheet_.sort_state) out_ += "</autoFilter>";
+    } else {
+      sort_state();
     }
     merges();
     conditional_formats();
@@ -165,6 +186,7 @@ class WorksheetWriter {
     validations();
     append_links(out_, sheet_);
     append_page_layout(out_, sheet_);
+    append_breaks(out_, sheet_);
     if (has_drawing(sheet_)) out_ += "<drawing r:id=\"rIdDrawing\"/>";
     // Comments are shown through a legacy drawing (the side parts write it).
     if (!sheet_.comments.empty()) out_ += "<legacyDrawing r:id=\"rIdVml\"/>";

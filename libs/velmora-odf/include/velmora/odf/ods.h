@@ -75,6 +75,8 @@ struct OdsContent {
   // The font of the default cell style, where styles.xml gives one.
   std::optional<std::string> default_font_name;
   std::optional<double> default_font_pt;
+  // The workbook's structure lock (`table:structure-protected`) and its key.
+  std::optional<velmora_model::calc::SheetProtection> protection;
 };
 
 // content.xml in one forward pass, after the named styles and data styles of styles.xml (when

@@ -50,6 +50,9 @@ struct DxfFormat {
   std::optional<bool> strike;
   std::optional<std::string> format_code;
   std::optional<velmora_model::calc::CellBorders> borders;
+  // The font's own size, and the colours above given as the theme's ("text", "fill").
+  std::optional<double> size;
+  std::map<std::string, velmora_model::calc::ThemeColor> theme_colors;
   bool operator==(const DxfFormat&) const = default;
 };
 
@@ -89,6 +92,8 @@ std::vector<std::pair<std::string, std::string>> parse_workbook_sheets(std::stri
 std::vector<std::optional<std::string>> parse_sheet_states(std::string_view xml);
 // Whether the workbook counts its dates from 1904 (`workbookPr date1904`).
 bool parse_date1904(std::string_view xml);
+// The workbook's structure lock and its password; none when the structure is not locked.
+std::optional<velmora_model::calc::SheetProtection> parse_book_protection(std::string_view xml);
 // The sheet the workbook opens on, by its place among the `sheet` elements (the first view's
 // activeTab); 0 when not given.
 std::size_t parse_active_tab(std::string_view xml);

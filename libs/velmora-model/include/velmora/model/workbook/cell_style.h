@@ -96,6 +96,11 @@ struct CellStyle {
   // "patternBack", and the border sides "left", "right", "top", "bottom", "diagonal". Saved as
   // the theme's again while the colour is still the one it was.
   std::map<std::string, ThemeColor> theme_colors;
+  // The underline drawn twice (JSON "doubleUnderline", set with `underline`); the text raised or
+  // lowered and made smaller (JSON "superscript", "subscript").
+  bool double_underline = false;
+  bool superscript = false;
+  bool subscript = false;
 
   friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };

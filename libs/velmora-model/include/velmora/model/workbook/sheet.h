@@ -59,6 +59,23 @@ struct SheetProtection {
   friend bool operator==(const SheetProtection&, const SheetProtection&) = default;
 };
 
+// One key of a sort: the column sorted by, from the largest down or not.
+struct SortKey {
+  std::uint32_t col = 0;
+  bool descending = false;
+
+  friend bool operator==(const SortKey&, const SortKey&) = default;
+};
+
+// The sort last applied under a sheet's filter buttons (JSON "sortState"), kept so that other
+// programs show it: the rows it sorted, without their header, and its keys, first to last.
+struct SortState {
+  MergedRange range;
+  std::vector<SortKey> keys;
+
+  friend bool operator==(const SortState&, const SortState&) = default;
+};
+
 // One sheet of a workbook. Cells are sparse and kept in their stored order (the
 // JSON form round-trips it); for lookups by (row, col) build a SheetCells index
 // (sheet_cells.h). Nothing here is checked against anything else.
@@ -140,6 +157,9 @@ struct Sheet {
   // The anchors of an xlsx drawing's shapes the model cannot hold (shapes, groups, connectors),
   // as the file held them (JSON "drawingShapes"): an xlsx save writes them back into the drawing.
   std::vector<std::string> drawing_shapes;
+  // "{row}:{col}" -> the tip a cell's link shows under the pointer (JSON "hyperlinkTips").
+  std::map<std::string, std::string> hyperlink_tips;
+  std::optional<SortState> sort_state;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

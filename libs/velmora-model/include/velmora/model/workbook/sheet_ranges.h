@@ -62,6 +62,10 @@ struct ConditionalRule {
   std::optional<bool> strike;
   std::optional<std::string> format_code;
   std::optional<CellBorders> borders;
+  // The rule's own font size (JSON "fontSizePt"), and the colours above a file gave as its
+  // theme's (JSON "themeColors": "text", "fill"), saved as the theme's while still the same.
+  std::optional<double> font_size_pt;
+  std::map<std::string, ThemeColor> theme_colors;
 
   friend bool operator==(const ConditionalRule&, const ConditionalRule&) = default;
 };

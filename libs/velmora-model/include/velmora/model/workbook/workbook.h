@@ -38,6 +38,9 @@ struct Workbook {
   // The separator of the delimited text file it was read from (JSON "csvSeparator"), when not a
   // comma, so that a CSV save of it, over the file or under another name, keeps the file's kind.
   std::optional<std::string> csv_separator;
+  // The workbook's structure locked: no sheet added, removed, renamed or moved (JSON
+  // "protection"), with its password as the file held it; `allowed` is unused.
+  std::optional<SheetProtection> protection;
 
   friend bool operator==(const Workbook&, const Workbook&) = default;
 };

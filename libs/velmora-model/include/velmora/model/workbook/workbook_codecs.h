@@ -177,13 +177,17 @@ struct velmora_json::Codec<velmora_model::calc::CellStyle>
       velmora_json::field("patternBack", &T::pattern_back, velmora_json::kDefault),
       velmora_json::field("unlocked", &T::unlocked, velmora_json::kDefault),
       velmora_json::field("hideFormula", &T::hide_formula, velmora_json::kDefault),
-      velmora_json::field("themeColors", &T::theme_colors, velmora_json::kDefault));
+      velmora_json::field("themeColors", &T::theme_colors, velmora_json::kDefault),
+      velmora_json::field("doubleUnderline", &T::double_underline, velmora_json::kDefault),
+      velmora_json::field("superscript", &T::superscript, velmora_json::kDefault),
+      velmora_json::field("subscript", &T::subscript, velmora_json::kDefault));
   // Most styles have none of the fields from "borders" on; such a style serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 11>{!v.borders, !v.strike, !v.rotation, !v.stacked, !v.indent, !v.shrink_to_fit,
+                       std::array<bool, 14>{!v.borders, !v.strike, !v.rotation, !v.stacked, !v.indent, !v.shrink_to_fit,
                                             !v.fill_pattern, !v.pattern_back, !v.unlocked, !v.hide_formula,
-                                            v.theme_colors.empty()});
+                                            v.theme_colors.empty(), !v.double_underline, !v.superscript,
+                                            !v.subscript});
   }
 };
 
@@ -304,13 +308,16 @@ struct velmora_json::Codec<velmora_model::calc::ConditionalRule>
       velmora_json::field("underline", &T::underline, velmora_json::kDefault),
       velmora_json::field("strike", &T::strike, velmora_json::kDefault),
       velmora_json::field("formatCode", &T::format_code, velmora_json::kDefault),
-      velmora_json::field("borders", &T::borders, velmora_json::kDefault));
+      velmora_json::field("borders", &T::borders, velmora_json::kDefault),
+      velmora_json::field("fontSizePt", &T::font_size_pt, velmora_json::kDefault),
+      velmora_json::field("themeColors", &T::theme_colors, velmora_json::kDefault));
   // The array form keeps its seven values; the rest of a rule's format comes in objects only.
   static constexpr std::size_t array_fields = 7;
   // A rule that sets only colours serializes as it did before the rest of its format came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 6>{!v.bold, !v.italic, !v.underline, !v.strike, !v.format_code, !v.borders});
+                       std::array<bool, 8>{!v.bold, !v.italic, !v.underline, !v.strike, !v.format_code, !v.borders,
+                                           !v.font_size_pt, v.theme_colors.empty()});
   }
 };
 
@@ -512,6 +519,24 @@ struct velmora_json::Codec<velmora_model::calc::SheetProtection>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::SortKey>
+    : velmora_json::RecordCodec<velmora_model::calc::SortKey> {
+  using T = velmora_model::calc::SortKey;
+  static constexpr std::string_view expecting = "struct SortKey";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("col", &T::col),
+                                                 velmora_json::field("descending", &T::descending, velmora_json::kDefault));
+};
+
+template <>
+struct velmora_json::Codec<velmora_model::calc::SortState>
+    : velmora_json::RecordCodec<velmora_model::calc::SortState> {
+  using T = velmora_model::calc::SortState;
+  static constexpr std::string_view expecting = "struct SortState";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("range", &T::range),
+                                                 velmora_json::field("keys", &T::keys, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::Sheet>
     : velmora_json::RecordCodec<velmora_model::calc::Sheet> {
   using T = velmora_model::calc::Sheet;
@@ -559,11 +584,13 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("defaultColWidth", &T::default_col_width, velmora_json::kDefault),
       velmora_json::field("tables", &T::tables, velmora_json::kDefault),
       velmora_json::field("pictures", &T::pictures, velmora_json::kDefault),
-      velmora_json::field("drawingShapes", &T::drawing_shapes, velmora_json::kDefault));
+      velmora_json::field("drawingShapes", &T::drawing_shapes, velmora_json::kDefault),
+      velmora_json::field("hyperlinkTips", &T::hyperlink_tips, velmora_json::kDefault),
+      velmora_json::field("sortState", &T::sort_state, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 27>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 29>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
@@ -571,7 +598,7 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
                                            v.comment_authors.empty(), !v.protection, v.hidden_names.empty(),
                                            !v.pane_top_row, !v.pane_left_col, v.fitted_rows.empty(),
                                            !v.default_col_width, v.tables.empty(), v.pictures.empty(),
-                                           v.drawing_shapes.empty()});
+                                           v.drawing_shapes.empty(), v.hyperlink_tips.empty(), !v.sort_state});
   }
 };
 
@@ -591,10 +618,11 @@ struct velmora_json::Codec<velmora_model::calc::Workbook>
       velmora_json::field("defaultFontPt", &T::default_font_pt, velmora_json::kDefault),
       velmora_json::field("defaultFontName", &T::default_font_name, velmora_json::kDefault),
       velmora_json::field("hiddenNames", &T::hidden_names, velmora_json::kDefault),
-      velmora_json::field("csvSeparator", &T::csv_separator, velmora_json::kDefault));
+      velmora_json::field("csvSeparator", &T::csv_separator, velmora_json::kDefault),
+      velmora_json::field("protection", &T::protection, velmora_json::kDefault));
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 4>{!v.default_font_pt, !v.default_font_name, v.hidden_names.empty(),
-                                           !v.csv_separator});
+                       std::array<bool, 5>{!v.default_font_pt, !v.default_font_name, v.hidden_names.empty(),
+                                           !v.csv_separator, !v.protection});
   }
 };
