@@ -1,5 +1,5 @@
-// Paragraphs and a heading that run from right to left, in a document python-docx writes (and
-// LibreOffice's odt of it), keep their direction through our untouched docx and odt saves: each
+// Paragraphs and a heading that run from right to left, by their own say or their named style's, in
+// a document python-docx writes (and LibreOffice's odt of it), keep their direction through our untouched docx and odt saves: each
 // stands where LibreOffice places it in the original, aligned from the right; our PDF export puts
 // them at the same side, and draws Hebrew words (in a right-to-left paragraph, with a number and a
 // Latin name among them, and between the words of a left-to-right one) in LibreOffice's order. Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label
@@ -49,7 +49,8 @@ struct Placed {
   Side side;
 };
 const std::vector<Placed> kWords = {{"rtlheading", Side::right}, {"rtlplain", Side::right}, {"ltrplain", Side::left},
-                                    {"rtlstart", Side::right},   {"rtlend", Side::left},     {"rtlcentre", Side::middle}};
+                                    {"rtlstart", Side::right},   {"rtlend", Side::left},     {"rtlcentre", Side::middle},
+                                    {"rtlstyled", Side::right}};
 
 double edge(const std::pair<double, double>& box, Side side) {
   return side == Side::left ? box.first : side == Side::right ? box.second : (box.first + box.second) / 2;
@@ -115,7 +116,7 @@ TEST_F(DocxDirectionInterop, RightToLeftParagraphsKeepTheirSideThroughDocxAndOdt
                                  "print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs "
                                  "if p._p.pPr is not None and p._p.pPr.find(qn('w:bidi')) is not None))\" " +
                                  quote(dir_ / "from-docx-docx.docx"));
-  EXPECT_EQ(marked, "rtlheading rtlplain rtlstart rtlend rtlcentre \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 2024 Velmora "
+  EXPECT_EQ(marked, "rtlheading rtlplain rtlstart rtlend rtlcentre rtlstyled \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 2024 Velmora "
                     "\u05D6\u05D4 \u05D8\u05E7\u05E1\u05D8\n");
 }
 

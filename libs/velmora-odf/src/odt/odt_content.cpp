@@ -364,8 +364,9 @@ class ContentPass {
           if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
           // Its own border lines, fill and direction.
           if (auto sides = border_sides(tag); sides != velmora_model::writer::BorderSides{}) style_look(*current_style_).borders = std::move(sides);
-          if (auto mode = get_attr(tag, "writing-mode"); mode && (*mode == "rl-tb" || *mode == "rl")) {
-            style_look(*current_style_).right_to_left = true;
+          if (auto rtl = odf_right_to_left(get_attr(tag, "writing-mode"))) {
+            own_direction_[*current_style_] = *rtl;
+            if (*rtl) style_look(*current_style_).right_to_left = true;
           }
           if (auto fill = get_attr(tag, "background-color"); fill && fill->starts_with('#')) style_look(*current_style_).background = *fill;
         }
@@ -763,6 +764,11 @@ class ContentPass {
     if (style && !para_look_.empty()) {
       if (auto it = para_look_.find(*style); it != para_look_.end()) look_ = it->second;
     }
+    // A direction the named style gives is kept as the paragraph's own.
+    if (style && !own_direction_.contains(*style) && resolved(*style).right_to_left) {
+      if (!look_) look_.emplace();
+      look_->right_to_left = true;
+    }
     para_indented_ = false;
     if (style) {
       const ResolvedStyle& r = resolved(*style);
@@ -825,6 +831,8 @@ class ContentPass {
     std::optional<TextAlign> align;
     // Whether the style sets the paragraph in from the left.
     bool indented = false;
+    // Whether its named styles run its lines from right to left.
+    bool right_to_left = false;
     bool heading = false;
     bool unresolved = false;
   };
@@ -888,6 +896,12 @@ class ContentPass {
       margin = s->margin_left_pt;
     }
     r.indented = margin && *margin > 0;
+    for (const OdtParagraphStyle* s : chain) {
+      if (s->right_to_left) {
+        r.right_to_left = *s->right_to_left;
+        break;
+      }
+    }
     if (automatic) {
       if (auto it = text_styles_.find(style); it != text_styles_.end()) {
         it->second.apply(r.marks);
@@ -1448,6 +1462,8 @@ class ContentPass {
   // The open paragraph's own look, and that of each automatic paragraph style.
   BoxedOptional<velmora_model::writer::ParagraphLook> look_;
   std::unordered_map<std::string, BoxedOptional<velmora_model::writer::ParagraphLook>> para_look_;
+  // Automatic paragraph style -> the direction it sets itself (style:writing-mode), right to left or not.
+  std::unordered_map<std::string, bool> own_direction_;
   // Table styles' width and place, column styles' widths, cell styles' lines and vertical places.
   std::unordered_map<std::string, velmora_model::writer::TableLook> table_looks_;
   std::unordered_map<std::string, double> column_widths_;

@@ -66,6 +66,8 @@ struct ParaState {
   // into its lines (length unset) where they do.
   bool drop_cap = false;
   std::optional<velmora_model::writer::DropCap> drop_look;
+  // Whether the paragraph sets its direction itself (w:bidi), over its style's.
+  std::optional<bool> own_bidi;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -477,6 +479,9 @@ class BodyPass {
         // Word counts a right-to-left paragraph's alignment from its start, the right; the model
         // keeps the side it stands at.
         ParaState& p = paras_.back();
+        // A direction its style gives is kept as the paragraph's own: the odt save and the PDF
+        // export do not read the docx style sheet.
+        if (!p.own_bidi && p.style_id && numbering_.style_right_to_left(*p.style_id)) own_look(p).right_to_left = true;
         if (p.look && p.look->right_to_left) p.align = velmora_model::writer::mirrored(p.align);
       }
     } else if (is_change(name)) {
@@ -847,8 +852,10 @@ class BodyPass {
           if (auto hex = normalize_hex_bare(*fill)) own_look(p).background = "#" + *hex;
         }
         return;
-      }      if (name == "bidi") {
-        if (on_off(tag)) own_look(p).right_to_left = true;
+      }
+      if (name == "bidi") {
+        p.own_bidi = on_off(tag);
+        if (*p.own_bidi) own_look(p).right_to_left = true;
         return;
       }
     }
