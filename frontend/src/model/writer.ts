@@ -93,15 +93,23 @@ export interface TabStop {
   leader: string | null;
 }
 
+/** Large letters that open a paragraph: how many lines tall, how many characters (0: the first word), the gap after them in points. */
+export interface DropCap {
+  lines: number;
+  length: number;
+  distancePt: number | null;
+}
+
 /**
- * A paragraph's own tab stops, border lines and fill, and whether it runs from right to left (its
- * alignment still names the side it stands at), kept as the file gave them.
+ * A paragraph's own tab stops, border lines and fill, whether it runs from right to left (its
+ * alignment still names the side it stands at) and its dropped capitals, kept as the file gave them.
  */
 export interface ParagraphLook {
   tabStops: TabStop[];
   borders: BorderSides | null;
   background: string | null;
   rightToLeft?: boolean;
+  dropCap?: DropCap;
 }
 
 /** A list's own bullet (and the font it is drawn in), where its text starts and how far its label hangs out before it (points). */

@@ -3,7 +3,7 @@
 // saved as odt ending in that table, as LibreOffice's own conversion of it is; and docx tables
 // for Word 2010, Word 2013 and no named version, set in or not and with cell margins of their own,
 // stand where LibreOffice's own conversion sets them and leave the room it leaves in their cells
-// when saved as odt.
+// when saved as odt; a table whose columns give only their shares of it keeps them.
 // Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "velmora/odf/odt.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/ooxml/docx_writer.h"
+#include "velmora/pdf/export/exports.h"
 
 namespace {
 
@@ -116,6 +117,48 @@ TEST(OdtTablesInterop, DocxTablesStandWhereTheirWordVersionSetsThem) {
       // LibreOffice sets a 2013 table in by half its border's width more.
       for (std::size_t k = 0; k < theirs[t].size(); ++k) EXPECT_NEAR(ours[t][k], theirs[t][k], 0.5) << stem << " table " << t + 1 << " value " << k;
     }
+  }
+  fs::remove_all(dir);
+}
+
+
+// A table whose columns give only their shares of its width (style:rel-column-width) keeps them
+// through our odt and docx saves and in our PDF export, as LibreOffice lays the file out.
+TEST(OdtTablesInterop, ColumnsGivingOnlyTheirSharesKeepThem) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
+  const fs::path dir = scratch("odt-relative-columns");
+  fs::copy_file(kHere / "relative_columns.fodt", dir / "relative_columns.fodt");
+  // LibreOffice's own save would add each column's width: the package holds the flat file's content as it is.
+  run(std::string(velmora_test::kPython) +
+      " -c \"import sys, zipfile; s = open(sys.argv[1]).read().replace('<office:document ', '<office:document-content ', 1)"
+      ".replace('</office:document>', '</office:document-content>'); z = zipfile.ZipFile(sys.argv[2], 'w'); "
+      "z.writestr('mimetype', 'application/vnd.oasis.opendocument.text'); z.writestr('content.xml', s); z.close()\" '" +
+      (dir / "relative_columns.fodt").string() + "' '" + (dir / "relative_columns.odt").string() + "'");
+  auto doc = velmora_odf::odt::read_odt(slurp(dir / "relative_columns.odt"));
+  ASSERT_TRUE(doc.ok());
+  auto odt = velmora_odf::odt::write_odt(doc.value());
+  auto docx = velmora_ooxml::docx::write_docx(doc.value());
+  ASSERT_TRUE(odt.ok() && docx.ok());
+  spit(dir / "saved.odt", odt.value());
+  spit(dir / "saved_docx.docx", docx.value());
+  spit(dir / "ours.pdf", velmora_pdf::exports::export_writer_to_pdf(doc.value()));
+  ASSERT_TRUE(convert(dir, "pdf", {"relative_columns.fodt", "saved.odt", "saved_docx.docx"}));
+  // Where the second column starts between the first's and the third's, and how far those lie apart
+  // (LibreOffice takes the table's share of the text's width over its width in centimetres: the
+  // spans differ).
+  auto shares = [](const fs::path& pdf) {
+    const auto w = words(pdf);
+    for (const char* c : {"cell00", "cell01", "cell02"}) EXPECT_TRUE(w.contains(c)) << c;
+    if (!w.contains("cell00") || !w.contains("cell01") || !w.contains("cell02")) return std::pair{0.0, 0.0};
+    const double span = w.at("cell02").x - w.at("cell00").x;
+    return std::pair{(w.at("cell01").x - w.at("cell00").x) / span, span};
+  };
+  const double share = shares(dir / "out/relative_columns.pdf").first;
+  // The fixture shows what is compared: the first two columns are 2 and 9 shares wide, not alike.
+  ASSERT_NEAR(share, 2.0 / 11.0, 0.01);
+  for (const fs::path pdf : {dir / "out/saved.pdf", dir / "out/saved_docx.pdf", dir / "ours.pdf"}) {
+    SCOPED_TRACE(pdf.filename().string());
+    EXPECT_NEAR(shares(pdf).first, share, 0.01);
   }
   fs::remove_all(dir);
 }

@@ -288,8 +288,10 @@ TEST(DocxCellsInterop, CellsKeepTheLooksOfTheirWordsInThePdfExport) {
 }
 
 // A table python-docx writes with cells 2, 9 and 4 cm wide and no widths in its grid, or no grid
-// at all: LibreOffice lays the gridless one out as its cells say, and our untouched docx and odt
-// saves of both, and our PDF export, keep those columns. (LibreOffice gives the columns of a grid
+// at all, or with those widths as percentages of a table as wide as the text: LibreOffice lays the
+// gridless one out as its cells say, and our untouched docx and odt saves of all three, and our PDF
+// export, keep those columns. (LibreOffice gives percentage cells equal columns where the other
+// everyday program gives them their shares; the saves keep the shares as widths both read.) (LibreOffice gives the columns of a grid
 // without widths equal shares of the page; the saves and the export take the cells' widths there
 // too.)
 TEST(DocxCellsInterop, ATableWithoutGridWidthsTakesItsCellsWidths) {
@@ -299,7 +301,7 @@ TEST(DocxCellsInterop, ATableWithoutGridWidthsTakesItsCellsWidths) {
   fs::create_directories(dir);
   std::string files = " none.docx";
   std::vector<std::string> saves;
-  for (const char* mode : {"none", "bare"}) {
+  for (const char* mode : {"none", "bare", "pct"}) {
     const fs::path original = dir / (std::string(mode) + ".docx");
     run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_grid_widths_make.py") + " " + quote(original) + " " + mode);
     ASSERT_TRUE(fs::exists(original)) << "python-docx did not write the fixture";
@@ -339,7 +341,7 @@ TEST(DocxCellsInterop, ATableWithoutGridWidthsTakesItsCellsWidths) {
     EXPECT_NEAR(shares(got).first, share, 0.01);
     EXPECT_NEAR(got.at("cell00").first, original.at("cell00").first, 1.0);
   }
-  for (const char* mode : {"none", "bare"}) {
+  for (const char* mode : {"none", "bare", "pct"}) {
     SCOPED_TRACE(std::string(mode) + " in our PDF export");
     const auto [ours, ours_span] = shares(places(dir / (std::string(mode) + "-ours.pdf")));
     EXPECT_NEAR(ours, share, 0.01);

@@ -1,11 +1,14 @@
-// Paragraphs and a heading that run from right to left, in a document python-docx writes (and
-// LibreOffice's odt of it), keep their direction through our untouched docx and odt saves: each
+// Paragraphs and a heading that run from right to left, by their own say or their named style's, in
+// a document python-docx writes (and LibreOffice's odt of it), keep their direction through our untouched docx and odt saves: each
 // stands where LibreOffice places it in the original, aligned from the right; our PDF export puts
-// them at the same side. Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label
+// them at the same side, and draws Hebrew words (in a right-to-left paragraph, with a number and a
+// Latin name among them, and between the words of a left-to-right one) in LibreOffice's order. Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label
 // interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -46,7 +49,8 @@ struct Placed {
   Side side;
 };
 const std::vector<Placed> kWords = {{"rtlheading", Side::right}, {"rtlplain", Side::right}, {"ltrplain", Side::left},
-                                    {"rtlstart", Side::right},   {"rtlend", Side::left},     {"rtlcentre", Side::middle}};
+                                    {"rtlstart", Side::right},   {"rtlend", Side::left},     {"rtlcentre", Side::middle},
+                                    {"rtlstyled", Side::right}};
 
 double edge(const std::pair<double, double>& box, Side side) {
   return side == Side::left ? box.first : side == Side::right ? box.second : (box.first + box.second) / 2;
@@ -112,7 +116,38 @@ TEST_F(DocxDirectionInterop, RightToLeftParagraphsKeepTheirSideThroughDocxAndOdt
                                  "print(' '.join(p.text for p in docx.Document(sys.argv[1]).paragraphs "
                                  "if p._p.pPr is not None and p._p.pPr.find(qn('w:bidi')) is not None))\" " +
                                  quote(dir_ / "from-docx-docx.docx"));
-  EXPECT_EQ(marked, "rtlheading rtlplain rtlstart rtlend rtlcentre\n");
+  EXPECT_EQ(marked, "rtlheading rtlplain rtlstart rtlend rtlcentre rtlstyled \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 2024 Velmora "
+                    "\u05D6\u05D4 \u05D8\u05E7\u05E1\u05D8\n");
+}
+
+// The words of each line that holds one of `firsts`, from left to right as a PDF draws them (a
+// Hebrew word's letters as they stand from the left).
+std::vector<std::vector<std::string>> lines_holding(const fs::path& pdf, const std::vector<std::string>& firsts) {
+  // Words whose tops stand within a few points of each other (faces differ in height) share a line.
+  std::map<double, std::map<double, std::string>> by_top;
+  const std::string html = run("pdftotext -bbox " + quote(pdf) + " -");
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]+)</word>");
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it) {
+    by_top[std::stod((*it)[2].str())].emplace(std::stod((*it)[1].str()), (*it)[3].str());
+  }
+  std::vector<std::map<double, std::string>> rows;
+  double row_top = -100;
+  for (const auto& [top, words] : by_top) {
+    if (top - row_top > 6) {
+      rows.emplace_back();
+      row_top = top;
+    }
+    rows.back().insert(words.begin(), words.end());
+  }
+  std::vector<std::vector<std::string>> out;
+  for (const auto& row : rows) {
+    std::vector<std::string> words;
+    for (const auto& [x, w] : row) words.push_back(w);
+    if (std::any_of(firsts.begin(), firsts.end(), [&](const std::string& f) { return std::find(words.begin(), words.end(), f) != words.end(); })) {
+      out.push_back(words);
+    }
+  }
+  return out;
 }
 
 // Our PDF export aligns the same paragraphs to the side LibreOffice prints them at.
@@ -128,6 +163,13 @@ TEST_F(DocxDirectionInterop, RightToLeftParagraphsStandAtTheirSideInThePdfExport
     // The words' own widths differ with the face: the middle of a centred line moves by a few points.
     EXPECT_NEAR(edge(ours.at(w.word), w.side), edge(theirs.at(w.word), w.side), w.side == Side::middle ? 6.0 : 2.0) << w.word;
   }
+  const std::vector<std::string> firsts = {"Velmora", "Opening"};
+  const auto want = lines_holding(dir_ / "out/direction.pdf", firsts);
+  // The fixture shows what is compared: the first Hebrew word stands at the right of its paragraph.
+  ASSERT_EQ(want.size(), 2u);
+  ASSERT_EQ(want[0].back(), "\u05DD\u05D5\u05DC\u05E9");
+  EXPECT_EQ(lines_holding(dir_ / "ours.pdf", firsts), want);
+  EXPECT_NEAR(ours.at("Velmora").first - ours.at("2024").first, theirs.at("Velmora").first - theirs.at("2024").first, 25.0);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ describe("what the converters keep", () => {
     ],
     ["a table drawn without borders", [{ type: "table", rows: [{ cells: [cell([p(text("a"))])], isHeader: false }], borders: "none" }]],
     [
-      "paragraphs' and headings' own tab stops, borders and fill, and a table's grid, place, lines and cells' own",
+      "paragraphs' and headings' own tab stops, borders, fill, direction and dropped capitals, and a table's grid, place, lines and cells' own",
       [
         {
           type: "paragraph",
@@ -111,9 +111,16 @@ describe("what the converters keep", () => {
             tabStops: [{ positionPt: 113.4, align: "decimal", leader: "." }],
             borders: { top: "1.5pt solid #ff0000", bottom: "none", left: null, right: null },
             background: "#DDEEFF",
+            dropCap: { lines: 3, length: 1, distancePt: 5.65 },
           },
         },
-        { type: "heading", level: 1, align: "left", runs: [text("h")], look: { tabStops: [{ positionPt: 20, align: "right", leader: null }], borders: null, background: null } },
+        {
+          type: "heading",
+          level: 1,
+          align: "right",
+          runs: [text("h")],
+          look: { tabStops: [{ positionPt: 20, align: "right", leader: null }], borders: null, background: null, rightToLeft: true },
+        },
         {
           type: "table",
           rows: [

@@ -1,6 +1,7 @@
 // content.xml of a text document in one forward pass. Open lists and tables are kept on a
 // stack, so nested lists and tables land in the items and cells that hold them.
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -128,6 +129,8 @@ std::optional<velmora_model::writer::TabStop> tab_stop(const Tag& tag) {
 
 struct Container {
   bool table = false;
+  // A table's columns' relative widths (style:rel-column-width; 0: none).
+  std::vector<double> rel_widths;
   // A list's own style, when it names one, and how many lists hold it.
   std::optional<std::string> style;
   std::size_t list_depth = 0;
@@ -311,6 +314,11 @@ class ContentPass {
       const auto w = get_attr(tag, "column-width");
       const auto pt = w ? parse_odf_length_pt(*w) : std::nullopt;
       if (current_style_ && pt && *pt > 0) column_widths_[*current_style_] = *pt;
+      // "1000*": a share of the table's width.
+      if (auto rel = get_attr(tag, "rel-column-width"); current_style_ && rel && rel->ends_with('*')) {
+        const auto n = detail::parse_double(std::string_view(*rel).substr(0, rel->size() - 1));
+        if (n && std::isfinite(*n) && *n > 0) rel_widths_[*current_style_] = *n;
+      }
     } else if (name == "table-row-properties") {
       // A row's height is exact, or a least height its text may pass.
       const auto exact = get_attr(tag, "row-height");
@@ -364,8 +372,9 @@ class ContentPass {
           if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
           // Its own border lines, fill and direction.
           if (auto sides = border_sides(tag); sides != velmora_model::writer::BorderSides{}) style_look(*current_style_).borders = std::move(sides);
-          if (auto mode = get_attr(tag, "writing-mode"); mode && (*mode == "rl-tb" || *mode == "rl")) {
-            style_look(*current_style_).right_to_left = true;
+          if (auto rtl = odf_right_to_left(get_attr(tag, "writing-mode"))) {
+            own_direction_[*current_style_] = *rtl;
+            if (*rtl) style_look(*current_style_).right_to_left = true;
           }
           if (auto fill = get_attr(tag, "background-color"); fill && fill->starts_with('#')) style_look(*current_style_).background = *fill;
         }
@@ -438,6 +447,8 @@ class ContentPass {
         // A column without a width of its own leaves the table's grid to the page.
         for (std::uint32_t i = 0; i < std::max<std::uint32_t>(repeated, 1); ++i) {
           t->look.column_widths_pt.push_back(width == column_widths_.end() ? 0.0 : width->second);
+          const auto rel = style ? rel_widths_.find(*style) : rel_widths_.end();
+          t->rel_widths.push_back(rel == rel_widths_.end() ? 0.0 : rel->second);
         }
       }
     } else if (name == "table-header-rows") {
@@ -763,6 +774,11 @@ class ContentPass {
     if (style && !para_look_.empty()) {
       if (auto it = para_look_.find(*style); it != para_look_.end()) look_ = it->second;
     }
+    // A direction the named style gives is kept as the paragraph's own.
+    if (style && !own_direction_.contains(*style) && resolved(*style).right_to_left) {
+      if (!look_) look_.emplace();
+      look_->right_to_left = true;
+    }
     para_indented_ = false;
     if (style) {
       const ResolvedStyle& r = resolved(*style);
@@ -825,6 +841,8 @@ class ContentPass {
     std::optional<TextAlign> align;
     // Whether the style sets the paragraph in from the left.
     bool indented = false;
+    // Whether its named styles run its lines from right to left.
+    bool right_to_left = false;
     bool heading = false;
     bool unresolved = false;
   };
@@ -888,6 +906,12 @@ class ContentPass {
       margin = s->margin_left_pt;
     }
     r.indented = margin && *margin > 0;
+    for (const OdtParagraphStyle* s : chain) {
+      if (s->right_to_left) {
+        r.right_to_left = *s->right_to_left;
+        break;
+      }
+    }
     if (automatic) {
       if (auto it = text_styles_.find(style); it != text_styles_.end()) {
         it->second.apply(r.marks);
@@ -1189,8 +1213,14 @@ class ContentPass {
   static WriterBlock table_block(Container& c) {
     WriterBlock::Table t{std::move(c.rows)};
     if (!c.bordered) t.borders = std::string("none");
-    // Columns without a width of their own give no grid.
+    // Columns without a width of their own give no grid, unless they all give their share of the
+    // table's width.
     auto& widths = c.look.column_widths_pt;
+    const double rel_sum = std::accumulate(c.rel_widths.begin(), c.rel_widths.end(), 0.0);
+    if (std::find(widths.begin(), widths.end(), 0.0) != widths.end() && c.look.width_pt && c.rel_widths.size() == widths.size() &&
+        std::find(c.rel_widths.begin(), c.rel_widths.end(), 0.0) == c.rel_widths.end() && rel_sum > 0) {
+      for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = c.rel_widths[i] / rel_sum * *c.look.width_pt;
+    }
     if (std::find(widths.begin(), widths.end(), 0.0) != widths.end()) widths.clear();
     // The room most of its cells leave is the table's; a cell leaving another keeps its own.
     std::vector<std::pair<velmora_model::writer::CellPadding, std::size_t>> rooms;
@@ -1448,9 +1478,12 @@ class ContentPass {
   // The open paragraph's own look, and that of each automatic paragraph style.
   BoxedOptional<velmora_model::writer::ParagraphLook> look_;
   std::unordered_map<std::string, BoxedOptional<velmora_model::writer::ParagraphLook>> para_look_;
+  // Automatic paragraph style -> the direction it sets itself (style:writing-mode), right to left or not.
+  std::unordered_map<std::string, bool> own_direction_;
   // Table styles' width and place, column styles' widths, cell styles' lines and vertical places.
   std::unordered_map<std::string, velmora_model::writer::TableLook> table_looks_;
   std::unordered_map<std::string, double> column_widths_;
+  std::unordered_map<std::string, double> rel_widths_;
   std::unordered_map<std::string, velmora_model::writer::RowHeight> row_heights_;
   std::unordered_map<std::string, velmora_model::writer::BorderSides> cell_borders_;
   std::unordered_map<std::string, BoxedOptional<velmora_model::writer::BorderSides>> shared_borders_;

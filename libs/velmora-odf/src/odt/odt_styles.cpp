@@ -231,6 +231,7 @@ OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml) {
           if (auto a = get_attr(tag, "text-align")) out[style].align = parse_odf_align(*a);
           if (auto m = get_attr(tag, "margin-left")) out[style].margin_left_pt = parse_odf_length_pt(*m);
           if (auto c = get_attr(tag, "contextual-spacing")) out[style].contextual = *c == "true";
+          if (auto d = odf_right_to_left(get_attr(tag, "writing-mode"))) out[style].right_to_left = d;
         }
       });
   return out;
@@ -272,6 +273,13 @@ TextAlign parse_odf_align(std::string_view value) {
   if (value == "end" || value == "right") return TextAlign::right;
   if (value == "justify") return TextAlign::justify;
   return TextAlign::left;
+}
+
+std::optional<bool> odf_right_to_left(const std::optional<std::string>& writing_mode) {
+  if (!writing_mode) return std::nullopt;
+  if (writing_mode->starts_with("rl")) return true;
+  if (writing_mode->starts_with("lr")) return false;
+  return std::nullopt;
 }
 
 namespace {

@@ -66,6 +66,8 @@ struct ParaState {
   // into its lines (length unset) where they do.
   bool drop_cap = false;
   std::optional<velmora_model::writer::DropCap> drop_look;
+  // Whether the paragraph sets its direction itself (w:bidi), over its style's.
+  std::optional<bool> own_bidi;
   // A named style of the file's own that no other block stands for.
   velmora_model::common::BoxedOptional<std::string> style_name;
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphSpacing> spacing;
@@ -107,8 +109,9 @@ struct CellState {
   std::optional<std::string> vertical_align;
   // Its own margins (top, bottom, left, right) in twentieths of a point.
   std::array<std::optional<double>, 4> margins;
-  // Its own width in points, where the file gives one in twentieths.
+  // Its own width in points, where the file gives one in twentieths, or as a share of the table's.
   std::optional<double> width_pt;
+  std::optional<double> width_share;
 };
 
 struct TableState {
@@ -132,6 +135,10 @@ struct TableState {
   // Per grid column, the width the first cell of that column alone gives (0: none yet): the
   // columns' widths where the grid gives none.
   std::vector<double> cell_widths;
+  // The same for cells whose widths are shares of the table's, and the table's own share of the
+  // text's width where it gives one.
+  std::vector<double> cell_shares;
+  std::optional<double> width_share;
 };
 
 // The sides a table's borders name, in the order TableState keeps their lines.
@@ -210,6 +217,7 @@ class BodyPass {
       const std::size_t next = break_next_sections_[ended++];
       if (next < section_starts_.size()) brk->start = section_starts_[next];
     }
+    settle_shares(blocks_, std::max((page_.landscape ? page_.height_pt : page_.width_pt) - page_.margins.left_pt - page_.margins.right_pt, 72.0), true);
     out_.blocks = std::move(blocks_);
     out_.page = page_;
     return std::move(out_);
@@ -477,6 +485,9 @@ class BodyPass {
         // Word counts a right-to-left paragraph's alignment from its start, the right; the model
         // keeps the side it stands at.
         ParaState& p = paras_.back();
+        // A direction its style gives is kept as the paragraph's own: the odt save and the PDF
+        // export do not read the docx style sheet.
+        if (!p.own_bidi && p.style_id && numbering_.style_right_to_left(*p.style_id)) own_look(p).right_to_left = true;
         if (p.look && p.look->right_to_left) p.align = velmora_model::writer::mirrored(p.align);
       }
     } else if (is_change(name)) {
@@ -564,6 +575,10 @@ class BodyPass {
         if (t.cell_widths.size() <= column) t.cell_widths.resize(column + 1, 0.0);
         if (t.cell_widths[column] == 0.0) t.cell_widths[column] = *c.width_pt;
       }
+      if (c.width_share && cell.colspan == 1) {
+        if (t.cell_shares.size() <= column) t.cell_shares.resize(column + 1, 0.0);
+        if (t.cell_shares[column] == 0.0) t.cell_shares[column] = *c.width_share;
+      }
       if (c.continues && merge_into_above(t, column, cell)) {
         t.cell.reset();
         return;
@@ -600,6 +615,13 @@ class BodyPass {
       for (std::size_t c = 0; c < widths.size() && c < t.cell_widths.size(); ++c) {
         if (widths[c] <= 0) widths[c] = t.cell_widths[c];
       }
+    }
+    // Where the cells give shares instead, the columns take them of the table's width, known once
+    // the section's page is: until then each stands as its share of the text's width, negated.
+    if (std::all_of(widths.begin(), widths.end(), [](double w) { return w <= 0; }) && !t.cell_shares.empty()) {
+      const double whole = t.width_share.value_or(1.0);
+      widths.resize(std::max(widths.size(), t.cell_shares.size()), 0.0);
+      for (std::size_t c = 0; c < t.cell_shares.size(); ++c) widths[c] = -t.cell_shares[c] * whole;
     }
     // Rows whose text alone sets their height need no list.
     if (std::all_of(look.row_heights.begin(), look.row_heights.end(), [](const auto& h) { return h.height_pt <= 0; })) {
@@ -662,6 +684,7 @@ class BodyPass {
       const auto w = get_attr(tag, "w");
       const auto twips = w ? parse_decimal(*w) : std::nullopt;
       if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && *twips > 0) tables_.back().look.width_pt = *twips / 20.0;
+      if (get_attr(tag, "type") == std::optional<std::string>("pct")) tables_.back().width_share = share(w);
     } else if (name == "jc") {
       const std::string v = get_attr(tag, "val").value_or(std::string());
       tables_.back().look.align = v == "center" ? TextAlign::center : (v == "right" || v == "end") ? TextAlign::right : TextAlign::left;
@@ -831,6 +854,7 @@ class BodyPass {
         const auto w = get_attr(tag, "w");
         const auto twips = w ? parse_decimal(*w) : std::nullopt;
         if (get_attr(tag, "type").value_or("dxa") == "dxa" && twips && std::isfinite(*twips) && *twips > 0) cell.width_pt = *twips / 20.0;
+        if (get_attr(tag, "type") == std::optional<std::string>("pct")) cell.width_share = share(w);
       } else if (name == "vAlign") {
         const std::string v = get_attr(tag, "val").value_or("top");
         cell.vertical_align = v == "center" ? "middle" : v == "bottom" ? "bottom" : "top";
@@ -847,8 +871,10 @@ class BodyPass {
           if (auto hex = normalize_hex_bare(*fill)) own_look(p).background = "#" + *hex;
         }
         return;
-      }      if (name == "bidi") {
-        if (on_off(tag)) own_look(p).right_to_left = true;
+      }
+      if (name == "bidi") {
+        p.own_bidi = on_off(tag);
+        if (*p.own_bidi) own_look(p).right_to_left = true;
         return;
       }
     }
@@ -992,6 +1018,41 @@ class BodyPass {
         out_.note_refs.size(), p.run_marks, endnote ? velmora_model::writer::kEndnote : velmora_model::writer::kFootnote);
     quote_text(std::get<InlineNode::Text>(marker.value).text);
     p.runs.push_back(std::move(marker));
+  }
+
+  // A width given as a share: fiftieths of a percent, or a percentage ("50%").
+  static std::optional<double> share(const std::optional<std::string>& w) {
+    if (!w) return std::nullopt;
+    std::string_view v = *w;
+    const bool percent = v.ends_with('%');
+    if (percent) v.remove_suffix(1);
+    const auto n = parse_decimal(v);
+    if (!n || !std::isfinite(*n) || *n <= 0) return std::nullopt;
+    const double fraction = percent ? *n / 100.0 : *n / 5000.0;
+    return fraction > 0 && fraction <= 1.0 ? std::optional<double>(fraction) : std::nullopt;
+  }
+
+  // Columns standing as shares of the text's width (negated) take them of the page's; a table in
+  // a cell, whose width that is not, keeps none.
+  static void settle_shares(std::vector<WriterBlock>& blocks, double text_width, bool top) {
+    for (WriterBlock& block : blocks) {
+      if (auto* table = std::get_if<WriterBlock::Table>(&block.value)) {
+        if (table->look) {
+          for (double& w : table->look->column_widths_pt) {
+            if (w < 0) w = top ? -w * text_width : 0.0;
+          }
+        }
+        for (auto& row : table->rows) {
+          for (auto& cell : row.cells) settle_shares(cell.blocks, text_width, false);
+        }
+      } else if (auto* quote = std::get_if<WriterBlock::Blockquote>(&block.value)) {
+        settle_shares(quote->blocks, text_width, top);
+      } else if (auto* bullets = std::get_if<WriterBlock::BulletList>(&block.value)) {
+        for (auto& item : bullets->items) settle_shares(item, text_width, top);
+      } else if (auto* numbered = std::get_if<WriterBlock::OrderedList>(&block.value)) {
+        for (auto& item : numbered->items) settle_shares(item, text_width, top);
+      }
+    }
   }
 
   static std::optional<double> extent(const xml::Tag& tag, std::string_view attr) {

@@ -335,9 +335,11 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     place_indent = o.list.text_twips.value_or(list_text_indent(o.list.level));
   }
   out += indent_element(o.spacing && *o.spacing ? (*o.spacing).get() : nullptr, place_indent);
-  // Word counts a right-to-left paragraph's alignment from its start, the right.
-  const TextAlign align = o.look && *o.look && (**o.look).right_to_left ? velmora_model::writer::mirrored(o.align) : o.align;
-  if (align != TextAlign::left) {
+  // Word counts a right-to-left paragraph's alignment from its start, the right; such a paragraph
+  // says its own, as the alignment of its style, saved as the side, would count from there too.
+  const bool right_to_left = o.look && *o.look && (**o.look).right_to_left;
+  const TextAlign align = right_to_left ? velmora_model::writer::mirrored(o.align) : o.align;
+  if (align != TextAlign::left || right_to_left) {
     out += "<w:jc w:val=\""sv;
     out += jc_value(align);
     out += "\"/>"sv;

@@ -202,6 +202,16 @@ bool DocxNumbering::style_contextual(std::string_view style_id) const {
   return false;
 }
 
+bool DocxNumbering::style_right_to_left(std::string_view style_id) const {
+  for (int steps = 0; steps < 32; ++steps) {
+    if (auto it = bidi_by_style.find(style_id); it != bidi_by_style.end()) return it->second;
+    const auto base = paragraph_based_on.find(style_id);
+    if (base == paragraph_based_on.end()) return false;
+    style_id = base->second;
+  }
+  return false;
+}
+
 namespace {
 
 DocxListKind kind_of_format(std::string_view fmt) {
@@ -511,6 +521,10 @@ DocxNumbering parse_docx_numbering(std::string_view numbering_xml, std::string_v
     if (opens && name == "contextualSpacing" && style && in_ppr) {
       const auto v = get_attr(e.tag, "val");
       out.contextual_by_style.insert_or_assign(*style, !v || !(*v == "0" || *v == "false" || *v == "off"));
+    }
+    if (opens && name == "bidi" && style && in_ppr) {
+      const auto v = get_attr(e.tag, "val");
+      out.bidi_by_style.insert_or_assign(*style, !v || !(*v == "0" || *v == "false" || *v == "off"));
     }
     if (opens && name == "basedOn" && style) {
       if (auto v = get_attr(e.tag, "val")) out.paragraph_based_on.insert_or_assign(*style, *v);

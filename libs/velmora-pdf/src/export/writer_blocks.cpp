@@ -73,6 +73,7 @@ struct CellLine {
   std::string label;
   RunLine line;
   writer::TextAlign align = writer::TextAlign::left;
+  bool right_to_left = false;
 };
 
 // A cell's lines and the pictures among their words.
@@ -110,7 +111,7 @@ struct CellFace {
 void cell_lines(const std::vector<writer::WriterBlock>& blocks, const CellFace& face, double width, double indent,
                 std::size_t depth, CellText& out) {
   static const HeadingFace bold{};
-  auto words = [&](const std::vector<writer::InlineNode>& runs, bool strong, writer::TextAlign align) {
+  auto words = [&](const std::vector<writer::InlineNode>& runs, bool strong, writer::TextAlign align, bool right_to_left = false) {
     if (align == writer::TextAlign::left && face.align) align = *face.align;
     LaidRuns laid = lay_runs(runs, strong || face.header ? &bold : nullptr, kCellColor, kCellFont,
                              std::max(width - indent, 24.0), face.page_room, face.page_number, true);
@@ -122,7 +123,7 @@ void cell_lines(const std::vector<writer::WriterBlock>& blocks, const CellFace& 
       for (auto& t : line.tokens) {
         if (t.picture) t.picture += shift;
       }
-      out.lines.push_back({indent, {}, std::move(line), align});
+      out.lines.push_back({indent, {}, std::move(line), align, right_to_left});
     }
   };
   auto plain = [&](std::string text, bool code) {
@@ -148,9 +149,9 @@ void cell_lines(const std::vector<writer::WriterBlock>& blocks, const CellFace& 
         [&](const auto& b) {
           using T = std::decay_t<decltype(b)>;
           if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
-            words(b.runs, false, b.align);
+            words(b.runs, false, b.align, b.look && b.look->right_to_left);
           } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
-            words(b.runs, true, b.align);
+            words(b.runs, true, b.align, b.look && b.look->right_to_left);
           } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
             for (const auto& i : b.items) item(i, "\u2022");
           } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
@@ -319,7 +320,8 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
           page.draw_text("F2", line.label, kCellFont, cx + pad.left_pt + line.indent - kCellItemIndent, top + line.line.ascent);
         }
         const double room = width - pad.left_pt - pad.right_pt - line.indent;
-        draw_run_line(line.line, text.pictures, line.align, cx + pad.left_pt + line.indent, room, top, page, layout.builder);
+        draw_run_line(line.line, text.pictures, line.align, cx + pad.left_pt + line.indent, room, top, page, layout.builder,
+                      line.right_to_left);
         top += cell_line_height(line.line);
       }
     }
@@ -373,7 +375,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
-          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout);
+          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left);
           layout.y += 5;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
           // The file's own heading style where its sheet is kept; ours where it is silent.
@@ -392,7 +394,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           if (!title.empty()) {
             layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
           }
-          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout);
+          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left);
           layout.y += 4;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
           const double size = label_size(b.look.get(), 11);

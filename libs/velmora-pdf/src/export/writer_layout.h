@@ -142,14 +142,15 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
                   std::string_view base_color, double base_size, double width, double page_room, int page_number,
                   bool cut_words);
 
-// Draws one laid-out line with its top at `top`.
+// Draws one laid-out line with its top at `top`, its right-to-left words read from the right (and
+// the whole line where its paragraph runs from right to left).
 void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
-                   double top, PdfPage& page, PdfBuilder& builder);
+                   double top, PdfPage& page, PdfBuilder& builder, bool right_to_left = false);
 
 // Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set).
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout);
+                      double x, double width, WriterLayout& layout, bool right_to_left = false);
 
 // The text of a heading for the outline: runs joined, a line break as a space, page numbers
 // left out, trimmed.

@@ -257,61 +257,213 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
   return laid;
 }
 
+namespace {
+
+// Which way a piece of a line reads: right to left (Hebrew, Arabic and their kin), left to right
+// (other letters), a number, or neither (spaces, punctuation, pictures).
+enum class Flow : std::uint8_t { rtl, ltr, number, neutral };
+
+bool right_to_left_letter(std::uint32_t cp) {
+  return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF) ||
+         (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF);
+}
+bool left_to_right_letter(std::uint32_t cp) {
+  if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z';
+  return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !right_to_left_letter(cp) && !(cp >= 0x2000 && cp <= 0x2BFF) &&
+         !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xFE30 && cp <= 0xFE4F) && !(cp >= 0xFF00 && cp <= 0xFF20);
+}
+
+// The way a word reads: its first letter's, else a number's where it holds a digit.
+Flow flow_of(std::string_view text) {
+  bool digit = false;
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = 0;
+    i += std::max<std::size_t>(velmora_json::utf8::decode(text, i, cp), 1);
+    if (right_to_left_letter(cp)) return Flow::rtl;
+    if (left_to_right_letter(cp)) return Flow::ltr;
+    digit = digit || (cp >= '0' && cp <= '9');
+  }
+  return digit ? Flow::number : Flow::neutral;
+}
+
+// The characters of a right-to-left word in the order they stand from the left.
+std::string reversed_characters(std::string_view text) {
+  std::string out(text.size(), '\0');
+  std::size_t end = text.size();
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t len = std::min(std::max<std::size_t>(velmora_json::utf8::decode(text, i, cp), 1), text.size() - i);
+    end -= len;
+    out.replace(end, len, text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
+// One piece of a line as it is drawn: a word (the text of its token without the spaces that end
+// it) or those spaces.
+struct LinePiece {
+  std::size_t token = 0;
+  bool spaces = false;
+  Flow flow = Flow::neutral;
+  int level = 0;
+  double advance = 0;
+  std::string text;
+};
+
+// The pieces of a line from left to right, as the Unicode bidirectional algorithm orders them in
+// its common cases: numbers follow the letters before them, spaces and punctuation the words on
+// both sides where they agree, else the paragraph; runs that read against the paragraph turn
+// round, their right-to-left words with their letters reversed. Empty when the whole line reads
+// left to right as it stands.
+std::vector<LinePiece> visual_pieces(const RunLine& line, bool right_to_left) {
+  std::vector<LinePiece> pieces;
+  bool any_rtl = right_to_left;
+  for (std::size_t i = 0; i < line.tokens.size(); ++i) {
+    const StyledToken& t = line.tokens[i];
+    if (t.picture || t.line_break) {
+      pieces.push_back({i, false, Flow::neutral, 0, t.advance, {}});
+      continue;
+    }
+    const std::size_t end = t.text.find_last_not_of(' ') + 1;  // npos + 1 == 0
+    const std::string_view spaces = std::string_view(t.text).substr(end);
+    const double space_advance =
+        spaces.empty() ? 0.0 : canvas::text_advance_width(spaces, t.font, t.size) + t.spacing * static_cast<double>(spaces.size());
+    if (end > 0) {
+      const std::string_view word = std::string_view(t.text).substr(0, end);
+      const Flow flow = flow_of(word);
+      any_rtl = any_rtl || flow == Flow::rtl;
+      pieces.push_back({i, false, flow, 0, std::max(t.advance - space_advance, 0.0), std::string(word)});
+    }
+    if (!spaces.empty()) pieces.push_back({i, true, Flow::neutral, 0, space_advance, std::string(spaces)});
+  }
+  if (!any_rtl) return {};
+  const Flow base = right_to_left ? Flow::rtl : Flow::ltr;
+  // A number after left-to-right letters (or at the start of a left-to-right line) reads as they do.
+  Flow strong = base;
+  for (auto& p : pieces) {
+    if (p.flow == Flow::number && strong == Flow::ltr) p.flow = Flow::ltr;
+    if (p.flow == Flow::rtl || p.flow == Flow::ltr) strong = p.flow;
+  }
+  // Spaces and punctuation between words that read the same way read as they do (a number counting
+  // as right to left there), else as the paragraph.
+  auto side = [&](Flow f) { return f == Flow::number ? Flow::rtl : f; };
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (pieces[i].flow != Flow::neutral) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < pieces.size() && pieces[j].flow == Flow::neutral) ++j;
+    const Flow before = i == 0 ? base : side(pieces[i - 1].flow);
+    const Flow after = j == pieces.size() ? base : side(pieces[j].flow);
+    const Flow flow = before == after ? before : base;
+    for (std::size_t k = i; k < j; ++k) pieces[k].flow = flow == Flow::rtl ? Flow::rtl : Flow::ltr;
+    // Spaces that end the line stand at the paragraph's own end.
+    if (j == pieces.size()) {
+      for (std::size_t k = i; k < j; ++k) pieces[k].flow = pieces[k].spaces ? base : pieces[k].flow;
+    }
+    i = j;
+  }
+  for (auto& p : pieces) {
+    const bool odd_base = base == Flow::rtl;
+    p.level = p.flow == Flow::rtl ? 1 : p.flow == Flow::number ? 2 : odd_base ? 2 : 0;
+    if (p.flow == Flow::rtl && !p.spaces) p.text = reversed_characters(p.text);
+  }
+  // From the highest level down to the lowest odd one, every run at that level or above turns round.
+  for (int level = 2; level >= 1; --level) {
+    for (std::size_t i = 0; i < pieces.size();) {
+      if (pieces[i].level < level) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < pieces.size() && pieces[j].level >= level) ++j;
+      std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(j));
+      i = j;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
 void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
-                   double top, PdfPage& page, PdfBuilder& builder) {
+                   double top, PdfPage& page, PdfBuilder& builder, bool right_to_left) {
   const double m = line.size;
   double cx = x;
+  const double inked = inked_width(line);
   if (align == writer::TextAlign::center || align == writer::TextAlign::right) {
-    const double free = std::max(width - inked_width(line), 0.0);
+    const double free = std::max(width - inked, 0.0);
     cx += align == writer::TextAlign::center ? free / 2 : free;
   }
   const double baseline = top + line.ascent;
   const double text_top = baseline - m;
-  for (const auto& t : line.tokens) {
+  // Draws one token (a word with its text as drawn) at cx and moves past it.
+  auto draw = [&](const StyledToken& t, std::string_view text, double advance) {
     if (t.picture) {
       auto& image = laid.pictures[t.picture - 1];
       if (image) {
         const std::string name = builder.register_image(std::move(*image));
         image.reset();
-        page.draw_image(name, cx, baseline - t.picture_height, t.advance, t.picture_height);
+        page.draw_image(name, cx, baseline - t.picture_height, advance, t.picture_height);
       } else {
         page.set_stroke_rgb(0.75, 0.82, 0.88);
-        page.stroke_rect(cx, baseline - t.picture_height, t.advance, t.picture_height, 0.8);
+        page.stroke_rect(cx, baseline - t.picture_height, advance, t.picture_height, 0.8);
       }
-      cx += t.advance;
-      continue;
+      cx += advance;
+      return;
     }
     if (t.highlight) {
       const auto& c = *t.highlight;
       page.set_fill_rgb(c.r, c.g, c.b);
-      page.fill_rect(cx, text_top + 1, std::max(t.advance, 2.0), m + 3);
+      page.fill_rect(cx, text_top + 1, std::max(advance, 2.0), m + 3);
     }
     const auto& c = t.color;
     page.set_fill_rgb(c.r, c.g, c.b);
-    page.draw_text(t.font, t.text, t.size, cx, baseline + t.rise, t.spacing);
-    if (t.link) page.add_link(*t.link, cx, text_top + 1, std::max(t.advance, 4.0), m + 3);
+    page.draw_text(t.font, text, t.size, cx, baseline + t.rise, t.spacing);
+    if (t.link) page.add_link(*t.link, cx, text_top + 1, std::max(advance, 4.0), m + 3);
     if (t.underline) {
       page.set_stroke_rgb(c.r, c.g, c.b);
       const double uy = baseline + t.rise + 1.8;
-      page.stroke_line(cx, uy, cx + t.advance, uy, 0.65);
+      page.stroke_line(cx, uy, cx + advance, uy, 0.65);
     }
     if (t.strike) {
       page.set_stroke_rgb(c.r, c.g, c.b);
       const double sy = baseline + t.rise - 0.3 * t.size;
-      page.stroke_line(cx, sy, cx + t.advance, sy, 0.75);
+      page.stroke_line(cx, sy, cx + advance, sy, 0.75);
     }
-    cx += t.advance;
+    cx += advance;
+  };
+  const std::vector<LinePiece> pieces = visual_pieces(line, right_to_left);
+  if (pieces.empty()) {
+    for (const auto& t : line.tokens) draw(t, t.text, t.advance);
+    return;
+  }
+  // The spaces that end a right-to-left line stand before its first word, out of the measure.
+  if (right_to_left) {
+    double drawn = 0;
+    for (const auto& t : line.tokens) drawn += t.advance;
+    cx -= drawn - inked;
+  }
+  for (const LinePiece& piece : pieces) {
+    const StyledToken& t = line.tokens[piece.token];
+    if (piece.spaces || t.line_break) {
+      cx += piece.advance;
+    } else {
+      draw(t, piece.text, piece.advance);
+    }
   }
 }
 
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout) {
+                      double x, double width, WriterLayout& layout, bool right_to_left) {
   LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.page_room(), layout.page_number, false);
   for (const auto& line : laid.lines) {
     const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
     layout.ensure(line_height);
-    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder);
+    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder, right_to_left);
     layout.y += line_height;
     if (line.column_break) layout.next_column();
   }

@@ -111,6 +111,8 @@ struct OdtParagraphStyle {
   std::optional<double> margin_left_pt = std::nullopt;
   // Whether its paragraphs stand without space between them (style:contextual-spacing), where set.
   std::optional<bool> contextual = std::nullopt;
+  // Whether its lines run from right to left (style:writing-mode), where it says.
+  std::optional<bool> right_to_left = std::nullopt;
 };
 using OdtParagraphStyles = std::unordered_map<std::string, OdtParagraphStyle>;
 OdtParagraphStyles parse_odt_paragraph_styles(std::string_view xml);
@@ -135,6 +137,8 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
 
 TextMarks parse_odf_text_props(const Tag& tag);
 TextAlign parse_odf_align(std::string_view value);
+// Whether a style:writing-mode runs lines from right to left; nothing for one that leaves it to the page.
+std::optional<bool> odf_right_to_left(const std::optional<std::string>& writing_mode);
 // The alignment each paragraph style of a styles part gives, automatic or named, through the
 // styles it stands on (left where none of them sets one), by style name.
 std::unordered_map<std::string, TextAlign> odf_paragraph_aligns(std::string_view styles_xml);

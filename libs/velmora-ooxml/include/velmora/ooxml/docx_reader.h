@@ -63,6 +63,8 @@ struct DocxNumbering {
   std::map<std::string, std::string, std::less<>> paragraph_based_on;
   // paragraph styleId -> whether it leaves out the space between its paragraphs (contextualSpacing).
   std::map<std::string, bool, std::less<>> contextual_by_style;
+  // paragraph styleId -> whether its lines run from right to left (bidi), where it says.
+  std::map<std::string, bool, std::less<>> bidi_by_style;
   // The styleId of the paragraph style the file marks as its default (the body text's).
   std::optional<std::string> default_paragraph_style;
   // Table styleId -> whether the style's own table borders show a line (absent: it sets none),
@@ -108,6 +110,8 @@ struct DocxNumbering {
   std::optional<std::string> style_num_id(std::string_view style_id) const;
   // The left indent a paragraph style gives, its own or the nearest one up its basedOn chain.
   std::optional<int> style_indent(std::string_view style_id) const;
+  // Whether a paragraph style's lines run from right to left, its own say or the nearest up its chain.
+  bool style_right_to_left(std::string_view style_id) const;
   // Whether paragraphs of that style stand without space between them, its own say or the
   // nearest one up its basedOn chain.
   bool style_contextual(std::string_view style_id) const;
