@@ -329,8 +329,14 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         const std::string media = part_name(archive, resolve_rel_path(base, rel->second.target));
         const auto bytes = archive.get_bytes(media);
         if (!bytes) continue;
-        // The bytes travel in the picture; the part is written again from them.
-        consumed.insert(media);
+        // The bytes travel in the picture; the part is written again from them, and kept as it
+        // stands too where another part (a chart's fill) names it.
+        const std::string file = media.substr(media.rfind('/') + 1);
+        const bool named_elsewhere = std::any_of(archive.entries().begin(), archive.entries().end(), [&](const auto& e) {
+          return e.first.ends_with(".rels") && !e.first.starts_with("xl/drawings/_rels/") &&
+                 e.second.find(file) != std::string::npos;
+        });
+        if (!named_elsewhere) consumed.insert(media);
         picture.data_url = "data:" + velmora_model::calc::picture_media_type(media) + ";base64," +
                            velmora_json::base64_encode(*bytes);
         sheet.pictures.push_back(std::move(picture));
