@@ -413,7 +413,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
   using velmora_model::calc::SheetPicture;
   static constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   DrawingContent out;
-  std::string root_ns;                // the root's namespace declarations, as written
+  std::vector<std::pair<std::string_view, std::string_view>> root_ns;  // the root's namespace declarations
+  std::vector<std::string_view> anchor_attrs;  // the names the anchor's own tag gives
   std::vector<std::string> rel_prefixes;  // prefixes bound to the relationships namespace
   bool root_seen = false;
   std::size_t fallback = 0;  // inside a fallback of alternate content, which repeats its choice
@@ -443,11 +444,7 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       for (const auto& a : e.tag.attributes()) {
         if (a.name.starts_with("xmlns:") && a.raw_value == kRelNs) rel_prefixes.emplace_back(a.name.substr(6));
         if (!root_seen && a.name.starts_with("xmlns")) {
-          root_ns += ' ';
-          root_ns += a.name;
-          root_ns += "=\"";
-          root_ns += a.raw_value;
-          root_ns += '"';
+          root_ns.emplace_back(a.name, a.raw_value);
         }
       }
       if (!root_seen) {
@@ -468,6 +465,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       depth = 1;
       anchor_at = static_cast<std::size_t>(e.tag.name.data() - xml.data()) - 1;
       anchor_name = e.tag.name;
+      anchor_attrs.clear();
+      for (const auto& a : e.tag.attributes()) anchor_attrs.push_back(a.name);
       from = to = Marker{};
       marker = nullptr;
       ext_x = ext_y = pic_x = pic_y = std::nullopt;
@@ -516,7 +515,11 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
         pic.height_px = std::max(h, 0.0);
         out.pictures.push_back({std::move(pic), std::move(embed)});
       } else if (!object.empty() && object != "pic" && !chart && !names_rel) {
-        std::string text = "<" + std::string(anchor_name) + root_ns;
+        std::string text = "<" + std::string(anchor_name);
+        for (const auto& [ns, uri] : root_ns) {
+          if (std::find(anchor_attrs.begin(), anchor_attrs.end(), ns) != anchor_attrs.end()) continue;
+          text += " " + std::string(ns) + "=\"" + std::string(uri) + "\"";
+        }
         const std::size_t rest = anchor_at + 1 + anchor_name.size();
         text += xml.substr(rest, reader.position() - rest);
         out.kept_anchors.push_back(std::move(text));

@@ -847,6 +847,10 @@ TEST(XlsxDrawings, PicturesAndShapesOfADrawing) {
        "<xdr:oneCellAnchor>" + from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>", "",
        {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
         from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>"}},
+      {"a namespace the anchor declares itself is declared once",
+       "<xdr:oneCellAnchor xmlns:a=\"m\">" + from + shape + "</xdr:oneCellAnchor>", "",
+       {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:a=\"m\">" +
+        from + shape + "</xdr:oneCellAnchor>"}},
       {"a shape naming a relationship is not",
        "<xdr:oneCellAnchor>" + from + "<xdr:sp><a:blip r:embed=\"rId1\"/></xdr:sp></xdr:oneCellAnchor>", "", {}},
       {"a chart is left to the charts",
