@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 43 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],0])",
-       "trailing characters", "invalid length 44, expected 43 elements in sequence",
-       "invalid length 44, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 44 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],[],0])",
+       "trailing characters", "invalid length 45, expected 44 elements in sequence",
+       "invalid length 45, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);

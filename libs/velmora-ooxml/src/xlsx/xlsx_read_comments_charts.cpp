@@ -429,7 +429,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
   double pos_x = 0, pos_y = 0;
   std::optional<std::string> edit_as;
   std::string_view object;  // the anchor's one drawn object: "pic", "sp", "graphicFrame", ...
-  bool chart = false, names_rel = false;
+  bool chart = false;
+  std::vector<std::string> named;  // the relationship ids the anchor names
   SheetPicture pic;
   std::string embed;
   XmlReader reader(xml);
@@ -473,7 +474,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       pos_x = pos_y = 0;
       edit_as = name == "twoCellAnchor" ? get_attr(e.tag, "editAs") : std::nullopt;
       object = {};
-      chart = names_rel = false;
+      chart = false;
+      named.clear();
       pic = SheetPicture{};
       pic.anchor = name == "twoCellAnchor" ? "twoCell" : name == "oneCellAnchor" ? "oneCell" : "absolute";
       embed.clear();
@@ -514,7 +516,10 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
         pic.width_px = std::max(w, 0.0);
         pic.height_px = std::max(h, 0.0);
         out.pictures.push_back({std::move(pic), std::move(embed)});
-      } else if (!object.empty() && object != "pic" && !chart && !names_rel) {
+      } else if (!object.empty() && object != "pic" && !chart) {
+        for (std::string& id : named) {
+          if (std::find(out.kept_ids.begin(), out.kept_ids.end(), id) == out.kept_ids.end()) out.kept_ids.push_back(std::move(id));
+        }
         std::string text = "<" + std::string(anchor_name);
         for (const auto& [ns, uri] : root_ns) {
           if (std::find(anchor_attrs.begin(), anchor_attrs.end(), ns) != anchor_attrs.end()) continue;
@@ -531,7 +536,7 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       const std::size_t colon = a.name.find(':');
       if (colon != std::string_view::npos && !a.name.starts_with("xmlns") &&
           std::find(rel_prefixes.begin(), rel_prefixes.end(), a.name.substr(0, colon)) != rel_prefixes.end()) {
-        names_rel = true;
+        named.push_back(velmora_zipxml::xml_utils::normalize_attr_value(a.raw_value).value_or(std::string(a.raw_value)));
       }
     }
     if (e.kind == EventKind::Start) ++depth;

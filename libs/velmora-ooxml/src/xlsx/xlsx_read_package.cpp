@@ -323,6 +323,16 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         content = parse_drawing_content(*drawing_xml, sheet);
       }
       drawing_xml.reset();
+      // The relationships kept shapes name go with them, and so do the parts they reach.
+      std::set<std::string> shape_parts;
+      for (const std::string& id : content.kept_ids) {
+        const auto rel = drawing_rels.map.find(id);
+        if (rel == drawing_rels.map.end()) continue;
+        const bool external = rel->second.target_mode == "External";
+        std::string target = external ? rel->second.target : part_name(archive, resolve_rel_path(base, rel->second.target));
+        if (!external) shape_parts.insert(target);
+        sheet.drawing_links.push_back({id, rel->second.rel_type, std::move(target), external});
+      }
       for (auto& [picture, rel_id] : content.pictures) {
         const auto rel = drawing_rels.map.find(rel_id);
         if (rel == drawing_rels.map.end() || rel->second.target_mode == "External") continue;
@@ -336,7 +346,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
           return e.first.ends_with(".rels") && !e.first.starts_with("xl/drawings/_rels/") &&
                  e.second.find(file) != std::string::npos;
         });
-        if (!named_elsewhere) consumed.insert(media);
+        if (!named_elsewhere && !shape_parts.contains(media)) consumed.insert(media);
         picture.data_url = "data:" + velmora_model::calc::picture_media_type(media) + ";base64," +
                            velmora_json::base64_encode(*bytes);
         sheet.pictures.push_back(std::move(picture));

@@ -206,6 +206,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.tables = s.tables;
     c.pictures = s.pictures;
     c.drawing_shapes = s.drawing_shapes;
+    c.drawing_links = s.drawing_links;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

@@ -140,6 +140,9 @@ struct Sheet {
   // The anchors of an xlsx drawing's shapes the model cannot hold (shapes, groups, connectors),
   // as the file held them (JSON "drawingShapes"): an xlsx save writes them back into the drawing.
   std::vector<std::string> drawing_shapes;
+  // The relationships those shapes name (JSON "drawingLinks"); a part they reach travels among
+  // the workbook's kept parts.
+  std::vector<DrawingLink> drawing_links;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);
