@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 45 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],{},null,0])",
-       "trailing characters", "invalid length 46, expected 45 elements in sequence",
-       "invalid length 46, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 46 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],{},null,[],0])",
+       "trailing characters", "invalid length 47, expected 46 elements in sequence",
+       "invalid length 47, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);
@@ -149,6 +149,11 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
        s + R"("colWidths":{},"rowHeights":{"2":40.0},)" + tail.substr(0, tail.size() - 1) + R"(,"fittedRows":[2]})"},
       {R"({"id":"s","name":"n","cells":[],"defaultColWidth":150.5})",
        s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) + R"(,"defaultColWidth":150.5})"},
+      // Pictures and kept shapes, only where there are some; a picture names only its bytes.
+      {R"({"id":"s","name":"n","cells":[],"drawingShapes":["<a/>"],"pictures":[{"dataUrl":"data:image/png;base64,AA==","anchor":"twoCell","from":{"row":1,"col":2,"dx":5},"to":{"row":6,"col":7},"editAs":"oneCell"},{"dataUrl":"d"}]})",
+       s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) +
+           R"(,"pictures":[{"name":"","description":"","dataUrl":"data:image/png;base64,AA==","anchor":"twoCell","editAs":"oneCell","from":{"row":1,"col":2,"dx":5.0,"dy":0.0},"to":{"row":6,"col":7,"dx":0.0,"dy":0.0},"xPx":0.0,"yPx":0.0,"widthPx":0.0,"heightPx":0.0},)"
+           R"({"name":"","description":"","dataUrl":"d","anchor":"oneCell","editAs":null,"from":{"row":0,"col":0,"dx":0.0,"dy":0.0},"to":null,"xPx":0.0,"yPx":0.0,"widthPx":0.0,"heightPx":0.0}],"drawingShapes":["<a/>"]})"},
   };
   for (const Case& c : cases) {
     Sheet a, b, d;

@@ -413,7 +413,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
   using velmora_model::calc::SheetPicture;
   static constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   DrawingContent out;
-  std::string root_ns;                // the root's namespace declarations, as written
+  std::vector<std::pair<std::string_view, std::string_view>> root_ns;  // the root's namespace declarations
+  std::vector<std::string_view> anchor_attrs;  // the names the anchor's own tag gives
   std::vector<std::string> rel_prefixes;  // prefixes bound to the relationships namespace
   bool root_seen = false;
   std::size_t fallback = 0;  // inside a fallback of alternate content, which repeats its choice
@@ -428,7 +429,8 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
   double pos_x = 0, pos_y = 0;
   std::optional<std::string> edit_as;
   std::string_view object;  // the anchor's one drawn object: "pic", "sp", "graphicFrame", ...
-  bool chart = false, names_rel = false;
+  bool chart = false;
+  std::vector<std::string> named;  // the relationship ids the anchor names
   SheetPicture pic;
   std::string embed;
   XmlReader reader(xml);
@@ -443,11 +445,7 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       for (const auto& a : e.tag.attributes()) {
         if (a.name.starts_with("xmlns:") && a.raw_value == kRelNs) rel_prefixes.emplace_back(a.name.substr(6));
         if (!root_seen && a.name.starts_with("xmlns")) {
-          root_ns += ' ';
-          root_ns += a.name;
-          root_ns += "=\"";
-          root_ns += a.raw_value;
-          root_ns += '"';
+          root_ns.emplace_back(a.name, a.raw_value);
         }
       }
       if (!root_seen) {
@@ -468,13 +466,16 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       depth = 1;
       anchor_at = static_cast<std::size_t>(e.tag.name.data() - xml.data()) - 1;
       anchor_name = e.tag.name;
+      anchor_attrs.clear();
+      for (const auto& a : e.tag.attributes()) anchor_attrs.push_back(a.name);
       from = to = Marker{};
       marker = nullptr;
       ext_x = ext_y = pic_x = pic_y = std::nullopt;
       pos_x = pos_y = 0;
       edit_as = name == "twoCellAnchor" ? get_attr(e.tag, "editAs") : std::nullopt;
       object = {};
-      chart = names_rel = false;
+      chart = false;
+      named.clear();
       pic = SheetPicture{};
       pic.anchor = name == "twoCellAnchor" ? "twoCell" : name == "oneCellAnchor" ? "oneCell" : "absolute";
       embed.clear();
@@ -515,8 +516,15 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
         pic.width_px = std::max(w, 0.0);
         pic.height_px = std::max(h, 0.0);
         out.pictures.push_back({std::move(pic), std::move(embed)});
-      } else if (!object.empty() && object != "pic" && !chart && !names_rel) {
-        std::string text = "<" + std::string(anchor_name) + root_ns;
+      } else if (!object.empty() && object != "pic" && !chart) {
+        for (std::string& id : named) {
+          if (std::find(out.kept_ids.begin(), out.kept_ids.end(), id) == out.kept_ids.end()) out.kept_ids.push_back(std::move(id));
+        }
+        std::string text = "<" + std::string(anchor_name);
+        for (const auto& [ns, uri] : root_ns) {
+          if (std::find(anchor_attrs.begin(), anchor_attrs.end(), ns) != anchor_attrs.end()) continue;
+          text += " " + std::string(ns) + "=\"" + std::string(uri) + "\"";
+        }
         const std::size_t rest = anchor_at + 1 + anchor_name.size();
         text += xml.substr(rest, reader.position() - rest);
         out.kept_anchors.push_back(std::move(text));
@@ -528,7 +536,7 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
       const std::size_t colon = a.name.find(':');
       if (colon != std::string_view::npos && !a.name.starts_with("xmlns") &&
           std::find(rel_prefixes.begin(), rel_prefixes.end(), a.name.substr(0, colon)) != rel_prefixes.end()) {
-        names_rel = true;
+        named.push_back(velmora_zipxml::xml_utils::normalize_attr_value(a.raw_value).value_or(std::string(a.raw_value)));
       }
     }
     if (e.kind == EventKind::Start) ++depth;

@@ -324,14 +324,30 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         content = parse_drawing_content(*drawing_xml, sheet);
       }
       drawing_xml.reset();
+      // The relationships kept shapes name go with them, and so do the parts they reach.
+      std::set<std::string> shape_parts;
+      for (const std::string& id : content.kept_ids) {
+        const auto rel = drawing_rels.map.find(id);
+        if (rel == drawing_rels.map.end()) continue;
+        const bool external = rel->second.target_mode == "External";
+        std::string target = external ? rel->second.target : part_name(archive, resolve_rel_path(base, rel->second.target));
+        if (!external) shape_parts.insert(target);
+        sheet.drawing_links.push_back({id, rel->second.rel_type, std::move(target), external});
+      }
       for (auto& [picture, rel_id] : content.pictures) {
         const auto rel = drawing_rels.map.find(rel_id);
         if (rel == drawing_rels.map.end() || rel->second.target_mode == "External") continue;
         const std::string media = part_name(archive, resolve_rel_path(base, rel->second.target));
         const auto bytes = archive.get_bytes(media);
         if (!bytes) continue;
-        // The bytes travel in the picture; the part is written again from them.
-        consumed.insert(media);
+        // The bytes travel in the picture; the part is written again from them, and kept as it
+        // stands too where another part (a chart's fill) names it.
+        const std::string file = media.substr(media.rfind('/') + 1);
+        const bool named_elsewhere = std::any_of(archive.entries().begin(), archive.entries().end(), [&](const auto& e) {
+          return e.first.ends_with(".rels") && !e.first.starts_with("xl/drawings/_rels/") &&
+                 e.second.find(file) != std::string::npos;
+        });
+        if (!named_elsewhere && !shape_parts.contains(media)) consumed.insert(media);
         picture.data_url = "data:" + velmora_model::calc::picture_media_type(media) + ";base64," +
                            velmora_json::base64_encode(*bytes);
         sheet.pictures.push_back(std::move(picture));

@@ -347,8 +347,16 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
       drawing_rels += relationship(rel_id, "image", "../" + part->second.substr(3));
       anchors += picture_anchor_xml(picture, sheet, ++shape_id, rel_id);
     }
-    // Shapes over the pictures, as notes and arrows on them are drawn.
+    // Shapes over the pictures, as notes and arrows on them are drawn, with the relationships
+    // they name under their own ids.
     for (const std::string& anchor : sheet.drawing_shapes) anchors += anchor;
+    for (const auto& link : sheet.drawing_links) {
+      if (link.id.starts_with("rIdChart") || link.id.starts_with("rIdPicture")) continue;
+      std::string target = link.target;
+      if (!link.external) target = target.starts_with("xl/") ? "../" + target.substr(3) : "/" + target;
+      drawing_rels += "<Relationship Id=\"" + xml_escape(link.id) + "\" Type=\"" + xml_escape(link.type) + "\" Target=\"" +
+                      xml_escape(target) + (link.external ? "\" TargetMode=\"External\"/>" : "\"/>");
+    }
     drawing_rels += "</Relationships>";
     std::string drawing(kXmlDecl);
     drawing += "<xdr:wsDr xmlns:xdr=\"";

@@ -343,6 +343,83 @@ TEST(XlsxPackage, SheetsCommentsChartsAndPassthrough) {
                                             "xl/media/image1.png", "xl/theme/theme1.xml"}));
 }
 
+// A picture's bytes travel in the picture, and its part stays among the kept ones only where a
+// chart's fill names it too; a save writes the picture's part again either way.
+TEST(XlsxPackage, PictureBytesLeaveTheKeptPartsUnlessAChartNamesThem) {
+  const std::string drawing =
+      "<xdr:wsDr xmlns:xdr=\"x\" xmlns:a=\"a\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+      "<xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>2</xdr:row></xdr:from><xdr:ext cx=\"95250\" cy=\"95250\"/>"
+      "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"Logo\" descr=\"Our logo\"/></xdr:nvPicPr><xdr:blipFill>"
+      "<a:blip r:embed=\"rId1\"/></xdr:blipFill></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>"
+      "<xdr:oneCellAnchor><xdr:from><xdr:col>4</xdr:col><xdr:row>2</xdr:row></xdr:from><xdr:ext cx=\"95250\" cy=\"95250\"/>"
+      "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart xmlns:c=\"c\" r:id=\"rId2\"/></a:graphicData></a:graphic>"
+      "</xdr:graphicFrame><xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>";
+  for (const bool chart_fill : {false, true}) {
+    Parts parts = {
+        {"xl/workbook.xml", workbook("<sheet name=\"Data\" r:id=\"rId1\"/>")},
+        {"xl/_rels/workbook.xml.rels", rels({{"rId1", "worksheet", "worksheets/sheet1.xml"}})},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+        {"xl/worksheets/_rels/sheet1.xml.rels", rels({{"rId1", "drawing", "../drawings/drawing1.xml"}})},
+        {"xl/drawings/drawing1.xml", drawing},
+        {"xl/drawings/_rels/drawing1.xml.rels", rels({{"rId1", "image", "../media/image1.png"}, {"rId2", "chart", "../charts/chart1.xml"}})},
+        {"xl/charts/chart1.xml", "<c:chartSpace xmlns:c=\"c\"><c:chart><c:plotArea><c:barChart/></c:plotArea></c:chart></c:chartSpace>"},
+        {"xl/media/image1.png", "PNG"},
+    };
+    if (chart_fill) parts.push_back({"xl/charts/_rels/chart1.xml.rels", rels({{"rId1", "image", "../media/image1.png"}})});
+    const auto read = read_xlsx(package(parts));
+    ASSERT_TRUE(read.ok()) << read.error().message();
+    const Sheet& sheet = read->sheets[0];
+    ASSERT_EQ(sheet.pictures.size(), 1u) << chart_fill;
+    EXPECT_EQ(sheet.pictures[0].data_url, "data:image/png;base64,UE5H");
+    EXPECT_EQ(sheet.pictures[0].description, "Our logo");
+    EXPECT_EQ(sheet.charts.size(), 1u);
+    const bool kept = std::any_of(read->passthrough.begin(), read->passthrough.end(),
+                                  [](const auto& p) { return p.path == "xl/media/image1.png"; });
+    EXPECT_EQ(kept, chart_fill);
+  }
+}
+
+// A shape filled with a picture and linked to an address keeps both through a save, the picture's
+// part among the kept ones, under the ids the shape names them by.
+TEST(XlsxPackage, KeptShapesKeepThePartsAndAddressesTheyName) {
+  const std::string shape =
+      "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"3\" name=\"Card\"><a:hlinkClick r:id=\"rId2\"/></xdr:cNvPr></xdr:nvSpPr>"
+      "<xdr:spPr><a:blipFill><a:blip r:embed=\"rId1\"/></a:blipFill></xdr:spPr></xdr:sp>";
+  const Parts parts = {
+      {"xl/workbook.xml", workbook("<sheet name=\"Data\" r:id=\"rId1\"/>")},
+      {"xl/_rels/workbook.xml.rels", rels({{"rId1", "worksheet", "worksheets/sheet1.xml"}})},
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"},
+      {"xl/worksheets/_rels/sheet1.xml.rels", rels({{"rId1", "drawing", "../drawings/drawing1.xml"}})},
+      {"xl/drawings/drawing1.xml",
+       "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><xdr:oneCellAnchor><xdr:from>"
+       "<xdr:col>1</xdr:col><xdr:row>2</xdr:row></xdr:from><xdr:ext cx=\"95250\" cy=\"95250\"/>" + shape +
+           "<xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>"},
+      {"xl/drawings/_rels/drawing1.xml.rels",
+       "<Relationships><Relationship Id=\"rId1\" Type=\"" + kRelNs + "image\" Target=\"../media/fill.png\"/>"
+       "<Relationship Id=\"rId2\" Type=\"" + kRelNs + "hyperlink\" Target=\"https://example.org/a?b=1&amp;c=2\" TargetMode=\"External\"/>"
+       "</Relationships>"},
+      {"xl/media/fill.png", "PNG"},
+  };
+  auto read = read_xlsx(package(parts));
+  ASSERT_TRUE(read.ok()) << read.error().message();
+  auto saved = write_xlsx(*read);
+  ASSERT_TRUE(saved.ok());
+  auto again = read_xlsx(*saved);
+  ASSERT_TRUE(again.ok());
+  for (const Workbook* wb : {&*read, &*again}) {
+    const Sheet& sheet = wb->sheets[0];
+    ASSERT_EQ(sheet.drawing_shapes.size(), 1u);
+    EXPECT_NE(sheet.drawing_shapes[0].find(shape), std::string::npos);
+    EXPECT_EQ(sheet.drawing_links,
+              (std::vector<velmora_model::calc::DrawingLink>{{"rId2", kRelNs + "hyperlink", "https://example.org/a?b=1&c=2", true},
+                                                             {"rId1", kRelNs + "image", "xl/media/fill.png", false}}));
+    EXPECT_TRUE(std::any_of(wb->passthrough.begin(), wb->passthrough.end(),
+                            [](const auto& p) { return p.path == "xl/media/fill.png"; }));
+  }
+}
+
 // A chart travels as its file had it while it is unchanged; a chart removed, changed or shown
 // twice leaves no part behind that nothing links, and the workbook names its theme again.
 TEST(XlsxPackage, KeptChartPartsGoWhereChartsShowThem) {

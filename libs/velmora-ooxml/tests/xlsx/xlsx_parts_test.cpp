@@ -830,6 +830,7 @@ TEST(XlsxDrawings, PicturesAndShapesOfADrawing) {
     std::string body;
     std::string picture;  // anchor, from, to, place, size, name, description, relationship; empty for none
     std::vector<std::string> kept;
+    std::vector<std::string> ids = {};
   };
   const Case cases[] = {
       {"one cell: its extent is the size",
@@ -847,8 +848,15 @@ TEST(XlsxDrawings, PicturesAndShapesOfADrawing) {
        "<xdr:oneCellAnchor>" + from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>", "",
        {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
         from + "<xdr:ext cx=\"1\" cy=\"1\"/>" + shape + "</xdr:oneCellAnchor>"}},
-      {"a shape naming a relationship is not",
-       "<xdr:oneCellAnchor>" + from + "<xdr:sp><a:blip r:embed=\"rId1\"/></xdr:sp></xdr:oneCellAnchor>", "", {}},
+      {"a namespace the anchor declares itself is declared once",
+       "<xdr:oneCellAnchor xmlns:a=\"m\">" + from + shape + "</xdr:oneCellAnchor>", "",
+       {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:a=\"m\">" +
+        from + shape + "</xdr:oneCellAnchor>"}},
+      {"a shape naming relationships names their ids",
+       "<xdr:oneCellAnchor>" + from + "<xdr:sp><a:blip r:embed=\"rId1\"/><a:hlinkClick r:id=\"rId5\"/><a:blip r:embed=\"rId1\"/></xdr:sp></xdr:oneCellAnchor>", "",
+       {"<xdr:oneCellAnchor xmlns:xdr=\"x\" xmlns:a=\"m\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+        from + "<xdr:sp><a:blip r:embed=\"rId1\"/><a:hlinkClick r:id=\"rId5\"/><a:blip r:embed=\"rId1\"/></xdr:sp></xdr:oneCellAnchor>"},
+       {"rId1", "rId5"}},
       {"a chart is left to the charts",
        "<xdr:oneCellAnchor>" + from + "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart xmlns:c=\"c\" r:id=\"rId2\"/>"
        "</a:graphicData></a:graphic></xdr:graphicFrame></xdr:oneCellAnchor>", "", {}},
@@ -881,6 +889,7 @@ TEST(XlsxDrawings, PicturesAndShapesOfADrawing) {
     EXPECT_EQ(got, c.picture) << c.what;
     EXPECT_LE(content.pictures.size(), 1u) << c.what;
     EXPECT_EQ(content.kept_anchors, c.kept) << c.what;
+    EXPECT_EQ(content.kept_ids, c.ids) << c.what;
   }
 }
 

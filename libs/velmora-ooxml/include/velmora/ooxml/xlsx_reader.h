@@ -162,7 +162,7 @@ std::vector<ChartPlace> parse_chart_places(std::string_view xml, const Sheet& sh
 // What a drawing part holds beside its charts: its pictures, each with the relationship id
 // naming its bytes (the data URL is left for the caller to fill), and the anchors of the shapes
 // the model cannot hold, as their text stood, with the namespaces of the part declared on them.
-// A shape naming a relationship (a picture fill, a link) is not among them.
+// `kept_ids` are the relationship ids those anchors name (a picture fill, a link), each once.
 struct DrawingPicture {
   velmora_model::calc::SheetPicture picture;
   std::string rel_id;
@@ -170,6 +170,7 @@ struct DrawingPicture {
 struct DrawingContent {
   std::vector<DrawingPicture> pictures;
   std::vector<std::string> kept_anchors;
+  std::vector<std::string> kept_ids;
 };
 DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet);
 

@@ -39,6 +39,17 @@ struct SheetPicture {
   friend bool operator==(const SheetPicture&, const SheetPicture&) = default;
 };
 
+// A relationship a kept drawing shape names (a picture fill, a link), under the id it names it by:
+// its type, and the part it reaches or, `external`, the address.
+struct DrawingLink {
+  std::string id;
+  std::string type;
+  std::string target;
+  bool external = false;
+
+  friend bool operator==(const DrawingLink&, const DrawingLink&) = default;
+};
+
 // The media type of a picture file by its name's extension (any case); "application/octet-stream"
 // for one that is no picture.
 inline std::string picture_media_type(std::string_view name) {

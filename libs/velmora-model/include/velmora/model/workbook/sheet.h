@@ -160,6 +160,9 @@ struct Sheet {
   // "{row}:{col}" -> the tip a cell's link shows under the pointer (JSON "hyperlinkTips").
   std::map<std::string, std::string> hyperlink_tips;
   std::optional<SortState> sort_state;
+  // The relationships those shapes name (JSON "drawingLinks"); a part they reach travels among
+  // the workbook's kept parts.
+  std::vector<DrawingLink> drawing_links;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

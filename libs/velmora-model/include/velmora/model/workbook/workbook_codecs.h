@@ -426,6 +426,17 @@ struct velmora_json::Codec<velmora_model::calc::SheetPicture>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::DrawingLink>
+    : velmora_json::RecordCodec<velmora_model::calc::DrawingLink> {
+  using T = velmora_model::calc::DrawingLink;
+  static constexpr std::string_view expecting = "struct DrawingLink";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("id", &T::id),
+                                                 velmora_json::field("type", &T::type, velmora_json::kDefault),
+                                                 velmora_json::field("target", &T::target, velmora_json::kDefault),
+                                                 velmora_json::field("external", &T::external, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::SheetMargins>
     : velmora_json::RecordCodec<velmora_model::calc::SheetMargins> {
   using T = velmora_model::calc::SheetMargins;
@@ -586,11 +597,12 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("pictures", &T::pictures, velmora_json::kDefault),
       velmora_json::field("drawingShapes", &T::drawing_shapes, velmora_json::kDefault),
       velmora_json::field("hyperlinkTips", &T::hyperlink_tips, velmora_json::kDefault),
-      velmora_json::field("sortState", &T::sort_state, velmora_json::kDefault));
+      velmora_json::field("sortState", &T::sort_state, velmora_json::kDefault),
+      velmora_json::field("drawingLinks", &T::drawing_links, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 29>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 30>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
@@ -598,7 +610,8 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
                                            v.comment_authors.empty(), !v.protection, v.hidden_names.empty(),
                                            !v.pane_top_row, !v.pane_left_col, v.fitted_rows.empty(),
                                            !v.default_col_width, v.tables.empty(), v.pictures.empty(),
-                                           v.drawing_shapes.empty(), v.hyperlink_tips.empty(), !v.sort_state});
+                                           v.drawing_shapes.empty(), v.hyperlink_tips.empty(), !v.sort_state,
+                                           v.drawing_links.empty()});
   }
 };
 
