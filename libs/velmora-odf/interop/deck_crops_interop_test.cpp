@@ -60,13 +60,8 @@ TEST(DeckCropsInterop, LibreOfficeCropsThePictureInOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}));
   const fs::path dir = scratch("deck-crops-saves");
   ASSERT_TRUE(libreoffice_deck(dir, "cropped_deck.fodp"));
-  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
-  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
-  ASSERT_TRUE(from_pptx.ok());
-  ASSERT_TRUE(from_odp.ok());
-  sl::Presentation moved = *from_pptx;
-  for (auto& e : moved.slides[0].elements) e.y_pt += 1;
-  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
+  ASSERT_FALSE(saves.empty());
   ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
   for (const auto& [name, flat] : flat_readings(dir, saves)) {
     // The picture measures 5.29 by 2.65 cm: half its width and a fifth of its height cut away.

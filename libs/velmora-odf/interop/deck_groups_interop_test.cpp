@@ -58,13 +58,8 @@ TEST(DeckGroupsInterop, LibreOfficeFindsTheGroupsInOurSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}));
   const fs::path dir = scratch("deck-groups-saves");
   ASSERT_TRUE(libreoffice_deck(dir, "grouped_deck.fodp"));
-  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
-  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
-  ASSERT_TRUE(from_pptx.ok());
-  ASSERT_TRUE(from_odp.ok());
-  sl::Presentation moved = *from_pptx;
-  for (auto& e : moved.slides[0].elements) e.y_pt += 1;
-  const auto saves = our_saves(dir, *from_pptx, moved, *from_odp);
+  const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
+  ASSERT_FALSE(saves.empty());
   ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
   const auto original = words(dir / "out/deck.pdf");
   ASSERT_TRUE(original.contains("Inner") && original.contains("Loose"));

@@ -13,6 +13,7 @@
 #include "interop_util.h"
 #include "test_needs.h"
 #include "velmora/odf/odp.h"
+#include "velmora/ooxml/pptx_reader.h"
 #include "velmora/ooxml/pptx_writer.h"
 
 namespace velmora_odf::interop {
@@ -59,6 +60,23 @@ inline std::vector<std::pair<std::string, std::string>> our_saves(const fs::path
   };
   for (const auto& [name, bytes] : saves) spit(dir / name, bytes);
   return saves;
+}
+
+// Our saves of LibreOffice's pptx and odp in dir/out (libreoffice_deck), the pptx one also with
+// its first slide's elements moved by dx, dy points so that the slide is written afresh; empty,
+// with a failure recorded, when a reading fails.
+inline std::vector<std::pair<std::string, std::string>> saves_of_libreoffice_deck(const fs::path& dir, double dx, double dy) {
+  auto from_pptx = velmora_ooxml::pptx::read_pptx(slurp(dir / "out/deck.pptx"));
+  auto from_odp = velmora_odf::odp::read_odp(slurp(dir / "out/deck.odp"));
+  EXPECT_TRUE(from_pptx.ok()) << "LibreOffice's pptx";
+  EXPECT_TRUE(from_odp.ok()) << "LibreOffice's odp";
+  if (!from_pptx.ok() || !from_odp.ok()) return {};
+  velmora_model::slides::Presentation moved = *from_pptx;
+  for (auto& e : moved.slides[0].elements) {
+    e.x_pt += dx;
+    e.y_pt += dy;
+  }
+  return our_saves(dir, *from_pptx, moved, *from_odp);
 }
 
 inline std::vector<std::string> names_of(const std::vector<std::pair<std::string, std::string>>& saves) {

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "interop_util.h"
+#include "sheet_saves.h"
 #include "test_needs.h"
-#include "velmora/odf/ods.h"
-#include "velmora/ooxml/xlsx_reader.h"
-#include "velmora/ooxml/xlsx_writer.h"
 
 namespace {
 
@@ -33,29 +31,6 @@ std::string facts(const fs::path& xlsx) {
   return kept;
 }
 
-Workbook read_either(const fs::path& file) {
-  const std::string bytes = slurp(file);
-  if (file.extension() == ".xlsx") {
-    auto wb = velmora_ooxml::xlsx::read_xlsx(bytes);
-    EXPECT_TRUE(wb.ok()) << file;
-    return wb.ok() ? std::move(wb.value()) : Workbook{};
-  }
-  auto wb = velmora_odf::ods::read_ods(bytes);
-  EXPECT_TRUE(wb.ok()) << file;
-  return wb.ok() ? std::move(wb.value()) : Workbook{};
-}
-
-void save_as(const Workbook& wb, const fs::path& to) {
-  if (to.extension() == ".xlsx") {
-    auto bytes = velmora_ooxml::xlsx::write_xlsx(wb);
-    ASSERT_TRUE(bytes.ok());
-    spit(to, bytes.value());
-  } else {
-    auto bytes = velmora_odf::ods::write_ods(wb);
-    ASSERT_TRUE(bytes.ok());
-    spit(to, bytes.value());
-  }
-}
 
 // The password's hash LibreOffice keeps in an ods for the other program's "secret".
 constexpr const char* kKey = "table:protection-key=\"BMfVQ/9GAnqCB7e3XfaI6KERwLc=\"";

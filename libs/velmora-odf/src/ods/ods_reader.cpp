@@ -54,6 +54,20 @@ constexpr std::uint64_t kLastIndex = UINT32_MAX;
 constexpr std::uint32_t kMaxColRepeat = 256;  // style-only cells, hidden columns
 // The sheet as the spreadsheet formats bound it: a matrix formula's block stays inside.
 constexpr std::uint64_t kSheetRows = 1048576, kSheetCols = 16384;
+
+// The protection key of a sheet or the workbook's structure and its digests; a key made from the
+// other program's password hash gives that hash back for its files.
+void read_protection_key(const velmora_zipxml::Tag& tag, velmora_model::calc::SheetProtection& p) {
+  const auto text = [&](std::string_view attr) -> std::optional<std::string> {
+    const auto v = get_attr(tag, attr);
+    if (!v || trim(*v).empty()) return std::nullopt;
+    return std::string(*v);
+  };
+  p.key = text("protection-key");
+  p.key_digest = text("protection-key-digest-algorithm");
+  p.key_digest2 = text("protection-key-digest-algorithm-2");
+  p.password = detail::excel_password_of_key(p);
+}
 constexpr std::uint32_t kMaxRowRepeat = 1000;  // hidden rows
 // A row's cells that reach this many columns reach its end: the width of the older sheets.
 constexpr std::uint64_t kRowEndColumns = 1024;
@@ -408,15 +422,7 @@ class ContentPass {
     } else if (name == "spreadsheet") {
       if (get_attr(tag, "structure-protected").value_or("") == "true") {
         velmora_model::calc::SheetProtection p;
-        const auto text = [&](std::string_view attr) -> std::optional<std::string> {
-          const auto v = get_attr(tag, attr);
-          if (!v || trim(*v).empty()) return std::nullopt;
-          return std::string(*v);
-        };
-        p.key = text("protection-key");
-        p.key_digest = text("protection-key-digest-algorithm");
-        p.key_digest2 = text("protection-key-digest-algorithm-2");
-        p.password = detail::excel_password_of_key(p);
+        read_protection_key(tag, p);
         book_protection_ = std::move(p);
       }
     } else if (name == "table") {
@@ -654,16 +660,7 @@ class ContentPass {
       // Without a word of its own, a protected sheet still lets any cell be selected.
       velmora_model::calc::SheetProtection p;
       p.allowed = {"selectLockedCells", "selectUnlockedCells"};
-      const auto text = [&](std::string_view attr) -> std::optional<std::string> {
-        const auto v = get_attr(tag, attr);
-        if (!v || trim(*v).empty()) return std::nullopt;
-        return std::string(*v);
-      };
-      p.key = text("protection-key");
-      p.key_digest = text("protection-key-digest-algorithm");
-      p.key_digest2 = text("protection-key-digest-algorithm-2");
-      // A key made from the other program's password hash gives that hash back for its files.
-      p.password = detail::excel_password_of_key(p);
+      read_protection_key(tag, p);
       sheet_->protection = std::move(p);
     }
     if (auto st = get_attr(tag, "style-name")) {

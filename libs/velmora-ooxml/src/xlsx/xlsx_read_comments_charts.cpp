@@ -75,6 +75,16 @@ struct Marker {
   double col_off = 0, row_off = 0;  // EMU
 };
 
+// One child of an anchor's from/to marker, as its text gave it.
+void set_marker_field(Marker& marker, std::string_view name, std::string_view text) {
+  const auto n = parse_u32(trim_unicode_whitespace(text));
+  const auto v = parse_finite(std::string(trim_unicode_whitespace(text)));
+  if (name == "col" && n) marker.col = std::min<std::uint32_t>(*n, 16383);
+  else if (name == "row" && n) marker.row = std::min<std::uint32_t>(*n, 1048575);
+  else if (name == "colOff" && v) marker.col_off = *v;
+  else if (name == "rowOff" && v) marker.row_off = *v;
+}
+
 constexpr double kEmuPerPx = 9525;
 
 double emu_px(std::optional<std::string> text) {
@@ -344,12 +354,7 @@ std::vector<ChartPlace> parse_chart_places(std::string_view xml, const Sheet& sh
     const std::string_view name = e.tag.local_name();
     if (e.kind == EventKind::End) {
       if (!field.empty() && name == field && marker) {
-        const auto n = parse_u32(trim_unicode_whitespace(buffer));
-        const auto v = parse_finite(std::string(trim_unicode_whitespace(buffer)));
-        if (name == "col" && n) marker->col = std::min<std::uint32_t>(*n, 16383);
-        else if (name == "row" && n) marker->row = std::min<std::uint32_t>(*n, 1048575);
-        else if (name == "colOff" && v) marker->col_off = *v;
-        else if (name == "rowOff" && v) marker->row_off = *v;
+        set_marker_field(*marker, name, buffer);
         field = {};
       } else if (name == "from" || name == "to") {
         marker = nullptr;
@@ -483,12 +488,7 @@ DrawingContent parse_drawing_content(std::string_view xml, const Sheet& sheet) {
     }
     if (e.kind == EventKind::End) {
       if (!field.empty() && name == field && marker) {
-        const auto n = parse_u32(trim_unicode_whitespace(buffer));
-        const auto v = parse_finite(std::string(trim_unicode_whitespace(buffer)));
-        if (name == "col" && n) marker->col = std::min<std::uint32_t>(*n, 16383);
-        else if (name == "row" && n) marker->row = std::min<std::uint32_t>(*n, 1048575);
-        else if (name == "colOff" && v) marker->col_off = *v;
-        else if (name == "rowOff" && v) marker->row_off = *v;
+        set_marker_field(*marker, name, buffer);
         field = {};
       } else if (depth == 2 && (name == "from" || name == "to")) {
         marker = nullptr;
