@@ -59,7 +59,8 @@ export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
 export type InlineNode =
   | { type: "text"; text: string; marks: TextMarks }
   | { type: "link"; text: string; href: string; marks: TextMarks }
-  | { type: "lineBreak" }
+  /** `column`: the rest of the text goes on in the next column (or page, past the last column). */
+  | { type: "lineBreak"; column?: boolean }
   | { type: "pageNumber" }
   /** A picture among the words of its paragraph, at its size in points. */
   | { type: "image"; dataUrl: string; alt: string; widthPt: number | null; heightPt: number | null; title?: string | null };

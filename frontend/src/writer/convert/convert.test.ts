@@ -26,6 +26,7 @@ describe("what the converters keep", () => {
     ],
     ["each flag mark", (["bold", "italic", "underline", "strike", "code", "superscript", "subscript"] as const).map((k) => p(text(k, { [k]: true })))],
     ["superscript and subscript together", [p(text("both", { superscript: true, subscript: true }))]],
+    ["line and column breaks", [p(text("a"), { type: "lineBreak" }, text("b"), { type: "lineBreak", column: true }, text("c"))]],
     [
       "each valued mark",
       [

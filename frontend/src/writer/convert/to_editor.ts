@@ -29,7 +29,7 @@ export function toEditorInline(runs: readonly InlineNode[]): Node[] {
         break;
       }
       case "lineBreak":
-        out.push(n.hard_break.create());
+        out.push(n.hard_break.create(run.column ? { column: true } : null));
         break;
       case "pageNumber":
         out.push(n.page_number.create());

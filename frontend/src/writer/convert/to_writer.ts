@@ -36,7 +36,7 @@ export function toWriterRuns(node: Node): InlineNode[] {
       } else if (last?.type === "text" && sameTextMarks(last.marks, marks)) {
         runs[runs.length - 1] = { ...last, text: last.text + text };
       } else runs.push({ type: "text", text, marks });
-    } else if (child.type === n.hard_break) runs.push({ type: "lineBreak" });
+    } else if (child.type === n.hard_break) runs.push(child.attrs.column ? { type: "lineBreak", column: true } : { type: "lineBreak" });
     else if (child.type === n.page_number) runs.push({ type: "pageNumber" });
     else if (child.type === n.inline_image) runs.push(inlinePicture(child.attrs));
   });

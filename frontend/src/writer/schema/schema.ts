@@ -232,8 +232,9 @@ const nodes: Record<string, NodeSpec> = {
     inline: true,
     group: "inline",
     selectable: false,
-    parseDOM: [{ tag: "br" }],
-    toDOM: () => ["br"],
+    attrs: { column: { default: false } },
+    parseDOM: [{ tag: "br", getAttrs: (dom) => ({ column: (dom as HTMLElement).dataset.columnBreak === "true" }) }],
+    toDOM: (node) => (node.attrs.column ? ["br", { "data-column-break": "true" }] : ["br"]),
   },
   page_number: {
     inline: true,
