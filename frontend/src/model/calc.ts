@@ -289,6 +289,8 @@ export interface Sheet {
   defaultColWidth?: number | null;
   /** The file's table parts on this sheet, kept and linked again on an xlsx save while their header cells still name their columns; present only when read from a file. */
   tables?: string[];
+  /** The pictures placed on the sheet, as the file gave them; present only when it has some. */
+  pictures?: SheetPicture[];
   /** "{row}:{col}" -> the tip a cell's link shows; present only when set. */
   hyperlinkTips?: Record<string, string>;
   /** The sort last applied under the filter buttons: the rows it sorted (below their header) and its keys; present only when set. */
@@ -318,6 +320,27 @@ export interface Sheet {
 export interface SortKey {
   col: number;
   descending?: boolean;
+}
+
+/** A corner of a picture: the cell it falls in and how far into that cell, in px (absent: 0). */
+export interface PictureCorner {
+  row?: number;
+  col?: number;
+  dx?: number;
+  dy?: number;
+}
+
+/**
+ * A picture on a sheet: "twoCell" moves and sizes with the cells under `from` and `to` (only moves
+ * with `editAs` "oneCell", stays with "absolute"), "oneCell" moves with the cell under `from`,
+ * "absolute" stays where it is. Its other fields travel as they came.
+ */
+export interface SheetPicture {
+  anchor?: string;
+  editAs?: string | null;
+  from?: PictureCorner;
+  to?: PictureCorner | null;
+  [field: string]: unknown;
 }
 
 export interface SortState {

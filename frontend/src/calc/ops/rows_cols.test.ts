@@ -146,6 +146,30 @@ describe("what else is anchored to cells follows inserted and deleted lines", ()
   });
 });
 
+describe("pictures anchored to cells follow inserted and deleted lines", () => {
+  const at = (row: number, col: number, dy = 5) => ({ row, col, dx: 3, dy });
+  const pictures = [
+    { name: "one", anchor: "oneCell", from: at(4, 1), widthPx: 40, heightPx: 20 },
+    { name: "two", anchor: "twoCell", from: at(2, 1), to: at(6, 2) },
+    { name: "moved only", anchor: "twoCell", editAs: "oneCell", from: at(2, 1), to: at(6, 2) },
+    { name: "fixed", anchor: "absolute", xPx: 10, yPx: 10 },
+  ];
+  const s = sheet("S", { A1: "h" }, { pictures });
+  test.each([
+    // Inside a two-cell picture's rows: it grows, the one only moved keeps its height.
+    { change: { axis: "row", at: 3, count: 2, kind: "insert" }, corners: [[at(6, 1)], [at(2, 1), at(8, 2)], [at(2, 1), at(6, 2)]] },
+    { change: { axis: "row", at: 0, count: 1, kind: "insert" }, corners: [[at(5, 1)], [at(3, 1), at(7, 2)], [at(3, 1), at(7, 2)]] },
+    // The row under the near corner deleted: the corner goes to the line that took its place, at its top.
+    { change: { axis: "row", at: 2, count: 1, kind: "delete" }, corners: [[at(3, 1)], [at(2, 1, 0), at(5, 2)], [at(2, 1, 0), at(6, 2)]] },
+    { change: { axis: "col", at: 0, count: 2, kind: "insert" }, corners: [[at(4, 3)], [at(2, 3), at(6, 4)], [at(2, 3), at(6, 4)]] },
+  ] as const)("$change.kind $change.count at $change.axis $change.at", ({ change, corners }) => {
+    const out = restructure(workbook(s), 0, change).sheets[0].pictures ?? [];
+    expect(out.slice(0, 3).map((p) => (p.to ? [p.from, p.to] : [p.from]))).toEqual(corners);
+    expect(out[0]).toMatchObject({ widthPx: 40, heightPx: 20 });
+    expect(out[3]).toEqual(pictures[3]);
+  });
+});
+
 describe("a table of the file follows inserted and deleted lines", () => {
   // The table part as openpyxl writes it: its range, its filter's and two named columns.
   const part = (ref: string) =>

@@ -1,10 +1,11 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
 // moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
 // ranges, notes, links and their tips, sizes, styled runs, frozen lines, outline levels, hidden lists, page
-// breaks, the last sort and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
+// breaks, the last sort, pictures anchored to cells and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
 // deleted part.
 import type {
-  CellEntry, ConditionalRule, MergedRange, PassthroughPart, Sheet, SheetPage, SortState, ValidationCheck, Workbook,
+  CellEntry, ConditionalRule, MergedRange, PassthroughPart, PictureCorner, Sheet, SheetPage, SheetPicture, SortState, ValidationCheck,
+  Workbook,
 } from "../../model";
 import { keptPartText, withKeptPartText } from "../../writer/ops/kept_parts";
 import { columnLabel, lettersToColumn, readCellKey } from "./a1";
@@ -41,6 +42,29 @@ function moveList(list: readonly number[], s: Structural): number[] {
     if (j !== null) out.add(j);
   }
   return [...out].sort((a, b) => a - b);
+}
+
+/** A picture's corner through the change; one in deleted lines goes to where they were, at their start. */
+function moveCorner(c: PictureCorner, s: Structural): PictureCorner {
+  const row = s.axis === "row";
+  const j = moveIndex((row ? c.row : c.col) ?? 0, s);
+  if (j !== null) return row ? { ...c, row: j } : { ...c, col: j };
+  return row ? { ...c, row: s.at, dy: 0 } : { ...c, col: s.at, dx: 0 };
+}
+
+/** Pictures follow the cells they are anchored to, as both everyday spreadsheets move them. */
+function movePictures(pictures: readonly SheetPicture[], s: Structural): SheetPicture[] {
+  return pictures.map((p) => {
+    const fixed = p.anchor === "absolute" || (p.anchor === "twoCell" && p.editAs === "absolute");
+    if (fixed) return p;
+    const from = moveCorner(p.from ?? {}, s);
+    if (p.anchor !== "twoCell" || !p.to) return { ...p, from };
+    if (p.editAs !== "oneCell") return { ...p, from, to: moveCorner(p.to, s) };
+    // Moved, not sized: the far corner goes as far as the near one did.
+    const key = s.axis === "row" ? "row" : "col";
+    const by = (from[key] ?? 0) - (p.from?.[key] ?? 0);
+    return { ...p, from, to: { ...p.to, [key]: (p.to[key] ?? 0) + by } };
+  });
 }
 
 function moveNotes(comments: Readonly<Record<string, string>>, s: Structural): Record<string, string> {
@@ -227,6 +251,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
       ...(sheet.hyperlinks !== undefined ? { hyperlinks: moveNotes(sheet.hyperlinks, s) } : {}),
       ...(sheet.hyperlinkTips !== undefined ? { hyperlinkTips: moveNotes(sheet.hyperlinkTips, s) } : {}),
+      ...(sheet.pictures !== undefined ? { pictures: movePictures(sheet.pictures, s) } : {}),
       ...(sheet.page ? { page: movePage(sheet.page, s) } : {}),
       ...(!rowAxis && sheet.colRuns !== undefined ? { colRuns: moveRuns(sheet.colRuns, s, "startCol", "endCol") } : {}),
       ...(rowAxis && sheet.rowRuns !== undefined ? { rowRuns: moveRuns(sheet.rowRuns, s, "startRow", "endRow") } : {}),
