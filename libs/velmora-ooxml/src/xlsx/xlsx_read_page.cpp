@@ -142,23 +142,14 @@ void resolve_links(Sheet& sheet, const rels::RelationshipMap* rels) {
 void apply_print_names(Sheet& sheet, std::string_view area, std::string_view titles) {
   if (area.empty() && titles.empty()) return;
   SheetPage page = sheet.page.value_or(SheetPage{});
-  if (!area.empty()) {
-    // Every block of the area, "A1:B5,D1:E5".
-    std::string blocks;
-    for (std::size_t from = 0; from <= area.size();) {
-      const std::size_t comma = std::min(area.find(',', from), area.size());
-      if (std::string block = bare_ref(area.substr(from, comma - from)); !block.empty()) {
-        blocks += (blocks.empty() ? "" : ",") + block;
-      }
-      from = comma + 1;
-    }
-    if (!blocks.empty()) page.print_area = std::move(blocks);
+  // Several blocks print each on pages of their own; the area lists them all, "A1:B5,D1:E5".
+  std::string blocks;
+  for (std::string_view part : ref_list(area)) {
+    if (std::string block = bare_ref(part); !block.empty()) blocks += (blocks.empty() ? "" : ",") + block;
   }
-  std::size_t from = 0;
-  while (from < titles.size()) {
-    std::size_t comma = titles.find(',', from);
-    if (comma == std::string_view::npos) comma = titles.size();
-    std::string ref = bare_ref(titles.substr(from, comma - from));
+  if (!blocks.empty()) page.print_area = std::move(blocks);
+  for (std::string_view part : ref_list(titles)) {
+    std::string ref = bare_ref(part);
     // "1:2" names rows, "A:B" columns.
     if (!ref.empty() && ref.front() >= '0' && ref.front() <= '9') page.title_rows = std::move(ref);
     else if (!ref.empty()) page.title_cols = std::move(ref);
