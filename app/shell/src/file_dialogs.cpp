@@ -104,19 +104,27 @@ gboolean realize_focus_for_key(GtkWidget* dialog, GdkEvent*, gpointer) {
   return FALSE;
 }
 
-// The toolkit's own dialog behind a native chooser just shown over `parent`.
-void guard_chooser_keys(GtkWindow* parent) {
+// Each of the toolkit's own dialogs behind a native chooser just shown over `parent`, once per
+// `mark`: `wire` connects what it needs.
+void for_each_new_chooser(GtkWindow* parent, const char* mark, void (*wire)(GObject* dialog)) {
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr; w = w->next) {
     if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || gtk_window_get_transient_for(GTK_WINDOW(w->data)) != parent ||
-        g_object_get_data(G_OBJECT(w->data), "velmora-key-guard") != nullptr) {
+        g_object_get_data(G_OBJECT(w->data), mark) != nullptr) {
       continue;
     }
-    g_object_set_data(G_OBJECT(w->data), "velmora-key-guard", GINT_TO_POINTER(1));
-    g_signal_connect(w->data, "key-press-event", G_CALLBACK(realize_focus_for_key), nullptr);
-    g_signal_connect(w->data, "key-release-event", G_CALLBACK(realize_focus_for_key), nullptr);
+    g_object_set_data(G_OBJECT(w->data), mark, GINT_TO_POINTER(1));
+    wire(G_OBJECT(w->data));
   }
   g_list_free(windows);
+}
+
+// The toolkit's own dialog behind a native chooser just shown over `parent`.
+void guard_chooser_keys(GtkWindow* parent) {
+  for_each_new_chooser(parent, "velmora-key-guard", [](GObject* dialog) {
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(realize_focus_for_key), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(realize_focus_for_key), nullptr);
+  });
 }
 
 // Choosing another type in the save dialog turns the name's extension into that type's, as the
@@ -147,16 +155,9 @@ void on_save_type_changed(GObject* dialog, GParamSpec*, gpointer) {
 // The toolkit's own save dialog behind a native chooser just shown over `parent` follows the type
 // chosen with its name.
 void follow_save_type(GtkWindow* parent) {
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* w = windows; w != nullptr; w = w->next) {
-    if (!GTK_IS_FILE_CHOOSER_DIALOG(w->data) || gtk_window_get_transient_for(GTK_WINDOW(w->data)) != parent ||
-        g_object_get_data(G_OBJECT(w->data), "velmora-save-type") != nullptr) {
-      continue;
-    }
-    g_object_set_data(G_OBJECT(w->data), "velmora-save-type", GINT_TO_POINTER(1));
-    g_signal_connect(w->data, "notify::filter", G_CALLBACK(on_save_type_changed), nullptr);
-  }
-  g_list_free(windows);
+  for_each_new_chooser(parent, "velmora-save-type", [](GObject* dialog) {
+    g_signal_connect(dialog, "notify::filter", G_CALLBACK(on_save_type_changed), nullptr);
+  });
 }
 
 }  // namespace
