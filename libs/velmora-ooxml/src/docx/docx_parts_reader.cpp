@@ -203,6 +203,8 @@ bool DocxNumbering::style_contextual(std::string_view style_id) const {
 }
 
 bool DocxNumbering::style_right_to_left(std::string_view style_id) const {
+  // Most files have no right-to-left style: every paragraph would walk its style's bases for none.
+  if (bidi_by_style.empty()) return false;
   for (int steps = 0; steps < 32; ++steps) {
     if (auto it = bidi_by_style.find(style_id); it != bidi_by_style.end()) return it->second;
     const auto base = paragraph_based_on.find(style_id);
