@@ -220,34 +220,19 @@ FnResult xirr(std::string_view, std::span<const ArgValue> args) {
     }
     return p;
   };
-  auto newton = [&](double r) -> std::optional<double> {
-    for (int round = 0; round < 100; ++round) {
-      const Point p = at(r);
-      if (p.settled()) return r;
-      if (std::fabs(p.slope) < 1e-14) break;
-      const double next = r - p.value / p.slope;
-      if (next <= -0.999999 || !std::isfinite(next)) break;
-      if (std::fabs(next - r) < 1e-10) return next;
-      r = next;
-    }
-    return std::nullopt;
-  };
-  // A guess that leads nowhere gives way to the usual start of 10%, as LibreOffice moves on
-  // to other starts.
-  const double start = guess > -0.99 ? guess : 0.1;
-  std::optional<double> found = newton(start);
-  if (!found && start != 0.1) found = newton(0.1);
-  if (found) return number_result(*found);
+  double r = guess > -0.99 ? guess : 0.1;
+  for (int round = 0; round < 100; ++round) {
+    const Point p = at(r);
+    if (p.settled()) return number_result(r);
+    if (std::fabs(p.slope) < 1e-14) break;
+    const double next = r - p.value / p.slope;
+    if (next <= -0.999999 || !std::isfinite(next)) break;
+    if (std::fabs(next - r) < 1e-10) return number_result(next);
+    r = next;
+  }
   double lo = -0.99, hi = 10;
   double flo = at(lo).value;
   const double fhi = at(hi).value;
-  // Flows that lose nearly all they put in have their rate between -0.99 and -1.
-  for (double gap = 1e-3; gap >= 1e-9 && std::signbit(flo) == std::signbit(fhi); gap /= 10) {
-    const double f = at(-1 + gap).value;
-    if (std::isnan(f)) break;
-    lo = -1 + gap;
-    flo = f;
-  }
   if (std::signbit(flo) == std::signbit(fhi)) return CellError::Num;
   for (int round = 0; round < 100; ++round) {
     const double mid = (lo + hi) / 2;

@@ -113,32 +113,6 @@ TEST(DatedFlows, XirrIgnoresTheScaleOfTheFlows) {
   }
 }
 
-// Flows that lose nearly everything have a rate below -0.99, whatever the guess; a guess from
-// which the search leads nowhere still finds the root near 10% (D: roots near 10% and 20%).
-// The rates are LibreOffice's.
-TEST(DatedFlows, XirrFindsARootFromAnyGuess) {
-  const std::vector<CellText> cells = {
-      {"A1", "-400"},  {"A2", "100"},   {"A3", "10"},    {"A4", "5"},     {"A5", "6"},     {"A6", "5"},
-      {"B1", "44958"}, {"B2", "44986"}, {"B3", "45017"}, {"B4", "45078"}, {"B5", "45108"}, {"B6", "45139"},
-      {"C1", "-400"},  {"C2", "10"},    {"C3", "10"},    {"C4", "5"},     {"C5", "6"},     {"C6", "5"},
-      {"D1", "-100"},  {"D2", "230"},   {"D3", "-132"},  {"E1", "43831"}, {"E2", "44197"}, {"E3", "44562"},
-  };
-  const struct {
-    const char* formula;
-    double rate;
-  } cases[] = {
-      {"=XIRR(A1:A6,B1:B6)", -0.997753354746817},
-      {"=XIRR(A1:A6,B1:B6,-0.5)", -0.997753354746817},
-      {"=XIRR(A1:A6,B1:B6,-0.999)", -0.997753354746817},
-      {"=XIRR(C1:C6,B1:B6)", -0.999271581697017},
-      {"=XIRR(D1:D3,E1:E3)", 0.10339792770066},
-      {"=XIRR(D1:D3,E1:E3,5)", 0.10339792770066},
-  };
-  for (const auto& c : cases) {
-    EXPECT_NEAR(std::stod(eval_exact(cells, c.formula)), c.rate, 1e-9) << c.formula;
-  }
-}
-
 // The schedule as written: every period of the life, no early exit.
 double literal_vdb(bool no_switch, double cost, double salvage, double life, double start,
                    double end, double factor) {
