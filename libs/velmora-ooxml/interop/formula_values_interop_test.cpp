@@ -53,6 +53,8 @@ struct Family {
 // and 10.71 characters wide (12.79 and 10 shown). Names: Heights P!$S$2:$S$7; RowB2 and
 // Second_Row P!A$2, RelSum SUM(P!A$2:C$2), RowOf ROW(P!$A1) and ColOf COLUMN(P!A$1),
 // relative as seen from A1; Dbl P!$B$2*2; Isect P!$B$2:$D$2 P!$C$2:$E$2; Dup 2, P's own.
+// AR200:AS205 a database whose Key holds a, an empty cell, a formula's "", 0 and b beside Val 1, 2,
+// 4, 8, 16; AT200:AT201 and AU200:AU201 the criteria "=" and "<>" alone under Key.
 const char* kFixture = R"PY(
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "P"
@@ -81,6 +83,10 @@ crit = {"AH1": "Tree", "AI1": "Height", "AH2": "Apple", "AI2": ">10", "AH3": "Pe
         "AH20": "Height", "AH21": "=9*2", "AI20": "Profit", "AI21": ">=96", "AI22": "<50", "AJ20": "tree",
         "AJ21": "PEAR", "AK20": "Height", "AK21": "<>", "AL20": "Tree", "AL21": "<B", "AM20": "Tree", "AM21": "*e*"}
 for k, v in crit.items():
+    ws[k] = v
+for r, (k, v) in enumerate([("Key", "Val"), ("a", 1), (None, 2), ('=""', 4), (0, 8), ("b", 16)]):
+    ws.cell(row=r + 200, column=44, value=k); ws.cell(row=r + 200, column=45, value=v)
+for k, v in {"AT200": "Key", "AT201": '="="', "AU200": "Key", "AU201": "<>"}.items():
     ws[k] = v
 for i, f in enumerate(open(sys.argv[2], encoding="utf-8").read().splitlines()):
     ws.cell(row=30 + i, column=2, value="=" + f)
@@ -357,7 +363,13 @@ const std::vector<Family>& families() {
         {"DSUM(R1:W7,2.7,AH1:AI3)", "53"},
         {"DSUM(R1:W7,\"profit\",AH1:AI3)", "352.8"},
         // One record has no spread: the other program divides by zero.
-        {"DSTDEV(R1:W7,\"Profit\",AH20:AH21)", "#DIV/0!", "#NUM!"}}},
+        {"DSTDEV(R1:W7,\"Profit\",AH20:AH21)", "#DIV/0!", "#NUM!"},
+        // "=" alone selects empty fields and a formula's "", "<>" alone the rest; DCOUNTA
+        // counts no "" (LibreOffice does).
+        {"DSUM(AR200:AS205,2,AT200:AT201)", "6"},
+        {"DSUM(AR200:AS205,2,AU200:AU201)", "25"},
+        {"DCOUNT(AR200:AS205,2,AT200:AT201)", "2"},
+        {"DCOUNTA(AR200:AS205,1,AT200:AT201)", "0", "1"}}},
       // A count below 0 by any amount is refused before it is made whole.
       {"counts below zero",
        {{"_xlfn.POISSON.DIST(-0.000001,5,TRUE)", "#NUM!"},

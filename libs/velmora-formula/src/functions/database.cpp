@@ -28,9 +28,26 @@ bool is_active(const CellValue& c) {
   return !c.is_text() || !unicode::trim_white_space(c.text()).empty();
 }
 
+// A criteria cell holding "=" or "<>" alone asks for a blank field or a filled one; in a
+// database a formula's "" is blank.
+enum class BlankTest : std::uint8_t { None, Blank, Filled };
+
+BlankTest blank_test(const CellValue& c) {
+  if (!c.is_text()) return BlankTest::None;
+  const std::string_view t = unicode::trim_white_space(c.text());
+  return t == "=" ? BlankTest::Blank : t == "<>" ? BlankTest::Filled : BlankTest::None;
+}
+
 struct Condition {
   std::uint32_t column;  // database column
   CompiledCriterion criterion;
+  BlankTest blank;
+
+  bool matches(const CellValue& v) const {
+    if (blank == BlankTest::None) return criterion.matches(v);
+    const bool is_blank = v.is_empty() || (v.is_text() && v.text().empty());
+    return is_blank == (blank == BlankTest::Blank);
+  }
 };
 
 // A criteria row as a key of its exact cells, so that repeated condition rows
@@ -122,7 +139,7 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
       if (!column_of[c]) {
         row.never = true;
       } else {
-        row.conditions.push_back({*column_of[c], CompiledCriterion(cell)});
+        row.conditions.push_back({*column_of[c], CompiledCriterion(cell), blank_test(cell)});
       }
     }
     if (row.never) continue;
@@ -135,7 +152,7 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
     const bool take = accept_all || std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
                         return std::all_of(row.conditions.begin(), row.conditions.end(),
                                            [&](const Condition& cond) {
-                                             return cond.criterion.matches(db.at(i, cond.column));
+                                             return cond.matches(db.at(i, cond.column));
                                            });
                       });
     if (take) selected.push_back(&db.at(i, field));

@@ -300,6 +300,17 @@ int nearer_order(const CellValue& a, const CellValue& b) {
   return lookup_order(a, b);
 }
 
+// The first (or, backward, last) position holding an empty cell or the empty text.
+std::optional<std::size_t> first_blank(const ArgValue& keys, bool backward) {
+  const std::size_t n = keys.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = backward ? n - 1 - k : k;
+    const CellValue& v = keys.at(i);
+    if (v.is_empty() || (v.is_text() && v.text().empty())) return i;
+  }
+  return std::nullopt;
+}
+
 // The linear nearest-key modes (1 and -1) of XLOOKUP and XMATCH: an equal key
 // at once, else the nearest key above (1) or below (-1) in the lookup order;
 // among equal keys the first met in the search direction wins.
@@ -344,6 +355,8 @@ std::variant<std::optional<std::size_t>, CellError> x_search(const ArgValue& key
     if (binary) return CellError::Value;
     // Only a text carries wildcards: a number or truth value looks for itself.
     if (key.is_text()) return find_pattern(keys, key.text(), lane, backward);
+    // An empty value is the empty pattern: it finds an empty cell or the empty text, never a 0.
+    if (key.is_empty()) return first_blank(keys, backward);
     mode = 0;
   }
   if (key.is_empty()) {

@@ -81,6 +81,28 @@ TEST(Database, Table) {
 }
 
 // Thousands of condition rows stay linear: records times active criteria cells.
+// A criteria cell holding "=" or "<>" alone asks for a blank field or a filled one, and a
+// formula's "" is blank there; other criteria keep their meaning.
+TEST(Database, BlankAndFilledCriteria) {
+  // Key: a, empty, "", 0, "b" beside Val 1, 2, 4, 8, 16.
+  const std::vector<CellText> cells = {
+      {"A1", "Key"}, {"B1", "Val"}, {"A2", "a"},  {"B2", "1"},  {"B3", "2"},   {"A4", "=\"\""},
+      {"B4", "4"},   {"A5", "0"},   {"B5", "8"},  {"A6", "b"},  {"B6", "16"},
+      {"D1", "Key"}, {"D2", "=\"=\""}, {"E1", "Key"}, {"E2", "<>"},
+      {"F1", "Key"}, {"F2", "=\" = \""}, {"G1", "Key"}, {"G2", "<>a"}, {"H1", "Key"}, {"H2", "0"},
+  };
+  const FormulaCase cases[] = {
+      {"=DSUM(A1:B6,2,D1:D2)", "6"},
+      {"=DSUM(A1:B6,2,E1:E2)", "25"},
+      {"=DSUM(A1:B6,2,F1:F2)", "6"},
+      {"=DCOUNT(A1:B6,2,D1:D2)", "2"},
+      {"=DCOUNTA(A1:B6,1,E1:E2)", "3"},
+      {"=DSUM(A1:B6,2,G1:G2)", "30"},
+      {"=DSUM(A1:B6,2,H1:H2)", "8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_exact(cells, c.formula), c.expected) << c.formula;
+}
+
 TEST(Database, ManyConditionRows) {
   std::vector<CellText> cells = {{"A1", "Key"}, {"B1", "Value"}, {"D1", "Key"}};
   for (int i = 0; i < 3000; ++i) {

@@ -528,6 +528,14 @@ TEST(Lookup, EmptyLookupValue) {
       {"=XLOOKUP(Z1,D1:D3,E1:E3)", "\"q\""},
       {"=XMATCH(Z1,A1:A3,1)", "2"},
       {"=XMATCH(Z1,G1:G2)", "#N/A"},
+      // In wildcard mode it is the empty pattern: an empty cell or the empty text, never a 0.
+      {"=XMATCH(Z1,A1:A3,2)", "#N/A"},
+      {"=XMATCH(Z1,C1:C4,2)", "2"},
+      {"=XMATCH(Z1,C1:C4,2,-1)", "3"},
+      {"=XMATCH(Z1,D1:D3,2)", "2"},
+      {"=XLOOKUP(Z1,A1:A3,B1:B3,\"none\",2)", "\"none\""},
+      {"=XLOOKUP(Z1,D3:D3,E3:E3,,2)", "#N/A"},
+      {"=XLOOKUP(Z1,C1:C4,E1:E4,,2,-1)", "\"r\""},
   };
   for (const auto& [formula, expected] : cases) EXPECT_EQ(eval_block(cells, formula), expected) << formula;
 }
