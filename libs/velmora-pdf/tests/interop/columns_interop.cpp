@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "interop/interop_test.h"
 
@@ -237,34 +240,44 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
 }
 
 // Text after a column break starts at the top of the next column; after the last column's, at
-// the top of the next page.
+// the top of the next page. So it does from LibreOffice's odt of the file (where the breaks are
+// its paragraphs' styles'), and after our docx and odt saves of either, as LibreOffice reopens them.
 TEST_F(ColumnsInterop, AColumnBreakStartsTheNextColumn) {
-  const Printed ours = exported("breaks.docx");
-  const Printed theirs = libreoffice("breaks");
-  // Saved as docx, the breaks are still column breaks to LibreOffice.
-  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved.docx").string() +
-                                                     "\",\"format\":\"docx\",\"document\":" + opened("breaks.docx") + "}");
-  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
-  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
-                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved.docx").string() + "'",
-                     dir_)
-                .exit_code,
-            0);
-  const Printed reopened = libreoffice("saved");
+  std::vector<std::pair<std::string, Printed>> prints = {{"LibreOffice", libreoffice("breaks")}};
+  for (const char* from : {"breaks.docx", "breaks.odt"}) {
+    prints.emplace_back(std::string("velmora, ") + from, exported(from));
+    for (const char* format : {"docx", "odt"}) {
+      const std::string saved = "saved-" + fs::path(from).extension().string().substr(1) + "." + format;
+      const auto reply = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / saved).string() + "\",\"format\":\"" + format +
+                                                         "\",\"document\":" + opened(from) + "}");
+      ASSERT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
+      ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                             (dir_ / "lo-out").string() + "' '" + (dir_ / saved).string() + "'",
+                         dir_)
+                    .exit_code,
+                0);
+      prints.emplace_back("LibreOffice, our " + saved, libreoffice(saved.substr(0, saved.find('.'))));
+      // Our export of the saved file, as the app reopens it.
+      prints.emplace_back("velmora, our " + saved, exported(saved));
+    }
+  }
   const struct {
     const char* word;
     int page, column;
   } cases[] = {{"Leftfirst", 1, 0}, {"Rightsecond", 1, 1}, {"Rightthird", 1, 1}, {"Pagetwo", 2, 0}};
-  for (const auto* print : {&theirs, &ours, &reopened}) {
-    const char* who = print == &theirs ? "LibreOffice" : print == &ours ? "velmora" : "LibreOffice, our docx";
+  // The second column's break ends its paragraph: the paragraph's empty last line opens page 2.
+  double below = 0;
+  for (const auto& [who, print] : prints) {
     std::map<std::string, Word> found;
-    for (const auto& w : print->words) found.emplace(w.text, w);
+    for (const auto& w : print.words) found.emplace(w.text, w);
+    if (below == 0) below = found["Pagetwo"].y0 - found["Leftfirst"].y0;
     for (const auto& c : cases) {
       ASSERT_TRUE(found.contains(c.word)) << who << " " << c.word;
       EXPECT_EQ(found[c.word].page, c.page) << who << " " << c.word;
-      EXPECT_EQ(column_of(found[c.word], print->width, 2), c.column) << who << " " << c.word;
+      EXPECT_EQ(column_of(found[c.word], print.width, 2), c.column) << who << " " << c.word;
     }
     EXPECT_NEAR(found["Rightsecond"].y0, found["Leftfirst"].y0, 3) << who;
+    EXPECT_NEAR(found["Pagetwo"].y0 - found["Leftfirst"].y0, below, 5) << who;
   }
 }
 
