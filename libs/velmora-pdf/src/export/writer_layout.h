@@ -137,20 +137,23 @@ struct LaidRuns {
 };
 
 // The runs of one paragraph or heading (`heading` set) as styled words wrapped to `width`, never
-// fewer than one line; `cut_words` cuts a word wider than the line where it stops fitting.
+// fewer than one line; `cut_words` cuts a word wider than the line where it stops fitting. The
+// first `narrow_lines` lines are `narrow_by` points shorter.
 LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                   std::string_view base_color, double base_size, double width, double page_room, int page_number,
-                  bool cut_words);
+                  bool cut_words, std::size_t narrow_lines = 0, double narrow_by = 0);
 
 // Draws one laid-out line with its top at `top`, its right-to-left words read from the right (and
 // the whole line where its paragraph runs from right to left).
 void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
                    double top, PdfPage& page, PdfBuilder& builder, bool right_to_left = false);
 
-// Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set).
+// Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set), with its
+// first letters dropped beside its first lines where `cap` says (not in a right-to-left one).
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout, bool right_to_left = false);
+                      double x, double width, WriterLayout& layout, bool right_to_left = false,
+                      const writer::DropCap* cap = nullptr);
 
 // The text of a heading for the outline: runs joined, a line break as a space, page numbers
 // left out, trimmed.
