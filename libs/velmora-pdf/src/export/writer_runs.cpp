@@ -193,8 +193,13 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
       tokens.push_back(std::move(t));
     }
   }
+  laid.lines = wrap_tokens(std::move(tokens), base_size, width, cut_words, narrow_lines, narrow_by);
+  return laid;
+}
 
-  std::vector<RunLine>& lines = laid.lines;
+std::vector<RunLine> wrap_tokens(std::vector<StyledToken> tokens, double base_size, double width, bool cut_words,
+                                 std::size_t narrow_lines, double narrow_by) {
+  std::vector<RunLine> lines;
   lines.emplace_back();
   auto place = [&](StyledToken token) {
     RunLine* line = &lines.back();
@@ -209,6 +214,7 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
   for (auto& token : tokens) {
     if (token.line_break) {
       lines.back().column_break = token.column_break;
+      lines.back().forced = true;
       lines.emplace_back();
       continue;
     }
@@ -255,7 +261,7 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
     // A picture stands on the baseline: the line grows by what it rises above the text.
     line.ascent = std::max(line.size, tallest);
   }
-  return laid;
+  return lines;
 }
 
 namespace {
@@ -510,6 +516,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
   LaidRuns laid = lay_runs(letters.empty() ? runs : rest, heading, base_color, base_size, width, layout.page_room(), layout.page_number,
                            false, letters.empty() ? 0 : cap->lines, cap_width);
   if (!letters.empty()) layout.ensure(body_height * std::min<double>(cap->lines, static_cast<double>(laid.lines.size())));
+  double wrapped = width;  // the width the lines left are wrapped to
   for (std::size_t i = 0; i < laid.lines.size(); ++i) {
     const RunLine& line = laid.lines[i];
     const double shift = i < (letters.empty() ? 0 : cap->lines) ? cap_width : 0;
@@ -535,8 +542,25 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       continue;
     }
     const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+    const int column = layout.column;
     layout.ensure(line_height);
-    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder, right_to_left);
+    // Gone on in a column of another width: the rest of the paragraph is wrapped to it.
+    if (layout.column != column && layout.width_change() != wrapped - width) {
+      wrapped = width + layout.width_change();
+      std::vector<StyledToken> rest;
+      for (std::size_t k = i; k < laid.lines.size(); ++k) {
+        for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
+        if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
+          rest.push_back(line_break_token());
+          rest.back().column_break = laid.lines[k].column_break;
+        }
+      }
+      laid.lines.resize(i);
+      for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 0, 0)) laid.lines.push_back(std::move(l));
+      --i;
+      continue;
+    }
+    draw_run_line(line, laid, align, x + layout.dx(), wrapped, layout.y, layout.page, layout.builder, right_to_left);
     layout.y += line_height;
     if (line.column_break) layout.next_column();
   }

@@ -185,6 +185,48 @@ TEST_F(ColumnsInterop, TextFillsEachColumnBeforeThePageTurns) {
   }
 }
 
+// Columns of unequal widths stand where the file puts them, each at its own left edge and no word
+// running past its right one: in our export of the docx and of our docx save, and as LibreOffice
+// prints that save.
+TEST_F(ColumnsInterop, UnequalColumnsKeepTheirWidths) {
+  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved3.docx").string() +
+                                                     "\",\"format\":\"docx\",\"document\":" + opened("flow3.docx") + "}");
+  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved3.docx").string() + "'",
+                     dir_)
+                .exit_code,
+            0);
+  // Each column's left and right edge on page 1.
+  auto edges = [](const Printed& print) {
+    std::vector<std::pair<double, double>> out(3, {1e9, 0});
+    for (const auto& w : print.words) {
+      if (w.page != 1) continue;
+      auto& [left, right] = out[column_of(w, print.width, 3)];
+      left = std::min(left, w.x0);
+      right = std::max(right, w.x1);
+    }
+    return out;
+  };
+  const auto theirs = edges(libreoffice("flow3"));
+  // The fixture shows what is compared: 130, 110 and 120 points wide, 36 points apart.
+  ASSERT_NEAR(theirs[1].first - theirs[0].first, 166, 3);
+  ASSERT_NEAR(theirs[2].first - theirs[1].first, 146, 3);
+  const struct {
+    const char* who;
+    Printed print;
+  } prints[] = {{"velmora", exported("flow3.docx")}, {"velmora, our docx", exported("saved3.docx")},
+                {"LibreOffice, our docx", libreoffice("saved3")}};
+  for (const auto& p : prints) {
+    const auto ours = edges(p.print);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(ours[k].first, theirs[k].first, 3) << p.who << " column " << k;
+      const double right = k < 2 ? theirs[k + 1].first - 36 : p.print.width - 90;
+      EXPECT_LT(ours[k].second, right + 2) << p.who << " column " << k;
+    }
+  }
+}
+
 // Two columns, then three, then two holding a single line, each section ended by the next on the
 // same page: each has its columns as even as its paragraphs allow (the single line in the first),
 // read in order, below the section before; all on page 1.
