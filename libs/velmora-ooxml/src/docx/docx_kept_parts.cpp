@@ -549,8 +549,9 @@ std::vector<std::pair<KeptSection, std::vector<std::string>>> all_sections(std::
         const auto num = get_attr(e.tag, "num");
         const auto space = get_attr(e.tag, "space");
         const auto equal = get_attr(e.tag, "equalWidth");
-        own_columns = (equal && (*equal == "0" || *equal == "false" || *equal == "off")) || (space && *space != "720");
         out.back().first.column_count = num ? static_cast<unsigned>(std::clamp(std::atoi(num->c_str()), 0, 64)) : 1;
+        own_columns = out.back().first.column_count >= 2 &&
+                      ((equal && (*equal == "0" || *equal == "false" || *equal == "off")) || (space && *space != "720"));
       }
       std::string& kept = columns ? out.back().first.columns : out.back().first.looks;
       if (e.kind == xml::EventKind::Empty && (!columns || own_columns)) kept += document_xml.substr(begin, reader.position() - begin);
