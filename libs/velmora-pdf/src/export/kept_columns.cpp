@@ -75,7 +75,9 @@ std::vector<KeptColumns> kept_columns(const std::vector<velmora_model::common::P
     } else if (name == "col" && !out.empty() && !alike) {
       const auto w = twips(get_attr(e.tag, "w"));
       if (!w || *w <= 0) {
-        alike = true;  // a column without a width: the count alone holds
+        // A column without a width: the count alone holds.
+        out.back() = {};
+        alike = true;
         count = 0;
         continue;
       }
