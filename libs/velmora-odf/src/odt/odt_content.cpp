@@ -367,6 +367,8 @@ class ContentPass {
         if (auto m = get_attr(tag, "margin-left")) para_margin_left_[*current_style_] = parse_odf_length_pt(*m);
         if (auto b = get_attr(tag, "break-before"); b && *b == "page") page_breaks_.insert(*current_style_);
         if (auto b = get_attr(tag, "break-after"); b && *b == "page") breaks_after_.insert(*current_style_);
+        if (auto b = get_attr(tag, "break-before"); b && *b == "column") column_breaks_.insert(*current_style_);
+        if (auto b = get_attr(tag, "break-after"); b && *b == "column") column_breaks_after_.insert(*current_style_);
         // The paragraph's own spacing is that of its automatic style.
         if (auto_parents_.contains(*current_style_)) {
           if (auto s = paragraph_spacing(tag)) para_spacing_[*current_style_] = *s;
@@ -697,8 +699,10 @@ class ContentPass {
     if (!para_open_) return;
     split_mark_ = std::move(mark);
     const bool break_after = std::exchange(break_after_, false);
+    const bool column_after = std::exchange(column_after_, false);
     end_paragraph();
     break_after_ = break_after;
+    column_after_ = column_after;
     para_open_ = true;
   }
 
@@ -741,6 +745,16 @@ class ContentPass {
     const bool top = stack_.empty() && interrupted_.empty();
     if (top) top_block_break(style);
     break_after_ = top && style && breaks_after_.contains(*style);
+    // A column break has no place in a table: the cell's paragraphs keep none.
+    const bool in_table = std::any_of(stack_.begin(), stack_.end(), [](const Container& c) { return c.table; });
+    if (style && !in_table && column_breaks_.contains(*style)) column_before_ = true;
+    column_after_ = style && !in_table && column_breaks_after_.contains(*style);
+    // An empty paragraph starting a column stays: its line stands at the column's top.
+    if (empty && (column_before_ || column_after_)) {
+      open_paragraph(tag, style, heading);
+      end_paragraph();
+      return;
+    }
     if (empty) {
       if (std::exchange(break_after_, false)) blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
       return;
@@ -755,10 +769,19 @@ class ContentPass {
         }
       }
     }
+    open_paragraph(tag, style, heading);
+  }
+
+  void open_paragraph(const Tag& tag, const std::optional<std::string>& style, bool heading) {
     para_open_ = true;
     heading_ = heading;
     runs_.clear();
     link_.reset();
+    // A paragraph its style starts in the next column opens with a column break, as a docx one does.
+    if (std::exchange(column_before_, false)) {
+      quote_text(" ");
+      runs_.push_back(InlineNode{InlineNode::LineBreak{true}});
+    }
     align_ = TextAlign::left;
     spacing_ = std::nullopt;
     if (style) {
@@ -926,6 +949,7 @@ class ContentPass {
   void end_paragraph() {
     if (!para_open_) return;
     para_open_ = false;
+    if (std::exchange(column_after_, false)) runs_.push_back(InlineNode{InlineNode::LineBreak{true}});
     for (auto& [name, q] : open_quotes_) q.separate = true;
     // Pictures anchored in the paragraph and the words before each come first, in their order;
     // a paragraph that only held pictures is them.
@@ -1444,6 +1468,10 @@ class ContentPass {
   std::unordered_map<std::string, ResolvedStyle> resolved_;
   std::unordered_map<std::string, TextAlign> para_align_;
   std::unordered_set<std::string> page_breaks_, breaks_after_;
+  // Paragraph styles starting their paragraphs in the next column, or the text after them; and
+  // whether the paragraph being read starts or ends with such a break.
+  std::unordered_set<std::string> column_breaks_, column_breaks_after_;
+  bool column_before_ = false, column_after_ = false;
   // Automatic styles that start a page of a master page, by name; the master page of each section
   // after the first, in order.
   std::unordered_map<std::string, std::string> style_masters_;

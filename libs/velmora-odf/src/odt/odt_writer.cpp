@@ -253,7 +253,28 @@ class BodyWriter {
   }
 
   void write(const WriterBlock::Paragraph& p, const WriterBlock&) {
-    paragraph(std::string("<text:p") + paragraph_style(p) + ">", "</text:p>", p.runs, p.mark_revision);
+    const bool inner = column_breaks(p.runs);
+    const std::string open = std::string("<text:p") + paragraph_style(p) + ">";
+    // The text after a column break inside the paragraph goes on in a paragraph of its own that
+    // starts the next column, as LibreOffice splits it.
+    if (inner) {
+      column_break_ = true;
+      column_open_ = std::string("<text:p") + paragraph_style(p) + ">";
+      column_break_ = false;
+      column_close_ = "</text:p>";
+    }
+    paragraph(open, "</text:p>", p.runs, p.mark_revision);
+    column_open_.clear();
+  }
+  // Notes a column break opening a paragraph's runs (its style starts the next column); whether
+  // any stands further on.
+  bool column_breaks(const std::vector<InlineNode>& nodes) {
+    bool inner = false;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const auto* brk = std::get_if<InlineNode::LineBreak>(&nodes[i].value);
+      if (brk && brk->column) (i == 0 ? column_break_ : inner) = true;
+    }
+    return inner;
   }
   // A paragraph names its own style where the saved style sheet has it (a list item's style is
   // the list's).
@@ -300,6 +321,7 @@ class BodyWriter {
     const bool page = pending_break_;
     const std::string master = take_break();
     if (page && master.empty()) spacing += " fo:break-before=\"page\"";
+    if (std::exchange(column_break_, false) && !page) spacing += " fo:break-before=\"column\"";
     if (parent.empty() && spacing.empty() && tabs.empty() && master.empty()) return align_style(align);
     if (spacing.empty() && tabs.empty() && align == TextAlign::left && master.empty()) {
       return " text:style-name=\"" + xml_escape(parent) + "\"";
@@ -320,6 +342,7 @@ class BodyWriter {
     return " text:style-name=\"" + it->second + "\"";
   }
   void write(const WriterBlock::Heading& h, const WriterBlock&) {
+    const bool inner = column_breaks(h.runs);
     // A title stands in the sheet's own title style, as a paragraph there, as LibreOffice keeps it.
     if (h.style_name && (lists_.empty() || kept_lists_ > 0) && paragraph_styles && paragraph_styles->contains(*h.style_name)) {
       paragraph("<text:p" + own_style(*h.style_name, h.align, h.spacing, h.look) + ">", "</text:p>", h.runs, h.mark_revision);
@@ -329,9 +352,17 @@ class BodyWriter {
     // A heading is in its heading style, which LibreOffice always has (without one it shows as
     // body text); an aligned or spaced heading's automatic style stands on it.
     const std::string named = "Heading_20_" + std::to_string(level);
-    const bool plain = h.align == TextAlign::left && !pending_break_ && !(h.spacing && !spacing_properties(*h.spacing).empty()) && !h.look;
+    const bool plain = h.align == TextAlign::left && !pending_break_ && !column_break_ && !(h.spacing && !spacing_properties(*h.spacing).empty()) && !h.look;
     const std::string style = plain ? " text:style-name=\"" + named + "\"" : own_style(named, h.align, h.spacing, h.look);
-    paragraph("<text:h text:outline-level=\"" + std::to_string(level) + "\"" + style + ">", "</text:h>", h.runs, h.mark_revision);
+    const std::string open = "<text:h text:outline-level=\"" + std::to_string(level) + "\"";
+    if (inner) {
+      column_break_ = true;
+      column_open_ = open + own_style(named, h.align, h.spacing, h.look) + ">";
+      column_break_ = false;
+      column_close_ = "</text:h>";
+    }
+    paragraph(open + style + ">", "</text:h>", h.runs, h.mark_revision);
+    column_open_.clear();
   }
   // A paragraph and the tracked change of its mark, as LibreOffice writes them: an inserted mark
   // is an insertion from the paragraph's end into the next paragraph; a deleted one is a deletion
@@ -767,6 +798,10 @@ class BodyWriter {
 
  private:
   bool pending_break_ = false;
+  // Whether the next paragraph style written starts a column, and how a paragraph is closed and
+  // opened again where a column break splits it.
+  bool column_break_ = false;
+  std::string column_open_, column_close_;
   std::string break_master_;
   bool break_table_style_ = false;
   std::map<std::string, std::string> row_styles_;
@@ -781,8 +816,13 @@ class BodyWriter {
     after_space_ = true;
     for (const InlineNode& n : nodes) {
       marks_until(at_);
-      if (std::holds_alternative<InlineNode::LineBreak>(n.value)) {
-        body += "<text:line-break/>";
+      if (const auto* brk = std::get_if<InlineNode::LineBreak>(&n.value)) {
+        // A column break opening the paragraph is its style's.
+        if (!brk->column || column_open_.empty() && &n != &nodes.front()) {
+          body += "<text:line-break/>";
+        } else if (&n != &nodes.front()) {
+          body += column_close_ + column_open_;
+        }
         after_space_ = true;
         at_ += 1;
       } else if (std::holds_alternative<InlineNode::PageNumber>(n.value)) {

@@ -36,13 +36,13 @@ inline std::string runs_text(const std::vector<InlineNode>& runs) {
   for (const auto& r : runs) {
     if (const auto* t = std::get_if<InlineNode::Text>(&r.value)) out += t->text;
     else if (const auto* l = std::get_if<InlineNode::Link>(&r.value)) out += l->text;
-    else if (std::holds_alternative<InlineNode::LineBreak>(r.value)) out += "\n";
+    else if (const auto* brk = std::get_if<InlineNode::LineBreak>(&r.value)) out += brk->column ? "[C]" : "\n";
     else if (std::holds_alternative<InlineNode::Image>(r.value)) out += "[I]";
   }
   return out;
 }
 
-// A compact outline of blocks: "P(text)" (a picture in the line as "[I]"), "H2(text)", "L[[..],[..]]", "T[[cell|cell],[..]]",
+// A compact outline of blocks: "P(text)" (a picture in the line as "[I]", a column break as "[C]"), "H2(text)", "L[[..],[..]]", "T[[cell|cell],[..]]",
 // "I", "BR".
 inline std::string outline(const std::vector<WriterBlock>& blocks);
 inline std::string outline(const WriterBlock& b) {

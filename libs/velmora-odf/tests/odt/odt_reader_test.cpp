@@ -72,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "<text:p>b</text:p><table:table table:style-name=\"TB\"><table:table-row><table:table-cell>"
                     "<text:p text:style-name=\"PB\">c</text:p></table:table-cell></table:table-row></table:table>",
                     "BR H1(h) P(a) BR P(b) BR T[[P(c)]]"},
+        // A paragraph starting the next column opens with a column break, one its style ends it
+        // with closes with one; an empty one keeps its line there; a cell's paragraphs keep none.
+        OutlineCase{"column_breaks_before_and_after",
+                    "<style:style style:name=\"CB\" style:family=\"paragraph\"><style:paragraph-properties "
+                    "fo:break-before=\"column\"/></style:style><style:style style:name=\"CA\" style:family=\"paragraph\">"
+                    "<style:paragraph-properties fo:break-after=\"column\"/></style:style>",
+                    "<text:p>a</text:p><text:p text:style-name=\"CB\">b</text:p><text:p text:style-name=\"CA\">c</text:p>"
+                    "<text:p>d</text:p><text:p text:style-name=\"CB\"/><text:h text:style-name=\"CB\">e</text:h>"
+                    "<text:list><text:list-item><text:p text:style-name=\"CB\">f</text:p></text:list-item></text:list>"
+                    "<table:table><table:table-row><table:table-cell><text:p text:style-name=\"CB\">g</text:p>"
+                    "</table:table-cell></table:table-row></table:table>",
+                    "P(a) P([C]b) P(c[C]) P(d) P([C]) H1([C]e) L[[P([C]f)]] T[[P(g)]]"},
         OutlineCase{"further_paragraphs_stay_in_their_item", "",
                     "<text:list><text:list-item><text:p>a</text:p><text:p>b</text:p></text:list-item>"
                     "<text:list-item><text:p>c</text:p></text:list-item></text:list>",

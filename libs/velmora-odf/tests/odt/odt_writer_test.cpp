@@ -289,6 +289,38 @@ TEST(OdtWriter, BreaksHeadingsAndIndents) {
   EXPECT_EQ(back->blocks, blocks);
 }
 
+// A column break opening a paragraph is its style's break; one further on ends the paragraph there
+// and the rest goes on in one like it that starts the next column, as LibreOffice splits it.
+TEST(OdtWriter, ColumnBreaksStartTheirParagraphsColumn) {
+  const InlineNode column{InlineNode::LineBreak{true}};
+  const InlineNode line{InlineNode::LineBreak{}};
+  const struct {
+    const char* name;
+    WriterBlock block;
+    const char* body;
+    const char* read_back;
+  } cases[] = {
+      {"opening", para({column, text("a")}), "<text:p text:style-name=\"P_own1\">a</text:p>", "P([C]a)"},
+      {"inside", para({text("a"), column, text("b"), line, text("c")}, TextAlign::center),
+       "<text:p text:style-name=\"P_center\">a</text:p><text:p text:style-name=\"P_own1\">b<text:line-break/>c</text:p>",
+       "P(a) P([C]b\nc)"},
+      {"closing", para({text("a"), column}), "<text:p>a</text:p><text:p text:style-name=\"P_own1\"></text:p>", "P(a) P([C])"},
+      {"heading", WriterBlock{WriterBlock::Heading{2, TextAlign::left, {text("h"), column, text("i")}}},
+       "<text:h text:outline-level=\"2\" text:style-name=\"Heading_20_2\">h</text:h><text:h text:outline-level=\"2\" "
+       "text:style-name=\"P_own1\">i</text:h>",
+       "H2(h) H2([C]i)"},
+  };
+  for (const auto& c : cases) {
+    Written w = write_ok(doc_with({c.block}));
+    EXPECT_NE(body_of(w.content).find(c.body), std::string::npos) << c.name << "\n" << body_of(w.content);
+    EXPECT_NE(w.content.find("style:name=\"P_own1\""), std::string::npos) << c.name;
+    EXPECT_NE(w.content.find("fo:break-before=\"column\""), std::string::npos) << c.name;
+    auto back = read_odt(write_odt(doc_with({c.block})).value());
+    ASSERT_TRUE(back.ok()) << c.name;
+    EXPECT_EQ(testing::outline(back->blocks), c.read_back) << c.name;
+  }
+}
+
 TEST(OdtWriter, CommentsStandAroundTheirQuote) {
   WriterComment c{"x", "Ann", "2024-01-01T00:00:00", "st la", "line\n", false};
   WriterDocument d = doc_with({para({text("first")}), para({text("last")}), WriterBlock{WriterBlock::Table{}}});

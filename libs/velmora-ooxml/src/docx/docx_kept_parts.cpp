@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "docx/docx_shared.h"
@@ -534,17 +535,29 @@ std::vector<std::pair<KeptSection, std::vector<std::string>>> all_sections(std::
   int depth = 0;
   xml::XmlReader reader(document_xml);
   std::size_t begin = 0;  // where the event read last starts
-  std::size_t look_begin = std::string_view::npos;  // of a page border or line numbering being read
+  std::size_t look_begin = std::string_view::npos;  // of a page border, line numbering or columns being read
+  bool own_columns = false;
   for (xml::Event e = (begin = reader.position(), reader.next()); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error;
        begin = reader.position(), e = reader.next()) {
     const std::string_view name = e.tag.local_name();
-    // The page's borders and its line numbers, which the model does not hold, kept as written.
-    const bool look = name == "pgBorders" || name == "lnNumType";
+    // The page's borders and its line numbers, which the model does not hold, kept as written;
+    // so are its columns where the model's count alone does not say how they stand.
+    const bool columns = name == "cols";
+    const bool look = name == "pgBorders" || name == "lnNumType" || columns;
     if (look && depth == 1 && e.tag.name.starts_with("w:")) {
-      if (e.kind == xml::EventKind::Empty) out.back().first.looks += document_xml.substr(begin, reader.position() - begin);
+      if (columns && e.kind != xml::EventKind::End) {
+        const auto num = get_attr(e.tag, "num");
+        const auto space = get_attr(e.tag, "space");
+        const auto equal = get_attr(e.tag, "equalWidth");
+        out.back().first.column_count = num ? static_cast<unsigned>(std::clamp(std::atoi(num->c_str()), 0, 64)) : 1;
+        own_columns = out.back().first.column_count >= 2 &&
+                      ((equal && (*equal == "0" || *equal == "false" || *equal == "off")) || (space && *space != "720"));
+      }
+      std::string& kept = columns ? out.back().first.columns : out.back().first.looks;
+      if (e.kind == xml::EventKind::Empty && (!columns || own_columns)) kept += document_xml.substr(begin, reader.position() - begin);
       if (e.kind == xml::EventKind::Start) look_begin = begin;
       if (e.kind == xml::EventKind::End && look_begin != std::string_view::npos) {
-        out.back().first.looks += document_xml.substr(look_begin, reader.position() - look_begin);
+        if (!columns || own_columns) kept += document_xml.substr(look_begin, reader.position() - look_begin);
         look_begin = std::string_view::npos;
       }
       continue;
@@ -582,7 +595,9 @@ std::vector<std::pair<KeptSection, std::vector<std::string>>> all_sections(std::
 std::optional<std::string> section_part(std::string_view document_xml) {
   const auto sections = all_sections(document_xml);
   const bool any = std::any_of(sections.begin(), sections.end(),
-                               [](const auto& s) { return !s.first.refs.empty() || s.first.title_page || !s.first.looks.empty(); });
+                               [](const auto& s) {
+                                 return !s.first.refs.empty() || s.first.title_page || !s.first.looks.empty() || !s.first.columns.empty();
+                               });
   if (!any) return std::nullopt;
   using velmora_zipxml::xml_utils::xml_escape;
   std::string out =
@@ -597,7 +612,7 @@ std::optional<std::string> section_part(std::string_view document_xml) {
       out += std::string(r.header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + r.type + "\" r:id=\"" +
              xml_escape(ids[i]) + "\"/>";
     }
-    out += section.looks;
+    out += section.looks + section.columns;
     if (section.title_page) out += "<w:titlePg/>";
     out += "</w:sectPr>";
   }

@@ -95,6 +95,10 @@ struct KeptSection {
   std::vector<KeptReference> refs;
   bool title_page = false;
   std::string looks;  // its page borders and line numbering, as the file wrote them
+  // Its columns where their widths or the gap between them are the file's own (not alike, or
+  // another gap than the writer's), as the file wrote them, and how many there are.
+  std::string columns;
+  unsigned column_count = 0;
 };
 // What section_part kept of the last section, with only the references whose parts are kept too.
 KeptSection kept_section(const std::vector<PassthroughPart>& parts);

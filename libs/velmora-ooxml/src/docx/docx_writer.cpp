@@ -255,7 +255,7 @@ std::string twips(double pt) { return std::to_string(round_units(pt, 20.0)); }
 // `other_refs`: references to the headers and footers of other pages, `title_page`: whether the
 // first page shows its own.
 // A section's page: its size the way it lies, its margins and its columns.
-std::string page_xml(const PageSetup& page, std::string_view looks = {}) {
+std::string page_xml(const PageSetup& page, std::string_view looks = {}, const detail::KeptSection* kept = nullptr) {
   // The model keeps the shorter side as the width; a turned page is written the way it lies.
   double w = page.width_pt, h = page.height_pt;
   if (page.landscape) std::swap(w, h);
@@ -264,7 +264,10 @@ std::string page_xml(const PageSetup& page, std::string_view looks = {}) {
   out += "/><w:pgMar w:top=\"" + twips(page.margins.top_pt) + "\" w:right=\"" + twips(page.margins.right_pt) +
          "\" w:bottom=\"" + twips(page.margins.bottom_pt) + "\" w:left=\"" + twips(page.margins.left_pt) + "\"/>";
   out += looks;
-  if (page.columns >= 2) {
+  // The file's own columns, while the section still has as many.
+  if (kept && !kept->columns.empty() && kept->column_count == page.columns) {
+    out += kept->columns;
+  } else if (page.columns >= 2) {
     out += "<w:cols w:num=\"" + std::to_string(std::min<unsigned>(page.columns, 3)) + "\" w:space=\"720\"/>";
   }
   return out;
@@ -288,11 +291,11 @@ std::string start_xml(velmora_model::writer::SectionStart start) {
 
 std::string section_xml(const PageSetup& page, std::string_view header_rel, std::string_view footer_rel,
                         std::string_view other_refs, bool title_page, velmora_model::writer::SectionStart start,
-                        std::string_view looks) {
+                        const detail::KeptSection& kept) {
   std::string out = "<w:sectPr>";
   if (!header_rel.empty()) out += "<w:headerReference w:type=\"default\" r:id=\"" + std::string(header_rel) + "\"/>";
   if (!footer_rel.empty()) out += "<w:footerReference w:type=\"default\" r:id=\"" + std::string(footer_rel) + "\"/>";
-  out += std::string(other_refs) + start_xml(start) + page_xml(page, looks);
+  out += std::string(other_refs) + start_xml(start) + page_xml(page, kept.looks, &kept);
   if (title_page) out += "<w:titlePg/>";
   out += "</w:sectPr>";
   return out;
@@ -619,11 +622,21 @@ OoxmlResult<std::string> write_docx(const WriterDocument& doc) {
   }
   for (std::size_t k = section_ref_spots.size(); k-- > 0;) {
     if (each_section_kept && kept_sections[k].title_page) document.insert(section_title_spots[k], "<w:titlePg/>");
-    if (each_section_kept) document.insert(section_look_spots[k], kept_sections[k].looks);
+    if (each_section_kept) {
+      const std::size_t spot = section_look_spots[k];
+      const detail::KeptSection& kept = kept_sections[k];
+      // The file's own columns take the place of the writer's, while the section still has as many.
+      if (!kept.columns.empty() && document.compare(spot, 7, "<w:cols") == 0) {
+        const std::size_t end = document.find("/>", spot) + 2;
+        const std::string own = document.substr(spot, end - spot);
+        if (own.find("w:num=\"" + std::to_string(kept.column_count) + "\"") != std::string::npos) document.replace(spot, end - spot, kept.columns);
+      }
+      document.insert(spot, kept.looks);
+    }
     document.insert(section_ref_spots[k].first, section_refs[k]);
   }
   document += section_xml(page, header_shown ? "rId3" : "", footer_shown ? "rId4" : "", other_refs, section.title_page,
-                          section_start, section.looks);
+                          section_start, section);
   document += "</w:body>\n</w:document>";
 
   std::optional<NotesPart> note_parts[2];

@@ -375,7 +375,8 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
-          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left);
+          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left,
+                           b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr);
           layout.y += 5;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
           // The file's own heading style where its sheet is kept; ours where it is silent.

@@ -37,6 +37,8 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
   headers.push_back(&document.header);
   footers.push_back(&document.footer);
   first_page = kept_first_page(document.passthrough);
+  own_columns = kept_columns(document.passthrough);
+  if (own_columns.size() != sections.size()) own_columns.clear();
   use_page(*sections.front());
   page = PdfPage(W, H);
   y = T;
@@ -63,6 +65,33 @@ void WriterLayout::use_page(const velmora_model::common::PageSetup& setup) {
   C = std::clamp<int>(setup.columns, 1, 3);
   G = C >= 2 ? 20 : 0;
   CW = std::max((std::max(W - L - R, 120.0) - G * (C - 1)) / C, 96.0);
+  lefts.assign(C, L);
+  rights.assign(C, L + CW);
+  for (int i = 1; i < C; ++i) {
+    lefts[i] = lefts[i - 1] + CW + G;
+    rights[i] = lefts[i] + CW;
+  }
+  // The file's own widths and gaps, shared out over the text width as the file shares them
+  // (columns alike take what the gaps leave), while the section has as many columns.
+  const KeptColumns* own = section < own_columns.size() ? &own_columns[section] : nullptr;
+  if (!own || C < 2 || own->widths_pt.size() != static_cast<std::size_t>(C)) return;
+  const double across = std::max(W - L - R, 120.0);
+  double gaps = 0, widths = 0;
+  for (int i = 0; i + 1 < C; ++i) gaps += own->gaps_pt[i];
+  for (double w : own->widths_pt) widths += w;
+  const bool alike = widths == 0;
+  if (!alike) widths += gaps;
+  const double scale = alike ? 1.0 : across / widths;
+  if (alike && gaps > across - 96.0 * C) return;
+  double x = L;
+  CW = across;
+  for (int i = 0; i < C; ++i) {
+    const double w = alike ? (across - gaps) / C : own->widths_pt[i] * scale;
+    lefts[i] = x;
+    rights[i] = x + w;
+    CW = std::min(CW, w);
+    x += w + own->gaps_pt[i] * scale;
+  }
 }
 
 void WriterLayout::section_turn(writer::SectionStart start) {
@@ -125,7 +154,7 @@ void WriterLayout::close_columns(double bottom) {
   if (!std::exchange(columns_open, false) || C < 2) return;
   page.set_stroke_rgb(0.86, 0.89, 0.92);
   for (int i = 1; i < C; ++i) {
-    const double x = L + CW * i + (i - 0.5) * G;
+    const double x = (rights[i - 1] + lefts[i]) / 2;
     page.stroke_line(x, column_top, x, bottom, 0.5);
   }
 }
@@ -181,7 +210,7 @@ void place_block(const w::WriterBlock& block, detail::WriterLayout& layout) {
   const bool balanced_top = layout.page_number == layout.short_page && layout.y == layout.column_top;
   if (layout.C >= 2 && layout.y > layout.B - 36 && !balanced_top) layout.next_column();
   layout.block_column = layout.column;
-  detail::render_writer_block(block, layout, layout.L + (layout.CW + layout.G) * layout.column, layout.CW, 0);
+  detail::render_writer_block(block, layout, layout.lefts[layout.column], layout.rights[layout.column] - layout.lefts[layout.column], 0);
 }
 
 // A section in columns that the next one follows on the same page ends with its columns on its

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/kept_columns.h"
 #include "export/kept_first_page.h"
 #include "export/kept_heading_styles.h"
 #include "velmora/model/writer/writer_document.h"
@@ -29,7 +30,9 @@ struct WriterLayout {
   double L = 0, R = 0;          // left and right margins
   double bottom_margin = 0;
   int C = 1;                    // columns
-  double G = 0, CW = 0;         // column gap and width
+  double G = 0, CW = 0;         // column gap and width (the narrowest's, which every block is laid out to)
+  // Each column's left and right edge: alike, or as the file sets them.
+  std::vector<double> lefts, rights;
   HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
   PdfBuilder builder;
   PdfPage page;
@@ -56,6 +59,8 @@ struct WriterLayout {
   // the page number the section being laid out starts on.
   FirstPageLook first_page;
   int section_start = 1;
+  // Each section's columns where the read file sets their widths or gaps (one entry per section).
+  std::vector<KeptColumns> own_columns;
 
   // Pushes the page, starts the next one, decorates it and puts the cursor at the top.
   void page_turn();
@@ -79,7 +84,9 @@ struct WriterLayout {
   }
   bool overfull = false;
   // How far the block being placed has moved across since it began: it goes on in another column.
-  double dx() const { return (CW + G) * (column - block_column); }
+  double dx() const { return lefts[column] - lefts[block_column]; }
+  // How much wider the column the cursor is in is than the one the block began in.
+  double width_change() const { return (rights[column] - lefts[column]) - (rights[block_column] - lefts[block_column]); }
   // The height of a whole page's text, whatever bottom the columns of this one keep.
   double page_room() const { return H - bottom_margin - T; }
   // The rules between the columns that began at `column_top`, down to `bottom`, once.
@@ -129,6 +136,7 @@ struct RunLine {
   double size = 0;
   double ascent = 0;
   bool column_break = false;  // the text after it goes on in the next column
+  bool forced = false;        // ended by a break, not by the width
 };
 
 struct LaidRuns {
@@ -137,20 +145,27 @@ struct LaidRuns {
 };
 
 // The runs of one paragraph or heading (`heading` set) as styled words wrapped to `width`, never
-// fewer than one line; `cut_words` cuts a word wider than the line where it stops fitting.
+// fewer than one line; `cut_words` cuts a word wider than the line where it stops fitting. The
+// first `narrow_lines` lines are `narrow_by` points shorter.
 LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                   std::string_view base_color, double base_size, double width, double page_room, int page_number,
-                  bool cut_words);
+                  bool cut_words, std::size_t narrow_lines = 0, double narrow_by = 0);
+
+// The tokens of `lay_runs` wrapped into lines (the same rules; `base_size` the paragraph's size).
+std::vector<RunLine> wrap_tokens(std::vector<StyledToken> tokens, double base_size, double width, bool cut_words,
+                                 std::size_t narrow_lines = 0, double narrow_by = 0);
 
 // Draws one laid-out line with its top at `top`, its right-to-left words read from the right (and
 // the whole line where its paragraph runs from right to left).
 void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align, double x, double width,
                    double top, PdfPage& page, PdfBuilder& builder, bool right_to_left = false);
 
-// Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set).
+// Tokenises, wraps and draws the runs of one paragraph or heading (`heading` set), with its
+// first letters dropped beside its first lines where `cap` says (not in a right-to-left one).
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout, bool right_to_left = false);
+                      double x, double width, WriterLayout& layout, bool right_to_left = false,
+                      const writer::DropCap* cap = nullptr);
 
 // The text of a heading for the outline: runs joined, a line break as a space, page numbers
 // left out, trimmed.

@@ -166,7 +166,7 @@ std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
 
 LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                   std::string_view base_color, double base_size, double width, double page_room, int page_number,
-                  bool cut_words) {
+                  bool cut_words, std::size_t narrow_lines, double narrow_by) {
   LaidRuns laid;
   std::vector<StyledToken> tokens;
   for (const auto& run : runs) {
@@ -193,12 +193,18 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
       tokens.push_back(std::move(t));
     }
   }
+  laid.lines = wrap_tokens(std::move(tokens), base_size, width, cut_words, narrow_lines, narrow_by);
+  return laid;
+}
 
-  std::vector<RunLine>& lines = laid.lines;
+std::vector<RunLine> wrap_tokens(std::vector<StyledToken> tokens, double base_size, double width, bool cut_words,
+                                 std::size_t narrow_lines, double narrow_by) {
+  std::vector<RunLine> lines;
   lines.emplace_back();
   auto place = [&](StyledToken token) {
     RunLine* line = &lines.back();
-    if (!line->tokens.empty() && line->width + token.width > width) {
+    const double room = lines.size() <= narrow_lines ? width - narrow_by : width;
+    if (!line->tokens.empty() && line->width + token.width > room) {
       lines.emplace_back();
       line = &lines.back();
     }
@@ -208,6 +214,7 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
   for (auto& token : tokens) {
     if (token.line_break) {
       lines.back().column_break = token.column_break;
+      lines.back().forced = true;
       lines.emplace_back();
       continue;
     }
@@ -254,7 +261,7 @@ LaidRuns lay_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace
     // A picture stands on the baseline: the line grows by what it rises above the text.
     line.ascent = std::max(line.size, tallest);
   }
-  return laid;
+  return lines;
 }
 
 namespace {
@@ -456,14 +463,104 @@ void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align,
   }
 }
 
+namespace {
+
+// The letters a dropped capital takes from the front of the runs (`length` characters, or the
+// first word for 0) and the marks of the run they start in; the runs keep the rest.
+std::string take_cap_letters(std::vector<writer::InlineNode>& runs, std::uint32_t length, writer::TextMarks& marks) {
+  std::string letters;
+  std::uint32_t taken = 0;
+  for (auto& run : runs) {
+    auto* t = std::get_if<writer::TextRun>(&run.value);
+    if (!t) break;
+    if (t->marks.hidden) continue;
+    if (letters.empty()) marks = t->marks;
+    std::size_t k = 0;
+    while (k < t->text.size() && (length == 0 || taken < length)) {
+      if (length == 0 && (t->text[k] == ' ' || t->text[k] == '\t')) break;
+      std::size_t next = k + 1;
+      while (next < t->text.size() && (static_cast<unsigned char>(t->text[next]) & 0xC0) == 0x80) ++next;
+      k = next;
+      ++taken;
+    }
+    letters += t->text.substr(0, k);
+    const bool ended = k < t->text.size();
+    t->text.erase(0, k);
+    if (ended || (length > 0 && taken >= length)) break;
+  }
+  std::erase_if(runs, [](const writer::InlineNode& n) {
+    const auto* t = std::get_if<writer::TextRun>(&n.value);
+    return t && t->text.empty();
+  });
+  return letters;
+}
+
+}  // namespace
+
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout, bool right_to_left) {
-  LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.page_room(), layout.page_number, false);
-  for (const auto& line : laid.lines) {
+                      double x, double width, WriterLayout& layout, bool right_to_left, const writer::DropCap* cap) {
+  // A dropped capital stands in the first lines, its top on their letters' tops and its foot on
+  // the last one's baseline; those lines start past it.
+  std::vector<writer::InlineNode> rest;
+  std::string letters;
+  writer::TextMarks cap_marks;
+  if (cap && cap->lines > 1 && !right_to_left) {
+    rest = runs;
+    letters = take_cap_letters(rest, cap->length, cap_marks);
+  }
+  const double body_height = 1.48 * base_size;
+  const double cap_size = letters.empty() ? 0 : (cap->lines - 1) * body_height / 0.718 + base_size;
+  const char* cap_font = cap_marks.bold && cap_marks.italic ? "F5" : cap_marks.bold ? "F2" : cap_marks.italic ? "F3" : "F1";
+  const double cap_width = letters.empty() ? 0 : canvas::text_advance_width(letters, cap_font, cap_size) + cap->distance_pt.value_or(0);
+  LaidRuns laid = lay_runs(letters.empty() ? runs : rest, heading, base_color, base_size, width, layout.page_room(), layout.page_number,
+                           false, letters.empty() ? 0 : cap->lines, cap_width);
+  if (!letters.empty()) layout.ensure(body_height * std::min<double>(cap->lines, static_cast<double>(laid.lines.size())));
+  double wrapped = width;  // the width the lines left are wrapped to
+  for (std::size_t i = 0; i < laid.lines.size(); ++i) {
+    const RunLine& line = laid.lines[i];
+    const double shift = i < (letters.empty() ? 0 : cap->lines) ? cap_width : 0;
+    if (i == 0 && !letters.empty()) {
+      const double line_height = 1.48 * line.size + (line.ascent - line.size);
+      const auto color = canvas::parse_hex_rgb(cap_marks.color.value_or(std::string(base_color)));
+      layout.page.set_fill_rgb(color.r, color.g, color.b);
+      layout.page.draw_text(cap_font, letters, cap_size, x + layout.dx(), layout.y + line.ascent + (cap->lines - 1) * line_height);
+    }
+    if (shift > 0) {
+      const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+      layout.ensure(line_height);
+      draw_run_line(line, laid, align, x + shift + layout.dx(), width - shift, layout.y, layout.page, layout.builder, right_to_left);
+      layout.y += line_height;
+      // A paragraph shorter than its capital ends below it.
+      if (i + 1 == laid.lines.size() && i + 1 < cap->lines) layout.y += line_height * (cap->lines - i - 1);
+      if (line.column_break) layout.next_column();
+      continue;
+    }
+    // A column break opening the paragraph starts it in the next column, leaving no line behind.
+    if (i == 0 && line.column_break && line.tokens.empty() && laid.lines.size() > 1) {
+      layout.next_column();
+      continue;
+    }
     const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+    const int column = layout.column;
     layout.ensure(line_height);
-    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder, right_to_left);
+    // Gone on in a column of another width: the rest of the paragraph is wrapped to it.
+    if (layout.column != column && layout.width_change() != wrapped - width) {
+      wrapped = width + layout.width_change();
+      std::vector<StyledToken> rest;
+      for (std::size_t k = i; k < laid.lines.size(); ++k) {
+        for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
+        if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
+          rest.push_back(line_break_token());
+          rest.back().column_break = laid.lines[k].column_break;
+        }
+      }
+      laid.lines.resize(i);
+      for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 0, 0)) laid.lines.push_back(std::move(l));
+      --i;
+      continue;
+    }
+    draw_run_line(line, laid, align, x + layout.dx(), wrapped, layout.y, layout.page, layout.builder, right_to_left);
     layout.y += line_height;
     if (line.column_break) layout.next_column();
   }

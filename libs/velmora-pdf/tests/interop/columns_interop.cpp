@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "interop/interop_test.h"
 
@@ -182,6 +185,48 @@ TEST_F(ColumnsInterop, TextFillsEachColumnBeforeThePageTurns) {
   }
 }
 
+// Columns of unequal widths stand where the file puts them, each at its own left edge and no word
+// running past its right one: in our export of the docx and of our docx save, and as LibreOffice
+// prints that save.
+TEST_F(ColumnsInterop, UnequalColumnsKeepTheirWidths) {
+  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved3.docx").string() +
+                                                     "\",\"format\":\"docx\",\"document\":" + opened("flow3.docx") + "}");
+  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved3.docx").string() + "'",
+                     dir_)
+                .exit_code,
+            0);
+  // Each column's left and right edge on page 1.
+  auto edges = [](const Printed& print) {
+    std::vector<std::pair<double, double>> out(3, {1e9, 0});
+    for (const auto& w : print.words) {
+      if (w.page != 1) continue;
+      auto& [left, right] = out[column_of(w, print.width, 3)];
+      left = std::min(left, w.x0);
+      right = std::max(right, w.x1);
+    }
+    return out;
+  };
+  const auto theirs = edges(libreoffice("flow3"));
+  // The fixture shows what is compared: 130, 110 and 120 points wide, 36 points apart.
+  ASSERT_NEAR(theirs[1].first - theirs[0].first, 166, 3);
+  ASSERT_NEAR(theirs[2].first - theirs[1].first, 146, 3);
+  const struct {
+    const char* who;
+    Printed print;
+  } prints[] = {{"velmora", exported("flow3.docx")}, {"velmora, our docx", exported("saved3.docx")},
+                {"LibreOffice, our docx", libreoffice("saved3")}};
+  for (const auto& p : prints) {
+    const auto ours = edges(p.print);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(ours[k].first, theirs[k].first, 3) << p.who << " column " << k;
+      const double right = k < 2 ? theirs[k + 1].first - 36 : p.print.width - 90;
+      EXPECT_LT(ours[k].second, right + 2) << p.who << " column " << k;
+    }
+  }
+}
+
 // Two columns, then three, then two holding a single line, each section ended by the next on the
 // same page: each has its columns as even as its paragraphs allow (the single line in the first),
 // read in order, below the section before; all on page 1.
@@ -237,34 +282,44 @@ TEST_F(ColumnsInterop, ASectionFollowedOnItsPageBalancesItsColumns) {
 }
 
 // Text after a column break starts at the top of the next column; after the last column's, at
-// the top of the next page.
+// the top of the next page. So it does from LibreOffice's odt of the file (where the breaks are
+// its paragraphs' styles'), and after our docx and odt saves of either, as LibreOffice reopens them.
 TEST_F(ColumnsInterop, AColumnBreakStartsTheNextColumn) {
-  const Printed ours = exported("breaks.docx");
-  const Printed theirs = libreoffice("breaks");
-  // Saved as docx, the breaks are still column breaks to LibreOffice.
-  const auto saved = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / "saved.docx").string() +
-                                                     "\",\"format\":\"docx\",\"document\":" + opened("breaks.docx") + "}");
-  ASSERT_EQ(saved.exit_code, 0) << read_file(dir_ / "tool.err");
-  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
-                         (dir_ / "lo-out").string() + "' '" + (dir_ / "saved.docx").string() + "'",
-                     dir_)
-                .exit_code,
-            0);
-  const Printed reopened = libreoffice("saved");
+  std::vector<std::pair<std::string, Printed>> prints = {{"LibreOffice", libreoffice("breaks")}};
+  for (const char* from : {"breaks.docx", "breaks.odt"}) {
+    prints.emplace_back(std::string("velmora, ") + from, exported(from));
+    for (const char* format : {"docx", "odt"}) {
+      const std::string saved = "saved-" + fs::path(from).extension().string().substr(1) + "." + format;
+      const auto reply = invoke("save_document_cmd", "{\"path\":\"" + (dir_ / saved).string() + "\",\"format\":\"" + format +
+                                                         "\",\"document\":" + opened(from) + "}");
+      ASSERT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
+      ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to pdf --outdir '" +
+                             (dir_ / "lo-out").string() + "' '" + (dir_ / saved).string() + "'",
+                         dir_)
+                    .exit_code,
+                0);
+      prints.emplace_back("LibreOffice, our " + saved, libreoffice(saved.substr(0, saved.find('.'))));
+      // Our export of the saved file, as the app reopens it.
+      prints.emplace_back("velmora, our " + saved, exported(saved));
+    }
+  }
   const struct {
     const char* word;
     int page, column;
   } cases[] = {{"Leftfirst", 1, 0}, {"Rightsecond", 1, 1}, {"Rightthird", 1, 1}, {"Pagetwo", 2, 0}};
-  for (const auto* print : {&theirs, &ours, &reopened}) {
-    const char* who = print == &theirs ? "LibreOffice" : print == &ours ? "velmora" : "LibreOffice, our docx";
+  // The second column's break ends its paragraph: the paragraph's empty last line opens page 2.
+  double below = 0;
+  for (const auto& [who, print] : prints) {
     std::map<std::string, Word> found;
-    for (const auto& w : print->words) found.emplace(w.text, w);
+    for (const auto& w : print.words) found.emplace(w.text, w);
+    if (below == 0) below = found["Pagetwo"].y0 - found["Leftfirst"].y0;
     for (const auto& c : cases) {
       ASSERT_TRUE(found.contains(c.word)) << who << " " << c.word;
       EXPECT_EQ(found[c.word].page, c.page) << who << " " << c.word;
-      EXPECT_EQ(column_of(found[c.word], print->width, 2), c.column) << who << " " << c.word;
+      EXPECT_EQ(column_of(found[c.word], print.width, 2), c.column) << who << " " << c.word;
     }
     EXPECT_NEAR(found["Rightsecond"].y0, found["Leftfirst"].y0, 3) << who;
+    EXPECT_NEAR(found["Pagetwo"].y0 - found["Leftfirst"].y0, below, 5) << who;
   }
 }
 
