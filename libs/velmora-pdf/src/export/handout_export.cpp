@@ -1,8 +1,10 @@
 // Handouts: A4 portrait pages with two visible slides each, as simplified thumbnails (filled
 // boxes and text) beside their notes and lines for writing.
+#include <deque>
 #include <map>
 
 #include "export/slide_background.h"
+#include "export/slide_runs.h"
 #include "export/slides_shared.h"
 #include "velmora/pdf/canvas/image.h"
 #include "velmora/json/whitespace.h"
@@ -90,7 +92,9 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       page.fill_rect(x, y, w, h);
     }
     if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
-      if (auto name = pictures.name(*e->image_data_url)) page.draw_image(*name, x, y, w, h);
+      if (auto name = pictures.name(*e->image_data_url); name && !detail::draw_cropped_picture(*e, *name, x, y, w, h, page)) {
+        page.draw_image(*name, x, y, w, h);
+      }
     }
     double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
     if (s != s) s = 5.5;
@@ -99,14 +103,43 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       continue;
     }
     if (!e->text) continue;
-    fill_hex(page, e->style.text_color ? *e->style.text_color : p.theme.text_primary);
+    const std::string& colour = e->style.text_color ? *e->style.text_color : p.theme.text_primary;
+    fill_hex(page, colour);
     const char* font = e->style.bold ? "F2" : "F1";
-    const auto lines = canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0));
+    // Lines as wrapped whole, each drawn in the looks of its words where they have their own.
+    std::vector<detail::RunLine> lines;
+    std::deque<std::string> plain_lines;
+    const detail::RunLook base{font, s, colour, {}};
+    if (e->text_marks) {
+      std::int32_t first = 0;
+      std::string_view rest = *e->text;
+      for (;;) {
+        const std::size_t lf = rest.find('\n');
+        const std::string_view para = rest.substr(0, lf);
+        for (auto& line : detail::wrap_runs(para, first, *e, base, g.sy, 5.5, 16, std::max(w - 4, 20.0))) lines.push_back(std::move(line));
+        if (lf == std::string_view::npos || lines.size() >= 6) break;
+        for (char c : para) first += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        ++first;
+        rest.remove_prefix(lf + 1);
+      }
+    } else {
+      for (auto& text : canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0))) {
+        auto& line = lines.emplace_back();
+        line.size = s;
+        line.width = canvas::text_advance_width(text, font, s);
+        if (!text.empty()) line.pieces.push_back({plain_lines.emplace_back(std::move(text)), {}, base, line.width});
+      }
+    }
+    double above = 0;
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
-      const double baseline = y + s + 2 + 1.25 * s * static_cast<double>(i);
+      const double baseline = y + lines[i].size + 2 + above;
+      above += 1.25 * lines[i].size;
       if (baseline > t + g.th - 4) break;
-      page.draw_text(font, lines[i], s, x + 2, baseline);
-      if (auto url = find_first_safe_url(lines[i])) {
+      detail::draw_run_line(lines[i], x + 2, baseline, base, page);
+      const bool linked = std::any_of(lines[i].pieces.begin(), lines[i].pieces.end(), [](const auto& piece) { return !piece.look.link.empty(); });
+      std::string words;
+      for (const auto& piece : lines[i].pieces) words += piece.text;
+      if (auto url = linked ? std::nullopt : find_first_safe_url(words)) {
         page.add_link(*url, x + 2, std::max(baseline - s, t), std::max(w - 4, 16.0), 1.25 * s);
       }
     }

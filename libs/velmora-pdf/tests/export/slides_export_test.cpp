@@ -508,5 +508,62 @@ TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_LE(drawn[k].first.size(), 21u) << drawn[k].first;
 }
 
+// Words of a look of their own are drawn in it, the rest in the element's; a link is laid over
+// its words only when its address is a safe one.
+TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
+  struct Case {
+    const char* name;
+    sl::SlideTextMark mark;  // over "Two" of "One Two Three"
+    std::string drawn;       // how "Two" is drawn
+    bool linked;
+  };
+  const Case cases[] = {
+      {"bold and italic", {.bold = true, .italic = true}, "/F5 20.0 Tf", false},
+      {"italic over a bold box", {.bold = false, .italic = true}, "/F3 20.0 Tf", false},
+      {"typewriter face", {.font_family = "Courier New"}, "/F4 20.0 Tf", false},
+      {"size past the clamp", {.font_size_pt = 100.0}, "/F1 72.0 Tf", false},
+      {"colour", {.color = "#c00000"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false},
+      {"safe link", {.link = "https://example.org/a"}, "/F1 20.0 Tf", true},
+      {"unsafe link", {.link = "javascript:alert(1)"}, "/F1 20.0 Tf", false},
+  };
+  for (const auto& c : cases) {
+    auto box = text_box("One Two Three");
+    box.style.bold = std::string_view(c.name) == "italic over a bold box";
+    sl::SlideTextMark mark = c.mark;
+    mark.start = 4;
+    mark.end = 7;
+    box.text_marks = std::vector<sl::SlideTextMark>{mark};
+    PdfFile pdf = exported(deck({slide("s", {box})}));
+    const std::string content = pdf.page_content(0);
+    const std::string plain = box.style.bold ? "/F2 20.0 Tf" : "/F1 20.0 Tf";
+    EXPECT_NE(content.find(c.drawn + " 1 0 0 1 "), std::string::npos) << c.name << "\n" << content;
+    // The words around it keep the element's look, on one baseline with it.
+    const auto drawn = texts(content, 540);
+    ASSERT_EQ(drawn.size(), 3u) << c.name << "\n" << content;
+    EXPECT_EQ(drawn[1].first, "Two") << c.name;
+    EXPECT_EQ(drawn[0].second, drawn[2].second) << c.name;
+    EXPECT_NE(content.find(plain + " 1 0 0 1 108.00"), std::string::npos) << c.name;
+    EXPECT_EQ(pdf.bytes().find("/URI (https://example.org/a)") != std::string::npos, c.linked) << c.name;
+    EXPECT_EQ(pdf.bytes().find("javascript"), std::string::npos) << c.name;
+  }
+}
+
+// A line is as tall as its largest words, and words are wrapped as wide as they are drawn.
+TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
+  auto box = text_box("small BIG next\nlast");
+  box.width_pt = 16 + 170;
+  // "BIG" at 60 points no longer fits after "small" beside "next".
+  box.text_marks = std::vector<sl::SlideTextMark>{{.start = 6, .end = 9, .font_size_pt = 60.0}};
+  const auto drawn = texts(exported(deck({slide("s", {box})})).page_content(0), 540);
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn[0].first, "small ");
+  EXPECT_EQ(drawn[1].first, "BIG");
+  EXPECT_EQ(drawn[2].first, "next");
+  EXPECT_DOUBLE_EQ(drawn[0].second, drawn[1].second);
+  EXPECT_DOUBLE_EQ(drawn[0].second, 100 + 8 + 60);  // below the box's inset by the line's largest size
+  EXPECT_NEAR(drawn[2].second - drawn[1].second, 1.35 * 60 - 60 + 20, 0.01);  // below the tall line's room
+  EXPECT_NEAR(drawn[3].second - drawn[2].second, 1.35 * 20, 0.01);
+}
+
 }  // namespace
 }  // namespace velmora_pdf::exports

@@ -1,0 +1,126 @@
+#include "export/slide_runs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "export/slides_shared.h"
+#include "velmora/model/slides/text_marks.h"
+#include "velmora/pdf/canvas/text.h"
+#include "velmora/pdf/export/links.h"
+
+namespace velmora_pdf::exports::detail {
+
+namespace {
+
+bool contains_folded(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         }) != text.end();
+}
+
+std::int32_t code_points(std::string_view text) {
+  return static_cast<std::int32_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+double clamp_size(double v, double lo, double hi) {
+  return std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
+}
+
+// The stretch's pieces in their looks, measured.
+std::vector<RunPiece> pieces_of(std::string_view text, std::int32_t first, const slides::SlideElement& e,
+                                const RunLook& base, double scale, double lo, double hi) {
+  std::vector<RunPiece> out;
+  const auto* marks = e.text_marks ? &*e.text_marks : nullptr;
+  for (const auto& piece : slides::marked_pieces(text, first, marks)) {
+    RunPiece p{piece.text, piece.highlight, run_look(e, piece.mark, base, scale, lo, hi)};
+    p.width = canvas::text_advance_width(p.text, p.look.font, p.look.size);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* standard_font(bool bold, bool italic, const std::optional<std::string>& family) {
+  if (family) {
+    for (std::string_view typewriter : {"courier", "mono", "consolas", "menlo"}) {
+      if (contains_folded(*family, typewriter)) return "F4";
+    }
+  }
+  return bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
+}
+
+RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mark, const RunLook& base, double scale,
+                 double lo, double hi) {
+  if (!mark) return base;
+  RunLook look = base;
+  const auto& st = e.style;
+  const bool bold = mark->bold.value_or(st.bold), italic = mark->italic.value_or(st.italic);
+  look.font = standard_font(bold, italic, mark->font_family ? mark->font_family : st.font_family);
+  if (mark->font_size_pt) look.size = clamp_size(*mark->font_size_pt * scale, lo, hi);
+  if (mark->color) look.colour = *mark->color;
+  if (mark->link && is_safe_link_url(*mark->link)) look.link = std::string(trim_link(*mark->link));
+  return look;
+}
+
+std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const slides::SlideElement& e,
+                               const RunLook& base, double scale, double lo, double hi, double room) {
+  auto line_of = [&](std::size_t begin, std::size_t end) {
+    RunLine line{begin, end, pieces_of(text.substr(begin, end - begin), first + code_points(text.substr(0, begin)), e,
+                                        base, scale, lo, hi)};
+    line.size = line.pieces.empty() ? base.size : 0.0;
+    for (const auto& p : line.pieces) {
+      line.width += p.width;
+      line.size = std::max(line.size, p.look.size);
+    }
+    return line;
+  };
+  std::vector<RunLine> out;
+  std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {line_of(0, 0)};
+  std::size_t end = begin;  // the end of the line's last word
+  while (end < text.size()) {
+    const std::size_t word_end = std::min(text.find(' ', text.find_first_not_of(' ', end)), text.size());
+    if (end > begin && line_of(begin, word_end).width > room) {
+      out.push_back(line_of(begin, end));
+      begin = text.find_first_not_of(' ', end);
+      end = begin;
+      continue;
+    }
+    end = word_end;
+    if (text.find_first_not_of(' ', end) == std::string_view::npos) break;
+  }
+  out.push_back(line_of(begin, end));
+  return out;
+}
+
+void draw_run_line(const RunLine& line, double x, double baseline, const RunLook& base, canvas::PdfPage& page) {
+  for (const auto& p : line.pieces) {
+    if (!p.highlight.empty()) {
+      fill_hex(page, p.highlight);
+      page.fill_rect(x, baseline - 0.92 * p.look.size, p.width, 1.2 * p.look.size);
+    }
+    fill_hex(page, p.look.colour);
+    page.draw_text(p.look.font, p.text, p.look.size, x, baseline);
+    if (!p.look.link.empty()) page.add_link(p.look.link, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
+    x += p.width;
+  }
+  fill_hex(page, base.colour);
+}
+
+bool draw_cropped_picture(const slides::SlideElement& e, std::string_view name, double x, double y, double w, double h,
+                          canvas::PdfPage& page) {
+  if (!e.crop) return false;
+  const auto& c = *e.crop;
+  const double kept_w = 1 - c.left - c.right, kept_h = 1 - c.top - c.bottom;
+  if (!(kept_w > 0 && kept_h > 0) || (kept_w >= 1 && kept_h >= 1) || !std::isfinite(kept_w + kept_h)) return false;
+  const double full_w = w / kept_w, full_h = h / kept_h;
+  page.begin_clip(x, y, w, h);
+  page.draw_image(name, x - c.left * full_w, y - c.top * full_h, full_w, full_h);
+  page.end_clip();
+  return true;
+}
+
+}  // namespace velmora_pdf::exports::detail
