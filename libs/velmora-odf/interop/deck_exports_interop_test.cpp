@@ -57,7 +57,8 @@ std::map<std::string, Look> looks(const fs::path& pdf) {
     Look l = base;
     for (auto p = std::sregex_iterator(body.begin(), body.end(), piece); p != std::sregex_iterator(); ++p) {
       const std::string t = p->str();
-      if (t.starts_with("<a ")) l.link = (*p)[1];
+      // A link to a page of the same file as "#" and its number, whatever the file is called.
+      if (t.starts_with("<a ")) l.link = std::string((*p)[1]).substr(std::string((*p)[1]).find(".html#") == std::string::npos ? 0 : std::string((*p)[1]).find(".html#") + 5);
       else if (t == "</a>") l.link.clear();
       else if (t == "<b>") l.bold = true;
       else if (t == "</b>") l.bold = base.bold;
@@ -103,6 +104,7 @@ TEST(DeckExportsInterop, WordsKeepTheirLooksAndLinksAsLibreOfficePrintsThem) {
       {"Typed", "x1.0 mono #000000"},    {"Linked", "x1.0 #000000 -> https://example.org/velmora"},
   };
   for (const auto& [word, look] : want) EXPECT_EQ(text_of(theirs[word], theirs["Plain"].size), look) << "LibreOffice " << word;
+  EXPECT_EQ(theirs["Jump"].link, "#2");
   for (const auto& [format, deck] : readings(dir)) {
     for (const auto& exp : kExports) {
       const fs::path pdf = dir / (format + "-" + exp.name + ".pdf");
@@ -112,7 +114,28 @@ TEST(DeckExportsInterop, WordsKeepTheirLooksAndLinksAsLibreOfficePrintsThem) {
       for (const auto& [word, look] : want) {
         EXPECT_EQ(text_of(ours[word], ours["Plain"].size), look) << format << " " << exp.name << " " << word;
       }
+      // The jump to the second slide lands on its page: the next one, or this one in the handout.
+      EXPECT_EQ(ours["Jump"].link, exp.name == "pdf" ? "#2" : "#1") << format << " " << exp.name;
     }
+  }
+  fs::remove_all(dir);
+}
+
+// A link to another slide stays one through our saves, untouched, moved and across formats:
+// LibreOffice's PDF of each save jumps from its words to the second page, the link out of the
+// deck beside it kept.
+TEST(DeckExportsInterop, SlideJumpsSurviveOurSaves) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml"}));
+  const fs::path dir = scratch("deck-exports-jumps");
+  ASSERT_TRUE(libreoffice_deck(dir, "run_looks_deck.fodp"));
+  const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
+  ASSERT_FALSE(saves.empty());
+  ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
+  for (const auto& [name, bytes] : saves) {
+    auto printed = looks(dir / "out" / (name.substr(0, name.find('.')) + ".pdf"));
+    ASSERT_TRUE(printed.contains("Jump")) << name;
+    EXPECT_EQ(printed["Jump"].link, "#2") << name;
+    EXPECT_EQ(printed["Linked"].link, "https://example.org/velmora") << name;
   }
   fs::remove_all(dir);
 }

@@ -282,6 +282,16 @@ void PdfPage::add_link(std::string_view uri, double x, double y, double w, doubl
   if (!exports::is_safe_link_url(uri)) return;
   PdfLinkAnnotation link;
   link.uri = std::string(exports::trim_link(uri));
+  place_link(link, x, y, w, h);
+}
+
+void PdfPage::add_page_link(std::size_t page_index, double x, double y, double w, double h) {
+  PdfLinkAnnotation link;
+  link.page = page_index;
+  place_link(link, x, y, w, h);
+}
+
+void PdfPage::place_link(PdfLinkAnnotation& link, double x, double y, double w, double h) {
   link.x1 = std::max(x, 0.0);
   link.y1 = std::max(height_ - y - h, 0.0);
   link.x2 = std::min(x + std::max(w, 2.0), width_);

@@ -71,8 +71,8 @@ void draw_table(const slides::SlideElement& e, double x, double y, double w, dou
   }
 }
 
-void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g,
-               const slides::Presentation& p, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
+void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g, const slides::Presentation& p,
+               const detail::SlidePages& pages, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
   const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
   const std::string heading = title.empty() ? "Slide " + std::to_string(n) : std::to_string(n) + ". " + std::string(title);
   page.set_fill_rgb(0.08, 0.16, 0.26);
@@ -109,7 +109,7 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
     // Lines as wrapped whole, each drawn in the looks of its words where they have their own.
     std::vector<detail::RunLine> lines;
     std::deque<std::string> plain_lines;
-    const detail::RunLook base{font, s, colour, {}};
+    const detail::RunLook base{font, s, colour, {}, std::nullopt, &pages};
     if (e->text_marks) {
       std::int32_t first = 0;
       std::string_view rest = *e->text;
@@ -136,7 +136,7 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       above += 1.25 * lines[i].size;
       if (baseline > t + g.th - 4) break;
       detail::draw_run_line(lines[i], x + 2, baseline, base, page);
-      const bool linked = std::any_of(lines[i].pieces.begin(), lines[i].pieces.end(), [](const auto& piece) { return !piece.look.link.empty(); });
+      const bool linked = std::any_of(lines[i].pieces.begin(), lines[i].pieces.end(), [](const auto& piece) { return !piece.look.link.empty() || piece.look.page; });
       std::string words;
       for (const auto& piece : lines[i].pieces) words += piece.text;
       if (auto url = linked ? std::nullopt : find_first_safe_url(words)) {
@@ -182,6 +182,7 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
   // The heading stops short of the page number at the right.
   const std::string heading = canvas::fit_text(title.empty() ? "Presentation Handout" : title, "F2", 13, 449);
   Pictures pictures(builder);
+  const detail::SlidePages pages = detail::slide_pages(presentation, 2);
   for (std::size_t p = 0; 2 * p < visible.size(); ++p) {
     PdfPage page(595.28, 841.89);
     page.set_fill_rgb(0.05, 0.30, 0.42);
@@ -191,7 +192,7 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
     page.set_stroke_rgb(0.80, 0.86, 0.92);
     page.stroke_line(36, 60, 559.28, 60, 0.8);
     for (std::size_t k = 0; k < 2 && 2 * p + k < visible.size(); ++k) {
-      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, builder, pictures, page);
+      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, pages, builder, pictures, page);
     }
     builder.push_page(std::move(page));
   }

@@ -52,6 +52,15 @@ const char* standard_font(bool bold, bool italic, const std::optional<std::strin
   return bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
 }
 
+SlidePages slide_pages(const slides::Presentation& deck, std::size_t per_page) {
+  SlidePages out{&deck, {}};
+  std::size_t shown = 0;
+  for (const auto& slide : deck.slides) {
+    out.page_of_slide.push_back(slide.hidden ? std::nullopt : std::optional<std::size_t>(shown++ / std::max<std::size_t>(per_page, 1)));
+  }
+  return out;
+}
+
 RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mark, const RunLook& base, double scale,
                  double lo, double hi) {
   if (!mark) return base;
@@ -62,6 +71,11 @@ RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mar
   if (mark->font_size_pt) look.size = clamp_size(*mark->font_size_pt * scale, lo, hi);
   if (mark->color) look.colour = *mark->color;
   if (mark->link && is_safe_link_url(*mark->link)) look.link = std::string(trim_link(*mark->link));
+  if (mark->link && base.pages && base.pages->deck) {
+    if (auto slide = slides::jump_target(*base.pages->deck, *mark->link); slide && *slide < base.pages->page_of_slide.size()) {
+      look.page = base.pages->page_of_slide[*slide];
+    }
+  }
   return look;
 }
 
@@ -105,6 +119,7 @@ void draw_run_line(const RunLine& line, double x, double baseline, const RunLook
     fill_hex(page, p.look.colour);
     page.draw_text(p.look.font, p.text, p.look.size, x, baseline);
     if (!p.look.link.empty()) page.add_link(p.look.link, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
+    if (p.look.page) page.add_page_link(*p.look.page, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     x += p.width;
   }
   fill_hex(page, base.colour);

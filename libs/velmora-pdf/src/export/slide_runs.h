@@ -17,6 +17,16 @@ namespace slides = velmora_model::slides;
 // The standard font of a weight, slant and face: a typewriter face is Courier, the rest Helvetica.
 const char* standard_font(bool bold, bool italic, const std::optional<std::string>& family);
 
+// Where a link jumping to a slide lands: the page showing each slide of the deck, none for a
+// slide the export leaves out.
+struct SlidePages {
+  const slides::Presentation* deck = nullptr;
+  std::vector<std::optional<std::size_t>> page_of_slide;
+};
+
+// The pages of an export showing `per_page` visible slides on each page.
+SlidePages slide_pages(const slides::Presentation& deck, std::size_t per_page);
+
 // How the words of one stretch are drawn.
 struct RunLook {
   const char* font = "F1";
@@ -24,6 +34,10 @@ struct RunLook {
   std::string colour;
   // The safe address the words link to; empty for none.
   std::string link;
+  // The page the words jump to, for a link to a slide the export shows.
+  std::optional<std::size_t> page = std::nullopt;
+  // Where jumps land; null: nowhere.
+  const SlidePages* pages = nullptr;
 };
 
 // The element's look for its words, overridden by a mark's where it says otherwise; `scale`

@@ -251,7 +251,8 @@ std::size_t code_points(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, const detail::SlidePages& pages,
+               PdfPage& page) {
   const auto& style = e.style;
   fill_hex(page, style.text_color ? *style.text_color : theme.text_primary);
   const char* font = detail::standard_font(style.bold, style.italic, style.font_family);
@@ -263,7 +264,7 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   const double left = side(in.left_pt), top = side(in.top_pt);
   const double width = std::max(b.w - left - side(in.right_pt), 40.0);
   const std::string& text_colour = style.text_color ? *style.text_color : theme.text_primary;
-  const detail::RunLook base{font, s, text_colour, {}};
+  const detail::RunLook base{font, s, text_colour, {}, std::nullopt, &pages};
   // Words of a size of their own grow as the element's text shrinks to fit its clamp.
   const double scale = std::isfinite(style.font_size_pt) && style.font_size_pt > 0 ? s / style.font_size_pt : 1.0;
   // Listed lines indent by level, their bullet or number hanging before the text; each paragraph
@@ -340,7 +341,7 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
       }
       detail::draw_run_line(line, x, baseline, base, page);
       // An address written out in the words links there unless the words link already.
-      const bool linked = std::any_of(line.pieces.begin(), line.pieces.end(), [](const auto& p) { return !p.look.link.empty(); });
+      const bool linked = std::any_of(line.pieces.begin(), line.pieces.end(), [](const auto& p) { return !p.look.link.empty() || p.look.page; });
       std::string words;
       for (const auto& p : line.pieces) words += p.text;
       if (auto url = linked ? std::nullopt : find_first_safe_url(words)) {
@@ -489,6 +490,8 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
   std::size_t total = 0;
   for (const auto& slide : presentation.slides) total += slide.hidden ? 0 : 1;
   total = std::max<std::size_t>(total, 1);
+  // Each visible slide's page, for links that jump to it.
+  const detail::SlidePages pages = detail::slide_pages(presentation, 1);
   std::size_t n = 0;
   for (const auto& slide : presentation.slides) {
     if (slide.hidden) continue;
@@ -520,7 +523,7 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
         }
       }
       if (mirrored) page.append_raw("Q\n");
-      if (e->text) draw_text(*e, theme, b, page);
+      if (e->text) draw_text(*e, theme, b, pages, page);
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
         mirrored = mirror_about_middle(e->style, b, page);
         draw_image(*e, b, builder, page);

@@ -565,5 +565,30 @@ TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
   EXPECT_NEAR(drawn[3].second - drawn[2].second, 1.35 * 20, 0.01);
 }
 
+// A link to a slide by its name jumps to the page showing it; one to a hidden slide or a name no
+// slide has is no link. The handout shows two slides on each page.
+TEST(ExportSlidesToPdf, SlideJumpsLandOnTheSlidesPage) {
+  struct Case {
+    std::string link;
+    int pdf_page, handout_page;  // the target's page, -1 for no link
+  };
+  const Case cases[] = {{"#Third", 1, 0}, {"#Slide 4", 2, 1}, {"#Hidden", -1, -1}, {"#Nowhere", -1, -1}, {"#", -1, -1}};
+  for (const auto& c : cases) {
+    auto box = text_box("go there");
+    box.text_marks = std::vector<sl::SlideTextMark>{{.start = 3, .end = 8, .link = c.link}};
+    auto p = deck({slide("First", {box}), slide("Hidden", {}, true), slide("Third"), slide("")});
+    for (const auto& [name, bytes, page] : {std::tuple{"pdf", export_slides_to_pdf(p), c.pdf_page},
+                                             std::tuple{"handout", export_slides_handout_to_pdf(p), c.handout_page}}) {
+      PdfFile pdf(bytes);
+      const std::size_t dest = bytes.find("/Subtype /Link /Rect");
+      ASSERT_EQ(dest != std::string::npos, page >= 0) << c.link << " " << name;
+      if (page < 0) continue;
+      const std::string annot = bytes.substr(dest, bytes.find(">>", dest) - dest);
+      EXPECT_NE(annot.find("/Dest [" + std::to_string(pdf.pages().at(static_cast<std::size_t>(page))) + " 0 R /Fit]"),
+                std::string::npos) << c.link << " " << name << ": " << annot;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora_pdf::exports
