@@ -523,7 +523,12 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
         }
       }
       if (mirrored) page.append_raw("Q\n");
-      if (e->text) draw_text(*e, theme, b, pages, page);
+      if (e->text) {
+        const std::size_t links = page.links().size();
+        draw_text(*e, theme, b, pages, page);
+        // Links lie over the words where the turn put them.
+        if (turned) page.turn_links(links, detail::finite0(e->rotation_deg), b.x + b.w / 2, b.y + b.h / 2);
+      }
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
         mirrored = mirror_about_middle(e->style, b, page);
         draw_image(*e, b, builder, page);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "export/slides_fixture.h"
 #include "pdf_inspect.h"
@@ -587,6 +588,31 @@ TEST(ExportSlidesToPdf, SlideJumpsLandOnTheSlidesPage) {
       EXPECT_NE(annot.find("/Dest [" + std::to_string(pdf.pages().at(static_cast<std::size_t>(page))) + " 0 R /Fit]"),
                 std::string::npos) << c.link << " " << name << ": " << annot;
     }
+  }
+}
+
+// A turned text box's link lies over its words where the turn put them, not where they would
+// stand unturned.
+TEST(ExportSlidesToPdf, LinksTurnWithTheirWords) {
+  struct Case {
+    double turn;
+    bool upright;  // the link runs down the page
+  };
+  for (const Case c : {Case{0, false}, Case{90, true}, Case{180, false}, Case{270, true}}) {
+    auto box = text_box("see https://example.com/x");  // 400 x 100 at (100, 100), its middle (300, 150)
+    box.rotation_deg = c.turn;
+    const std::string bytes = export_slides_to_pdf(deck({slide("s", {box})}));
+    const std::size_t at = bytes.find("/Rect [");
+    ASSERT_NE(at, std::string::npos) << c.turn;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(bytes.c_str() + at, "/Rect [%lf %lf %lf %lf]", &x1, &y1, &x2, &y2), 4) << c.turn;
+    EXPECT_EQ(y2 - y1 > x2 - x1, c.upright) << c.turn << ": " << x1 << " " << y1 << " " << x2 << " " << y2;
+    // Within the turned box, whose middle stays where it was.
+    const double half_w = c.upright ? 50 : 200, half_h = c.upright ? 200 : 50;
+    EXPECT_GE(x1, 300 - half_w - 0.01) << c.turn;
+    EXPECT_LE(x2, 300 + half_w + 0.01) << c.turn;
+    EXPECT_GE(y1, 540 - 150 - half_h - 0.01) << c.turn;
+    EXPECT_LE(y2, 540 - 150 + half_h + 0.01) << c.turn;
   }
 }
 

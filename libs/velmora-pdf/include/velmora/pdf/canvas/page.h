@@ -94,6 +94,9 @@ class PdfPage {
   void add_link(std::string_view uri, double x, double y, double w, double h);
   // A link to the file's page `page_index` (0-based), placed as add_link places its rectangle.
   void add_page_link(std::size_t page_index, double x, double y, double w, double h);
+  // The links from the `first`th on, drawn turned `degrees` clockwise about (cx, cy) (top-down
+  // points), cover what they were laid over: each becomes the box around its turned rectangle.
+  void turn_links(std::size_t first, double degrees, double cx, double cy);
   // The page becomes one of width x height showing what was drawn so far scaled by `scale`, its
   // top-left corner at (x, y): a page laid out at one size printed on paper of another. Links
   // move with it.
