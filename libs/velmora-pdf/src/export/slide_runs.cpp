@@ -19,11 +19,6 @@ bool contains_folded(std::string_view text, std::string_view word) {
          }) != text.end();
 }
 
-std::int32_t code_points(std::string_view text) {
-  return static_cast<std::int32_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 double clamp_size(double v, double lo, double hi) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : lo;
 }
@@ -81,32 +76,60 @@ RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mar
 
 std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const slides::SlideElement& e,
                                const RunLook& base, double scale, double lo, double hi, double room) {
-  auto line_of = [&](std::size_t begin, std::size_t end) {
-    RunLine line{begin, end, pieces_of(text.substr(begin, end - begin), first + code_points(text.substr(0, begin)), e,
-                                        base, scale, lo, hi)};
-    line.size = line.pieces.empty() ? base.size : 0.0;
-    for (const auto& p : line.pieces) {
+  // The paragraph's pieces once, then lines and words cut out of them: the work grows with the
+  // text, however many words a line holds and however many marks there are.
+  const std::vector<RunPiece> all = pieces_of(text, first, e, base, scale, lo, hi);
+  std::vector<std::size_t> starts;
+  for (const auto& p : all) starts.push_back(static_cast<std::size_t>(p.text.data() - text.data()));
+  // The pieces over bytes [a, b), cut to them; `k` is the first piece that may reach a, and only
+  // grows, as a does from call to call.
+  auto cut = [&](std::size_t a, std::size_t b, std::size_t& k, auto&& each) {
+    while (k < all.size() && starts[k] + all[k].text.size() <= a) ++k;
+    for (std::size_t j = k; j < all.size() && starts[j] < b; ++j) {
+      const std::size_t from = std::max(a, starts[j]), to = std::min(b, starts[j] + all[j].text.size());
+      if (to <= from) continue;
+      RunPiece p = all[j];
+      p.text = text.substr(from, to - from);
+      p.width = canvas::text_advance_width(p.text, p.look.font, p.look.size);
+      each(std::move(p));
+    }
+  };
+  std::size_t line_hint = 0, measure_hint = 0;
+  std::vector<RunLine> out;
+  auto push_line = [&](std::size_t begin, std::size_t end) {
+    RunLine line{begin, end, {}};
+    line.size = 0;
+    cut(begin, end, line_hint, [&](RunPiece p) {
       line.width += p.width;
       line.size = std::max(line.size, p.look.size);
-    }
-    return line;
+      line.pieces.push_back(std::move(p));
+    });
+    if (line.pieces.empty()) line.size = base.size;
+    out.push_back(std::move(line));
   };
-  std::vector<RunLine> out;
   std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {line_of(0, 0)};
+  if (begin == std::string_view::npos) {
+    push_line(0, 0);
+    return out;
+  }
   std::size_t end = begin;  // the end of the line's last word
+  double width = 0;         // of the line's bytes [begin, end)
   while (end < text.size()) {
     const std::size_t word_end = std::min(text.find(' ', text.find_first_not_of(' ', end)), text.size());
-    if (end > begin && line_of(begin, word_end).width > room) {
-      out.push_back(line_of(begin, end));
+    double add = 0;  // the word and the spaces before it
+    cut(end, word_end, measure_hint, [&](RunPiece p) { add += p.width; });
+    if (end > begin && width + add > room) {
+      push_line(begin, end);
       begin = text.find_first_not_of(' ', end);
       end = begin;
+      width = 0;
       continue;
     }
+    width += add;
     end = word_end;
     if (text.find_first_not_of(' ', end) == std::string_view::npos) break;
   }
-  out.push_back(line_of(begin, end));
+  push_line(begin, end);
   return out;
 }
 

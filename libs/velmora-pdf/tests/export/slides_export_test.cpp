@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -554,7 +555,7 @@ TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
   auto box = text_box("small BIG next\nlast");
   box.width_pt = 16 + 170;
   // "BIG" at 60 points no longer fits after "small" beside "next".
-  box.text_marks = std::vector<sl::SlideTextMark>{{.start = 6, .end = 9, .font_size_pt = 60.0}};
+  box.text_marks = std::vector<sl::SlideTextMark>{{.start = 6, .end = 9, .highlight = {}, .font_size_pt = 60.0}};
   const auto drawn = texts(exported(deck({slide("s", {box})})).page_content(0), 540);
   ASSERT_EQ(drawn.size(), 4u);
   EXPECT_EQ(drawn[0].first, "small ");
@@ -564,6 +565,27 @@ TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
   EXPECT_DOUBLE_EQ(drawn[0].second, 100 + 8 + 60);  // below the box's inset by the line's largest size
   EXPECT_NEAR(drawn[2].second - drawn[1].second, 1.35 * 60 - 60 + 20, 0.01);  // below the tall line's room
   EXPECT_NEAR(drawn[3].second - drawn[2].second, 1.35 * 20, 0.01);
+}
+
+// A long paragraph with many marks, unwrapped or in a wide box, is laid out in time: its lines
+// are not measured over again for every word.
+TEST(ExportSlidesToPdf, LongMarkedParagraphsExportInTime) {
+  std::string text;
+  std::vector<sl::SlideTextMark> marks;
+  for (int i = 0; i < 60000; ++i) {
+    text += "ab ";
+    if (i % 2 == 0) marks.push_back({.start = 3 * i, .end = 3 * i + 2, .highlight = {}, .bold = true});
+  }
+  for (const bool unwrapped : {true, false}) {
+    auto box = text_box(text);
+    box.style.no_wrap = unwrapped;
+    box.width_pt = unwrapped ? 400 : 1e7;
+    box.text_marks = marks;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string content = exported(deck({slide("s", {box})})).page_content(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << unwrapped;
+    EXPECT_NE(content.find("/F2 20.0 Tf"), std::string::npos) << unwrapped;
+  }
 }
 
 // A link to a slide by its name jumps to the page showing it; one to a hidden slide or a name no
@@ -576,7 +598,7 @@ TEST(ExportSlidesToPdf, SlideJumpsLandOnTheSlidesPage) {
   const Case cases[] = {{"#Third", 1, 0}, {"#Slide 4", 2, 1}, {"#Hidden", -1, -1}, {"#Nowhere", -1, -1}, {"#", -1, -1}};
   for (const auto& c : cases) {
     auto box = text_box("go there");
-    box.text_marks = std::vector<sl::SlideTextMark>{{.start = 3, .end = 8, .link = c.link}};
+    box.text_marks = std::vector<sl::SlideTextMark>{{.start = 3, .end = 8, .highlight = {}, .link = c.link}};
     auto p = deck({slide("First", {box}), slide("Hidden", {}, true), slide("Third"), slide("")});
     for (const auto& [name, bytes, page] : {std::tuple{"pdf", export_slides_to_pdf(p), c.pdf_page},
                                              std::tuple{"handout", export_slides_handout_to_pdf(p), c.handout_page}}) {
