@@ -167,3 +167,94 @@ test("bulleted and numbered lines show their labels before them, deeper levels f
   expect(new Set(rows.map((r) => r.top)).size).toBe(3);
   await page.close();
 });
+
+test("words show in their own looks, a safe link links, and a cropped picture shows what is left of it", async () => {
+  const deck = hostileDeck();
+  const base = deck.slides[0].elements[0];
+  const words = {
+    ...base,
+    text: "Plain Large Crimson Heavy Linked Bad",
+    style: fullStyle({ textColor: "#000000", fontSizePt: 20 }),
+    textMarks: [
+      { start: 6, end: 11, highlight: "", fontSizePt: 36 },
+      { start: 12, end: 19, highlight: "", color: "#c00000" },
+      { start: 20, end: 25, highlight: "", bold: true, italic: true },
+      { start: 26, end: 32, highlight: "", link: "https://example.org/velmora" },
+      { start: 33, end: 36, highlight: "", link: "javascript:alert(4)" },
+    ],
+  };
+  // A picture red on its left half and blue on its right, its right half cut away.
+  const canvas = { width: 40, height: 20 };
+  const png = await (async () => {
+    const page = await browser.newPage();
+    const url = await page.evaluate(({ width, height }) => {
+      const c = document.createElement("canvas");
+      c.width = width;
+      c.height = height;
+      const g = c.getContext("2d")!;
+      g.fillStyle = "#ff0000";
+      g.fillRect(0, 0, width / 2, height);
+      g.fillStyle = "#0000ff";
+      g.fillRect(width / 2, 0, width / 2, height);
+      return c.toDataURL("image/png");
+    }, canvas);
+    await page.close();
+    return url;
+  })();
+  const picture = { ...base, id: "p", kind: "image" as const, text: null, imageDataUrl: png, xPt: 500, yPt: 200, widthPt: 200, heightPt: 200, crop: { left: 0, top: 0, right: 0.5, bottom: 0 } };
+  const file = join(dir, "looks.html");
+  writeFileSync(file, buildHtmlDeck({ ...deck, slides: [{ ...deck.slides[2], elements: [words, picture] }] }));
+  const page = await browser.newPage({ viewport: { width: 960, height: 540 } });
+  const problems: string[] = [];
+  page.on("dialog", (d) => {
+    problems.push(`dialog ${d.message()}`);
+    void d.dismiss();
+  });
+  await page.goto(`file://${file}`);
+  const look = (word: string) =>
+    page.evaluate((w) => {
+      const walker = document.createTreeWalker(document.querySelector(".slide.active")!, NodeFilter.SHOW_TEXT);
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        if (!n.textContent!.includes(w)) continue;
+        const e = n.parentElement!;
+        const s = getComputedStyle(e);
+        const a = e.closest("a");
+        return `${parseFloat(s.fontSize) / parseFloat(getComputedStyle(e.closest("div")!).fontSize)} ${s.fontWeight} ${s.fontStyle} ${s.color} ${a ? a.getAttribute("href") : "-"}`;
+      }
+      return "missing";
+    }, word);
+  const want: [string, string][] = [
+    ["Large", "1.8 400 normal rgb(0, 0, 0) -"],
+    ["Crimson", "1 400 normal rgb(192, 0, 0) -"],
+    ["Heavy", "1 700 italic rgb(0, 0, 0) -"],
+    ["Linked", "1 400 normal rgb(0, 0, 0) https://example.org/velmora"],
+    ["Bad", "1 400 normal rgb(0, 0, 0) -"],
+  ];
+  for (const [word, expected] of want) expect(await look(word), word).toBe(expected);
+  // Across the frame only the picture's red half shows.
+  const frame = await page.locator(".slide.active img").evaluate((img) => img.parentElement!.getBoundingClientRect().toJSON());
+  const shot = await page.screenshot({ clip: { x: frame.x + 4, y: frame.y + frame.height / 2, width: frame.width - 8, height: 1 } });
+  const pixels = await (async () => {
+    const p = await browser.newPage();
+    const rgb = await p.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d")!;
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, 1).data;
+      const out: number[][] = [];
+      for (let x = 0; x < img.width; x += 8) out.push([d[4 * x], d[4 * x + 2]]);
+      return out;
+    }, shot.toString("base64"));
+    await p.close();
+    return rgb;
+  })();
+  expect(pixels.length).toBeGreaterThan(4);
+  for (const [r, b] of pixels) expect(r > 200 && b < 60, `${r} ${b}`).toBe(true);
+  expect(problems).toEqual([]);
+  await page.close();
+});

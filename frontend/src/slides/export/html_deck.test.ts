@@ -124,6 +124,36 @@ describe("HTML deck", () => {
     expect(html).toContain('Alpha <span style="background:#98fb98;">point</span>');
   });
 
+  it.each([
+    ["a size of their own", { fontSizePt: 36 }, '<span style="font-size:1.8em;">Two</span>'],
+    ["a colour", { color: "#c00000" }, '<span style="color:#c00000;">Two</span>'],
+    ["bold and italic", { bold: true, italic: true }, '<span style="font-weight:700;font-style:italic;">Two</span>'],
+    ["a face, its quotes dropped", { fontFamily: 'Liberation "Mono"' }, '<span style="font-family:&quot;Liberation Mono&quot;;">Two</span>'],
+    [
+      "a safe link",
+      { link: "https://example.org/a?b=1&c=2" },
+      '<a href="https://example.org/a?b=1&amp;c=2" target="_blank" rel="noopener noreferrer" style="color:inherit;"><span style="text-decoration:underline;">Two</span></a>',
+    ],
+    ["an unsafe link, underlined but no link", { link: "javascript:alert(1)" }, '<span style="text-decoration:underline;">Two</span>'],
+    ["a colour that is no paint", { color: "red;}</style><script>" }, "One Two Three"],
+  ])("words of %s show in it", (_, look, markup) => {
+    const box = el("b", 0, 0, 400, 200, { text: "One Two Three", textMarks: [{ start: 4, end: 7, highlight: "", ...look }] });
+    box.style = { ...box.style, fontSizePt: 20 };
+    const html = buildHtmlDeck(deck(slide("a", box)));
+    expect(html).toContain(markup.startsWith("<") ? `One ${markup} Three` : markup);
+    expect(html).not.toContain("javascript:");
+    expect(html).not.toContain("<script>alert");
+  });
+
+  it.each([
+    ["a cropped picture fills its box with what is left of it", { left: 0, top: 0, right: 0.5, bottom: 0.2 }, "position:absolute;left:0%;top:0%;width:200%;height:125%;"],
+    ["a crop leaving all of it is no crop", { left: 0, top: 0, right: 0, bottom: 0 }, "object-fit:contain;"],
+    ["a crop leaving nothing is no crop", { left: 0.6, top: 0, right: 0.6, bottom: 0 }, "object-fit:contain;"],
+  ])("%s", (_, crop, css) => {
+    const picture = el("p", 0, 0, 200, 100, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA", crop });
+    expect(buildHtmlDeck(deck(slide("a", picture)))).toContain(css);
+  });
+
   it("a label keeps its own size and colour, and a box its file's insets", () => {
     const box = el("b", 0, 0, 400, 200, {
       text: "Small dot\nPlain dot",

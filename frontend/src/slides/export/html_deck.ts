@@ -53,12 +53,38 @@ function paint(value: string | null | undefined): string | null {
   return p === null || p.startsWith("url(") ? null : escapeHtml(p);
 }
 
-/** A line's pieces, highlighted ones on their colour (where it passes the paint check). */
-function piecesMarkup(pieces: MarkedPiece[]): string {
+/** A safe address to link words to (http, https or mailto, no white space or quotes); null otherwise. */
+function safeLink(link: string | null | undefined): string | null {
+  const t = (link ?? "").trim();
+  return /^(?:https?:\/\/|mailto:)[^\s"'<>]+$/i.test(t) ? t : null;
+}
+
+/** A piece's own look as inline CSS: its size against the element's, colour, weight, slant and face. */
+function lookCss(piece: MarkedPiece, basePt: number): string {
+  const m = piece.look;
+  if (!m) return "";
+  let css = "";
+  if (m.fontSizePt != null && basePt > 0 && Number.isFinite(m.fontSizePt)) css += `font-size:${num(m.fontSizePt / basePt)}em;`;
+  const colour = m.color != null ? paint(m.color) : null;
+  if (colour !== null) css += `color:${colour};`;
+  if (m.bold != null) css += `font-weight:${m.bold ? 700 : 400};`;
+  if (m.italic != null) css += `font-style:${m.italic ? "italic" : "normal"};`;
+  // A face name is quoted as CSS reads it, its quotes and escapes dropped.
+  if (m.fontFamily) css += `font-family:&quot;${escapeHtml(m.fontFamily.replace(/["\\;{}<>&]/g, ""))}&quot;;`;
+  if (m.link != null) css += "text-decoration:underline;";
+  return css;
+}
+
+/** A line's pieces: highlighted ones on their colour (where it passes the paint check), ones of a
+ * look of their own in it, linked ones as links where the address is a safe one. */
+function piecesMarkup(pieces: MarkedPiece[], basePt: number): string {
   return pieces
     .map((piece) => {
       const behind = piece.highlight === null ? null : paint(piece.highlight);
-      return behind === null ? escapeHtml(piece.text) : `<span style="background:${behind};">${escapeHtml(piece.text)}</span>`;
+      const css = (behind === null ? "" : `background:${behind};`) + lookCss(piece, basePt);
+      const words = css === "" ? escapeHtml(piece.text) : `<span style="${css}">${escapeHtml(piece.text)}</span>`;
+      const link = safeLink(piece.look?.link);
+      return link === null ? words : `<a href="${escapeHtml(link)}" target="_blank" rel="noopener noreferrer" style="color:inherit;">${words}</a>`;
     })
     .join("");
 }
@@ -75,19 +101,20 @@ function labelLook(line: ListedLine, height: number): string {
 function textMarkup(e: SlideElement): string {
   const text = e.text ?? "";
   const marked = markedLines(text, e.textMarks);
+  const base = e.style.fontSizePt || 18;
   // Paragraphs stand apart by the room below one and above the next.
   const gap = paragraphGapPt(e);
   const apart = (i: number) => (i > 0 && gap > 0 ? `padding-top:${num(gap)}px;` : "");
   if (!hasListing(e.paragraphs)) {
-    if (gap === 0) return marked.map(piecesMarkup).join("\n");
-    return `<div style="width:100%;">${marked.map((pieces, i) => `<div style="${apart(i)}min-height:${num(lineHeightOf(e))}em;">${piecesMarkup(pieces)}</div>`).join("")}</div>`;
+    if (gap === 0) return marked.map((pieces) => piecesMarkup(pieces, base)).join("\n");
+    return `<div style="width:100%;">${marked.map((pieces, i) => `<div style="${apart(i)}min-height:${num(lineHeightOf(e))}em;">${piecesMarkup(pieces, base)}</div>`).join("")}</div>`;
   }
   const lines = listedLines(text, e.paragraphs)
     .map((line, i) => {
       const indent = line.textIndent;
       const label =
         line.label === null ? "" : `<span class="vm-bullet" style="position:absolute;left:${num(line.labelIndent)}px;${labelLook(line, lineHeightOf(e))}">${escapeHtml(line.label)}</span>`;
-      return `<div style="position:relative;${apart(i)}padding-left:${num(indent)}px;min-height:${num(lineHeightOf(e))}em;">${label}${piecesMarkup(marked[i] ?? [])}</div>`;
+      return `<div style="position:relative;${apart(i)}padding-left:${num(indent)}px;min-height:${num(lineHeightOf(e))}em;">${label}${piecesMarkup(marked[i] ?? [], base)}</div>`;
     })
     .join("");
   return `<div style="width:100%;">${lines}</div>`;
@@ -121,7 +148,16 @@ function elementMarkup(e: SlideElement, theme: SlideTheme): string {
 
   const picture = e.kind === "image" ? safeImageSrc(e.imageDataUrl) : null;
   if (picture !== null) {
-    return `<div style="${base};overflow:hidden;border-radius:${num(st.cornerRadiusPt ?? 0)}px;"><img src="${escapeHtml(picture)}" alt="" style="width:100%;height:100%;object-fit:contain;display:block;${mirror(st)}"></div>`;
+    const frame = `${base};overflow:hidden;border-radius:${num(st.cornerRadiusPt ?? 0)}px;`;
+    const crop = e.crop;
+    const keptW = crop ? 1 - crop.left - crop.right : 1;
+    const keptH = crop ? 1 - crop.top - crop.bottom : 1;
+    if (crop && keptW > 0 && keptH > 0 && (keptW < 1 || keptH < 1)) {
+      // What is left of a cropped picture fills the box, as on the slide; the rest overflows out of sight.
+      const place = `position:absolute;left:${num((-crop.left / keptW) * 100)}%;top:${num((-crop.top / keptH) * 100)}%;width:${num(100 / keptW)}%;height:${num(100 / keptH)}%;`;
+      return `<div style="${frame}"><div style="position:relative;width:100%;height:100%;overflow:hidden;${mirror(st)}"><img src="${escapeHtml(picture)}" alt="" style="${place}display:block;max-width:none;"></div></div>`;
+    }
+    return `<div style="${frame}"><img src="${escapeHtml(picture)}" alt="" style="width:100%;height:100%;object-fit:contain;display:block;${mirror(st)}"></div>`;
   }
   if (e.kind === "table" && e.table && e.table.length > 0) {
     const rows = e.table

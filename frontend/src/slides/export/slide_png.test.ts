@@ -122,6 +122,47 @@ describe("slide PNG", () => {
     expect(calls[calls.indexOf(rect) - 1]).toEqual(["fillStyle=", "#98fb98"]);
   });
 
+  it.each([
+    ["a size of their own", { fontSizePt: 40 }, "400 40px Inter, -apple-system, sans-serif", "#000000", false],
+    ["a colour", { color: "#c00000" }, "400 20px Inter, -apple-system, sans-serif", "#c00000", false],
+    ["bold and italic", { bold: true, italic: true }, "italic 700 20px Inter, -apple-system, sans-serif", "#000000", false],
+    ["a face", { fontFamily: 'Liberation "Mono"' }, '400 20px "Liberation Mono", Inter, -apple-system, sans-serif', "#000000", false],
+    ["a link, underlined", { link: "https://example.org" }, "400 20px Inter, -apple-system, sans-serif", "#000000", true],
+  ])("words of %s are drawn in it, the rest in the element's look after them", async (_, look, font, colour, underlined) => {
+    const { ctx, calls } = recorder();
+    (ctx as unknown as { measureText: (t: string) => { width: number } }).measureText = (t: string) => ({ width: 10 * Array.from(t).length });
+    const box = el("b", 0, 0, 400, 200, {
+      text: "One Two Three",
+      textMarks: [{ start: 4, end: 7, highlight: "", ...look }],
+      style: { ...el("x").style, fontSizePt: 20, textColor: "#000000" },
+    });
+    const s = slide("a", box);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => null);
+    const texts = calls.filter((c) => c[0] === "fillText").map((c) => c.slice(1, 3));
+    expect(texts).toEqual([["One ", 10], ["Two", 50], [" Three", 80]]);
+    const two = calls.findIndex((c) => c[0] === "fillText" && c[1] === "Two");
+    const before = calls.slice(0, two);
+    expect(before.filter((c) => c[0] === "font=").at(-1)).toEqual(["font=", font]);
+    expect(before.filter((c) => c[0] === "fillStyle=").at(-1)).toEqual(["fillStyle=", colour]);
+    const after = calls.slice(two + 1, calls.findIndex((c) => c[0] === "fillText" && c[1] === " Three"));
+    expect(after.some((c) => c[0] === "fillRect" && c[1] === 50)).toBe(underlined);
+    expect(after.filter((c) => c[0] === "font=").at(-1)).toEqual(["font=", "400 20px Inter, -apple-system, sans-serif"]);
+  });
+
+  it.each([
+    ["a cropped picture is drawn cut to its box", { left: 0.25, top: 0, right: 0.25, bottom: 0.5 }, [-100, 0, 400, 200], true],
+    ["a crop leaving all of it is no crop", { left: 0, top: 0, right: 0, bottom: 0 }, [0, 0, 200, 100], false],
+    ["a crop leaving nothing is no crop", { left: 0.6, top: 0, right: 0.6, bottom: 0 }, [0, 0, 200, 100], false],
+  ])("%s", async (_, crop, placed, clipped) => {
+    const { ctx, calls } = recorder();
+    const picture = el("p", 0, 0, 200, 100, { kind: "image", imageDataUrl: "data:image/png;base64,AAAA", crop });
+    const s = slide("a", picture);
+    await drawSlidePng(ctx, deck(s), s, 0, async () => ({}) as CanvasImageSource);
+    const drawn = calls.find((c) => c[0] === "drawImage")!;
+    expect(drawn.slice(2)).toEqual(placed);
+    expect(calls.some((c) => c[0] === "clip")).toBe(clipped);
+  });
+
   it("paragraphs stand the room below one and above the next apart, and the block sits lower by it", async () => {
     const { ctx, calls } = recorder();
     const spaced = el("b", 0, 0, 400, 200, { text: "One\nTwo\nThree", style: { ...el("x").style, fontSizePt: 10, spaceBeforePt: 6, spaceAfterPt: 12 } });

@@ -108,6 +108,54 @@ function highlight(
   ctx.fillStyle = colour;
 }
 
+/** The canvas font of a piece: its own weight, slant, size (grown or shrunk as the element's) and face over the element's. */
+function pieceFont(piece: MarkedPiece, style: SlideElement["style"], s: number): string {
+  const m = piece.look;
+  const italic = m?.italic ?? style.italic;
+  const bold = m?.bold ?? style.bold;
+  const size = m?.fontSizePt != null && Number.isFinite(m.fontSizePt) && m.fontSizePt > 0 ? (m.fontSizePt * s) / (style.fontSizePt || 20) : s;
+  const face = m?.fontFamily ? `"${m.fontFamily.replace(/["\\;]/g, "")}", ${FONT}` : FONT;
+  return `${italic ? "italic " : ""}${bold ? "700 " : "400 "}${size}px ${face}`;
+}
+
+/** A line whose words have looks of their own, piece by piece in them from where the line starts,
+ * squeezed together into the room as a whole line is; highlights behind and links underlined. */
+function drawPieces(
+  ctx: CanvasRenderingContext2D,
+  pieces: MarkedPiece[],
+  at: number,
+  baseline: number,
+  s: number,
+  align: "left" | "center" | "right",
+  room: number,
+  colour: string,
+  style: SlideElement["style"],
+): void {
+  const font = ctx.font;
+  const fonts = pieces.map((p) => pieceFont(p, style, s));
+  const widths = pieces.map((p, i) => ((ctx.font = fonts[i]), ctx.measureText(p.text).width));
+  const whole = widths.reduce((a, b) => a + b, 0);
+  const squeeze = whole > room ? room / whole : 1;
+  let left = align === "center" ? at - (whole * squeeze) / 2 : align === "right" ? at - whole * squeeze : at;
+  ctx.textAlign = "left";
+  pieces.forEach((piece, i) => {
+    const width = widths[i] * squeeze;
+    const behind = piece.highlight === null ? null : cssPaint(piece.highlight);
+    if (behind !== null) {
+      ctx.fillStyle = behind;
+      ctx.fillRect(left, baseline - 0.92 * s, width, 1.2 * s);
+    }
+    ctx.fillStyle = cssPaint(piece.look?.color) ?? colour;
+    ctx.font = fonts[i];
+    ctx.fillText(piece.text, left, baseline, width);
+    if (piece.look?.link != null) ctx.fillRect(left, baseline + 0.12 * s, width, Math.max(1, s / 16));
+    left += width;
+  });
+  ctx.font = font;
+  ctx.fillStyle = colour;
+  ctx.textAlign = align;
+}
+
 async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme: SlideTheme, load: LoadImage): Promise<void> {
   const { xPt: x, yPt: y, widthPt: w, heightPt: h, style } = e;
   ctx.save();
@@ -142,7 +190,18 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
   } else if (e.kind === "image" && e.imageDataUrl) {
     const src = safeImageSrc(e.imageDataUrl);
     const picture = src === null ? null : await load(src);
-    if (picture !== null) ctx.drawImage(picture, x, y, w, h);
+    const crop = e.crop;
+    const keptW = crop ? 1 - crop.left - crop.right : 1;
+    const keptH = crop ? 1 - crop.top - crop.bottom : 1;
+    if (picture !== null && crop && keptW > 0 && keptH > 0 && (keptW < 1 || keptH < 1)) {
+      // What is left of a cropped picture fills the box, the rest cut away.
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      ctx.drawImage(picture, x - (crop.left * w) / keptW, y - (crop.top * h) / keptH, w / keptW, h / keptH);
+      ctx.restore();
+    } else if (picture !== null) ctx.drawImage(picture, x, y, w, h);
   } else if (e.kind === "chart" && e.chart) {
     ctx.fillStyle = style.fill || theme.surface;
     ctx.fillRect(x, y, w, h);
@@ -217,7 +276,12 @@ async function drawElement(ctx: CanvasRenderingContext2D, e: SlideElement, theme
       }
       const lx = align === "left" ? ax + indent : ax;
       const room = Math.max(40, w - inset.left - inset.right - indent);
-      if (marked !== null) highlight(ctx, marked[i] ?? [], line.text, lx, baseline, s, align, room, colour);
+      const pieces = marked === null ? [] : (marked[i] ?? []);
+      if (pieces.some((p) => p.look)) {
+        drawPieces(ctx, pieces, lx, baseline, s, align, room, colour, style);
+        return;
+      }
+      if (marked !== null) highlight(ctx, pieces, line.text, lx, baseline, s, align, room, colour);
       ctx.fillText(line.text, lx, baseline, room);
     });
   }

@@ -77,4 +77,17 @@ std::vector<std::vector<MarkedPiece>> marked_lines(std::string_view text, const 
   return lines;
 }
 
+std::string slide_link_name(const Slide& slide, std::size_t index) {
+  return slide.title.empty() ? "Slide " + std::to_string(index) : slide.title;
+}
+
+std::optional<std::size_t> jump_target(const Presentation& deck, std::string_view link) {
+  if (!link.starts_with('#') || link.size() < 2) return std::nullopt;
+  link.remove_prefix(1);
+  for (std::size_t i = 0; i < deck.slides.size(); ++i) {
+    if (slide_link_name(deck.slides[i], i + 1) == link) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace velmora_model::slides

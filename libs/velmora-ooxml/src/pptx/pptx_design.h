@@ -145,6 +145,10 @@ struct SlideOutline {
 
 // One slide, layout or master part through the slide pass; `design`, when given, receives what
 // the part passes on to the parts below it, `outline` where the slide's shapes lie.
+// How the slide reader marks a jump to another slide of the deck: this, then the slide's part
+// name; the package reader puts the slide's name in its place once every slide is read.
+inline constexpr std::string_view kSlidePartLink = "#\x01";
+
 velmora_model::slides::Slide read_part(std::string_view xml, std::size_t position, std::string notes,
                                        const rels::RelationshipMap& rels, std::string_view folder,
                                        const velmora_zipxml::SafeZipArchive* archive, SlideReadContext* context,

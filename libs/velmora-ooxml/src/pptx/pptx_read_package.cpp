@@ -8,6 +8,7 @@
 
 #include "pptx/pptx_design.h"
 #include "velmora/model/slides/paragraph_labels.h"
+#include "velmora/model/slides/text_marks.h"
 #include "pptx/pptx_presentation_part.h"
 #include "pptx/pptx_shared.h"
 #include "velmora/ooxml/pptx_reader.h"
@@ -63,6 +64,25 @@ Presentation title_deck(const DocumentMetadata& read) {
   slide.elements.push_back(box("el-subtitle", 120, 280, 720, 64, 2, "", theme.text_muted, 22, false));
   deck.slides.push_back(std::move(slide));
   return deck;
+}
+
+// Jumps to slides of the deck, read as the target's part, take its name (the link form odp files
+// share); a jump to a slide the deck does not hold is no link.
+void name_slide_jumps(std::vector<Slide>& slides, const std::vector<std::string>& paths) {
+  for (Slide& slide : slides) {
+    for (auto& e : slide.elements) {
+      if (!e.text_marks) continue;
+      for (auto& mark : *e.text_marks) {
+        if (!mark.link || !mark.link->starts_with(detail::kSlidePartLink)) continue;
+        const std::string_view part = std::string_view(*mark.link).substr(detail::kSlidePartLink.size());
+        const auto k = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), part) - paths.begin());
+        if (k < slides.size()) mark.link = "#" + velmora_model::slides::slide_link_name(slides[k], k + 1);
+        else mark.link.reset();
+      }
+      std::erase_if(*e.text_marks, [](const auto& m) { return m.says_nothing(); });
+      if (e.text_marks->empty()) e.text_marks.reset();
+    }
+  }
 }
 
 }  // namespace
@@ -207,6 +227,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive, std::
   SlideReadContext context;
   context.keep_charts = foreign;
   std::vector<Slide> slides;
+  std::vector<std::string> read_paths;  // each read slide's part
   std::unordered_set<std::string> seen;
   const std::vector<std::string> slide_paths = detail::slide_paths(part, presentation_rels);
   for (std::size_t i = 0; i < slide_paths.size(); ++i) {
@@ -261,6 +282,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive, std::
       slides.push_back(detail::read_part(*slide_xml, i, std::move(notes), slide_rels, folder, &archive, &context,
                                          nullptr, nullptr));
     }
+    read_paths.push_back(slide_path);
     if (context.budget_spent) break;
   }
   if (context.budget_spent) {
@@ -268,6 +290,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive, std::
   }
   if (slides.empty()) return title_deck(metadata);
   place_pictures(context, slides);
+  name_slide_jumps(slides, read_paths);
 
   for (std::string& path : context.consumed) consumed.insert(std::move(path));
   // Pictures that layouts and masters show stay in the package with them.

@@ -529,11 +529,17 @@ class SlidePass {
       }
       if (!(crop == velmora_model::slides::ImageCrop{})) pic_crop_ = crop;
     } else if (name == "hlinkClick") {
-      // Only a link out of the deck: a jump to a slide or an action means nothing elsewhere.
+      // A link out of the deck, or a jump to one of its slides (by the slide's part until the
+      // deck knows the slide's name); other actions mean nothing elsewhere.
       if (!in_rpr_ || !in_sp_ || in_tc_) return;
       const auto id = get_attr(tag, "id");
       const auto it = id ? rels_.find(*id) : rels_.end();
-      if (it != rels_.end() && is_external(it->second) && !it->second.target.empty()) run_link_ = it->second.target;
+      if (it == rels_.end() || it->second.target.empty()) return;
+      if (is_external(it->second)) {
+        run_link_ = it->second.target;
+      } else if (get_attr(tag, "action") == std::optional<std::string>("ppaction://hlinksldjump")) {
+        run_link_ = std::string(kSlidePartLink) + rels::resolve_rel_path(folder_, it->second.target);
+      }
     } else if (name == "prstGeom") {
       if (in_sp_ && !connector_) {
         const auto prst = get_attr(tag, "prst");

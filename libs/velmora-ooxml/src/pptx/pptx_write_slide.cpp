@@ -787,7 +787,12 @@ class SlideWriter {
         if (const auto mark = colour(std::optional<std::string>(m->highlight)); !m->highlight.empty() && mark)
           props += "<a:highlight><a:srgbClr val=\"" + *mark + "\"/></a:highlight>";
         props += typeface(m->font_family ? m->font_family : st.font_family);
-        if (m->link) {
+        if (const auto jump = m->link ? velmora_model::slides::jump_target(deck_, *m->link) : std::nullopt) {
+          // A jump to a slide of the deck points at the slide's part.
+          const std::string to = std::to_string(*jump + 1);
+          const std::string rel = add_rel("rIdJump" + to, type_uri("slide"), "slide" + to + ".xml");
+          props += "<a:hlinkClick r:id=\"" + xml_escape(rel) + "\" action=\"ppaction://hlinksldjump\"/>";
+        } else if (m->link) {
           const std::string rel = add_rel("rIdLink" + std::to_string(++link_count_), type_uri("hyperlink"), *m->link, std::string("External"));
           props += "<a:hlinkClick r:id=\"" + xml_escape(rel) + "\"/>";
         }

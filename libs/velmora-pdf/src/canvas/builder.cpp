@@ -192,7 +192,11 @@ std::string PdfBuilder::build() && {
     for (const auto& link : page.links()) {
       std::string body = "<< /Type /Annot /Subtype /Link /Rect [";
       detail::append_fixed_list(body, 2, link.x1, link.y1, link.x2, link.y2);
-      body += "] /Border [0 0 0] /A << /S /URI /URI (" + escape_uri(link.uri) + ") >> >>";
+      if (link.page) {
+        body += "] /Border [0 0 0] /Dest [" + num(page_object(std::min(*link.page, P - 1))) + " 0 R /Fit] >>";
+      } else {
+        body += "] /Border [0 0 0] /A << /S /URI /URI (" + escape_uri(link.uri) + ") >> >>";
+      }
       object(link_number++, body);
     }
   }

@@ -282,6 +282,35 @@ void PdfPage::add_link(std::string_view uri, double x, double y, double w, doubl
   if (!exports::is_safe_link_url(uri)) return;
   PdfLinkAnnotation link;
   link.uri = std::string(exports::trim_link(uri));
+  place_link(link, x, y, w, h);
+}
+
+void PdfPage::add_page_link(std::size_t page_index, double x, double y, double w, double h) {
+  PdfLinkAnnotation link;
+  link.page = page_index;
+  place_link(link, x, y, w, h);
+}
+
+void PdfPage::turn_links(std::size_t first, double degrees, double cx, double cy) {
+  const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  const double ux = cx, uy = height_ - cy;  // the middle in PDF user space, y upwards
+  for (std::size_t i = first; i < links_.size(); ++i) {
+    PdfLinkAnnotation& link = links_[i];
+    double x1 = width_, y1 = height_, x2 = 0, y2 = 0;
+    for (auto [px, py] : {std::pair{link.x1, link.y1}, {link.x2, link.y1}, {link.x1, link.y2}, {link.x2, link.y2}}) {
+      // Clockwise on the page is (c, -s, s, c) in user space.
+      const double dx = px - ux, dy = py - uy;
+      const double tx = ux + c * dx + s * dy, ty = uy - s * dx + c * dy;
+      x1 = std::min(x1, tx), y1 = std::min(y1, ty), x2 = std::max(x2, tx), y2 = std::max(y2, ty);
+    }
+    link.x1 = std::max(x1, 0.0);
+    link.y1 = std::max(y1, 0.0);
+    link.x2 = std::min(std::max(x2, link.x1 + 2), width_);
+    link.y2 = std::min(std::max(y2, link.y1 + 2), height_);
+  }
+}
+
+void PdfPage::place_link(PdfLinkAnnotation& link, double x, double y, double w, double h) {
   link.x1 = std::max(x, 0.0);
   link.y1 = std::max(height_ - y - h, 0.0);
   link.x2 = std::min(x + std::max(w, 2.0), width_);

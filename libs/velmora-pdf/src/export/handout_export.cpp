@@ -1,8 +1,10 @@
 // Handouts: A4 portrait pages with two visible slides each, as simplified thumbnails (filled
 // boxes and text) beside their notes and lines for writing.
+#include <deque>
 #include <map>
 
 #include "export/slide_background.h"
+#include "export/slide_runs.h"
 #include "export/slides_shared.h"
 #include "velmora/pdf/canvas/image.h"
 #include "velmora/json/whitespace.h"
@@ -69,8 +71,8 @@ void draw_table(const slides::SlideElement& e, double x, double y, double w, dou
   }
 }
 
-void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g,
-               const slides::Presentation& p, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
+void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb& g, const slides::Presentation& p,
+               const detail::SlidePages& pages, canvas::PdfBuilder& builder, Pictures& pictures, PdfPage& page) {
   const std::string_view title = velmora_json::trim_unicode_whitespace(slide.title);
   const std::string heading = title.empty() ? "Slide " + std::to_string(n) : std::to_string(n) + ". " + std::string(title);
   page.set_fill_rgb(0.08, 0.16, 0.26);
@@ -90,7 +92,9 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       page.fill_rect(x, y, w, h);
     }
     if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
-      if (auto name = pictures.name(*e->image_data_url)) page.draw_image(*name, x, y, w, h);
+      if (auto name = pictures.name(*e->image_data_url); name && !detail::draw_cropped_picture(*e, *name, x, y, w, h, page)) {
+        page.draw_image(*name, x, y, w, h);
+      }
     }
     double s = std::clamp(g.sy * e->style.font_size_pt, 5.5, 16.0);
     if (s != s) s = 5.5;
@@ -99,14 +103,43 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
       continue;
     }
     if (!e->text) continue;
-    fill_hex(page, e->style.text_color ? *e->style.text_color : p.theme.text_primary);
+    const std::string& colour = e->style.text_color ? *e->style.text_color : p.theme.text_primary;
+    fill_hex(page, colour);
     const char* font = e->style.bold ? "F2" : "F1";
-    const auto lines = canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0));
+    // Lines as wrapped whole, each drawn in the looks of its words where they have their own.
+    std::vector<detail::RunLine> lines;
+    std::deque<std::string> plain_lines;
+    const detail::RunLook base{font, s, colour, {}, std::nullopt, &pages};
+    if (e->text_marks) {
+      std::int32_t first = 0;
+      std::string_view rest = *e->text;
+      for (;;) {
+        const std::size_t lf = rest.find('\n');
+        const std::string_view para = rest.substr(0, lf);
+        for (auto& line : detail::wrap_runs(para, first, *e, base, g.sy, 5.5, 16, std::max(w - 4, 20.0))) lines.push_back(std::move(line));
+        if (lf == std::string_view::npos || lines.size() >= 6) break;
+        for (char c : para) first += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        ++first;
+        rest.remove_prefix(lf + 1);
+      }
+    } else {
+      for (auto& text : canvas::wrap_text_to_width(*e->text, font, s, std::max(w - 4, 20.0))) {
+        auto& line = lines.emplace_back();
+        line.size = s;
+        line.width = canvas::text_advance_width(text, font, s);
+        if (!text.empty()) line.pieces.push_back({plain_lines.emplace_back(std::move(text)), {}, base, line.width});
+      }
+    }
+    double above = 0;
     for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
-      const double baseline = y + s + 2 + 1.25 * s * static_cast<double>(i);
+      const double baseline = y + lines[i].size + 2 + above;
+      above += 1.25 * lines[i].size;
       if (baseline > t + g.th - 4) break;
-      page.draw_text(font, lines[i], s, x + 2, baseline);
-      if (auto url = find_first_safe_url(lines[i])) {
+      detail::draw_run_line(lines[i], x + 2, baseline, base, page);
+      const bool linked = std::any_of(lines[i].pieces.begin(), lines[i].pieces.end(), [](const auto& piece) { return !piece.look.link.empty() || piece.look.page; });
+      std::string words;
+      for (const auto& piece : lines[i].pieces) words += piece.text;
+      if (auto url = linked ? std::nullopt : find_first_safe_url(words)) {
         page.add_link(*url, x + 2, std::max(baseline - s, t), std::max(w - 4, 16.0), 1.25 * s);
       }
     }
@@ -149,6 +182,7 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
   // The heading stops short of the page number at the right.
   const std::string heading = canvas::fit_text(title.empty() ? "Presentation Handout" : title, "F2", 13, 449);
   Pictures pictures(builder);
+  const detail::SlidePages pages = detail::slide_pages(presentation, 2);
   for (std::size_t p = 0; 2 * p < visible.size(); ++p) {
     PdfPage page(595.28, 841.89);
     page.set_fill_rgb(0.05, 0.30, 0.42);
@@ -158,7 +192,7 @@ std::string export_slides_handout_to_pdf(const velmora_model::slides::Presentati
     page.set_stroke_rgb(0.80, 0.86, 0.92);
     page.stroke_line(36, 60, 559.28, 60, 0.8);
     for (std::size_t k = 0; k < 2 && 2 * p + k < visible.size(); ++k) {
-      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, builder, pictures, page);
+      draw_slot(*visible[2 * p + k], 2 * p + k + 1, k == 0 ? 96 : 444, g, presentation, pages, builder, pictures, page);
     }
     builder.push_page(std::move(page));
   }

@@ -2,9 +2,11 @@
 // and slide number. Turned elements are drawn turned about their middle.
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <numbers>
 
 #include "export/slide_background.h"
+#include "export/slide_runs.h"
 #include "export/slides_shared.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/model/slides/paragraph_labels.h"
@@ -249,10 +251,11 @@ std::size_t code_points(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
+void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, const detail::SlidePages& pages,
+               PdfPage& page) {
   const auto& style = e.style;
   fill_hex(page, style.text_color ? *style.text_color : theme.text_primary);
-  const char* font = style.bold ? "F2" : style.italic ? "F3" : "F1";
+  const char* font = detail::standard_font(style.bold, style.italic, style.font_family);
   double s = std::clamp(style.font_size_pt, 8.0, 72.0);
   if (s != s) s = 8;
   // The file's insets where it gave them, else the margin the editor draws.
@@ -261,51 +264,73 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
   const double left = side(in.left_pt), top = side(in.top_pt);
   const double width = std::max(b.w - left - side(in.right_pt), 40.0);
   const std::string& text_colour = style.text_color ? *style.text_color : theme.text_primary;
+  const detail::RunLook base{font, s, text_colour, {}, std::nullopt, &pages};
+  // Words of a size of their own grow as the element's text shrinks to fit its clamp.
+  const double scale = std::isfinite(style.font_size_pt) && style.font_size_pt > 0 ? s / style.font_size_pt : 1.0;
   // Listed lines indent by level, their bullet or number hanging before the text; each paragraph
-  // broken into the lines it fills, measured as the viewer draws the font.
-  std::vector<std::pair<slides::ListedLine, std::vector<std::string>>> paragraphs;
-  std::size_t rows = 0;
-  for (auto item : slides::listed_lines(*e.text, e.paragraphs ? &*e.paragraphs : nullptr)) {
+  // broken into the lines it fills, measured as the viewer draws the fonts of its words.
+  // The pieces look into the paragraphs' texts and the plain lines, neither moved once made.
+  std::vector<slides::ListedLine> items;
+  for (auto item : slides::listed_lines(*e.text, e.paragraphs ? &*e.paragraphs : nullptr)) items.push_back(std::move(item));
+  std::deque<std::string> plain_lines;
+  std::vector<std::pair<const slides::ListedLine*, std::vector<detail::RunLine>>> paragraphs;
+  std::int32_t first = 0;  // the element text's code point starting the paragraph
+  for (auto& item : items) {
+    const std::int32_t para_first = first;
+    first += static_cast<std::int32_t>(code_points(item.text)) + 1;
     if (style.all_caps) {
       for (char& c : item.text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     }
     const double room = std::max(width - slides::text_indent_pt(item, kLevelStepPt), 20.0);
-    auto lines = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
-    if (lines.empty()) lines.emplace_back();
-    rows += lines.size();
-    paragraphs.emplace_back(std::move(item), std::move(lines));
+    std::vector<detail::RunLine> lines;
+    if (e.text_marks) {
+      lines = detail::wrap_runs(item.text, para_first, e, base, scale, 8, 72, style.no_wrap ? 1e12 : room);
+    } else {
+      auto plain = style.no_wrap ? std::vector<std::string>{item.text} : canvas::wrap_text_to_width(item.text, font, s, room);
+      if (plain.empty()) plain.emplace_back();
+      for (auto& text : plain) {
+        auto& line = lines.emplace_back();
+        line.size = s;
+        line.width = canvas::text_advance_width(text, font, s);
+        if (!text.empty()) line.pieces.push_back({plain_lines.emplace_back(std::move(text)), {}, base, line.width});
+      }
+    }
+    paragraphs.emplace_back(&item, std::move(lines));
   }
-  // The lines' block sits where the element says between the box's inner top and bottom.
-  const std::string_view at = slides::text_vertical_align(e);
   // Single spacing, times the file's.
   const double k = style.line_spacing && std::isfinite(*style.line_spacing) ? std::clamp(*style.line_spacing, 0.25, 10.0) : 1.0;
   // An exact spacing in points stands for itself, shrunk as the text is.
   const double exact = style.line_height_pt && std::isfinite(*style.line_height_pt) && *style.line_height_pt > 0
                            ? std::clamp(*style.line_height_pt, 1.0, 1584.0) * s / std::max(style.font_size_pt, 1.0)
                            : 0.0;
-  const double step = exact > 0 ? exact : 1.35 * k * s;
+  // A line is as tall as its largest words.
+  const auto step_of = [&](const detail::RunLine& line) { return exact > 0 ? exact : 1.35 * k * line.size; };
+  double rows = 0;
+  for (const auto& [item, lines] : paragraphs) {
+    for (const auto& line : lines) rows += step_of(line);
+  }
+  // The lines' block sits where the element says between the box's inner top and bottom.
+  const std::string_view at = slides::text_vertical_align(e);
   // Paragraphs stand apart by the room below one and above the next.
   const auto room_of = [](const std::optional<double>& v) { return v && std::isfinite(*v) ? std::clamp(*v, 0.0, 1584.0) : 0.0; };
   const double between = room_of(style.space_before_pt) + room_of(style.space_after_pt);
   const double gaps = between * static_cast<double>(paragraphs.empty() ? 0 : paragraphs.size() - 1);
-  const double spare = std::max(b.h - top - side(in.bottom_pt) - step * static_cast<double>(rows) - gaps, 0.0);
+  const double spare = std::max(b.h - top - side(in.bottom_pt) - rows - gaps, 0.0);
   const double drop = at == "middle" ? spare / 2 : at == "bottom" ? spare : 0.0;
-  std::size_t row = 0;
-  std::int32_t first = 0;  // the element text's code point starting the line
+  double above = 0;  // the height of the lines above this one
   double apart = -between;  // the paragraphs' room above this one
-  for (const auto& [item, lines] : paragraphs) {
+  for (const auto& [listed, lines] : paragraphs) {
+    const auto& item = *listed;
     apart += between;
-    const std::int32_t line_first = first;
-    first += static_cast<std::int32_t>(code_points(item.text)) + 1;
-    std::size_t cursor = 0;  // bytes of the line already drawn
     const double indent = slides::text_indent_pt(item, kLevelStepPt);
     const double room = std::max(width - indent, 20.0);
-    for (std::size_t i = 0; i < lines.size(); ++i, ++row) {
-      const double baseline = b.y + drop + top + s + step * static_cast<double>(row) + apart;
-      const double lw = canvas::text_advance_width(lines[i], font, s);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto& line = lines[i];
+      const double baseline = b.y + drop + top + line.size + above + apart;
+      above += step_of(line);
       double x = b.x + left + indent;
-      if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - lw) / 2, 0.0);
-      if (style.align == velmora_model::writer::TextAlign::right) x += std::max(room - lw, 0.0);
+      if (style.align == velmora_model::writer::TextAlign::center) x += std::max((room - line.width) / 2, 0.0);
+      if (style.align == velmora_model::writer::TextAlign::right) x += std::max(room - line.width, 0.0);
       if (i == 0 && !item.label.empty()) {
         if (item.label_color) fill_hex(page, *item.label_color);
         // A smaller label sits on the line's middle.
@@ -314,24 +339,13 @@ void draw_text(const slides::SlideElement& e, const slides::SlideTheme& theme, c
                        baseline - (s - ls) * 0.35);
         if (item.label_color) fill_hex(page, text_colour);
       }
-      // Highlights behind their words: the wrapped line found in its paragraph, then measured.
-      if (const std::size_t at = e.text_marks ? item.text.find(lines[i], cursor) : std::string::npos; at != std::string::npos) {
-        cursor = at + lines[i].size();
-        const auto start = line_first + static_cast<std::int32_t>(code_points(std::string_view(item.text).substr(0, at)));
-        double left = x;
-        for (const auto& piece : slides::marked_pieces(lines[i], start, &*e.text_marks)) {
-          const double piece_w = canvas::text_advance_width(piece.text, font, s);
-          if (!piece.highlight.empty()) {
-            fill_hex(page, piece.highlight);
-            page.fill_rect(left, baseline - 0.92 * s, piece_w, 1.2 * s);
-          }
-          left += piece_w;
-        }
-        fill_hex(page, text_colour);
-      }
-      page.draw_text(font, lines[i], s, x, baseline);
-      if (auto url = find_first_safe_url(lines[i])) {
-        const double link_w = std::clamp(lw, 24.0, std::max(width, 24.0));
+      detail::draw_run_line(line, x, baseline, base, page);
+      // An address written out in the words links there unless the words link already.
+      const bool linked = std::any_of(line.pieces.begin(), line.pieces.end(), [](const auto& p) { return !p.look.link.empty() || p.look.page; });
+      std::string words;
+      for (const auto& p : line.pieces) words += p.text;
+      if (auto url = linked ? std::nullopt : find_first_safe_url(words)) {
+        const double link_w = std::clamp(line.width, 24.0, std::max(width, 24.0));
         page.add_link(*url, x, baseline - s, link_w, 1.25 * s);
       }
     }
@@ -342,13 +356,15 @@ void draw_image(const slides::SlideElement& e, const Box& b, canvas::PdfBuilder&
   auto image = canvas::decode_data_url_image(*e.image_data_url);
   if (!image) return;
   const double r = std::max<double>(image->width, 1) / std::max<double>(image->height, 1);
+  const std::string name = builder.register_image(std::move(*image));
+  // A cropped picture fills its box with what is left of it, as the editor shows it.
+  if (detail::draw_cropped_picture(e, name, b.x, b.y, b.w, b.h, page)) return;
   double dw = b.w, dh = b.h;
   if (r <= std::max(b.w, 1.0) / std::max(b.h, 1.0)) {
     dw = b.h * r;
   } else {
     dh = b.w / r;
   }
-  const std::string name = builder.register_image(std::move(*image));
   page.draw_image(name, b.x + (b.w - dw) / 2, b.y + (b.h - dh) / 2, dw, dh);
 }
 
@@ -474,6 +490,8 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
   std::size_t total = 0;
   for (const auto& slide : presentation.slides) total += slide.hidden ? 0 : 1;
   total = std::max<std::size_t>(total, 1);
+  // Each visible slide's page, for links that jump to it.
+  const detail::SlidePages pages = detail::slide_pages(presentation, 1);
   std::size_t n = 0;
   for (const auto& slide : presentation.slides) {
     if (slide.hidden) continue;
@@ -505,7 +523,12 @@ std::string export_slides_to_pdf(const velmora_model::slides::Presentation& pres
         }
       }
       if (mirrored) page.append_raw("Q\n");
-      if (e->text) draw_text(*e, theme, b, page);
+      if (e->text) {
+        const std::size_t links = page.links().size();
+        draw_text(*e, theme, b, pages, page);
+        // Links lie over the words where the turn put them.
+        if (turned) page.turn_links(links, detail::finite0(e->rotation_deg), b.x + b.w / 2, b.y + b.h / 2);
+      }
       if (e->kind == slides::SlideElementKind::image && e->image_data_url) {
         mirrored = mirror_about_middle(e->style, b, page);
         draw_image(*e, b, builder, page);

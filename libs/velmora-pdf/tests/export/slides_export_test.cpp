@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "export/slides_fixture.h"
 #include "pdf_inspect.h"
@@ -506,6 +508,134 @@ TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   ASSERT_GE(drawn.size(), 3u);
   EXPECT_EQ(drawn[0].first, std::string(40, 'i'));
   for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_LE(drawn[k].first.size(), 21u) << drawn[k].first;
+}
+
+// Words of a look of their own are drawn in it, the rest in the element's; a link is laid over
+// its words only when its address is a safe one.
+TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
+  struct Case {
+    const char* name;
+    sl::SlideTextMark mark;  // over "Two" of "One Two Three"
+    std::string drawn;       // how "Two" is drawn
+    bool linked;
+  };
+  const Case cases[] = {
+      {"bold and italic", {.bold = true, .italic = true}, "/F5 20.0 Tf", false},
+      {"italic over a bold box", {.bold = false, .italic = true}, "/F3 20.0 Tf", false},
+      {"typewriter face", {.font_family = "Courier New"}, "/F4 20.0 Tf", false},
+      {"size past the clamp", {.font_size_pt = 100.0}, "/F1 72.0 Tf", false},
+      {"colour", {.color = "#c00000"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false},
+      {"safe link", {.link = "https://example.org/a"}, "/F1 20.0 Tf", true},
+      {"unsafe link", {.link = "javascript:alert(1)"}, "/F1 20.0 Tf", false},
+  };
+  for (const auto& c : cases) {
+    auto box = text_box("One Two Three");
+    box.style.bold = std::string_view(c.name) == "italic over a bold box";
+    sl::SlideTextMark mark = c.mark;
+    mark.start = 4;
+    mark.end = 7;
+    box.text_marks = std::vector<sl::SlideTextMark>{mark};
+    PdfFile pdf = exported(deck({slide("s", {box})}));
+    const std::string content = pdf.page_content(0);
+    const std::string plain = box.style.bold ? "/F2 20.0 Tf" : "/F1 20.0 Tf";
+    EXPECT_NE(content.find(c.drawn + " 1 0 0 1 "), std::string::npos) << c.name << "\n" << content;
+    // The words around it keep the element's look, on one baseline with it.
+    const auto drawn = texts(content, 540);
+    ASSERT_EQ(drawn.size(), 3u) << c.name << "\n" << content;
+    EXPECT_EQ(drawn[1].first, "Two") << c.name;
+    EXPECT_EQ(drawn[0].second, drawn[2].second) << c.name;
+    EXPECT_NE(content.find(plain + " 1 0 0 1 108.00"), std::string::npos) << c.name;
+    EXPECT_EQ(pdf.bytes().find("/URI (https://example.org/a)") != std::string::npos, c.linked) << c.name;
+    EXPECT_EQ(pdf.bytes().find("javascript"), std::string::npos) << c.name;
+  }
+}
+
+// A line is as tall as its largest words, and words are wrapped as wide as they are drawn.
+TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
+  auto box = text_box("small BIG next\nlast");
+  box.width_pt = 16 + 170;
+  // "BIG" at 60 points no longer fits after "small" beside "next".
+  box.text_marks = std::vector<sl::SlideTextMark>{{.start = 6, .end = 9, .highlight = {}, .font_size_pt = 60.0}};
+  const auto drawn = texts(exported(deck({slide("s", {box})})).page_content(0), 540);
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn[0].first, "small ");
+  EXPECT_EQ(drawn[1].first, "BIG");
+  EXPECT_EQ(drawn[2].first, "next");
+  EXPECT_DOUBLE_EQ(drawn[0].second, drawn[1].second);
+  EXPECT_DOUBLE_EQ(drawn[0].second, 100 + 8 + 60);  // below the box's inset by the line's largest size
+  EXPECT_NEAR(drawn[2].second - drawn[1].second, 1.35 * 60 - 60 + 20, 0.01);  // below the tall line's room
+  EXPECT_NEAR(drawn[3].second - drawn[2].second, 1.35 * 20, 0.01);
+}
+
+// A long paragraph with many marks, unwrapped or in a wide box, is laid out in time: its lines
+// are not measured over again for every word.
+TEST(ExportSlidesToPdf, LongMarkedParagraphsExportInTime) {
+  std::string text;
+  std::vector<sl::SlideTextMark> marks;
+  for (int i = 0; i < 60000; ++i) {
+    text += "ab ";
+    if (i % 2 == 0) marks.push_back({.start = 3 * i, .end = 3 * i + 2, .highlight = {}, .bold = true});
+  }
+  for (const bool unwrapped : {true, false}) {
+    auto box = text_box(text);
+    box.style.no_wrap = unwrapped;
+    box.width_pt = unwrapped ? 400 : 1e7;
+    box.text_marks = marks;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string content = exported(deck({slide("s", {box})})).page_content(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << unwrapped;
+    EXPECT_NE(content.find("/F2 20.0 Tf"), std::string::npos) << unwrapped;
+  }
+}
+
+// A link to a slide by its name jumps to the page showing it; one to a hidden slide or a name no
+// slide has is no link. The handout shows two slides on each page.
+TEST(ExportSlidesToPdf, SlideJumpsLandOnTheSlidesPage) {
+  struct Case {
+    std::string link;
+    int pdf_page, handout_page;  // the target's page, -1 for no link
+  };
+  const Case cases[] = {{"#Third", 1, 0}, {"#Slide 4", 2, 1}, {"#Hidden", -1, -1}, {"#Nowhere", -1, -1}, {"#", -1, -1}};
+  for (const auto& c : cases) {
+    auto box = text_box("go there");
+    box.text_marks = std::vector<sl::SlideTextMark>{{.start = 3, .end = 8, .highlight = {}, .link = c.link}};
+    auto p = deck({slide("First", {box}), slide("Hidden", {}, true), slide("Third"), slide("")});
+    for (const auto& [name, bytes, page] : {std::tuple{"pdf", export_slides_to_pdf(p), c.pdf_page},
+                                             std::tuple{"handout", export_slides_handout_to_pdf(p), c.handout_page}}) {
+      PdfFile pdf(bytes);
+      const std::size_t dest = bytes.find("/Subtype /Link /Rect");
+      ASSERT_EQ(dest != std::string::npos, page >= 0) << c.link << " " << name;
+      if (page < 0) continue;
+      const std::string annot = bytes.substr(dest, bytes.find(">>", dest) - dest);
+      EXPECT_NE(annot.find("/Dest [" + std::to_string(pdf.pages().at(static_cast<std::size_t>(page))) + " 0 R /Fit]"),
+                std::string::npos) << c.link << " " << name << ": " << annot;
+    }
+  }
+}
+
+// A turned text box's link lies over its words where the turn put them, not where they would
+// stand unturned.
+TEST(ExportSlidesToPdf, LinksTurnWithTheirWords) {
+  struct Case {
+    double turn;
+    bool upright;  // the link runs down the page
+  };
+  for (const Case c : {Case{0, false}, Case{90, true}, Case{180, false}, Case{270, true}}) {
+    auto box = text_box("see https://example.com/x");  // 400 x 100 at (100, 100), its middle (300, 150)
+    box.rotation_deg = c.turn;
+    const std::string bytes = export_slides_to_pdf(deck({slide("s", {box})}));
+    const std::size_t at = bytes.find("/Rect [");
+    ASSERT_NE(at, std::string::npos) << c.turn;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(bytes.c_str() + at, "/Rect [%lf %lf %lf %lf]", &x1, &y1, &x2, &y2), 4) << c.turn;
+    EXPECT_EQ(y2 - y1 > x2 - x1, c.upright) << c.turn << ": " << x1 << " " << y1 << " " << x2 << " " << y2;
+    // Within the turned box, whose middle stays where it was.
+    const double half_w = c.upright ? 50 : 200, half_h = c.upright ? 200 : 50;
+    EXPECT_GE(x1, 300 - half_w - 0.01) << c.turn;
+    EXPECT_LE(x2, 300 + half_w + 0.01) << c.turn;
+    EXPECT_GE(y1, 540 - 150 - half_h - 0.01) << c.turn;
+    EXPECT_LE(y2, 540 - 150 + half_h + 0.01) << c.turn;
+  }
 }
 
 }  // namespace

@@ -39,4 +39,12 @@ std::vector<MarkedPiece> marked_pieces(std::string_view text, std::int32_t first
 // is one piece, an empty line none.
 std::vector<std::vector<MarkedPiece>> marked_lines(std::string_view text, const std::vector<SlideTextMark>* marks);
 
+// The name a link jumping to a slide uses for it ("#" and the name, as odp files write it): its
+// title, or "Slide " and its 1-based place in the deck when it has none.
+std::string slide_link_name(const Slide& slide, std::size_t index);
+
+// The slide (0-based) a link such as "#Second" jumps to: the first whose name it gives; nothing
+// for an address out of the deck or a name no slide has.
+std::optional<std::size_t> jump_target(const Presentation& deck, std::string_view link);
+
 }  // namespace velmora_model::slides

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,8 @@ struct PdfLinkAnnotation {
   double y1 = 0;
   double x2 = 0;
   double y2 = 0;
+  // A page of the same file (0-based) the link goes to, in place of the URI.
+  std::optional<std::size_t> page = std::nullopt;
   bool operator==(const PdfLinkAnnotation&) const = default;
 };
 
@@ -89,6 +92,11 @@ class PdfPage {
   // Records nothing for an empty or unsafe URI (only http, https and mailto, without line
   // breaks); the rectangle is at least 2 points wide and high and stays on the page.
   void add_link(std::string_view uri, double x, double y, double w, double h);
+  // A link to the file's page `page_index` (0-based), placed as add_link places its rectangle.
+  void add_page_link(std::size_t page_index, double x, double y, double w, double h);
+  // The links from the `first`th on, drawn turned `degrees` clockwise about (cx, cy) (top-down
+  // points), cover what they were laid over: each becomes the box around its turned rectangle.
+  void turn_links(std::size_t first, double degrees, double cx, double cy);
   // The page becomes one of width x height showing what was drawn so far scaled by `scale`, its
   // top-left corner at (x, y): a page laid out at one size printed on paper of another. Links
   // move with it.
@@ -114,6 +122,7 @@ class PdfPage {
   ColourText last_stroke_;
   std::vector<std::string> images_used_;
   std::vector<PdfLinkAnnotation> links_;
+  void place_link(PdfLinkAnnotation& link, double x, double y, double w, double h);
   bool uses_lira_ = false;
   std::vector<FontUse> font_uses_;
 };
