@@ -619,34 +619,56 @@ class DeckWriter {
       // bands in the colours their table style gave them.
       const auto& st = e.style;
       // One style per look and place of the text, made when a cell first needs it.
-      std::map<std::string, std::string> made;
-      auto cell_style_of = [&](const std::optional<std::string>& fill, const std::optional<std::string>& text, bool bold,
-                               std::string_view at) {
-        std::string& name = made[fill.value_or("") + '|' + text.value_or("") + (bold ? "|b|" : "||") + std::string(at)];
-        if (!name.empty()) return name;
+      std::map<std::string, std::pair<std::string, std::string>> made;
+      std::map<std::string, std::string> made_words;
+      // A cell's own look stands before the table's; its words' look goes into their paragraph's
+      // style too, which LibreOffice puts before the cell's. The cell's style and its paragraph's.
+      auto cell_style_of = [&](const std::optional<std::string>& table_fill, const std::optional<std::string>& table_text,
+                               bool table_bold, std::string_view at, const velmora_model::slides::SlideTableCell* own) {
+        const auto& fill = own && own->fill ? own->fill : table_fill;
+        const auto& text = own && own->text_color ? own->text_color : table_text;
+        const bool bold = own && own->bold ? *own->bold : table_bold || st.bold;
+        const bool italic = own && own->italic ? *own->italic : st.italic;
+        const double size_pt = own && own->font_size_pt ? *own->font_size_pt : st.font_size_pt;
+        const auto& stroke = own && own->stroke ? own->stroke : st.stroke;
+        const double stroke_pt = own && own->stroke ? own->stroke_width_pt.value_or(st.stroke_width_pt) : st.stroke_width_pt;
+        const std::string words_key = text.value_or("") + (bold ? "|b|" : "||") + (italic ? "i|" : "|") + fixed(size_pt, 2);
+        auto& made_cell = made[fill.value_or("") + '|' + words_key + '|' + stroke.value_or("") + '|' + fixed(stroke_pt, 2) + '|' + std::string(at)];
+        if (!made_cell.first.empty()) return made_cell;
+        std::string& words = made_words[words_key];
+        if (words.empty()) {
+          ElementStyle look = st;
+          look.text_color = text;
+          look.bold = bold;
+          look.italic = italic;
+          look.font_size_pt = size_pt;
+          words = paragraph_style(look);
+        }
+        made_cell.second = words;
+        std::string& name = made_cell.first;
         name = "ce" + std::to_string(++cell_style_count_);
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
-        styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        styles += fill && !fill->empty() ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
         if (!at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(at) + "\"";
         // Cells are outlined only in the table's outline colour, as wide as it is: without one they show none.
-        const double border_pt = std::isnan(st.stroke_width_pt) ? 0 : std::clamp(st.stroke_width_pt, 0.0, 20.0);
+        const double border_pt = std::isnan(stroke_pt) ? 0 : std::clamp(stroke_pt, 0.0, 20.0);
         styles += "/><style:paragraph-properties fo:border=\"" +
-                  (st.stroke ? (border_pt > 0 ? fixed(border_pt, 2) + "pt" : std::string("0.03cm")) + " solid " + xml_escape(*st.stroke)
-                             : std::string("none")) +
-                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
+                  (stroke && !stroke->empty() ? (border_pt > 0 ? fixed(border_pt, 2) + "pt" : std::string("0.03cm")) + " solid " + xml_escape(*stroke)
+                                              : std::string("none")) +
+                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
-        if (bold || st.bold) styles += " fo:font-weight=\"bold\"";
-        if (st.italic) styles += " fo:font-style=\"italic\"";
+        if (bold) styles += " fo:font-weight=\"bold\"";
+        if (italic) styles += " fo:font-style=\"italic\"";
         if (auto face = font_face(st)) styles += " style:font-name=\"" + xml_escape(*face) + "\"";
         styles += "/></style:style>";
-        return name;
+        return made_cell;
       };
       const auto& look = e.table_look;
       const bool own_band = look && look->banded_rows && look->band_fill;
-      const std::string cell_paragraph = paragraph_style(st);
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
       const std::size_t first_body = look && look->header_row ? 1 : 0;
+      const auto under = velmora_model::slides::merged_cells(e, e.table->size(), columns);
       for (std::size_t r = 0; r < e.table->size(); ++r) {
         const auto& row = (*e.table)[r];
         const bool header = r < first_body;
@@ -654,12 +676,24 @@ class DeckWriter {
         body += "<table:table-row>";
         for (std::size_t c = 0; c < row.size(); ++c) {
           const std::string& cell = row[c];
+          if (c < columns && under[r][c] != 0) {
+            body += "<table:covered-table-cell/>";
+            continue;
+          }
           const std::string_view at = velmora_model::slides::cell_vertical_align(e, r, c);
-          const std::string& cell_style =
-              header ? cell_style_of(look->header_fill ? look->header_fill : st.fill, look->header_text ? look->header_text : st.text_color, true, at)
-              : band ? cell_style_of(look->band_fill, st.text_color, false, at)
-                     : cell_style_of(st.fill, st.text_color, false, at);
-          body += "<table:table-cell table:style-name=\"" + cell_style + "\">";
+          const auto* own = velmora_model::slides::table_cell(e, r, c);
+          const auto& [cell_style, cell_paragraph] =
+              header ? cell_style_of(look->header_fill ? look->header_fill : st.fill, look->header_text ? look->header_text : st.text_color, true, at, own)
+              : band ? cell_style_of(look->band_fill, st.text_color, false, at, own)
+                     : cell_style_of(st.fill, st.text_color, false, at, own);
+          body += "<table:table-cell table:style-name=\"" + cell_style + "\"";
+          if (own && own->col_span > 1) {
+            body += " table:number-columns-spanned=\"" + std::to_string(std::min<std::size_t>(own->col_span, columns - c)) + "\"";
+          }
+          if (own && own->row_span > 1) {
+            body += " table:number-rows-spanned=\"" + std::to_string(std::min<std::size_t>(own->row_span, e.table->size() - r)) + "\"";
+          }
+          body += ">";
           paragraphs(body, cell, cell_paragraph);
           body += "</table:table-cell>";
         }
