@@ -44,7 +44,7 @@ describe("table cells of their own", () => {
     ["looks", [[{ fill: "#ffd966", bold: true }, { fill: "", italic: true }]], ["a 1x1 rgb(255, 217, 102) 700 -", "b 1x1 transparent - italic", "c 1x1 - - -", "d 1x1 - - -"]],
   ] as const)("%s", (_name, cells, shown) => {
     const table = el("t", 0, 0, 200, 100, { kind: "table", table: [["a", "b"], ["c", "d"]] });
-    table.tableLook = { headerRow: false, bandedRows: false, firstColumn: false };
+    table.tableLook = { headerRow: false, bandedRows: false, firstColumn: false, headerFill: null, headerText: null, bandFill: null };
     table.tableCells = cells ? cells.map((row) => row.map((c) => ({ ...c }))) : undefined;
     const host = document.createElement("div");
     const root = createRoot(host);
