@@ -219,6 +219,8 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
                     data-testid={`slide-table-cell-${r}-${c}`}
                     value={cell}
                     onPointerDown={(e) => e.stopPropagation()}
+                    // The box's click hands the keyboard to the canvas: the field keeps it.
+                    onClick={(e) => e.stopPropagation()}
                     onFocus={() => (run.current = `cell-${++cellRun}`)}
                     onBlur={() => (run.current = undefined)}
                     onChange={(e) =>
