@@ -236,7 +236,8 @@ class DeckWriter {
     std::string attrs = s.background ? page_fill(*s.background) : std::string();
     if (s.hidden) attrs += " presentation:visibility=\"hidden\"";
     if (deck.show_slide_numbers) attrs += " presentation:display-page-number=\"true\"";
-    if (deck.footer_text && !is_blank(*deck.footer_text)) attrs += " presentation:display-footer=\"true\"";
+    const bool footer = deck.footer_text && !is_blank(*deck.footer_text);
+    if (footer) attrs += " presentation:display-footer=\"true\"";
     switch (s.transition) {
       case SlideTransition::none: break;
       case SlideTransition::fade: attrs += " smil:type=\"fade\""; break;
@@ -251,7 +252,10 @@ class DeckWriter {
       body += " draw:style-name=\"dp" + index_text + "\"";
     }
     // Without a master page LibreOffice ignores the written page size.
-    body += " draw:master-page-name=\"" + std::string(kMasterPage) + "\">";
+    body += " draw:master-page-name=\"" + std::string(kMasterPage) + "\"";
+    // The master page's footer shows the deck's footer text only on pages naming it.
+    if (footer) body += " presentation:use-footer-name=\"ftr1\"";
+    body += ">";
     // Elements standing together in a group go in it, groups nested as the names say.
     std::vector<std::string_view> open;
     for (const SlideElement& e : s.elements) {
@@ -736,9 +740,37 @@ class DeckWriter {
   std::size_t paragraph_count_ = 0;
 };
 
+// The master page's footer and slide number, where the deck shows them: at the bottom left and
+// right, small, in the theme's muted colour, as the editor draws them. Other programs draw a
+// page's footer and number only from its master page's frames for them.
+std::string master_fields(const Presentation& deck, std::string& auto_styles) {
+  const bool footer = deck.footer_text && !is_blank(*deck.footer_text);
+  if (!footer && !deck.show_slide_numbers) return {};
+  const auto colour = hex_colour(deck.theme.text_muted);
+  const std::string look = "<style:text-properties fo:font-size=\"11pt\"" +
+                           (colour ? " fo:color=\"" + *colour + "\"" : std::string()) + "/>";
+  auto_styles += "    <style:style style:name=\"MP1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"start\"/>" +
+                 look + "</style:style>\n    <style:style style:name=\"MP2\" style:family=\"paragraph\">"
+                 "<style:paragraph-properties fo:text-align=\"end\"/>" + look + "</style:style>\n"
+                 "    <style:style style:name=\"Mgr1\" style:family=\"presentation\"><style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\"/></style:style>\n";
+  const double w = std::isfinite(deck.width_pt) && deck.width_pt > 100 ? deck.width_pt : 960.0;
+  const double h = std::isfinite(deck.height_pt) && deck.height_pt > 60 ? deck.height_pt : 540.0;
+  auto frame = [&](const char* kind, double x, double width, const char* para, const std::string& field) {
+    return "      <draw:frame presentation:style-name=\"Mgr1\" presentation:class=\"" + std::string(kind) + "\" svg:x=\"" + pt_to_cm(x) +
+           "\" svg:y=\"" + pt_to_cm(h - 34) + "\" svg:width=\"" + pt_to_cm(width) + "\" svg:height=\"" + pt_to_cm(24) +
+           "\"><draw:text-box><text:p text:style-name=\"" + para + "\">" + field + "</text:p></draw:text-box></draw:frame>\n";
+  };
+  std::string out;
+  if (footer) out += frame("footer", 20, w * 0.5, "MP1", "<presentation:footer/>");
+  if (deck.show_slide_numbers) out += frame("page-number", w - 20 - 120, 120, "MP2", "<text:page-number>&lt;number&gt;</text:page-number>");
+  return out;
+}
+
 // The master page carries the deck's background, and text without a colour of its own takes
 // the deck's text colour, so that LibreOffice shows the deck as the theme does.
 std::string styles_xml(const Presentation& deck, const std::string& fill_defs, const std::string& master_fill) {
+  std::string field_styles;
+  const std::string fields = master_fields(deck, field_styles);
   std::string defaults;
   if (auto c = hex_colour(deck.theme.text_primary)) {
     defaults = "<style:default-style style:family=\"graphic\"><style:text-properties fo:color=\"" + *c +
@@ -751,7 +783,9 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
          " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
          " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\">\n"
+         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+         " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
+         " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">\n"
          "  " + (office_styles.empty() ? std::string("<office:styles/>") : "<office:styles>" + office_styles + "</office:styles>") + "\n"
          "  <office:automatic-styles>\n"
          "    <style:page-layout style:name=\"PM1\">\n"
@@ -762,6 +796,7 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          (master_fill.empty() ? std::string()
                               : "    <style:style style:name=\"Mdp1\" style:family=\"drawing-page\"><style:drawing-page-properties" +
                                     master_fill + "/></style:style>\n") +
+         field_styles +
          "  </office:automatic-styles>\n"
          "  <office:master-styles>\n"
          "    <style:master-page style:name=\"" +
@@ -769,7 +804,8 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          (deck.theme.name.empty() || deck.theme.name == kMasterPage ? std::string()
                                                                      : " style:display-name=\"" + xml_escape(deck.theme.name) + "\"") +
          " style:page-layout-name=\"PM1\"" +
-         (master_fill.empty() ? std::string() : std::string(" draw:style-name=\"Mdp1\"")) + "/>\n"
+         (master_fill.empty() ? std::string() : std::string(" draw:style-name=\"Mdp1\"")) +
+         (fields.empty() ? std::string("/>\n") : ">\n" + fields + "    </style:master-page>\n") +
          "  </office:master-styles>\n"
          "</office:document-styles>";
 }
