@@ -41,7 +41,8 @@ using namespace detail;
 
 // What one element costs beside its texts.
 constexpr std::uint64_t kElementCost = sizeof(SlideElement);
-constexpr std::uint64_t kCellCost = sizeof(std::string);
+// A cell holds its text, where its text sits and its own look.
+constexpr std::uint64_t kCellCost = 2 * sizeof(std::string) + sizeof(velmora_model::slides::SlideTableCell);
 
 bool is_external(const rels::Relationship& r) { return r.target_mode == std::optional<std::string>("External"); }
 
