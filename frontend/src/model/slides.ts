@@ -127,6 +127,24 @@ export interface SlideParagraph {
   start?: number;
 }
 
+/** One table cell's own look and reach, as a file gave them; a look left absent is the table's. */
+export interface SlideTableCell {
+  /** Empty: no fill. */
+  fill?: string | null;
+  /** The colour of the lines round the cell; empty: none. */
+  stroke?: string | null;
+  strokeWidthPt?: number | null;
+  textColor?: string | null;
+  bold?: boolean | null;
+  italic?: boolean | null;
+  fontSizePt?: number | null;
+  /** The columns and rows the cell stretches over from its place (1 when absent). */
+  colSpan?: number;
+  rowSpan?: number;
+  /** Under a cell to its left or above that stretches over it. */
+  merged?: boolean;
+}
+
 export interface SlideElement {
   id: string;
   kind: SlideElementKind;
@@ -148,6 +166,8 @@ export interface SlideElement {
   tableLook?: SlideTableLook | null;
   /** Where each table cell's text sits, row by row; an empty entry or a cell past the grid sits as `style.verticalAlign` says. */
   cellVerticalAlign?: string[][] | null;
+  /** Each table cell's own look and reach, row by row; a cell past the grid has none. Absent: none. */
+  tableCells?: SlideTableCell[][] | null;
   /** Marked stretches of `text` (code points from `start` up to `end`), in order, not overlapping. */
   textMarks?: SlideTextMark[] | null;
   /** The outline a file named where it says more than `shape`; absent: what the kind draws. */

@@ -34,6 +34,32 @@ describe("table cells", () => {
   });
 });
 
+describe("table cells of their own", () => {
+  // Each case's own cells, then each cell drawn: its text, reach, background, weight and slant.
+  it.each([
+    ["none", undefined, ["a 1x1 - - -", "b 1x1 - - -", "c 1x1 - - -", "d 1x1 - - -"]],
+    ["across", [[{ colSpan: 2 }, { merged: true }]], ["a 2x1 - - -", "c 1x1 - - -", "d 1x1 - - -"]],
+    ["down", [[{ rowSpan: 2 }], [{ merged: true }]], ["a 1x2 - - -", "b 1x1 - - -", "d 1x1 - - -"]],
+    ["a block, spans past the grid cut", [[{ colSpan: 5, rowSpan: 5 }]], ["a 2x2 - - -"]],
+    ["looks", [[{ fill: "#ffd966", bold: true }, { fill: "", italic: true }]], ["a 1x1 rgb(255, 217, 102) 700 -", "b 1x1 transparent - italic", "c 1x1 - - -", "d 1x1 - - -"]],
+  ] as const)("%s", (_name, cells, shown) => {
+    const table = el("t", 0, 0, 200, 100, { kind: "table", table: [["a", "b"], ["c", "d"]] });
+    table.tableLook = { headerRow: false, bandedRows: false, firstColumn: false, headerFill: null, headerText: null, bandFill: null };
+    table.tableCells = cells ? cells.map((row) => row.map((c) => ({ ...c }))) : undefined;
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    const flags = { primary: false } as ElementFlags;
+    act(() => root.render(<ElementContent element={table} theme={deepSeaTheme()} scale={1} interactive={false} flags={flags} handlers={{} as ElementHandlers} />));
+    const drawn = [...host.querySelectorAll<HTMLTableCellElement>('[data-testid="slide-table-cell"]')];
+    expect(
+      drawn.map(
+        (c) => `${c.textContent} ${c.colSpan}x${c.rowSpan} ${c.style.background || "-"} ${c.style.fontWeight === "400" ? "-" : c.style.fontWeight || "-"} ${c.style.fontStyle === "normal" ? "-" : c.style.fontStyle || "-"}`,
+      ),
+    ).toEqual(shown);
+    act(() => root.unmount());
+  });
+});
+
 describe("pattern fills", () => {
   function drawn(shape: "rect" | "triangle", fill: string): HTMLElement {
     const host = document.createElement("div");

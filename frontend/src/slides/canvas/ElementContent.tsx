@@ -7,7 +7,7 @@ import { presetOutline } from "../drawing/shape_presets";
 import { SlideChartSvg } from "../drawing/SlideChartSvg";
 import type { ElementFlags, ElementHandlers } from "./ElementBox";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
-import { cellVerticalAlign } from "../ops/table_cells";
+import { cellVerticalAlign, mergedCells, tableCell } from "../ops/table_cells";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 
 /** Text whose lines carry bullets or numbers: each line a block, indented by level, its label hanging before it. */
@@ -177,8 +177,24 @@ function rowStyle(look: SlideElement["tableLook"], r: number): React.CSSProperti
   return look.bandedRows && body % 2 === 0 ? { background: cssPaint(look.bandFill) ?? undefined } : undefined;
 }
 
+/** A cell's own fill and words' look, over its row's; its reach as spans, which stop at the grid's edge. */
+function cellLook(element: SlideElement, r: number, c: number, rows: number, columns: number): { style: React.CSSProperties; colSpan?: number; rowSpan?: number } {
+  const own = tableCell(element, r, c);
+  if (!own) return { style: {} };
+  const style: React.CSSProperties = {};
+  if (own.fill != null) style.background = own.fill === "" ? "transparent" : (cssPaint(own.fill) ?? undefined);
+  if (own.textColor) style.color = cssPaint(own.textColor) ?? undefined;
+  if (own.bold != null) style.fontWeight = own.bold ? 700 : 400;
+  if (own.italic != null) style.fontStyle = own.italic ? "italic" : "normal";
+  const across = Math.min(own.colSpan ?? 1, columns - c);
+  const down = Math.min(own.rowSpan ?? 1, rows - r);
+  return { style, colSpan: across > 1 ? across : undefined, rowSpan: down > 1 ? down : undefined };
+}
+
 function TableContent({ element, theme, scale, interactive, flags, handlers }: Props) {
   const table = element.table ?? [];
+  const columns = Math.max(1, ...table.map((row) => row.length));
+  const under = mergedCells(element, table.length, columns);
   const run = useRef<string | undefined>(undefined);
   const editable = interactive && flags.primary;
   const border = `1px solid ${cssPaint(theme.primary) ?? "#38bdf8"}`;
@@ -187,17 +203,24 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
       <tbody>
         {table.map((row, r) => (
           <tr key={r} style={rowStyle(element.tableLook, r)}>
-            {row.map((cell, c) => (
+            {row.map((cell, c) => {
+              if (under[r]?.[c]) return null;
+              const own = cellLook(element, r, c, table.length, columns);
+              return (
               <td
                 key={c}
                 data-testid="slide-table-cell"
-                style={{ border, padding: 4 * scale, verticalAlign: cellVerticalAlign(element, r, c), fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined }}
+                colSpan={own.colSpan}
+                rowSpan={own.rowSpan}
+                style={{ border, padding: 4 * scale, verticalAlign: cellVerticalAlign(element, r, c), fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined, ...own.style }}
               >
                 {editable ? (
                   <input
                     data-testid={`slide-table-cell-${r}-${c}`}
                     value={cell}
                     onPointerDown={(e) => e.stopPropagation()}
+                    // The box's click hands the keyboard to the canvas: the field keeps it.
+                    onClick={(e) => e.stopPropagation()}
                     onFocus={() => (run.current = `cell-${++cellRun}`)}
                     onBlur={() => (run.current = undefined)}
                     onChange={(e) =>
@@ -209,7 +232,8 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
                   cell
                 )}
               </td>
-            ))}
+              );
+            })}
           </tr>
         ))}
       </tbody>

@@ -212,6 +212,27 @@ struct Codec<vs::ImageCrop> : RecordCodec<vs::ImageCrop> {
 };
 
 template <>
+struct Codec<vs::SlideTableCell> : RecordCodec<vs::SlideTableCell> {
+  using T = vs::SlideTableCell;
+  static constexpr std::string_view expecting = "struct SlideTableCell";
+  static constexpr auto fields = std::make_tuple(
+      field("fill", &T::fill, kDefault), field("stroke", &T::stroke, kDefault),
+      field("strokeWidthPt", &T::stroke_width_pt, kDefault), field("textColor", &T::text_color, kDefault),
+      field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
+      field("fontSizePt", &T::font_size_pt, kDefault), field("colSpan", &T::col_span, kDefault),
+      field("rowSpan", &T::row_span, kDefault), field("merged", &T::merged, kDefault));
+  static void write(Writer& w, const T& v) {
+    write_leaving_out(w, v, fields, [&](std::string_view name) {
+      return (name == "fill" && !v.fill) || (name == "stroke" && !v.stroke) ||
+             (name == "strokeWidthPt" && !v.stroke_width_pt) || (name == "textColor" && !v.text_color) ||
+             (name == "bold" && !v.bold) || (name == "italic" && !v.italic) ||
+             (name == "fontSizePt" && !v.font_size_pt) || (name == "colSpan" && v.col_span == 1) ||
+             (name == "rowSpan" && v.row_span == 1) || (name == "merged" && !v.merged);
+    });
+  }
+};
+
+template <>
 struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
   using T = vs::SlideElement;
   static constexpr std::string_view expecting = "struct SlideElement";
@@ -228,10 +249,11 @@ struct Codec<vs::SlideElement> : RecordCodec<vs::SlideElement> {
       field<vjs::FreshRecord<vs::ElementStyle>>("style", &T::style, kDefault),
       field("paragraphs", &T::paragraphs, kDefault), field("tableLook", &T::table_look, kDefault),
       field("cellVerticalAlign", &T::cell_vertical_align, kDefault), field("textMarks", &T::text_marks, kDefault),
-      field("geometry", &T::geometry, kDefault), field("group", &T::group, kDefault), field("crop", &T::crop, kDefault));
+      field("geometry", &T::geometry, kDefault), field("group", &T::group, kDefault), field("crop", &T::crop, kDefault),
+      field("tableCells", &T::table_cells, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
-      return (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
+      return (name == "tableCells" && !v.table_cells) || (name == "paragraphs" && !v.paragraphs) || (name == "tableLook" && !v.table_look) ||
              (name == "cellVerticalAlign" && !v.cell_vertical_align) || (name == "textMarks" && !v.text_marks) ||
              (name == "geometry" && !v.geometry) || (name == "group" && !v.group) || (name == "crop" && !v.crop);
     });

@@ -130,7 +130,7 @@ TEST(PresentationJsonTest, ReadingCases) {
        "ok"},
       {deck_with_element(R"(["e","chart",0,0,1,1])"), "ok"},
       {deck_with_element(R"(["e","chart",0,0,1])"),
-       "invalid length 5, expected struct SlideElement with 21 elements"},
+       "invalid length 5, expected struct SlideElement with 22 elements"},
       // Charts.
       {deck_with_element("{" + std::string(kElement) +
                          R"(,"chart":{"kind":"Bar","title":"","labels":[],"values":[]}})"),
@@ -237,7 +237,9 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"({"start":1,"end":2,"highlight":"","fontSizePt":40.0,"color":"#c00000","bold":true,"italic":false,)"
       R"("fontFamily":"Liberation Serif","link":"https://example.org/?a=1&b=2"}],)"
       R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400","path":"M 0 0 L 1 1 Z"},)"
-      R"("group":"g1/g2","crop":{"left":0.0,"top":0.125,"right":0.5,"bottom":0.0}}],"notes":"not",)"
+      R"("group":"g1/g2","crop":{"left":0.0,"top":0.125,"right":0.5,"bottom":0.0},)"
+      R"("tableCells":[[{"fill":"#ffd966","stroke":"","textColor":"#c00000","bold":true,"italic":false,)"
+      R"("fontSizePt":18.0,"colSpan":2,"rowSpan":3},{"merged":true}],[{"stroke":"#000000","strokeWidthPt":2.5},{}]]}],"notes":"not",)"
       R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;

@@ -189,12 +189,14 @@ class ContentPass {
       if (in_frame_) {
         rows_.clear();
         cell_anchors_.clear();
+        table_cells_.clear();
         cell_paint_.reset();
         in_table_ = true;
       }
     } else if (name == "table-row") {
       if (in_table_) row_.clear();
       row_anchors_.clear();
+      row_cells_.clear();
       row_cell_style_ = std::string(get_attr(tag, "default-cell-style-name").value_or(""));
     } else if (name == "table-cell" || name == "covered-table-cell") {
       // A cell under a merged one keeps its column, so the cells after it stay in theirs.
@@ -213,6 +215,7 @@ class ContentPass {
         if (rows_.empty() && row_.empty() && !style.empty() && design_) cell_paint_ = design_->cell_paint(style);
         cell_look_ = base_style_;
         if (!style.empty() && design_) design_->apply("table-cell", style, cell_look_);
+        cell_start(tag, name == "covered-table-cell", style);
         looks_.clear();
         if (empty) end_cell();
       }
@@ -333,6 +336,8 @@ class ContentPass {
         row_.clear();
         cell_anchors_.push_back(std::move(row_anchors_));
         row_anchors_.clear();
+        table_cells_.push_back(std::move(row_cells_));
+        row_cells_.clear();
       }
     } else if (name == "table-cell" || name == "covered-table-cell") {
       end_cell();
@@ -349,15 +354,48 @@ class ContentPass {
     }
   }
 
+  // A cell's reach and paint: the columns and rows it spans, or that it lies under one that does.
+  void cell_start(const Tag& tag, bool covered, const std::string& style) {
+    cell_own_ = {};
+    cell_text_seen_ = false;
+    auto count = [&](const char* attr) {
+      const auto v = get_attr(tag, attr);
+      int n = 1;
+      if (v) std::from_chars(v->data(), v->data() + v->size(), n);
+      return std::clamp(n, 1, 1000);
+    };
+    cell_own_.col_span = count("number-columns-spanned");
+    cell_own_.row_span = count("number-rows-spanned");
+    cell_own_.merged = covered;
+    if (style.empty() || !design_) return;
+    if (auto paint = design_->cell_paint(style)) {
+      cell_own_.fill = paint->fill.value_or("");
+      cell_own_.stroke = paint->border.value_or("");
+      if (paint->border && paint->border_width_pt > 0) cell_own_.stroke_width_pt = paint->border_width_pt;
+    }
+  }
+
+  void own_text_look(const ElementStyle& look) {
+    cell_text_seen_ = true;
+    cell_own_.text_color = look.text_color;
+    cell_own_.bold = look.bold;
+    cell_own_.italic = look.italic;
+    cell_own_.font_size_pt = look.font_size_pt;
+  }
+
   void end_cell() {
     if (!in_cell_) return;
     while (!cell_buf_.empty() && cell_buf_.back() == '\n') cell_buf_.pop_back();
+    // The cell's words look as its first words do, else as its style says.
+    if (!cell_text_seen_) own_text_look(cell_look_);
     for (int k = 1; k < cell_repeat_ && row_.size() < static_cast<std::size_t>(kMaxRepeatedCells); ++k) {
       row_.push_back(cell_buf_);
       row_anchors_.push_back(cell_anchor_);
+      row_cells_.push_back(cell_own_);
     }
     row_.push_back(std::move(cell_buf_));
     row_anchors_.push_back(cell_anchor_);
+    row_cells_.push_back(std::exchange(cell_own_, {}));
     cell_buf_.clear();
     in_cell_ = false;
   }
@@ -371,6 +409,7 @@ class ContentPass {
       } else if (in_cell_) {
         cell_buf_ += text;
         if (!looks_.empty()) cell_looks_.add(looks_.back(), text);
+        if (!cell_text_seen_ && !text.empty()) own_text_look(looks_.empty() ? cell_look_ : looks_.back());
       } else if (in_frame_ || in_shape_) {
         const std::size_t from = element_buf_.size();
         element_buf_ += text;
@@ -650,6 +689,8 @@ class ContentPass {
       rows_.clear();
       velmora_model::slides::set_cell_vertical_aligns(e, std::move(cell_anchors_));
       cell_anchors_.clear();
+      auto cells = std::move(table_cells_);
+      table_cells_.clear();
       // Cells show their own fill, else the frame's; the frame's outline is not drawn around
       // them, only the cells' own borders are.
       if (cell_paint_) style_.fill = cell_paint_->fill;
@@ -661,6 +702,9 @@ class ContentPass {
         if (look->font_family) style_.font_family = look->font_family;
       }
       style_.vertical_align = e.style.vertical_align;
+      // Each cell keeps what it shows unlike the table.
+      e.style = style_;
+      velmora_model::slides::set_table_cells(e, std::move(cells));
       add(SlideElementKind::table, "tbl", 60, 40, std::move(e));
     } else if (image_url_ && slide_) {
       ++k_;
@@ -798,6 +842,11 @@ class ContentPass {
   std::vector<std::string> row_anchors_;
   int cell_repeat_ = 1;  // how many columns the cell being read stands for
   std::vector<std::vector<std::string>> cell_anchors_;
+  // The own look and reach of the cell being read, of its row's cells and of the table's.
+  velmora_model::slides::SlideTableCell cell_own_;
+  std::vector<velmora_model::slides::SlideTableCell> row_cells_;
+  std::vector<std::vector<velmora_model::slides::SlideTableCell>> table_cells_;
+  bool cell_text_seen_ = false;
   std::optional<std::string> image_url_;
   // The element's lists: the list style of each open text:list, the element's presentation style,
   // whether the next paragraph starts a labelled item, and the listing of each line so far.

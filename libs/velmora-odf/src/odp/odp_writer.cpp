@@ -236,7 +236,8 @@ class DeckWriter {
     std::string attrs = s.background ? page_fill(*s.background) : std::string();
     if (s.hidden) attrs += " presentation:visibility=\"hidden\"";
     if (deck.show_slide_numbers) attrs += " presentation:display-page-number=\"true\"";
-    if (deck.footer_text && !is_blank(*deck.footer_text)) attrs += " presentation:display-footer=\"true\"";
+    const bool footer = deck.footer_text && !is_blank(*deck.footer_text);
+    if (footer) attrs += " presentation:display-footer=\"true\"";
     switch (s.transition) {
       case SlideTransition::none: break;
       case SlideTransition::fade: attrs += " smil:type=\"fade\""; break;
@@ -251,7 +252,10 @@ class DeckWriter {
       body += " draw:style-name=\"dp" + index_text + "\"";
     }
     // Without a master page LibreOffice ignores the written page size.
-    body += " draw:master-page-name=\"" + std::string(kMasterPage) + "\">";
+    body += " draw:master-page-name=\"" + std::string(kMasterPage) + "\"";
+    // The master page's footer shows the deck's footer text only on pages naming it.
+    if (footer) body += " presentation:use-footer-name=\"ftr1\"";
+    body += ">";
     // Elements standing together in a group go in it, groups nested as the names say.
     std::vector<std::string_view> open;
     for (const SlideElement& e : s.elements) {
@@ -619,34 +623,56 @@ class DeckWriter {
       // bands in the colours their table style gave them.
       const auto& st = e.style;
       // One style per look and place of the text, made when a cell first needs it.
-      std::map<std::string, std::string> made;
-      auto cell_style_of = [&](const std::optional<std::string>& fill, const std::optional<std::string>& text, bool bold,
-                               std::string_view at) {
-        std::string& name = made[fill.value_or("") + '|' + text.value_or("") + (bold ? "|b|" : "||") + std::string(at)];
-        if (!name.empty()) return name;
+      std::map<std::string, std::pair<std::string, std::string>> made;
+      std::map<std::string, std::string> made_words;
+      // A cell's own look stands before the table's; its words' look goes into their paragraph's
+      // style too, which LibreOffice puts before the cell's. The cell's style and its paragraph's.
+      auto cell_style_of = [&](const std::optional<std::string>& table_fill, const std::optional<std::string>& table_text,
+                               bool table_bold, std::string_view at, const velmora_model::slides::SlideTableCell* own) {
+        const auto& fill = own && own->fill ? own->fill : table_fill;
+        const auto& text = own && own->text_color ? own->text_color : table_text;
+        const bool bold = own && own->bold ? *own->bold : table_bold || st.bold;
+        const bool italic = own && own->italic ? *own->italic : st.italic;
+        const double size_pt = own && own->font_size_pt ? *own->font_size_pt : st.font_size_pt;
+        const auto& stroke = own && own->stroke ? own->stroke : st.stroke;
+        const double stroke_pt = own && own->stroke ? own->stroke_width_pt.value_or(st.stroke_width_pt) : st.stroke_width_pt;
+        const std::string words_key = text.value_or("") + (bold ? "|b|" : "||") + (italic ? "i|" : "|") + fixed(size_pt, 2);
+        auto& made_cell = made[fill.value_or("") + '|' + words_key + '|' + stroke.value_or("") + '|' + fixed(stroke_pt, 2) + '|' + std::string(at)];
+        if (!made_cell.first.empty()) return made_cell;
+        std::string& words = made_words[words_key];
+        if (words.empty()) {
+          ElementStyle look = st;
+          look.text_color = text;
+          look.bold = bold;
+          look.italic = italic;
+          look.font_size_pt = size_pt;
+          words = paragraph_style(look);
+        }
+        made_cell.second = words;
+        std::string& name = made_cell.first;
         name = "ce" + std::to_string(++cell_style_count_);
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
-        styles += fill ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
+        styles += fill && !fill->empty() ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
         if (!at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(at) + "\"";
         // Cells are outlined only in the table's outline colour, as wide as it is: without one they show none.
-        const double border_pt = std::isnan(st.stroke_width_pt) ? 0 : std::clamp(st.stroke_width_pt, 0.0, 20.0);
+        const double border_pt = std::isnan(stroke_pt) ? 0 : std::clamp(stroke_pt, 0.0, 20.0);
         styles += "/><style:paragraph-properties fo:border=\"" +
-                  (st.stroke ? (border_pt > 0 ? fixed(border_pt, 2) + "pt" : std::string("0.03cm")) + " solid " + xml_escape(*st.stroke)
-                             : std::string("none")) +
-                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(st.font_size_pt, 6.0, 96.0), 1) + "pt\"";
+                  (stroke && !stroke->empty() ? (border_pt > 0 ? fixed(border_pt, 2) + "pt" : std::string("0.03cm")) + " solid " + xml_escape(*stroke)
+                                              : std::string("none")) +
+                  "\"/><style:text-properties fo:font-size=\"" + fixed(std::clamp(size_pt, 6.0, 96.0), 1) + "pt\"";
         if (text) styles += " fo:color=\"" + xml_escape(*text) + "\"";
-        if (bold || st.bold) styles += " fo:font-weight=\"bold\"";
-        if (st.italic) styles += " fo:font-style=\"italic\"";
+        if (bold) styles += " fo:font-weight=\"bold\"";
+        if (italic) styles += " fo:font-style=\"italic\"";
         if (auto face = font_face(st)) styles += " style:font-name=\"" + xml_escape(*face) + "\"";
         styles += "/></style:style>";
-        return name;
+        return made_cell;
       };
       const auto& look = e.table_look;
       const bool own_band = look && look->banded_rows && look->band_fill;
-      const std::string cell_paragraph = paragraph_style(st);
       body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
       const std::size_t first_body = look && look->header_row ? 1 : 0;
+      const auto under = velmora_model::slides::merged_cells(e, e.table->size(), columns);
       for (std::size_t r = 0; r < e.table->size(); ++r) {
         const auto& row = (*e.table)[r];
         const bool header = r < first_body;
@@ -654,12 +680,24 @@ class DeckWriter {
         body += "<table:table-row>";
         for (std::size_t c = 0; c < row.size(); ++c) {
           const std::string& cell = row[c];
+          if (c < columns && under[r][c] != 0) {
+            body += "<table:covered-table-cell/>";
+            continue;
+          }
           const std::string_view at = velmora_model::slides::cell_vertical_align(e, r, c);
-          const std::string& cell_style =
-              header ? cell_style_of(look->header_fill ? look->header_fill : st.fill, look->header_text ? look->header_text : st.text_color, true, at)
-              : band ? cell_style_of(look->band_fill, st.text_color, false, at)
-                     : cell_style_of(st.fill, st.text_color, false, at);
-          body += "<table:table-cell table:style-name=\"" + cell_style + "\">";
+          const auto* own = velmora_model::slides::table_cell(e, r, c);
+          const auto& [cell_style, cell_paragraph] =
+              header ? cell_style_of(look->header_fill ? look->header_fill : st.fill, look->header_text ? look->header_text : st.text_color, true, at, own)
+              : band ? cell_style_of(look->band_fill, st.text_color, false, at, own)
+                     : cell_style_of(st.fill, st.text_color, false, at, own);
+          body += "<table:table-cell table:style-name=\"" + cell_style + "\"";
+          if (own && own->col_span > 1) {
+            body += " table:number-columns-spanned=\"" + std::to_string(std::min<std::size_t>(own->col_span, columns - c)) + "\"";
+          }
+          if (own && own->row_span > 1) {
+            body += " table:number-rows-spanned=\"" + std::to_string(std::min<std::size_t>(own->row_span, e.table->size() - r)) + "\"";
+          }
+          body += ">";
           paragraphs(body, cell, cell_paragraph);
           body += "</table:table-cell>";
         }
@@ -702,9 +740,37 @@ class DeckWriter {
   std::size_t paragraph_count_ = 0;
 };
 
+// The master page's footer and slide number, where the deck shows them: at the bottom left and
+// right, small, in the theme's muted colour, as the editor draws them. Other programs draw a
+// page's footer and number only from its master page's frames for them.
+std::string master_fields(const Presentation& deck, std::string& auto_styles) {
+  const bool footer = deck.footer_text && !is_blank(*deck.footer_text);
+  if (!footer && !deck.show_slide_numbers) return {};
+  const auto colour = hex_colour(deck.theme.text_muted);
+  const std::string look = "<style:text-properties fo:font-size=\"11pt\"" +
+                           (colour ? " fo:color=\"" + *colour + "\"" : std::string()) + "/>";
+  auto_styles += "    <style:style style:name=\"MP1\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"start\"/>" +
+                 look + "</style:style>\n    <style:style style:name=\"MP2\" style:family=\"paragraph\">"
+                 "<style:paragraph-properties fo:text-align=\"end\"/>" + look + "</style:style>\n"
+                 "    <style:style style:name=\"Mgr1\" style:family=\"presentation\"><style:graphic-properties draw:fill=\"none\" draw:stroke=\"none\"/></style:style>\n";
+  const double w = std::isfinite(deck.width_pt) && deck.width_pt > 100 ? deck.width_pt : 960.0;
+  const double h = std::isfinite(deck.height_pt) && deck.height_pt > 60 ? deck.height_pt : 540.0;
+  auto frame = [&](const char* kind, double x, double width, const char* para, const std::string& field) {
+    return "      <draw:frame presentation:style-name=\"Mgr1\" presentation:class=\"" + std::string(kind) + "\" svg:x=\"" + pt_to_cm(x) +
+           "\" svg:y=\"" + pt_to_cm(h - 34) + "\" svg:width=\"" + pt_to_cm(width) + "\" svg:height=\"" + pt_to_cm(24) +
+           "\"><draw:text-box><text:p text:style-name=\"" + para + "\">" + field + "</text:p></draw:text-box></draw:frame>\n";
+  };
+  std::string out;
+  if (footer) out += frame("footer", 20, w * 0.5, "MP1", "<presentation:footer/>");
+  if (deck.show_slide_numbers) out += frame("page-number", w - 20 - 120, 120, "MP2", "<text:page-number>&lt;number&gt;</text:page-number>");
+  return out;
+}
+
 // The master page carries the deck's background, and text without a colour of its own takes
 // the deck's text colour, so that LibreOffice shows the deck as the theme does.
 std::string styles_xml(const Presentation& deck, const std::string& fill_defs, const std::string& master_fill) {
+  std::string field_styles;
+  const std::string fields = master_fields(deck, field_styles);
   std::string defaults;
   if (auto c = hex_colour(deck.theme.text_primary)) {
     defaults = "<style:default-style style:family=\"graphic\"><style:text-properties fo:color=\"" + *c +
@@ -717,7 +783,9 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
          " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
          " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
-         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" office:version=\"1.3\">\n"
+         " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+         " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
+         " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">\n"
          "  " + (office_styles.empty() ? std::string("<office:styles/>") : "<office:styles>" + office_styles + "</office:styles>") + "\n"
          "  <office:automatic-styles>\n"
          "    <style:page-layout style:name=\"PM1\">\n"
@@ -728,6 +796,7 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          (master_fill.empty() ? std::string()
                               : "    <style:style style:name=\"Mdp1\" style:family=\"drawing-page\"><style:drawing-page-properties" +
                                     master_fill + "/></style:style>\n") +
+         field_styles +
          "  </office:automatic-styles>\n"
          "  <office:master-styles>\n"
          "    <style:master-page style:name=\"" +
@@ -735,7 +804,8 @@ std::string styles_xml(const Presentation& deck, const std::string& fill_defs, c
          (deck.theme.name.empty() || deck.theme.name == kMasterPage ? std::string()
                                                                      : " style:display-name=\"" + xml_escape(deck.theme.name) + "\"") +
          " style:page-layout-name=\"PM1\"" +
-         (master_fill.empty() ? std::string() : std::string(" draw:style-name=\"Mdp1\"")) + "/>\n"
+         (master_fill.empty() ? std::string() : std::string(" draw:style-name=\"Mdp1\"")) +
+         (fields.empty() ? std::string("/>\n") : ">\n" + fields + "    </style:master-page>\n") +
          "  </office:master-styles>\n"
          "</office:document-styles>";
 }

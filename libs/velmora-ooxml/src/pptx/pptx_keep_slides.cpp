@@ -37,7 +37,8 @@ std::optional<std::size_t> original_index(std::string_view id) {
 bool same_element(const SlideElement& deck, const SlideElement& read) {
   auto key = [](const SlideElement& e) {
     return std::tie(e.id, e.kind, e.x_pt, e.y_pt, e.width_pt, e.height_pt, e.rotation_deg, e.z_index, e.text, e.shape,
-                    e.table, e.chart, e.style, e.paragraphs, e.table_look, e.cell_vertical_align, e.text_marks, e.group, e.crop);
+                    e.table, e.chart, e.style, e.paragraphs, e.table_look, e.cell_vertical_align, e.table_cells, e.text_marks,
+                    e.group, e.crop);
   };
   if (key(deck) != key(read)) return false;
   if (read.image_data_url && read.image_data_url->empty()) return deck.image_data_url.has_value();

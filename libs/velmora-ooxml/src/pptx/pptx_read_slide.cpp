@@ -41,7 +41,8 @@ using namespace detail;
 
 // What one element costs beside its texts.
 constexpr std::uint64_t kElementCost = sizeof(SlideElement);
-constexpr std::uint64_t kCellCost = sizeof(std::string);
+// A cell holds its text, where its text sits and its own look.
+constexpr std::uint64_t kCellCost = 2 * sizeof(std::string) + sizeof(velmora_model::slides::SlideTableCell);
 
 bool is_external(const rels::Relationship& r) { return r.target_mode == std::optional<std::string>("External"); }
 
@@ -356,6 +357,8 @@ class SlidePass {
       cell_line_.reset();
       cell_anchors_.clear();
       row_anchors_.clear();
+      table_cells_.clear();
+      row_cells_.clear();
       row_fills_.clear();
       row_texts_.clear();
       table_style_id_.clear();
@@ -432,11 +435,13 @@ class SlidePass {
     } else if (name == "tr") {
       if (in_tbl_) row_.clear();
       row_anchors_.clear();
+      row_cells_.clear();
     } else if (name == "tc") {
       if (in_tbl_) {
         cell_buffer_.clear();
         cell_anchor_ = "top";
         in_tc_ = true;
+        cell_start(tag);
       }
     } else if (name == "tcPr") {
       in_tc_pr_ = in_tc_;
@@ -813,7 +818,12 @@ class SlidePass {
     } else if (name == "chart") {
       if (in_graphic_frame_) chart(tag);
     } else if (name == "noFill") {
-      if (in_ln_) {
+      if (in_cell_line_) {
+        // A side drawn with no line; a side drawn later stands for the cell's lines.
+        if (!cell_own_.stroke) cell_own_.stroke = std::string();
+      } else if (in_tc_pr_) {
+        if (!cell_own_.fill) cell_own_.fill = std::string();
+      } else if (in_ln_) {
         line_explicit_ = true;
       } else if (in_sp_pr_) {
         fill_explicit_ = true;
@@ -849,7 +859,16 @@ class SlidePass {
     } else if (name == "r") {
       if (in_tc_ && cell_buffer_.size() > cell_run_start_) {
         cell_looks_.add(run_look_, std::string_view(cell_buffer_).substr(cell_run_start_));
+        // The cell's words look as its first run does.
+        if (!cell_run_seen_) {
+          cell_run_seen_ = true;
+          cell_own_.bold = run_look_.bold.value_or(false);
+          cell_own_.italic = run_look_.italic.value_or(false);
+          cell_own_.font_size_pt = run_look_.font_size_pt;
+          cell_own_.text_color = cell_run_colour_;
+        }
       }
+      cell_run_colour_.reset();
       if (in_sp_ && !in_tc_ && text_buffer_.size() > run_start_) {
         text_looks_.add(run_look_, std::string_view(text_buffer_).substr(run_start_));
       }
@@ -889,6 +908,9 @@ class SlidePass {
         if (take(kCellCost + cell_buffer_.size())) {
           row_.push_back(std::move(cell_buffer_));
           row_anchors_.push_back(cell_anchor_);
+          // A cell that names no line of its own shows none.
+          if (!cell_own_.stroke) cell_own_.stroke = std::string();
+          row_cells_.push_back(std::exchange(cell_own_, {}));
         }
         cell_buffer_.clear();
         in_tc_ = false;
@@ -901,9 +923,11 @@ class SlidePass {
       if (in_tbl_) {
         rows_.push_back(std::move(row_));
         cell_anchors_.push_back(std::move(row_anchors_));
+        table_cells_.push_back(std::move(row_cells_));
       }
       row_.clear();
       row_anchors_.clear();
+      row_cells_.clear();
     } else if (name == "tbl") {
       in_tbl_ = false;
     } else if (name == "tableStyleId") {
@@ -1140,14 +1164,23 @@ class SlidePass {
       // A cell's own fill; the table keeps the first.
       if (!in_cell_line_) {
         note_row(row_fills_, c);
+        if (!cell_own_.fill) cell_own_.fill = c;
         if (!cell_fill_) cell_fill_ = std::move(c);
-      } else if (!cell_line_) {
+      } else {
+        // The cell's first side drawn stands for its lines.
+        if (!cell_own_.stroke || cell_own_.stroke->empty()) {
+          cell_own_.stroke = c;
+          cell_own_.stroke_width_pt = cell_line_width_pt_.value_or(1.0);
+        }
         // The first border drawn stands for the table's outline.
-        cell_line_ = std::move(c);
-        cell_line_width_ = cell_line_width_pt_;
+        if (!cell_line_) {
+          cell_line_ = std::move(c);
+          cell_line_width_ = cell_line_width_pt_;
+        }
       }
     } else if (in_solid_fill_ && !in_end_para_) {
       if (in_rpr_ && in_tc_) {
+        cell_run_colour_ = c;
         note_row(row_texts_, c);
         if (!cell_colour_) cell_colour_ = std::move(c);
       } else if (in_rpr_ && in_sp_) {
@@ -1195,6 +1228,24 @@ class SlidePass {
         *value = false;
       }
     }
+  }
+
+  // A cell's reach: the columns and rows it spans, or that it lies under one that does.
+  void cell_start(const xml::Tag& tag) {
+    cell_own_ = {};
+    cell_run_seen_ = false;
+    auto count = [&](const char* attr) {
+      const auto v = get_attr(tag, attr);
+      const auto n = v ? parse_int(*v) : std::nullopt;
+      return n && *n > 1 ? static_cast<std::int32_t>(std::min<std::int64_t>(*n, 1000)) : 1;
+    };
+    auto on = [&](const char* attr) {
+      const auto v = get_attr(tag, attr);
+      return v && (*v == "1" || *v == "true");
+    };
+    cell_own_.col_span = count("gridSpan");
+    cell_own_.row_span = count("rowSpan");
+    cell_own_.merged = on("hMerge") || on("vMerge");
   }
 
   void table_flags(const xml::Tag& tag) {
@@ -1631,6 +1682,8 @@ class SlidePass {
       SlideElement el = element(SlideElementKind::table, "tbl", 60, 40);
       velmora_model::slides::set_cell_vertical_aligns(el, std::move(cell_anchors_));
       cell_anchors_.clear();
+      velmora_model::slides::set_table_cells(el, std::move(table_cells_));
+      table_cells_.clear();
       el.table_look = std::move(rows_look_now);
       el.table = std::move(rows_);
       rows_.clear();
@@ -1759,6 +1812,12 @@ class SlidePass {
   std::string cell_anchor_;
   std::vector<std::string> row_anchors_;
   std::vector<std::vector<std::string>> cell_anchors_;
+  // The own look and reach of the cell being read, of its row's cells and of the table's.
+  velmora_model::slides::SlideTableCell cell_own_;
+  std::vector<velmora_model::slides::SlideTableCell> row_cells_;
+  std::vector<std::vector<velmora_model::slides::SlideTableCell>> table_cells_;
+  std::optional<std::string> cell_run_colour_;
+  bool cell_run_seen_ = false;
   bool in_patt_fill_ = false, patt_fg_slot_ = true;
   velmora_model::slides::PatternPaint patt_;
   double x_pt_ = 60, y_pt_ = 60, width_pt_ = 360, height_pt_ = 90;

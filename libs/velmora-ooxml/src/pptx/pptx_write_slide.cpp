@@ -879,52 +879,77 @@ class SlideWriter {
     // The cells carry the colours the slide shows: without them other programs paint the table
     // in a style of their own (white text on no fill), unreadable on a light slide.
     const auto& st = el.style;
-    // The cells' text at the element's own size, weight, slant and face.
-    const std::string run_open = "<a:rPr lang=\"tr-TR\" sz=\"" + std::to_string(round_clamped(st.font_size_pt * 100.0, 100, 400000)) +
-                                 "\"" + (st.italic ? " i=\"1\"" : "");
+    // The cells' text at the element's own size, weight, slant and face, or at the cell's own.
     const std::string face = typeface(st.font_family);
-    auto props_of = [&](const std::optional<std::string>& text, bool bold) {
+    auto props_of = [&](const std::optional<std::string>& text, bool bold, bool italic, double size_pt) {
       const auto c = colour(text);
-      const std::string open = run_open + (bold ? " b=\"1\"" : "");
+      const std::string open = "<a:rPr lang=\"tr-TR\" sz=\"" + std::to_string(round_clamped(size_pt * 100.0, 100, 400000)) + "\"" +
+                               (italic ? " i=\"1\"" : "") + (bold ? " b=\"1\"" : "");
       if (!c && face.empty()) return open + "/>";
       return open + ">" + (c ? "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill>" : std::string()) + face + "</a:rPr>";
     };
+    // Every side of a cell in a line of this colour and width; none for no colour.
+    auto sides_of = [&](const std::optional<std::string>& stroke, double width_pt) {
+      std::string out;
+      if (auto c = colour(stroke)) {
+        const double w = std::isnan(width_pt) || width_pt < 1 ? 1 : width_pt;
+        const std::string line = " w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
+                                 "\"><a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill>";
+        for (const char* side : {"lnL", "lnR", "lnT", "lnB"}) out += std::string("<a:") + side + line + "</a:" + side + ">";
+      } else if (stroke) {
+        for (const char* side : {"lnL", "lnR", "lnT", "lnB"}) out += std::string("<a:") + side + "><a:noFill/></a:" + side + ">";
+      }
+      return out;
+    };
     // Every side of every cell in the element's outline, as the file's table draws it; none
     // where the element has no outline colour.
-    std::string borders;
-    if (auto stroke = colour(st.stroke)) {
-      const double w = std::isnan(st.stroke_width_pt) || st.stroke_width_pt < 1 ? 1 : st.stroke_width_pt;
-      const std::string line = " w=\"" + std::to_string(round_clamped(w * kEmuPerPoint, 0, 20116800)) +
-                               "\"><a:solidFill><a:srgbClr val=\"" + *stroke + "\"/></a:solidFill>";
-      for (const char* side : {"lnL", "lnR", "lnT", "lnB"}) borders += std::string("<a:") + side + line + "</a:" + side + ">";
-    }
-    const auto fill = colour(st.fill);
-    // The cell's fill after its opening, which says where its text sits, and its borders.
-    const std::string cell_fill =
-        borders + (fill ? "<a:solidFill><a:srgbClr val=\"" + *fill + "\"/></a:solidFill></a:tcPr>" : "<a:noFill/></a:tcPr>");
-    // A header row and bands in the colours the table's style gave them; bold where marked.
-    auto fill_of = [&](const std::optional<std::string>& paint) {
-      const auto c = colour(paint);
-      return c ? borders + "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : cell_fill;
+    const std::string borders = colour(st.stroke) ? sides_of(st.stroke, st.stroke_width_pt) : std::string();
+    // The cell's borders and fill after its opening, which says where its text sits.
+    auto fill_of = [&](const std::string& sides, const std::optional<std::string>& paint) {
+      auto c = paint && paint->empty() ? std::nullopt : colour(paint);
+      if (!c && !(paint && paint->empty())) c = colour(st.fill);
+      return sides + (c ? "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill></a:tcPr>" : "<a:noFill/></a:tcPr>");
     };
     const std::optional<std::string> body_text = st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary);
+    // Cells under a merged one, with the side it stretches from.
+    const bool pad = rows.size() <= kMaxPaddedCells / columns;
+    const auto under = pad ? velmora_model::slides::merged_cells(el, rows.size(), columns)
+                           : std::vector<std::vector<std::uint8_t>>();
     auto cell = [&](std::string_view text, std::size_t r, std::size_t c) {
       const bool header = look && look->header_row && r == 0;
       const bool band = look && look->banded_rows && !header && (r - (look->header_row ? 1 : 0)) % 2 == 0;
-      const bool bold = st.bold || (look && (header || (look->first_column && c == 0)));
-      const std::string props = props_of(look && header && look->header_text ? look->header_text : body_text, bold);
+      const auto* own = velmora_model::slides::table_cell(el, r, c);
+      const std::uint8_t merged = r < under.size() && c < under[r].size() ? under[r][c] : 0;
+      const bool bold = own && own->bold ? *own->bold : st.bold || (look && (header || (look->first_column && c == 0)));
+      const auto& text_colour = own && own->text_color ? own->text_color
+                                : look && header && look->header_text ? look->header_text
+                                                                      : body_text;
+      const std::string props = props_of(text_colour, bold, own && own->italic ? *own->italic : st.italic,
+                                         own && own->font_size_pt ? *own->font_size_pt : st.font_size_pt);
       const std::string_view at = velmora_model::slides::cell_vertical_align(el, r, c);
-      tree_ += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
-      tree_ += xml_escape(text);
+      tree_ += "<a:tc";
+      // A span reaches no further than the grid, as the cells it merges do.
+      if (own && !under.empty() && !merged && own->col_span > 1) {
+        tree_ += " gridSpan=\"" + std::to_string(std::min<std::size_t>(own->col_span, columns - c)) + "\"";
+      }
+      if (own && !under.empty() && !merged && own->row_span > 1) {
+        tree_ += " rowSpan=\"" + std::to_string(std::min<std::size_t>(own->row_span, rows.size() - r)) + "\"";
+      }
+      if (merged & 1) tree_ += " hMerge=\"1\"";
+      if (merged & 2) tree_ += " vMerge=\"1\"";
+      tree_ += "><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
+      // A merged cell's words are hidden under the cell over it: they are not kept.
+      if (!merged) tree_ += xml_escape(text);
       tree_ += at == "middle" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"ctr\">"
                : at == "bottom" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"b\">"
                                 : "</a:t></a:r></a:p></a:txBody><a:tcPr>";
-      tree_ += header && look->header_fill ? fill_of(look->header_fill)
-               : band && look->band_fill  ? fill_of(look->band_fill)
-                                          : cell_fill;
+      const std::string sides = own && own->stroke ? sides_of(own->stroke, own->stroke_width_pt.value_or(st.stroke_width_pt)) : borders;
+      tree_ += fill_of(sides, own && own->fill ? own->fill
+                              : header && look->header_fill ? look->header_fill
+                              : band && look->band_fill     ? look->band_fill
+                                                            : st.fill);
       tree_ += "</a:tc>";
     };
-    const bool pad = rows.size() <= kMaxPaddedCells / columns;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const auto& row = rows[r];
       tree_ += row_open;

@@ -61,6 +61,25 @@ struct SlideTableLook {
   bool operator==(const SlideTableLook&) const = default;
 };
 
+// One table cell's own look and reach, as a file gave them; a look left absent is the table's.
+struct SlideTableCell {
+  // An empty fill: none.
+  std::optional<std::string> fill;
+  // The colour and width of the lines round the cell; an empty colour: none.
+  std::optional<std::string> stroke;
+  std::optional<double> stroke_width_pt;
+  std::optional<std::string> text_color;
+  std::optional<bool> bold;
+  std::optional<bool> italic;
+  std::optional<double> font_size_pt;
+  // The columns and rows the cell stretches over from its place; the cells under it are merged.
+  std::int32_t col_span = 1;
+  std::int32_t row_span = 1;
+  // Under a cell to its left or above that stretches over it: not shown, its text is not kept.
+  bool merged = false;
+  bool operator==(const SlideTableCell&) const = default;
+};
+
 // How one line of an element's text is listed: its indent level (0 the outermost) and its
 // bullet character or numbering scheme ("arabicPeriod", "alphaLcParenR", ...); neither is a
 // plain indented paragraph.
@@ -152,6 +171,8 @@ struct SlideElement {
   // Where each table cell's text sits, row by row: "top", "middle" or "bottom"; an empty entry or
   // a cell past the grid sits as the style's `vertical_align` says. Absent: every cell so.
   std::optional<std::vector<std::vector<std::string>>> cell_vertical_align;
+  // Each table cell's own look and reach, row by row; a cell past the grid has none. Absent: none.
+  std::optional<std::vector<std::vector<SlideTableCell>>> table_cells;
   // Marked stretches of `text`, in order, not overlapping. Absent: none.
   std::optional<std::vector<SlideTextMark>> text_marks;
   // Absent: the shape is what its kind draws.
