@@ -136,6 +136,7 @@ TEST(DispersionStatistics, DataFarFromZeroKeepsItsSpread) {
       {"=CORREL(" + x + "," + y + ")", 0.96925540275384134},
       {"=STEYX(" + y + "," + x + ")", 0.25806658182674041},
       {"=COVARIANCE.S(" + x + "," + y + ")", 0.46590909090909091},
+      {"=INDEX(LINEST(" + y + "," + x + "),1)", 2.0163934426229508},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(number_of(eval_exact({}, c.formula)), c.expected, 1e-9 * std::fabs(c.expected)) << c.formula;
