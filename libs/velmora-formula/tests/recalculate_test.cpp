@@ -291,6 +291,46 @@ TEST(Recalculate, ReportsTheBlocksArraysSpilledOver) {
   EXPECT_EQ(report.spills, (std::vector<SpillArea>{{{0, 0, 0}, 3, 2}, {{1, 1, 1}, 1, 3}}));
 }
 
+// A dynamic array formula's result takes the shape of the arguments its function runs over:
+// IFERROR and IFNA never read a replacement they do not use, and a matrix product that
+// overflows is one error, not a block of them.
+TEST(Recalculate, ArrayResultsTakeTheShapeOfWhatTheFunctionRunsOver) {
+  struct Case {
+    const char* formula;
+    std::uint32_t rows, cols;  // 1 x 1: nothing spills
+    const char* top_left;
+  };
+  const Case cases[] = {
+      {"=IFERROR(7,G1:G3)", 1, 1, "7"},
+      {"=IFERROR(G4,G1:G3)", 1, 1, "0"},
+      {"=IFERROR(G1:G3,0)", 3, 1, "1"},
+      {"=IFERROR(NA(),G1:G3)", 3, 1, "1"},
+      {"=IFERROR(1/0,{5,6})", 1, 2, "5"},
+      {"=IFERROR({1,2},G1:G3)", 3, 2, "1"},
+      {"=IFNA(7,G1:G3)", 1, 1, "7"},
+      {"=IFNA(1/0,G1:G3)", 1, 1, "#DIV/0!"},
+      {"=IFNA(NA(),G1:G3)", 3, 1, "1"},
+      {"=IFNA(G1:G3,G1:G3)", 3, 1, "1"},
+      {"=MMULT({1,2;3,4},{1,0;0,1})", 2, 2, "1"},
+      {"=MMULT({1E200,1;1,1},{1E200,1;1,1})", 1, 1, "#NUM!"},
+      {"=MMULT({1,1;1,1},{1E308,1;1E308,1})", 1, 1, "#NUM!"},
+      {"=MINVERSE({1,2;2,4})", 1, 1, "#NUM!"},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = make_book({{"S", {{"A1", c.formula}, {"G1", "1"}, {"G2", "2"}, {"G3", "3"}}}});
+    wb.sheets[0].cells[0].dynamic_array = true;  // as its file marks it
+    const auto report = recalculate_workbook(wb);
+    std::uint32_t rows = 1, cols = 1;
+    if (!report.spills.empty()) {
+      rows = report.spills[0].rows;
+      cols = report.spills[0].cols;
+    }
+    EXPECT_EQ(rows, c.rows) << c.formula;
+    EXPECT_EQ(cols, c.cols) << c.formula;
+    EXPECT_EQ(shown_at(wb, 0, "A1"), c.top_left) << c.formula;
+  }
+}
+
 TEST(Recalculate, AggregatesWalkRangesPastTheArrayBudget) {
   // 700,000 rows by 3 columns: more cells than any array a formula may build. With a cell
   // far to the right the sheet is too sparse for one block and its ranges are copied.

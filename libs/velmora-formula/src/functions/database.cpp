@@ -11,6 +11,7 @@
 #include "../text_case.h"
 #include "../unicode.h"
 #include "families.h"
+#include "exclusive_stats.h"
 #include "kernel_util.h"
 #include "velmora/formula/criteria.h"
 
@@ -196,9 +197,9 @@ FnResult database(std::string_view name, std::span<const ArgValue> args) {
   }
   const bool sample = name == "DVAR" || name == "DSTDEV";
   if (xs.size() < (sample ? 2u : 1u)) return CellError::Div0;
-  const double mean = sum / n;
+  const Centre mean = centre_of(xs);
   double sq = 0;
-  for (double x : xs) sq += (x - mean) * (x - mean);
+  for (double x : xs) sq += mean.deviation(x) * mean.deviation(x);
   const double var = sq / (sample ? n - 1 : n);
   return number_result(name == "DVAR" || name == "DVARP" ? var : std::sqrt(var));
 }

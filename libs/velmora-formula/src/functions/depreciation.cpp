@@ -175,7 +175,8 @@ FnResult pduration(std::string_view, std::span<const ArgValue> args) {
   const double rate = in.number(0), pv = in.number(1), fv = in.number(2);
   if (in.failed()) return in.error();
   if (!(rate > 0) || !(pv > 0) || !(fv > 0)) return CellError::Num;
-  return number_result(std::log(fv / pv) / std::log(1 + rate));
+  // log1p keeps a small rate's digits, which 1 + rate would round away.
+  return number_result(std::log(fv / pv) / std::log1p(rate));
 }
 
 FnResult rri(std::string_view, std::span<const ArgValue> args) {
@@ -183,7 +184,9 @@ FnResult rri(std::string_view, std::span<const ArgValue> args) {
   const double n = in.number(0), pv = in.number(1), fv = in.number(2);
   if (in.failed()) return in.error();
   if (!(n > 0) || !(pv > 0) || !(fv >= 0)) return CellError::Num;
-  return number_result(std::pow(fv / pv, 1 / n) - 1);
+  // expm1 keeps the digits of a rate near 0, which subtracting 1 would cancel.
+  if (fv == 0) return number_result(-1);
+  return number_result(std::expm1(std::log(fv / pv) / n));
 }
 
 constexpr FunctionRow kRows[] = {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exclusive_stats.h"
 #include "families.h"
 #include "numeric_args.h"
 
@@ -14,15 +15,9 @@ namespace {
 
 using Numbers = std::variant<std::vector<double>, CellError>;
 
-double mean_of(const std::vector<double>& xs) {
-  double sum = 0;
-  for (double x : xs) sum += x;
-  return sum / static_cast<double>(xs.size());
-}
-
-double squared_deviations(const std::vector<double>& xs, double m) {
+double squared_deviations(const std::vector<double>& xs, const Centre& c) {
   double ss = 0;
-  for (double x : xs) ss += (x - m) * (x - m);
+  for (double x : xs) ss += c.deviation(x) * c.deviation(x);
   return ss;
 }
 
@@ -36,7 +31,7 @@ FnResult variance(std::string_view name, std::span<const ArgValue> args) {
   const std::size_t need = population ? 1 : 2;
   if (xs.size() < need) return CellError::Div0;
   const double n = static_cast<double>(xs.size());
-  const double v = squared_deviations(xs, mean_of(xs)) / (population ? n : n - 1);
+  const double v = squared_deviations(xs, centre_of(xs)) / (population ? n : n - 1);
   return number_result(name.starts_with("STDEV") ? std::sqrt(v) : v);
 }
 
@@ -45,9 +40,9 @@ FnResult avedev(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const auto& xs = std::get<std::vector<double>>(collected);
   if (xs.empty()) return CellError::Num;
-  const double m = mean_of(xs);
+  const Centre m = centre_of(xs);
   double sum = 0;
-  for (double x : xs) sum += std::fabs(x - m);
+  for (double x : xs) sum += std::fabs(m.deviation(x));
   return number_result(sum / static_cast<double>(xs.size()));
 }
 
@@ -56,7 +51,7 @@ FnResult devsq(std::string_view, std::span<const ArgValue> args) {
   if (const CellError* e = std::get_if<CellError>(&collected)) return *e;
   const auto& xs = std::get<std::vector<double>>(collected);
   if (xs.empty()) return number_result(0);
-  return number_result(squared_deviations(xs, mean_of(xs)));
+  return number_result(squared_deviations(xs, centre_of(xs)));
 }
 
 FnResult geo_har_mean(std::string_view name, std::span<const ArgValue> args) {
@@ -84,12 +79,12 @@ FnResult skew_kurt(std::string_view name, std::span<const ArgValue> args) {
   const bool kurt = name == "KURT";
   if (xs.size() < (kurt ? 4u : 3u)) return CellError::Div0;
   const double n = static_cast<double>(xs.size());
-  const double m = mean_of(xs);
+  const Centre m = centre_of(xs);
   if (without_spread(xs)) return CellError::Div0;
   const double s = std::sqrt(squared_deviations(xs, m) / (n - 1));
   double sum = 0;
   for (double x : xs) {
-    const double z = (x - m) / s;
+    const double z = m.deviation(x) / s;
     sum += kurt ? z * z * z * z : z * z * z;
   }
   if (!kurt) return number_result(n / ((n - 1) * (n - 2)) * sum);
@@ -114,10 +109,11 @@ struct Moments {
 Moments moments(const std::vector<double>& xs, const std::vector<double>& ys) {
   Moments mo;
   mo.n = static_cast<double>(xs.size());
-  mo.mx = mean_of(xs);
-  mo.my = mean_of(ys);
+  const Centre cx = centre_of(xs), cy = centre_of(ys);
+  mo.mx = cx.mean();
+  mo.my = cy.mean();
   for (std::size_t i = 0; i < xs.size(); ++i) {
-    const double dx = xs[i] - mo.mx, dy = ys[i] - mo.my;
+    const double dx = cx.deviation(xs[i]), dy = cy.deviation(ys[i]);
     mo.sxy += dx * dy;
     mo.sxx += dx * dx;
     mo.syy += dy * dy;

@@ -184,11 +184,7 @@ FnResult f_test(std::string_view, std::span<const ArgValue> args) {
   return number_result(std::clamp(2 * std::min(p, q), 0.0, 1.0));
 }
 
-double mean_of(const std::vector<double>& xs) {
-  double s = 0;
-  for (double x : xs) s += x;
-  return s / static_cast<double>(xs.size());
-}
+double mean_of(const std::vector<double>& xs) { return centre_of(xs).mean(); }
 
 FnResult t_test(std::string_view, std::span<const ArgValue> args) {
   ArgReader in(args);
@@ -213,18 +209,21 @@ FnResult t_test(std::string_view, std::span<const ArgValue> args) {
     df = n - 1;
   } else {
     if (a.size() < 2 || b.size() < 2) return CellError::Div0;
-    const double m1 = mean_of(a), m2 = mean_of(b);
+    // The difference of the means from their parts: each mean rounded to its own size would
+    // leave the difference of data far from 0 to that rounding.
+    const Centre c1 = centre_of(a), c2 = centre_of(b);
+    const double difference = (c1.base - c2.base) + (c1.shift - c2.shift);
     const double v1 = sample_variance(a), v2 = sample_variance(b);
     if (type == 2) {
       const double s2 = ((n1 - 1) * v1 + (n2 - 1) * v2) / (n1 + n2 - 2) * (1 / n1 + 1 / n2);
       if (s2 == 0) return CellError::Div0;
-      t = (m1 - m2) / std::sqrt(s2);
+      t = difference / std::sqrt(s2);
       df = n1 + n2 - 2;
     } else {
       const double s = v1 / n1 + v2 / n2;
       if (!(s > 0)) return CellError::Div0;
       df = s * s / ((v1 / n1) * (v1 / n1) / (n1 - 1) + (v2 / n2) * (v2 / n2) / (n2 - 1));
-      t = (m1 - m2) / std::sqrt(s);
+      t = difference / std::sqrt(s);
     }
   }
   const double p = t_two_tail(t, df);

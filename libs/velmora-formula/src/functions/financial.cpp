@@ -50,10 +50,18 @@ FnResult fv_pv(std::string_view name, std::span<const ArgValue> args) {
   FN_TRY(start, at_start(args, 4));
   const double rate = a[0], nper = a[1], pmt = a[2], last = a[3];
   if (std::fabs(rate) < kEps) return number_result(-(pmt * nper + last));
-  const double g = std::pow(1 + rate, nper);
-  const double flows = pmt * (start ? 1 + rate : 1) * (g - 1) / rate;
-  if (name == "FV") return number_result(-(last * g + flows));
-  return number_result(-(flows + last) / g);
+  if (rate <= -1) {
+    const double g = std::pow(1 + rate, nper);
+    const double flows = pmt * (start ? 1 + rate : 1) * (g - 1) / rate;
+    if (name == "FV") return number_result(-(last * g + flows));
+    return number_result(-(flows + last) / g);
+  }
+  // (1 + rate)^nper through log1p and expm1: 1 + rate would round a small rate's digits away.
+  // PV takes the discount (1 + rate)^-nper, which stays finite where the growth overflows.
+  const double growth = nper * std::log1p(rate);
+  const double timing = pmt * (start ? 1 + rate : 1) / rate;
+  if (name == "FV") return number_result(-(last * std::exp(growth) + timing * std::expm1(growth)));
+  return number_result(-(last * std::exp(-growth) - timing * std::expm1(-growth)));
 }
 
 FnResult pmt(std::string_view, std::span<const ArgValue> args) {
@@ -295,8 +303,9 @@ FnResult effect_nominal(std::string_view name, std::span<const ArgValue> args) {
   if (!(a[0] > 0)) return CellError::Num;
   const double n = std::trunc(a[1]);
   if (!(n >= 1)) return CellError::Num;
-  if (name == "EFFECT") return number_result(std::pow(1 + a[0] / n, n) - 1);
-  return number_result(n * (std::pow(1 + a[0], 1 / n) - 1));
+  // log1p and expm1 keep a small rate's digits, which adding and taking away 1 would round off.
+  if (name == "EFFECT") return number_result(std::expm1(n * std::log1p(a[0] / n)));
+  return number_result(n * std::expm1(std::log1p(a[0]) / n));
 }
 
 FnResult ddb(std::string_view, std::span<const ArgValue> args) {

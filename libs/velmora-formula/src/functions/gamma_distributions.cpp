@@ -66,9 +66,9 @@ FnResult t_dist(std::string_view, std::span<const ArgValue> args) {
     return number_result(clamp01(x >= 0 ? 1 - tail : tail));
   }
   if (nu >= 200) {
-    // The density is u^(k/2) v^(1/2) / B(k/2, 1/2) over |t|, u = k / (k + t²) and v = 1 - u; at
-    // t = 0 it is taken at a t far too small to move it.
-    const double t = x != 0 ? std::fabs(x) : 1e-100, t2 = t * t;
+    // The density is u^(k/2) v^(1/2) / B(k/2, 1/2) over |t|, u = k / (k + t²) and v = 1 - u; near
+    // t = 0, where t² would underflow and v with it, it is taken at a t far too small to move it.
+    const double t = std::max(std::fabs(x), 1e-100), t2 = t * t;
     return number_result(beta_power_term(nu / 2, 0.5, nu / (nu + t2), t2 / (nu + t2)) / t);
   }
   return number_result(std::exp(gamma_ln((nu + 1) / 2) - gamma_ln(nu / 2) -

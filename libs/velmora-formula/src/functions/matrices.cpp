@@ -54,12 +54,14 @@ std::variant<Matrix, CellError> arg_to_matrix(const ArgValue& a, std::uint64_t m
 }
 
 // A matrix result, also of one cell: INDEX and ROWS see the product of a row and a column as
-// the 1 x 1 array it is. A non-finite element is #NUM!.
+// the 1 x 1 array it is. A non-finite element makes the whole result the one #NUM!: the
+// product or inverse has overflowed, not one cell of it.
 FnResult as_result(const Matrix& m) {
   std::vector<CellValue> cells;
   cells.reserve(m.v.size());
   for (double x : m.v) {
-    cells.push_back(std::isfinite(x) ? CellValue::from_number(x) : CellValue::from_error(CellError::Num));
+    if (!std::isfinite(x)) return CellError::Num;
+    cells.push_back(CellValue::from_number(x));
   }
   return ArgValue::matrix(m.rows, m.cols, std::move(cells));
 }

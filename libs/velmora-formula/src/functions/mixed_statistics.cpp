@@ -60,11 +60,9 @@ FnResult mixed(std::string_view name, std::span<const ArgValue> args) {
     const double v = sample_variance(xs);
     return number_result(name == "VARA" ? v : std::sqrt(v));
   }
-  double sum = 0;
-  for (double x : xs) sum += x;
-  const double mean = sum / n;
+  const Centre mean = centre_of(xs);
   double sq = 0;
-  for (double x : xs) sq += (x - mean) * (x - mean);
+  for (double x : xs) sq += mean.deviation(x) * mean.deviation(x);
   const double v = sq / n;
   return number_result(name == "VARPA" ? v : std::sqrt(v));
 }
@@ -76,17 +74,15 @@ FnResult skew_p(std::string_view, std::span<const ArgValue> args) {
   const auto& xs = std::get<std::vector<double>>(got);
   if (xs.size() < 3) return CellError::Div0;
   const double n = static_cast<double>(xs.size());
-  double sum = 0;
-  for (double x : xs) sum += x;
-  const double mean = sum / n;
+  const Centre mean = centre_of(xs);
   double sq = 0;
-  for (double x : xs) sq += (x - mean) * (x - mean);
+  for (double x : xs) sq += mean.deviation(x) * mean.deviation(x);
   if (without_spread(xs)) return CellError::Div0;
   const double v = sq / n;
   const double s = std::sqrt(v);
   double cubes = 0;
   for (double x : xs) {
-    const double z = (x - mean) / s;
+    const double z = mean.deviation(x) / s;
     cubes += z * z * z;
   }
   return number_result(cubes / n);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arg_reader.h"
+#include "exclusive_stats.h"
 #include "families.h"
 #include "numeric_kernels.h"
 
@@ -126,15 +127,10 @@ FnResult steyx(std::string_view, std::span<const ArgValue> args) {
   const std::size_t n = xs.size();
   if (n < 3) return CellError::Div0;
   const double nd = static_cast<double>(n);
-  double sx = 0, sy = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sx += xs[i];
-    sy += ys[i];
-  }
-  const double mx = sx / nd, my = sy / nd;
+  const Centre mx = centre_of(xs), my = centre_of(ys);
   double sxx = 0, syy = 0, sxy = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double dx = xs[i] - mx, dy = ys[i] - my;
+    const double dx = mx.deviation(xs[i]), dy = my.deviation(ys[i]);
     sxx += dx * dx;
     syy += dy * dy;
     sxy += dx * dy;

@@ -199,10 +199,24 @@ char param_kind(std::string_view params, std::size_t i) {
   return params[plus + 1 + (i - plus) % cycle];
 }
 
-bool lifted_at(std::string_view params, std::span<const ArgValue> args, std::size_t i,
-               std::uint64_t as_written) {
+bool lifted_by_kind(std::string_view params, std::span<const ArgValue> args, std::size_t i,
+                    std::uint64_t as_written) {
   if (i < 64 && (as_written >> i & 1)) return false;
   return args[i].is_matrix() && args[i].size() != 1 && param_kind(params, i) == 'v';
+}
+
+// IFERROR and IFNA given one value that is kept: the replacement is never looked at, so an
+// array there gives no array of that value (IFERROR(7,A1:A3) is the one 7).
+bool replacement_unused(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+  if (row.name != "IFERROR" && row.name != "IFNA") return false;
+  if (lifted_by_kind(row.params, args, 0, as_written)) return false;
+  const CellValue v = args[0].as_scalar();
+  return !(v.is_error() && (row.name == "IFERROR" || v.error() == CellError::Na));
+}
+
+bool lifted_at(const FunctionRow& row, std::span<const ArgValue> args, std::size_t i, std::uint64_t as_written) {
+  if (!lifted_by_kind(row.params, args, i, as_written)) return false;
+  return i != 1 || !replacement_unused(row, args, as_written);
 }
 
 // A truth value among the one-value arguments, before any error value: the analysis add-in's
@@ -261,7 +275,7 @@ FnResult run_lifted_values(const FunctionRow& row, std::span<const ArgValue> arg
   std::vector<std::size_t> lifted;
   std::uint32_t rows = 1, cols = 1;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!lifted_at(row.params, args, i, as_written)) continue;
+    if (!lifted_at(row, args, i, as_written)) continue;
     lifted.push_back(i);
     rows = std::max(rows, args[i].rows());
     cols = std::max(cols, args[i].cols());
@@ -334,7 +348,7 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
   if (!out) return result;
   const ArgValue* tailed = nullptr;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!lifted_at(row.params, args, i, as_written)) continue;
+    if (!lifted_at(row, args, i, as_written)) continue;
     const ArgValue& a = args[i];
     if (!a.unread() || a.rows() != out->rows() || a.cols() != out->cols()) return result;
     if (tailed && tailed->unread() != a.unread()) return result;
@@ -343,7 +357,7 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
   if (!tailed) return result;
   std::vector<ArgValue> call(args.begin(), args.end());
   for (std::size_t i = 0; i < call.size(); ++i) {
-    if (lifted_at(row.params, args, i, as_written)) call[i] = ArgValue(args[i].unread_value());
+    if (lifted_at(row, args, i, as_written)) call[i] = ArgValue(args[i].unread_value());
   }
   FnResult one = run_once(row, call);
   const CellError* err = std::get_if<CellError>(&one);
@@ -360,7 +374,7 @@ bool wants_one_value(const FunctionRow& row, std::size_t i) {
 bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   if (row.params.empty()) return false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (lifted_at(row.params, args, i, as_written)) return true;
+    if (lifted_at(row, args, i, as_written)) return true;
   }
   return false;
 }
@@ -378,7 +392,7 @@ FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, st
     if (refuses_ranges(row.name)) {
       for (std::size_t i = 0; i < args.size(); ++i) {
         const ArgValue& a = args[i];
-        if (lifted_at(row.params, args, i, as_written) && (a.is_referenced() || a.block())) return CellError::Value;
+        if (lifted_at(row, args, i, as_written) && (a.is_referenced() || a.block())) return CellError::Value;
       }
     }
     if (row.name == "INDEX") {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 
+#include "exclusive_stats.h"
 #include "families.h"
 #include "numeric_args.h"
 
@@ -123,16 +124,13 @@ std::variant<Fit, CellError> fit_ols(const std::vector<double>& ys, const std::v
   double sxx = 0, my = 0, mx = 0;
   if (with_const) {
     if (count < 2) return CellError::Div0;
-    for (std::size_t i = 0; i < count; ++i) {
-      mx += xs[i];
-      my += ys[i];
-    }
-    mx /= n;
-    my /= n;
+    const Centre cx = centre_of(xs), cy = centre_of(ys);
+    mx = cx.mean();
+    my = cy.mean();
     double sxy = 0;
     if (without_spread(xs)) return CellError::Div0;
-    for (std::size_t i = 0; i < count; ++i) sxx += (xs[i] - mx) * (xs[i] - mx);
-    for (std::size_t i = 0; i < count; ++i) sxy += (xs[i] - mx) * (ys[i] - my);
+    for (std::size_t i = 0; i < count; ++i) sxx += cx.deviation(xs[i]) * cx.deviation(xs[i]);
+    for (std::size_t i = 0; i < count; ++i) sxy += cx.deviation(xs[i]) * cy.deviation(ys[i]);
     fit.m = sxy / sxx;
     fit.b = my - fit.m * mx;
   } else {

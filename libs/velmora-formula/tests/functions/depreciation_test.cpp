@@ -80,6 +80,11 @@ TEST(Depreciation, AboutValues) {
       {"=CUMIPMT(0.1808,356,263233.29,199,356,0)", -7256394.1654570387},
       {"=PDURATION(0.025,2000,2200)", 3.85986616262266},
       {"=RRI(96,10000,11000)", 0.00099330737629133},
+      // Rates near 0 keep their digits.
+      {"=PDURATION(1E-10,100,200)", 6931471805.9460264},
+      {"=PDURATION(1E-12,100,300)", 1098612288668.659},
+      {"=RRI(1E10,100,300)", 1.0986122887284571e-10},
+      {"=RRI(1000,1,1.000001)", 9.9999950041806628e-10},
   };
   for (const auto& [formula, want] : cases) {
     const double got = std::stod(eval_exact({}, formula));

@@ -109,6 +109,40 @@ TEST(DispersionStatistics, SpreadIsAnyDifferenceAtAnyScale) {
   EXPECT_EQ(eval_exact({}, "=LINEST({1,2,3},{0.1,0.1,0.1})"), "0");
 }
 
+// Numbers far from 0 that differ by a few units (1E14 plus up to 1.5) keep the digits of their
+// spread and shape: a mean rounded to a number of that size would be off by a hundredth of it.
+TEST(DispersionStatistics, DataFarFromZeroKeepsItsSpread) {
+  const std::string x =
+      "{100000000000001,100000000000000,100000000000000.5,100000000000000.5,100000000000001,"
+      "100000000000000.25,100000000000001,100000000000001.5,100000000000001,100000000000000.25,"
+      "100000000000001,100000000000000}";
+  const std::string y =
+      "{100000000000002.5,100000000000000,100000000000001,100000000000001.5,100000000000002,"
+      "100000000000000.5,100000000000002.5,100000000000003,100000000000002,100000000000001,"
+      "100000000000002,100000000000000}";
+  const struct {
+    std::string formula;
+    double expected;
+  } cases[] = {
+      {"=VAR(" + x + ")", 0.23106060606060606},
+      {"=STDEV.P(" + x + ")", 0.46022337571613587},
+      {"=DEVSQ(" + x + ")", 2.5416666666666667},
+      {"=VARPA(" + x + ")", 0.21180555555555556},
+      {"=SKEW(" + x + ")", 0.017052074258764101},
+      {"=SKEW.P(" + x + ")", 0.014841925580740743},
+      {"=KURT(" + x + ")", -1.0793066380005377},
+      {"=AVEDEV(" + x + ")", 0.41666666666666667},
+      {"=SLOPE(" + y + "," + x + ")", 2.0163934426229508},
+      {"=CORREL(" + x + "," + y + ")", 0.96925540275384134},
+      {"=STEYX(" + y + "," + x + ")", 0.25806658182674041},
+      {"=COVARIANCE.S(" + x + "," + y + ")", 0.46590909090909091},
+      {"=INDEX(LINEST(" + y + "," + x + "),1)", 2.0163934426229508},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(number_of(eval_exact({}, c.formula)), c.expected, 1e-9 * std::fabs(c.expected)) << c.formula;
+  }
+}
+
 // Every two-list statistic pairs by position and drops a pair with a blank on either side;
 // an error in either list is the answer.
 TEST(DispersionStatistics, PairsWithABlankAreDroppedAndErrorsFail) {

@@ -46,6 +46,12 @@ TEST(GammaDistributions, Table) {
       {"=T.DIST(2,10.9,FALSE)", "0.06114576632121834"},
       {"=T.DIST(-2,10,TRUE)=1-T.DIST(2,10,TRUE)", "TRUE"},
       {"=T.DIST(2,0.5,TRUE)", "#NUM!"},
+      // The density at a t whose square underflows is its value at 0, for many degrees of
+      // freedom as for few.
+      {"=ABS(T.DIST(1E-300,10000,FALSE)/0.39893230696910769-1)<1E-12", "TRUE"},
+      {"=ABS(T.DIST(1E-200,1E6,FALSE)/0.39894218066587504-1)<1E-12", "TRUE"},
+      {"=ABS(T.DIST(-1E-160,500,FALSE)/0.3987428592536204-1)<1E-12", "TRUE"},
+      {"=ABS(T.DIST(0,250,FALSE)/0.39854353858846005-1)<1E-12", "TRUE"},
       {"=T.DIST.2T(2,10)", "0.07338803477074037"},
       {"=T.DIST.2T(-2,10)", "#NUM!"},
       {"=TDIST(2,10,2)", "0.07338803477074037"},

@@ -1,6 +1,7 @@
 // Reads workbooks saved by a real spreadsheet program through the xlsx reader, keeps the
 // values that program cached, recalculates, and compares every formula cell whose functions we
-// serve (and whose precedents' functions we serve) with the cached value. Deliberate
+// serve (and whose precedents' functions we serve) with the cached value, and every such
+// dynamic array's block with the block our result spills over. Deliberate
 // differences are listed, each with its reason and the value ours gave, in
 // xlsx_crosscheck_differences.txt beside this file: a listed cell whose value drifts, or that
 // matches now, fails the check until the list says so.
@@ -211,6 +212,8 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
   std::map<std::string, std::size_t> unserved_by_name;
   std::size_t unserved_through_precedents = 0;
   std::vector<std::string> unexpected;
+  // Dynamic arrays whose result here has another shape than the block the file gives them.
+  std::vector<std::string> shapes;
   // Listed cells that still differ, and listed cells that match now.
   std::map<std::string, std::string> listed_differ;
   std::vector<std::string> listed_changed;
@@ -226,7 +229,13 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
     ASSERT_TRUE(archive.ok()) << path;
     auto read = detail::read_xlsx_package(*archive);
     ASSERT_TRUE(read.ok()) << path << ": " << read.error().message();
-    Workbook wb = std::move(read).value().workbook;
+    detail::PackageRead package = std::move(read).value();
+    Workbook wb = std::move(package.workbook);
+    // The cells under each sheet's dynamic arrays, which the file's program spilled.
+    std::vector<std::set<std::pair<std::uint32_t, std::uint32_t>>> spilled(wb.sheets.size());
+    for (std::size_t s = 0; s < wb.sheets.size() && s < package.array_cells.size(); ++s) {
+      for (const auto& c : package.array_cells[s]) spilled[s].insert({c.row, c.col});
+    }
     // The cached values of the formula cells, before the recalculation replaces them.
     std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, CellValue>> cached(wb.sheets.size());
     // Formula cells per sheet, for tracing precedents.
@@ -248,7 +257,7 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
         cached[s][{c.row, c.col}] = c.value;
       }
     }
-    velmora_formula::engine::recalculate_workbook(wb);
+    const auto report = velmora_formula::engine::recalculate_workbook(wb);
     std::vector<std::map<std::pair<std::uint32_t, std::uint32_t>, const CellValue*>> ours(wb.sheets.size());
     for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
       for (const auto& c : wb.sheets[s].cells) ours[s][{c.row, c.col}] = &c.value;
@@ -324,7 +333,28 @@ TEST(XlsxCrossCheck, ServedCellsMatchTheCachedValues) {
         }
       }
     }
+    // The block of a dynamic array: its cell and the spilled cells right of it and below it,
+    // against the block our result spilled over (one cell when it spilled none).
+    std::map<std::tuple<std::size_t, std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, std::uint32_t>> our_blocks;
+    for (const auto& a : report.spills) our_blocks[{a.anchor.sheet, a.anchor.row, a.anchor.col}] = {a.rows, a.cols};
+    for (std::size_t s = 0; s < wb.sheets.size(); ++s) {
+      for (const auto& c : wb.sheets[s].cells) {
+        if (!c.dynamic_array || !is_served(s, c.row, c.col)) continue;
+        std::uint32_t rows = 1, cols = 1;
+        while (spilled[s].count({c.row + rows, c.col})) ++rows;
+        while (spilled[s].count({c.row, c.col + cols})) ++cols;
+        const auto found = our_blocks.find({s, c.row, c.col});
+        const auto mine = found == our_blocks.end() ? std::pair<std::uint32_t, std::uint32_t>{1, 1} : found->second;
+        if (mine != std::pair{rows, cols}) {
+          shapes.push_back(file + "!" + wb.sheets[s].name + "!" + velmora_model::calc::format_cell_ref(c.row, c.col) +
+                           " " + infos_formula(wb, s, {c.row, c.col}) + " spills " + std::to_string(rows) + " x " +
+                           std::to_string(cols) + " in its file, " + std::to_string(mine.first) + " x " +
+                           std::to_string(mine.second) + " here");
+        }
+      }
+    }
   }
+  for (const std::string& u : shapes) ADD_FAILURE() << u;
   std::cout << "xlsx cross-check: " << formulas << " formula cells, " << served << " served, "
             << matched << " match, " << listed_hits << " listed differences, " << pending_hits
             << " pending triage, " << unparsed << " formulas our parser refuses; " << listed_match
