@@ -460,10 +460,48 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout, bool right_to_left) {
   LaidRuns laid = lay_runs(runs, heading, base_color, base_size, width, layout.page_room(), layout.page_number, false);
+  auto height_of = [&](const RunLine& line) { return (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size); };
+  // The first floating picture beside the text's box between top and bottom, of the kind asked.
+  auto floating_in = [&](double left, double right, double top, double bottom, bool beside) -> const WriterLayout::Float* {
+    for (const auto& f : layout.page_floats()) {
+      if (f.beside == beside && f.top < bottom && f.bottom > top && f.left < right && f.right > left) return &f;
+    }
+    return nullptr;
+  };
+  // Beside a picture text may flow round, the lines are narrowed to the wider side left of it.
+  double line_x = x, line_width = width;
+  const WriterLayout::Float* beside = nullptr;
+  {
+    double reach = layout.y;
+    for (const auto& line : laid.lines) reach += height_of(line);
+    const double left = x + layout.dx();
+    beside = floating_in(left, left + width, layout.y, reach, true);
+    if (beside) {
+      const double before = beside->left - left, after = left + width - beside->right;
+      line_width = std::max(before, after);
+      if (line_width >= 48) {
+        if (after > before) line_x = beside->right - layout.dx();
+        laid = lay_runs(runs, heading, base_color, base_size, line_width, layout.page_room(), layout.page_number, false);
+      } else {
+        beside = nullptr;
+        line_width = width;
+      }
+    }
+  }
   for (const auto& line : laid.lines) {
-    const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+    const double line_height = height_of(line);
     layout.ensure(line_height);
-    draw_run_line(line, laid, align, x + layout.dx(), width, layout.y, layout.page, layout.builder, right_to_left);
+    const double left = x + layout.dx();
+    // No line stands across a picture the text only passes above and below.
+    for (int i = 0; i < 8; ++i) {
+      const auto* f = floating_in(left, left + width, layout.y, layout.y + line_height, false);
+      if (!f) break;
+      layout.y = f->bottom;
+      layout.ensure(line_height);
+    }
+    const bool by = beside && floating_in(left, left + width, layout.y, layout.y + line_height, true) == beside;
+    draw_run_line(line, laid, align, (by ? line_x : x) + layout.dx(), line_width, layout.y, layout.page, layout.builder,
+                  right_to_left);
     layout.y += line_height;
     if (line.column_break) layout.next_column();
   }
