@@ -158,6 +158,7 @@ function convert(block: WriterBlock): Node | null {
         heightPt: block.heightPt,
         align: block.align,
         title: block.title ?? null,
+        anchor: block.anchor ?? null,
       });
     case "horizontalRule":
       return n.horizontal_rule.create();

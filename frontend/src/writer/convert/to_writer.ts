@@ -10,6 +10,7 @@ import type {
   ParagraphLook,
   ParagraphMarkRevision,
   ParagraphSpacing,
+  PictureAnchor,
   TableCellData,
   TableLook,
   TableRowData,
@@ -172,7 +173,13 @@ function convert(node: Node): WriterBlock {
         ...(a.look == null ? {} : { look: a.look as TableLook }),
       };
     case n.image:
-      return { type: "image", ...picture(a), align: normalizeAlign(a.align), ...pictureTitle(a) };
+      return {
+        type: "image",
+        ...picture(a),
+        align: normalizeAlign(a.align),
+        ...pictureTitle(a),
+        ...(a.anchor == null ? {} : { anchor: a.anchor as PictureAnchor }),
+      };
     case n.horizontal_rule:
       return { type: "horizontalRule" };
     case n.page_break:
