@@ -125,14 +125,15 @@ PictureAnchor picture_anchor(std::string_view anchor_type, const GraphicPlace& p
 FrameAttrs frame_attrs(const PictureAnchor& a) {
   using velmora_odf::detail::pt_to_cm;
   FrameAttrs f;
-  f.anchor_type = a.anchor_to == "char" ? "char" : "paragraph";
+  // Only a frame anchored to a character may stand from it or its line.
+  f.anchor_type = a.anchor_to == "char" || a.h_rel == "character" || a.v_rel == "line" ? "char" : "paragraph";
   std::string wrap;
   if (a.wrap == "none") {
     wrap = "run-through\" style:run-through=\"" + std::string(a.behind ? "background" : "foreground");
   } else if (a.wrap == "topAndBottom") {
     wrap = "none";
   } else {
-    wrap = a.wrap_side == "left" || a.wrap_side == "right" ? a.wrap_side : a.wrap_side == "largest" ? "biggest" : "parallel";
+    wrap = a.wrap_side == "left" || a.wrap_side == "right" ? a.wrap_side : a.wrap_side == "largest" ? "dynamic" : "parallel";
     if (a.wrap == "tight" || a.wrap == "through") wrap += "\" style:wrap-contour=\"true\" style:wrap-contour-mode=\"outside";
   }
   std::string& g = f.graphic_props;
@@ -148,9 +149,6 @@ FrameAttrs frame_attrs(const PictureAnchor& a) {
   const auto v_pos = a.v_align ? to_odf(kVerticalPos, *a.v_align) : std::nullopt;
   std::string h_rel = to_odf(kHorizontalRel, a.h_rel).value_or("paragraph");
   std::string v_rel = to_odf(kVerticalRel, a.v_rel).value_or("paragraph");
-  // A frame anchored to its paragraph has no line to stand on.
-  if (f.anchor_type == "paragraph" && v_rel == "line") v_rel = "paragraph";
-  if (f.anchor_type == "paragraph" && h_rel == "char") h_rel = "paragraph";
   g += " style:vertical-pos=\"" + v_pos.value_or("from-top") + "\" style:vertical-rel=\"" + v_rel + "\"";
   g += " style:horizontal-pos=\"" + h_pos.value_or("from-left") + "\" style:horizontal-rel=\"" + h_rel + "\"";
   if (!h_pos) f.x = pt_to_cm(a.x_pt);

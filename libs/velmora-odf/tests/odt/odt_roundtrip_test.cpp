@@ -590,17 +590,18 @@ TEST(OdtRoundTrip, FloatingPicturesKeepTheirPlaceAndWrap) {
     std::string v_rel;
     std::optional<std::string> v_align;
     // What reads back where it is not what was saved.
-    std::string wrap_back, h_rel_back, v_rel_back;
+    std::string wrap_back, h_rel_back, v_rel_back, anchor_back;
   };
   const Case cases[] = {
-      {"square", "both", false, "column", std::nullopt, "paragraph", std::nullopt, "", "", ""},
-      {"square", "left", false, "margin", "right", "margin", "top", "", "", ""},
-      {"square", "right", false, "page", "center", "page", "center", "", "", ""},
-      {"tight", "largest", false, "leftMargin", std::nullopt, "page", "bottom", "", "", ""},
-      {"through", "both", false, "rightMargin", "left", "topMargin", std::nullopt, "tight", "", "page"},
-      {"topAndBottom", "both", false, "character", std::nullopt, "line", std::nullopt, "", "column", "paragraph"},
-      {"none", "both", true, "insideMargin", std::nullopt, "bottomMargin", std::nullopt, "", "margin", "page"},
-      {"none", "both", false, "page", "outside", "margin", "top", "", "", ""},
+      {"square", "both", false, "column", std::nullopt, "paragraph", std::nullopt, "", "", "", ""},
+      {"square", "left", false, "margin", "right", "margin", "top", "", "", "", ""},
+      {"square", "right", false, "page", "center", "page", "center", "", "", "", ""},
+      {"tight", "largest", false, "leftMargin", std::nullopt, "page", "bottom", "", "", "", ""},
+      {"through", "both", false, "rightMargin", "left", "topMargin", std::nullopt, "tight", "", "page", ""},
+      // Placed from its character and line, it is anchored to that character.
+      {"topAndBottom", "both", false, "character", std::nullopt, "line", std::nullopt, "", "", "", "char"},
+      {"none", "both", true, "insideMargin", std::nullopt, "bottomMargin", std::nullopt, "", "margin", "page", ""},
+      {"none", "both", false, "page", "outside", "margin", "top", "", "", "", ""},
   };
   const std::string url = "data:image/png;base64," + velmora_json::base64_encode("PNGDATA");
   for (const Case& c : cases) {
@@ -629,6 +630,7 @@ TEST(OdtRoundTrip, FloatingPicturesKeepTheirPlaceAndWrap) {
     if (!c.wrap_back.empty()) want.wrap = c.wrap_back;
     if (!c.h_rel_back.empty()) want.h_rel = c.h_rel_back;
     if (!c.v_rel_back.empty()) want.v_rel = c.v_rel_back;
+    if (!c.anchor_back.empty()) want.anchor_to = c.anchor_back;
     // Lengths go through centimetres with two decimals.
     PictureAnchor seen = *got.anchor;
     for (auto [w, g] : {std::pair{&want.x_pt, &seen.x_pt}, {&want.y_pt, &seen.y_pt}, {&want.dist_top_pt, &seen.dist_top_pt},
