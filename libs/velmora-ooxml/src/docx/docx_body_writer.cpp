@@ -838,8 +838,10 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
               const bool list = std::holds_alternative<WriterBlock::BulletList>(inner.value) ||
                                 std::holds_alternative<WriterBlock::OrderedList>(inner.value);
               this->block(inner, list ? inner_place : place, width_twips);
-              // Only the item's first paragraph shows its number.
-              if (!list) place.continues = true;
+              // Only the item's first paragraph shows its number; a picture floating from it
+              // stands in that paragraph.
+              const auto* picture = std::get_if<WriterBlock::Image>(&inner.value);
+              if (!list && !(picture && picture->anchor)) place.continues = true;
             }
           }
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {

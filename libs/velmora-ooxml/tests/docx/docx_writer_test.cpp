@@ -833,4 +833,26 @@ TEST(DocxWriter, FloatingPicturesKeepTheirPlaceAndWrap) {
   }
 }
 
+// A list item whose paragraph a picture floats from (as an odt gives it) keeps its number: the
+// picture stands in the numbered paragraph.
+TEST(DocxWriter, AFloatingPictureInAListItemStandsInItsNumberedParagraph) {
+  WriterBlock::Image picture{"data:image/png;base64,iVBORw0KGgpmYWtl", "", 90.0, 45.0, TextAlign::left};
+  picture.anchor = PictureAnchor{};
+  WriterBlock::OrderedList list;
+  list.items = {{para({text("first")})}, {WriterBlock{picture}, para({text("second")})}, {para({text("third")})}};
+  WriterDocument doc;
+  doc.blocks = {WriterBlock{list}};
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok());
+  const std::string xml = part(bytes.value(), "word/document.xml");
+  const std::regex numbered("<w:p><w:pPr><w:numPr>.*?</w:pPr>(.*?)</w:p>");
+  std::vector<std::string> items;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), numbered); it != std::sregex_iterator(); ++it) {
+    const std::string runs = (*it)[1];
+    items.push_back((runs.find("<wp:anchor") != std::string::npos ? "[picture]" : "") +
+                    std::regex_replace(std::regex_replace(runs, std::regex("<w:drawing>.*?</w:drawing>"), ""), std::regex("<[^>]*>"), ""));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"first", "[picture]second", "third"}));
+}
+
 }  // namespace
