@@ -1534,7 +1534,10 @@ class BodyPass {
     }
     // Numbering id 0 takes numbering away.
     if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
-    if (is_list && !std::holds_alternative<WriterBlock::Image>(block.value)) {
+    // Pictures floating from a list's paragraph go in its item, before it.
+    const WriterBlock* head = &block;
+    for (std::size_t i = 0; floats(*head) && i < p.after.size(); ++i) head = &p.after[i];
+    if (is_list && !std::holds_alternative<WriterBlock::Image>(head->value)) {
       DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
                                                                                           : DocxListKind::bullet;
       if (num_id) {
@@ -1589,15 +1592,22 @@ class BodyPass {
     for (auto& b : p.after) blocks_.push_back(std::move(b));
   }
 
+  static bool floats(const WriterBlock& b) {
+    const auto* picture = std::get_if<WriterBlock::Image>(&b.value);
+    return picture && picture->anchor;
+  }
+
   // The paragraphs of a list, its nested lists' included, in reading order; `first` says which
-  // begin their item.
+  // begin their item (after the pictures floating from them).
   static void list_paragraphs(std::vector<std::vector<WriterBlock>>& items, std::vector<std::pair<WriterBlock::Paragraph*, bool>>& out,
                               std::size_t depth) {
     if (depth > kMaxParagraphDepth) return;
     for (auto& item : items) {
+      std::size_t lead = 0;
+      while (lead < item.size() && floats(item[lead])) ++lead;
       for (std::size_t k = 0; k < item.size(); ++k) {
         auto& value = item[k].value;
-        if (auto* para = std::get_if<WriterBlock::Paragraph>(&value)) out.emplace_back(para, k == 0);
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&value)) out.emplace_back(para, k == lead);
         if (auto* bullets = std::get_if<WriterBlock::BulletList>(&value)) list_paragraphs(bullets->items, out, depth + 1);
         if (auto* ordered = std::get_if<WriterBlock::OrderedList>(&value)) list_paragraphs(ordered->items, out, depth + 1);
       }

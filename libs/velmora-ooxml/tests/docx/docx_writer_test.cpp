@@ -833,8 +833,8 @@ TEST(DocxWriter, FloatingPicturesKeepTheirPlaceAndWrap) {
   }
 }
 
-// A list item whose paragraph a picture floats from (as an odt gives it) keeps its number: the
-// picture stands in the numbered paragraph.
+// A list item whose paragraph a picture floats from keeps its number: the picture stands in the
+// numbered paragraph, and reads back into that item.
 TEST(DocxWriter, AFloatingPictureInAListItemStandsInItsNumberedParagraph) {
   WriterBlock::Image picture{"data:image/png;base64,iVBORw0KGgpmYWtl", "", 90.0, 45.0, TextAlign::left};
   picture.anchor = PictureAnchor{};
@@ -853,6 +853,13 @@ TEST(DocxWriter, AFloatingPictureInAListItemStandsInItsNumberedParagraph) {
                     std::regex_replace(std::regex_replace(runs, std::regex("<w:drawing>.*?</w:drawing>"), ""), std::regex("<[^>]*>"), ""));
   }
   EXPECT_EQ(items, (std::vector<std::string>{"first", "[picture]second", "third"}));
+  // Read back, the list is whole, the picture in the item it floats from.
+  auto back = read_docx(bytes.value());
+  ASSERT_TRUE(back.ok());
+  ASSERT_EQ(back.value().blocks.size(), 1u);
+  const auto* got = std::get_if<WriterBlock::OrderedList>(&back.value().blocks[0].value);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->items, list.items);
 }
 
 }  // namespace
