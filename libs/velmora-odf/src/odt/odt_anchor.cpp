@@ -110,7 +110,7 @@ PictureAnchor picture_anchor(std::string_view anchor_type, const GraphicPlace& p
   a.v_rel = to_model(kVerticalRel, place.v_rel).value_or(rel_default.empty() ? "paragraph" : std::string(rel_default));
   a.h_align = to_model(kHorizontalPos, place.h_pos);
   a.v_align = to_model(kVerticalPos, place.v_pos);
-  // Without a position the frame stands at its offsets (from-left, from-top).
+  // With neither a position nor an offset a frame stands centred, at the top.
   if (!place.h_pos && !x_pt) a.h_align = "center";
   if (!place.v_pos && !y_pt) a.v_align = "top";
   a.x_pt = x_pt.value_or(0);
@@ -123,7 +123,6 @@ PictureAnchor picture_anchor(std::string_view anchor_type, const GraphicPlace& p
 }
 
 FrameAttrs frame_attrs(const PictureAnchor& a) {
-  using velmora_odf::detail::pt_to_cm;
   FrameAttrs f;
   // Only a frame anchored to a character may stand from it or its line.
   f.anchor_type = a.anchor_to == "char" || a.h_rel == "character" || a.v_rel == "line" ? "char" : "paragraph";
