@@ -145,6 +145,7 @@ std::string write_as(const std::string& format, const WriterDocument& doc) {
 struct Case {
   std::string from, to;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.from << " to " << c.to; }
 
 class FloatingSave : public ::testing::TestWithParam<Case> {};
 
