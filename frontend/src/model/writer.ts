@@ -56,6 +56,24 @@ export function plainMarks(over: Partial<TextMarks> = {}): TextMarks {
   };
 }
 
+/** A floating picture's place and wrap; the editor shows the picture as a block and keeps these unchanged. */
+export interface PictureAnchor {
+  anchorTo?: string;
+  wrap?: string;
+  wrapSide?: string;
+  behind?: boolean;
+  hRel?: string;
+  hAlign?: string | null;
+  xPt?: number;
+  vRel?: string;
+  vAlign?: string | null;
+  yPt?: number;
+  distTopPt?: number;
+  distBottomPt?: number;
+  distLeftPt?: number;
+  distRightPt?: number;
+}
+
 export type InlineNode =
   | { type: "text"; text: string; marks: TextMarks }
   | { type: "link"; text: string; href: string; marks: TextMarks }
@@ -225,6 +243,8 @@ export type WriterBlock =
       heightPt: number | null;
       align: TextAlign;
       title?: string | null;
+      /** Where a floating picture stands over the page and how text runs round it, kept as the file set it. */
+      anchor?: PictureAnchor | null;
     }
   | { type: "horizontalRule" }
   // `section`: the page of the section the break ends, where the file's page changes there.

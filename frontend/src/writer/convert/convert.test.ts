@@ -26,6 +26,14 @@ describe("what the converters keep", () => {
     ],
     ["each flag mark", (["bold", "italic", "underline", "strike", "code", "superscript", "subscript"] as const).map((k) => p(text(k, { [k]: true })))],
     ["superscript and subscript together", [p(text("both", { superscript: true, subscript: true }))]],
+    [
+      "a floating picture's place, also in the list item it floats from",
+      [
+        image({ anchor: { wrap: "square", hRel: "column", xPt: 120, vRel: "paragraph", yPt: 4, distLeftPt: 9 } }),
+        p(text("beside it")),
+        ol(1, [p(text("first"))], [image({ anchor: { wrap: "topAndBottom", hRel: "page", hAlign: "center" } }), p(text("second"))], [p(text("third"))]),
+      ],
+    ],
     ["line and column breaks", [p(text("a"), { type: "lineBreak" }, text("b"), { type: "lineBreak", column: true }, text("c"))]],
     [
       "each valued mark",

@@ -59,8 +59,17 @@ function filled(blocks: readonly WriterBlock[]): Node[] {
   return out.length > 0 ? out : [emptyParagraph()];
 }
 
-/** A list item must start with a paragraph. */
+/** A floating picture, which floats from the paragraph after it. */
+const floating = (block: WriterBlock | undefined): boolean => block?.type === "image" && block.anchor != null;
+
+/**
+ * A list item must start with a paragraph. Pictures floating from its first paragraph stand
+ * right after it in the editor (the save puts them back before it).
+ */
 function listItem(blocks: readonly WriterBlock[]): Node {
+  let lead = 0;
+  while (floating(blocks[lead])) lead += 1;
+  if (lead > 0 && blocks[lead]?.type === "paragraph") blocks = [blocks[lead], ...blocks.slice(0, lead), ...blocks.slice(lead + 1)];
   const content = blockList(blocks);
   if (content.length === 0 || content[0].type !== n.paragraph) content.unshift(emptyParagraph());
   return n.list_item.create(null, content);
@@ -158,6 +167,7 @@ function convert(block: WriterBlock): Node | null {
         heightPt: block.heightPt,
         align: block.align,
         title: block.title ?? null,
+        anchor: block.anchor ?? null,
       });
     case "horizontalRule":
       return n.horizontal_rule.create();

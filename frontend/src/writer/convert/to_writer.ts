@@ -10,6 +10,7 @@ import type {
   ParagraphLook,
   ParagraphMarkRevision,
   ParagraphSpacing,
+  PictureAnchor,
   TableCellData,
   TableLook,
   TableRowData,
@@ -172,7 +173,13 @@ function convert(node: Node): WriterBlock {
         ...(a.look == null ? {} : { look: a.look as TableLook }),
       };
     case n.image:
-      return { type: "image", ...picture(a), align: normalizeAlign(a.align), ...pictureTitle(a) };
+      return {
+        type: "image",
+        ...picture(a),
+        align: normalizeAlign(a.align),
+        ...pictureTitle(a),
+        ...(a.anchor == null ? {} : { anchor: a.anchor as PictureAnchor }),
+      };
     case n.horizontal_rule:
       return { type: "horizontalRule" };
     case n.page_break:
@@ -220,9 +227,16 @@ function markRevision(a: Node["attrs"]): { markRevision?: ParagraphMarkRevision 
   return a.markRevision == null ? {} : { markRevision: a.markRevision as ParagraphMarkRevision };
 }
 
+/** Pictures floating from an item's first paragraph, which the editor shows after it, go back before it. */
+function itemBlocks(blocks: WriterBlock[]): WriterBlock[] {
+  let end = 1;
+  while (end < blocks.length && blocks[end].type === "image" && (blocks[end] as { anchor?: unknown }).anchor != null) end += 1;
+  return end > 1 && blocks[0].type === "paragraph" ? [...blocks.slice(1, end), blocks[0], ...blocks.slice(end)] : blocks;
+}
+
 function listItems(node: Node): WriterBlock[][] {
   const items: WriterBlock[][] = [];
-  node.forEach((item) => items.push(children(item)));
+  node.forEach((item) => items.push(itemBlocks(children(item))));
   return items;
 }
 

@@ -58,7 +58,7 @@ describe("pasted HTML", () => {
       ["paragraph", { align: "left", markRevision: null, styleName: null, spacing: null, look: null }],
       ["ordered_list", { order: 3, format: null, levelText: null, styleName: null, look: null }],
       ["ordered_list", { order: 1, format: null, levelText: null, styleName: null, look: null }],
-      ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center", title: null }],
+      ["image", { src: "data:image/png;base64,AA", alt: "", widthPt: null, heightPt: null, align: "center", title: null, anchor: null }],
       ["page_break", { section: null, header: null, footer: null, start: null }],
     ]);
   });

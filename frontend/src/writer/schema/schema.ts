@@ -163,7 +163,8 @@ const nodes: Record<string, NodeSpec> = {
   image: {
     group: "block",
     draggable: true,
-    attrs: { ...PICTURE_ATTRS, align: { default: "center" } },
+    // `anchor`: a floating picture's place and wrap, kept for the save.
+    attrs: { ...PICTURE_ATTRS, align: { default: "center" }, anchor: { default: null } },
     parseDOM: [
       {
         tag: "img[src]",

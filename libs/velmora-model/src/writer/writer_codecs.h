@@ -337,15 +337,31 @@ struct Codec<vw::WriterBlock::Table> : RecordCodec<vw::WriterBlock::Table> {
 };
 
 template <>
+struct Codec<vw::PictureAnchor> : RecordCodec<vw::PictureAnchor> {
+  using T = vw::PictureAnchor;
+  static constexpr std::string_view expecting = "struct PictureAnchor";
+  static constexpr auto fields = std::make_tuple(
+      field("anchorTo", &T::anchor_to, kDefault), field("wrap", &T::wrap, kDefault), field("wrapSide", &T::wrap_side, kDefault),
+      field("behind", &T::behind, kDefault), field("hRel", &T::h_rel, kDefault), field("hAlign", &T::h_align, kDefault),
+      field("xPt", &T::x_pt, kDefault), field("vRel", &T::v_rel, kDefault), field("vAlign", &T::v_align, kDefault),
+      field("yPt", &T::y_pt, kDefault), field("distTopPt", &T::dist_top_pt, kDefault),
+      field("distBottomPt", &T::dist_bottom_pt, kDefault), field("distLeftPt", &T::dist_left_pt, kDefault),
+      field("distRightPt", &T::dist_right_pt, kDefault));
+};
+
+template <>
 struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
   using T = vw::WriterBlock::Image;
   static constexpr std::string_view expecting = "struct variant WriterBlock::Image";
   static constexpr auto fields =
       std::make_tuple(field("dataUrl", &T::data_url), field("alt", &T::alt),
                       field("widthPt", &T::width_pt), field("heightPt", &T::height_pt),
-                      field("align", &T::align, kDefault), field("title", &T::title, kDefault));
-  // Most images have no title; documents saved before it came have no key for it.
-  static bool omitted(std::string_view name, const T& v) { return name == "title" && !v.title; }
+                      field("align", &T::align, kDefault), field("title", &T::title, kDefault),
+                      field("anchor", &T::anchor, kDefault));
+  // Most images have no title and float nowhere; documents saved before these came have no key for them.
+  static bool omitted(std::string_view name, const T& v) {
+    return (name == "title" && !v.title) || (name == "anchor" && !v.anchor);
+  }
   static void write(Writer& w, const T& v) {
     w.begin_object();
     velmora_model::json_support::write_fields(w, v);

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "odf_text.h"
+#include "odt/odt_anchor.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/writer/comment_anchors.h"
 #include "velmora/model/writer/inline_pictures.h"
@@ -305,6 +306,8 @@ class ContentPass {
         if (section_columns_.size() <= page_section) section_columns_.resize(page_section + 1, 0);
         section_columns_[page_section] = std::max(section_columns_[page_section], it->second);
       }
+    } else if (name == "graphic-properties") {
+      if (current_style_) graphic_places_[*current_style_] = detail::graphic_place(tag);
     } else if (name == "text-properties") {
       if (current_style_) text_styles_[*current_style_] = parse_odf_text_style(tag);
     } else if (name == "table-properties") {
@@ -499,6 +502,16 @@ class ContentPass {
       frame_h_ = length_attr(tag, "height");
       const auto anchor = get_attr(tag, "anchor-type");
       frame_in_line_ = anchor == std::optional<std::string>("as-char") || anchor == std::optional<std::string>("char");
+      // A frame its style or offsets place floats there; it keeps that place.
+      frame_anchor_.reset();
+      const auto style = get_attr(tag, "style-name");
+      const auto place = style ? graphic_places_.find(*style) : graphic_places_.end();
+      const auto x = length_attr(tag, "x"), y = length_attr(tag, "y");
+      if (anchor && (*anchor == "paragraph" || *anchor == "char" || *anchor == "page") &&
+          (place != graphic_places_.end() || x || y)) {
+        frame_anchor_ = detail::picture_anchor(*anchor, place != graphic_places_.end() ? place->second : detail::GraphicPlace{}, x, y);
+        frame_in_line_ = false;
+      }
       if (!empty) ++frame_depth_;
     } else if (frame_depth_ > 0 && !empty && (tag.name == "svg:title" || tag.name == "svg:desc")) {
       // A picture's alternative text, never text of the page.
@@ -955,6 +968,9 @@ class ContentPass {
     // a paragraph that only held pictures is them.
     for (auto& b : velmora_model::writer::take_pictures_without_words(runs_, align_)) images_.push_back(std::move(b));
     const bool only_pictures = !images_.empty() && !velmora_model::writer::shows_words(runs_);
+    // Floating pictures come first; a paragraph that only anchors them keeps its line.
+    for (auto& img : floats_) sink(std::move(img), true);
+    floats_.clear();
     for (auto& img : images_) sink(std::move(img), true);
     images_.clear();
     // A paragraph ending inside an insertion or deletion has its mark inserted or deleted.
@@ -1180,6 +1196,7 @@ class ContentPass {
     place_picture();
     frame_title_.clear();
     frame_desc_.clear();
+    if (frame_anchor_) img.anchor = std::move(*std::exchange(frame_anchor_, std::nullopt));
     // Its frame's title and description may still follow.
     picture_ = std::move(img);
     picture_in_line_ = in_line;
@@ -1194,7 +1211,10 @@ class ContentPass {
     if (!frame_title_.empty()) img.title = std::move(frame_title_);
     frame_desc_.clear();
     frame_title_.clear();
-    if (para_open_ && picture_in_line_) {
+    if (para_open_ && img.anchor) {
+      // It floats where its place says: it goes before its paragraph's block, which stays whole.
+      floats_.push_back(WriterBlock{std::move(img)});
+    } else if (para_open_ && picture_in_line_) {
       // Anchored to a character, the picture stands among the words.
       runs_.push_back(InlineNode{velmora_model::writer::inline_picture(std::move(img))});
     } else if (para_open_) {
@@ -1564,6 +1584,11 @@ class ContentPass {
   bool frame_in_line_ = false;
   bool picture_in_line_ = false;
   std::optional<WriterBlock::Image> picture_;
+  // Where the last frame floats, and the floating pictures of the open paragraph.
+  std::optional<velmora_model::writer::PictureAnchor> frame_anchor_;
+  std::vector<WriterBlock> floats_;
+  // The place and wrap each graphic style gives its frames.
+  std::unordered_map<std::string, detail::GraphicPlace> graphic_places_;
   std::string frame_title_, frame_desc_;
   std::string* described_ = nullptr;
 

@@ -12,6 +12,7 @@
 #include "velmora/model/common/change_recording.h"
 
 #include "odf_text.h"
+#include "odt/odt_anchor.h"
 #include "odt/odt_named_styles.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odt.h"
@@ -238,7 +239,16 @@ class BodyWriter {
   std::vector<std::size_t> text_start;
 
   void block(const WriterBlock& b) {
+    // Floating pictures go in the next paragraph written; before a block of another kind they
+    // stand in one of their own.
+    if (std::holds_alternative<WriterBlock::CodeBlock>(b.value) || std::holds_alternative<WriterBlock::Table>(b.value) ||
+        std::holds_alternative<WriterBlock::HorizontalRule>(b.value) || std::holds_alternative<WriterBlock::PageBreak>(b.value)) {
+      flush_floats();
+    }
     std::visit([&](const auto& v) { write(v, b); }, b.value);
+  }
+  void flush_floats() {
+    if (!floating_.empty()) body += "<text:p" + break_style() + ">" + std::exchange(floating_, std::string()) + "</text:p>";
   }
 
  private:
@@ -376,6 +386,7 @@ class BodyWriter {
     } else {
       body += open;
     }
+    body += std::exchange(floating_, std::string());
     join_.reset();
     if (open_insertion_) {
       body += "<text:change-end text:change-id=\"" + open_insertion_->id + "\"/>";
@@ -735,17 +746,38 @@ class BodyWriter {
     return it->second;
   }
   void write(const WriterBlock::Image& img, const WriterBlock&) {
-    const std::string frame = picture_frame(img.data_url, img.alt, img.title.get(), img.width_pt, img.height_pt);
-    if (!frame.empty()) body += "<text:p" + break_style() + ">" + frame + "</text:p>";
+    const std::string frame = picture_frame(img.data_url, img.alt, img.title.get(), img.width_pt, img.height_pt, img.anchor.get());
+    if (frame.empty()) return;
+    if (img.anchor) {
+      // It floats from the paragraph after it, where the file had it: a paragraph of its own
+      // would push the text down a line.
+      floating_ += frame;
+      return;
+    }
+    body += "<text:p" + break_style() + ">" + std::exchange(floating_, std::string()) + frame + "</text:p>";
   }
-  // A picture as a frame anchored as a character of its line; nothing when its data URL holds
-  // no picture.
+  // A picture as a frame anchored as a character of its line, or floating where `anchor` places
+  // it; nothing when its data URL holds no picture.
   std::string picture_frame(const std::string& data_url, const std::string& alt, const std::string* title,
-                            const std::optional<double>& width_pt, const std::optional<double>& height_pt) {
+                            const std::optional<double>& width_pt, const std::optional<double>& height_pt,
+                            const velmora_model::writer::PictureAnchor* anchor = nullptr) {
     auto picture = detail::decode_picture(data_url);
     if (!picture) return {};
     std::string path = "Pictures/img" + std::to_string(pictures.size() + 1) + "." + picture->extension;
-    std::string out = "<draw:frame text:anchor-type=\"as-char\" svg:width=\"" + pt_to_cm(width_pt.value_or(320.0)) +
+    std::string place = " text:anchor-type=\"as-char\"";
+    if (anchor) {
+      const detail::FrameAttrs f = detail::frame_attrs(*anchor);
+      auto [it, fresh] = graphic_styles_.try_emplace(f.graphic_props, "fr_own" + std::to_string(graphic_styles_.size() + 1));
+      if (fresh) {
+        styles += "<style:style style:name=\"" + it->second + "\" style:family=\"graphic\"><style:graphic-properties" +
+                  f.graphic_props + "/></style:style>";
+      }
+      place = " draw:style-name=\"" + it->second + "\" draw:name=\"Picture " + std::to_string(pictures.size() + 1) +
+              "\" text:anchor-type=\"" + f.anchor_type + "\" draw:z-index=\"" + std::to_string(pictures.size()) + "\"";
+      if (!f.x.empty()) place += " svg:x=\"" + f.x + "\"";
+      if (!f.y.empty()) place += " svg:y=\"" + f.y + "\"";
+    }
+    std::string out = "<draw:frame" + place + " svg:width=\"" + pt_to_cm(width_pt.value_or(320.0)) +
                       "\" svg:height=\"" + pt_to_cm(height_pt.value_or(200.0)) + "\"><draw:image xlink:href=\"" + path +
                       "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>";
     if (title && !title->empty()) out += "<svg:title>" + xml_escape(*title) + "</svg:title>";
@@ -785,6 +817,7 @@ class BodyWriter {
  public:
   // A break nothing followed is an empty paragraph on the page it starts.
   void flush_break() {
+    flush_floats();
     if (pending_break_) body += "<text:p" + break_style() + "/>";
   }
   // The column counts of the text sections written so far.
@@ -1007,6 +1040,10 @@ class BodyWriter {
   std::vector<std::string> paddings_;
   // Cell styles of cells with lines or a vertical place of their own, by their properties.
   std::map<std::string, std::string> own_cell_styles_;
+  // Graphic styles of floating pictures by their properties, and the pictures waiting for the
+  // paragraph they float from.
+  std::map<std::string, std::string> graphic_styles_;
+  std::string floating_;
   std::size_t note_counts_[2] = {0, 0};
   std::size_t lead_ = 0;
   const std::vector<std::pair<std::size_t, std::string>>* marks_ = nullptr;

@@ -577,5 +577,71 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
   }
 }
 
+
+// A floating picture's place and wrap come back as saved, floating from the paragraph after it,
+// which stays whole; where OpenDocument has no like of a place the nearest one is read.
+TEST(OdtRoundTrip, FloatingPicturesKeepTheirPlaceAndWrap) {
+  using velmora_model::writer::PictureAnchor;
+  struct Case {
+    std::string wrap, side;
+    bool behind;
+    std::string h_rel;
+    std::optional<std::string> h_align;
+    std::string v_rel;
+    std::optional<std::string> v_align;
+    // What reads back where it is not what was saved.
+    std::string wrap_back, h_rel_back, v_rel_back, anchor_back;
+  };
+  const Case cases[] = {
+      {"square", "both", false, "column", std::nullopt, "paragraph", std::nullopt, "", "", "", ""},
+      {"square", "left", false, "margin", "right", "margin", "top", "", "", "", ""},
+      {"square", "right", false, "page", "center", "page", "center", "", "", "", ""},
+      {"tight", "largest", false, "leftMargin", std::nullopt, "page", "bottom", "", "", "", ""},
+      {"through", "both", false, "rightMargin", "left", "topMargin", std::nullopt, "tight", "", "page", ""},
+      // Placed from its character and line, it is anchored to that character.
+      {"topAndBottom", "both", false, "character", std::nullopt, "line", std::nullopt, "", "", "", "char"},
+      {"none", "both", true, "insideMargin", std::nullopt, "bottomMargin", std::nullopt, "", "margin", "page", ""},
+      {"none", "both", false, "page", "outside", "margin", "top", "", "", "", ""},
+  };
+  const std::string url = "data:image/png;base64," + velmora_json::base64_encode("PNGDATA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrap + " " + c.side + " " + c.h_rel + " " + c.v_rel);
+    PictureAnchor a;
+    a.wrap = c.wrap;
+    a.wrap_side = c.side;
+    a.behind = c.behind;
+    a.h_rel = c.h_rel;
+    a.h_align = c.h_align;
+    a.x_pt = c.h_align ? 0 : 120.5;
+    a.v_rel = c.v_rel;
+    a.v_align = c.v_align;
+    a.y_pt = c.v_align ? 0 : -7.25;
+    a.dist_top_pt = 9;
+    a.dist_bottom_pt = 4.5;
+    a.dist_left_pt = 2;
+    a.dist_right_pt = 12;
+    WriterBlock::Image picture{url, "", 90.0, 45.0, TextAlign::left};
+    picture.anchor = a;
+    WriterDocument back = round_trip(doc_with({WriterBlock{picture}, para({text("words beside it")})}));
+    ASSERT_EQ(outline(back.blocks), "I P(words beside it)");
+    const auto& got = std::get<WriterBlock::Image>(back.blocks[0].value);
+    ASSERT_TRUE(got.anchor);
+    PictureAnchor want = a;
+    if (!c.wrap_back.empty()) want.wrap = c.wrap_back;
+    if (!c.h_rel_back.empty()) want.h_rel = c.h_rel_back;
+    if (!c.v_rel_back.empty()) want.v_rel = c.v_rel_back;
+    if (!c.anchor_back.empty()) want.anchor_to = c.anchor_back;
+    // Lengths go through centimetres with two decimals.
+    PictureAnchor seen = *got.anchor;
+    for (auto [w, g] : {std::pair{&want.x_pt, &seen.x_pt}, {&want.y_pt, &seen.y_pt}, {&want.dist_top_pt, &seen.dist_top_pt},
+                        {&want.dist_bottom_pt, &seen.dist_bottom_pt}, {&want.dist_left_pt, &seen.dist_left_pt},
+                        {&want.dist_right_pt, &seen.dist_right_pt}}) {
+      EXPECT_NEAR(*g, *w, 0.2);
+      *g = *w;
+    }
+    EXPECT_EQ(seen, want);
+  }
+}
+
 }  // namespace
 }  // namespace velmora_odf::odt

@@ -96,6 +96,8 @@ struct ParaState {
   velmora_model::common::BoxedOptional<velmora_model::writer::ParagraphMarkRevision> mark_revision;
   // Blocks of text boxes anchored in this paragraph; they follow its own block.
   std::vector<WriterBlock> after;
+  // Pictures floating from this paragraph; they go before its own block.
+  std::vector<WriterBlock> floats;
 };
 
 struct CellState {
@@ -188,6 +190,7 @@ class BodyPass {
           end(e.tag.local_name());
           break;
         case xml::EventKind::Text:
+          if (anchor_field_ != 0) anchor_text_.append(e.text);
           if (in_text()) {
             // Only line ends change in decoding; most text goes over as it stands.
             std::string& buffer = paras_.back().text_buffer;
@@ -478,6 +481,8 @@ class BodyPass {
       paras_.back().in_run = false;
     } else if (name == "t" || name == "delText") {
       if (!paras_.empty()) paras_.back().in_text = false;
+    } else if (name == "posOffset" || name == "align") {
+      anchor_position();
     } else if (name == "hyperlink") {
       if (!paras_.empty()) paras_.back().href.reset();
     } else if (name == "pPr") {
@@ -824,6 +829,17 @@ class BodyPass {
       } else if (name == "drawing" || name == "anchor") {
         // A drawing stands in the line unless it is anchored to float.
         picture_inline_ = name == "drawing";
+        anchor_.reset();
+        if (name == "anchor") floating(tag);
+      } else if (anchor_ && (name == "positionH" || name == "positionV")) {
+        anchor_vertical_ = name == "positionV";
+        const std::string rel = get_attr(tag, "relativeFrom").value_or(anchor_vertical_ ? "paragraph" : "column");
+        (anchor_vertical_ ? anchor_->v_rel : anchor_->h_rel) = rel;
+      } else if (anchor_ && (name == "posOffset" || name == "align")) {
+        anchor_field_ = name == "align" ? 2 : 1;
+        anchor_text_.clear();
+      } else if (anchor_ && name.starts_with("wrap") && name != "wrapPolygon") {
+        wrap_kind(tag, name);
       } else if (name == "blip") {
         image(tag);
       }
@@ -1162,6 +1178,45 @@ class BodyPass {
     page_.size = near(612, 792) ? PageSizeKind::letter : near(595.28, 841.89) ? PageSizeKind::a4 : PageSizeKind::custom;
   }
 
+  // A floating drawing's room around it, in English Metric Units, and whether it lies under the text.
+  void floating(const xml::Tag& tag) {
+    anchor_.emplace();
+    auto room = [&](std::string_view attr) {
+      const auto v = get_attr(tag, attr);
+      const auto n = v ? parse_decimal(*v) : std::nullopt;
+      return n && std::isfinite(*n) && *n > 0 ? *n / 12700.0 : 0.0;
+    };
+    anchor_->dist_top_pt = room("distT");
+    anchor_->dist_bottom_pt = room("distB");
+    anchor_->dist_left_pt = room("distL");
+    anchor_->dist_right_pt = room("distR");
+    anchor_->behind = on_off_value(get_attr(tag, "behindDoc"));
+  }
+  static bool on_off_value(const std::optional<std::string>& v) { return v && (*v == "1" || *v == "true" || *v == "on"); }
+  void wrap_kind(const xml::Tag& tag, std::string_view name) {
+    if (name == "wrapSquare" || name == "wrapTight" || name == "wrapThrough") {
+      anchor_->wrap = name == "wrapSquare" ? "square" : name == "wrapTight" ? "tight" : "through";
+      const std::string side = get_attr(tag, "wrapText").value_or("bothSides");
+      anchor_->wrap_side = side == "left" || side == "right" || side == "largest" ? side : "both";
+    } else if (name == "wrapTopAndBottom") {
+      anchor_->wrap = "topAndBottom";
+    } else if (name == "wrapNone") {
+      anchor_->wrap = "none";
+    }
+  }
+  // The offset or alignment of the position just read.
+  void anchor_position() {
+    if (!anchor_ || anchor_field_ == 0) return;
+    const std::string text(trim_ascii(anchor_text_));
+    if (anchor_field_ == 2) {
+      (anchor_vertical_ ? anchor_->v_align : anchor_->h_align) = text;
+    } else if (const auto n = parse_decimal(text); n && std::isfinite(*n)) {
+      (anchor_vertical_ ? anchor_->y_pt : anchor_->x_pt) = *n / 12700.0;
+    }
+    anchor_field_ = 0;
+    anchor_text_.clear();
+  }
+
   void image(const xml::Tag& tag) {
     const auto embed = get_attr(tag, "embed");
     if (!embed || !archive_) return;
@@ -1190,6 +1245,14 @@ class BodyPass {
     append_text_node(p);
     if (picture_inline_) {
       p.runs.push_back(InlineNode{velmora_model::writer::inline_picture(std::move(img))});
+      return;
+    }
+    if (anchor_) {
+      // It floats where its position says, whatever the words round its anchor: it goes before
+      // the block of the paragraph it is anchored in, which stays whole.
+      img.anchor = std::move(*anchor_);
+      anchor_.reset();
+      p.floats.push_back(WriterBlock{std::move(img)});
       return;
     }
     // A floating picture stands as a block: the words before it go in a block of their own.
@@ -1383,6 +1446,13 @@ class BodyPass {
       p.pieces.push_back(std::move(b));
       p.has_picture = true;
     }
+    // A paragraph that only anchors floating pictures still takes its line.
+    const bool floats_only = !p.floats.empty() && !p.has_picture;
+    if (!p.floats.empty()) {
+      p.pieces.insert(p.pieces.begin(), std::make_move_iterator(p.floats.begin()), std::make_move_iterator(p.floats.end()));
+      p.floats.clear();
+      p.has_picture = true;
+    }
     for (auto& [id, q] : open_quotes_) q.separate = true;
     const Where to = where();
     CellState* cell = to == Where::Cell ? open_cell() : nullptr;
@@ -1435,7 +1505,7 @@ class BodyPass {
       block = text_block(p);
     } else {
       // The words after the last picture, where there are any, close the paragraph's blocks.
-      if (velmora_model::writer::shows_words(p.runs)) p.pieces.push_back(text_block(p));
+      if (velmora_model::writer::shows_words(p.runs) || floats_only) p.pieces.push_back(text_block(p));
       block = std::move(p.pieces.front());
       p.after.insert(p.after.begin(), std::make_move_iterator(p.pieces.begin() + 1), std::make_move_iterator(p.pieces.end()));
     }
@@ -1464,7 +1534,10 @@ class BodyPass {
     }
     // Numbering id 0 takes numbering away.
     if (is_list && num_id == std::optional<std::string>("0")) is_list = false;
-    if (is_list && !std::holds_alternative<WriterBlock::Image>(block.value)) {
+    // Pictures floating from a list's paragraph go in its item, before it.
+    const WriterBlock* head = &block;
+    for (std::size_t i = 0; floats(*head) && i < p.after.size(); ++i) head = &p.after[i];
+    if (is_list && !std::holds_alternative<WriterBlock::Image>(head->value)) {
       DocxListKind kind = num_id == std::optional<std::string>(std::string(kOrderedNumId)) ? DocxListKind::ordered
                                                                                           : DocxListKind::bullet;
       if (num_id) {
@@ -1519,15 +1592,22 @@ class BodyPass {
     for (auto& b : p.after) blocks_.push_back(std::move(b));
   }
 
+  static bool floats(const WriterBlock& b) {
+    const auto* picture = std::get_if<WriterBlock::Image>(&b.value);
+    return picture && picture->anchor;
+  }
+
   // The paragraphs of a list, its nested lists' included, in reading order; `first` says which
-  // begin their item.
+  // begin their item (after the pictures floating from them).
   static void list_paragraphs(std::vector<std::vector<WriterBlock>>& items, std::vector<std::pair<WriterBlock::Paragraph*, bool>>& out,
                               std::size_t depth) {
     if (depth > kMaxParagraphDepth) return;
     for (auto& item : items) {
+      std::size_t lead = 0;
+      while (lead < item.size() && floats(item[lead])) ++lead;
       for (std::size_t k = 0; k < item.size(); ++k) {
         auto& value = item[k].value;
-        if (auto* para = std::get_if<WriterBlock::Paragraph>(&value)) out.emplace_back(para, k == 0);
+        if (auto* para = std::get_if<WriterBlock::Paragraph>(&value)) out.emplace_back(para, k == lead);
         if (auto* bullets = std::get_if<WriterBlock::BulletList>(&value)) list_paragraphs(bullets->items, out, depth + 1);
         if (auto* ordered = std::get_if<WriterBlock::OrderedList>(&value)) list_paragraphs(ordered->items, out, depth + 1);
       }
@@ -1703,6 +1783,12 @@ class BodyPass {
   std::optional<std::string> image_title_;
   // The drawing being read is set in the line (wp:inline), not floating (wp:anchor).
   bool picture_inline_ = false;
+  // A floating drawing's place as read so far; the position being read is the vertical one, and
+  // the text of its offset (1) or alignment (2) is being gathered.
+  std::optional<velmora_model::writer::PictureAnchor> anchor_;
+  bool anchor_vertical_ = false;
+  int anchor_field_ = 0;
+  std::string anchor_text_;
   struct OpenList {
     bool ordered = false;
     std::vector<std::vector<WriterBlock>> items;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "docx/docx_shared.h"
@@ -302,7 +304,8 @@ void write_anchor(std::string& out, const AnchorMark& mark) {
 
 static std::string picture_run(BodyWriter& w, const std::string& data_url, const std::string& alt,
                                const std::string* title, const std::optional<double>& width_pt,
-                               const std::optional<double>& height_pt);
+                               const std::optional<double>& height_pt,
+                               const velmora_model::writer::PictureAnchor* anchor = nullptr);
 
 static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std::vector<InlineNode>& runs) {
   std::string& out = w.out;
@@ -351,6 +354,7 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
     out += "/></w:rPr>"sv;
   }
   out += "</w:pPr>"sv;
+  out += std::exchange(w.floating, std::string());
   out += std::exchange(w.note_own_ref, std::string());
   std::size_t lead = std::exchange(w.note_lead, 0);
   static const std::vector<AnchorMark> kNone;
@@ -419,9 +423,56 @@ static void write_paragraph(BodyWriter& w, const ParagraphOptions& o, const std:
 
 // A picture as a run of its own in the line; nothing, and no number taken, when its data URL
 // holds no picture bytes.
+// The place of a floating picture: the opening of its wp:anchor up to its size, and its wrap.
+static std::pair<std::string, std::string> anchor_xml(const velmora_model::writer::PictureAnchor& a, unsigned n) {
+  auto one_of = [](const std::string& v, std::initializer_list<std::string_view> names, std::string_view fallback) {
+    return std::find(names.begin(), names.end(), v) != names.end() ? v : std::string(fallback);
+  };
+  auto room = [](double pt) { return std::to_string(std::isfinite(pt) && pt > 0 ? std::llround(pt * 12700.0) : 0); };
+  auto offset = [](double pt) { return std::to_string(std::isfinite(pt) ? std::llround(std::clamp(pt, -1.0e6, 1.0e6) * 12700.0) : 0); };
+  auto position = [&](std::string_view axis, const std::string& rel, const std::optional<std::string>& align, double at,
+                      std::initializer_list<std::string_view> rels, std::string_view rel_fallback,
+                      std::initializer_list<std::string_view> aligns) {
+    std::string out = "<wp:position" + std::string(axis) + " relativeFrom=\"" + one_of(rel, rels, rel_fallback) + "\">";
+    if (align && std::find(aligns.begin(), aligns.end(), *align) != aligns.end()) {
+      out += "<wp:align>" + *align + "</wp:align>";
+    } else {
+      out += "<wp:posOffset>" + offset(at) + "</wp:posOffset>";
+    }
+    return out + "</wp:position" + std::string(axis) + ">";
+  };
+  std::string head = "<wp:anchor distT=\"" + room(a.dist_top_pt) + "\" distB=\"" + room(a.dist_bottom_pt) + "\" distL=\"" +
+                     room(a.dist_left_pt) + "\" distR=\"" + room(a.dist_right_pt) + "\" simplePos=\"0\" relativeHeight=\"" +
+                     std::to_string(251658240u + n) + "\" behindDoc=\"" + (a.behind ? "1" : "0") +
+                     "\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>";
+  head += position("H", a.h_rel, a.h_align, a.x_pt,
+                   {"page", "margin", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"}, "column",
+                   {"left", "center", "right", "inside", "outside"});
+  head += position("V", a.v_rel, a.v_align, a.y_pt,
+                   {"page", "margin", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"},
+                   "paragraph", {"top", "center", "bottom", "inside", "outside"});
+  const std::string side = a.wrap_side == "left" || a.wrap_side == "right" || a.wrap_side == "largest" ? a.wrap_side : "bothSides";
+  // Word wants the outline a tight or through wrap follows: the picture's own box.
+  const std::string outline =
+      "<wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/><wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" "
+      "y=\"21600\"/><wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon>";
+  std::string wrap;
+  if (a.wrap == "none") {
+    wrap = "<wp:wrapNone/>";
+  } else if (a.wrap == "topAndBottom") {
+    wrap = "<wp:wrapTopAndBottom/>";
+  } else if (a.wrap == "tight" || a.wrap == "through") {
+    const std::string tag = a.wrap == "tight" ? "wp:wrapTight" : "wp:wrapThrough";
+    wrap = "<" + tag + " wrapText=\"" + side + "\">" + outline + "</" + tag + ">";
+  } else {
+    wrap = "<wp:wrapSquare wrapText=\"" + side + "\"/>";
+  }
+  return {std::move(head), std::move(wrap)};
+}
+
 static std::string picture_run(BodyWriter& w, const std::string& data_url, const std::string& alt,
                                const std::string* title, const std::optional<double>& width_pt,
-                               const std::optional<double>& height_pt) {
+                               const std::optional<double>& height_pt, const velmora_model::writer::PictureAnchor* anchor) {
   auto [ext, payload] = rels::ext_from_data_url(data_url);
   const std::string_view trimmed = trim_ascii(payload);
   if (trimmed.empty()) return {};
@@ -445,7 +496,13 @@ static std::string picture_run(BodyWriter& w, const std::string& data_url, const
   std::string described;
   if (!alt.empty()) described += " descr=\"" + xml_escape(alt) + "\"";
   if (title && !title->empty()) described += " title=\"" + xml_escape(*title) + "\"";
-  return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/><wp:docPr id=\"" + num +
+  std::string head = "<wp:inline>", wrap, tail = "</wp:inline>";
+  if (anchor) {
+    std::tie(head, wrap) = anchor_xml(*anchor, n);
+    wrap = "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>" + wrap;
+    tail = "</wp:anchor>";
+  }
+  return "<w:r><w:drawing>" + head + "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/>" + wrap + "<wp:docPr id=\"" + num +
          "\" name=\"Image " + num + "\"" + described +
          "/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
          "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" + num + "\" name=\"Image " + num +
@@ -453,17 +510,24 @@ static std::string picture_run(BodyWriter& w, const std::string& data_url, const
          "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
          "<a:ext cx=\"" + cx + "\" cy=\"" + cy +
          "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData>"
-         "</a:graphic></wp:inline></w:drawing></w:r>";
+         "</a:graphic>" + tail + "</w:drawing></w:r>";
 }
 
 static void write_image(BodyWriter& w, const WriterBlock::Image& image) {
-  const std::string run = picture_run(w, image.data_url, image.alt, image.title.get(), image.width_pt, image.height_pt);
+  const std::string run =
+      picture_run(w, image.data_url, image.alt, image.title.get(), image.width_pt, image.height_pt, image.anchor.get());
   if (run.empty()) return;
+  if (image.anchor) {
+    // It floats from the paragraph after it, where the file had it: a paragraph of its own would
+    // push the text down a line.
+    w.floating += run;
+    return;
+  }
   w.out += "<w:p><w:pPr>"sv;
   if (std::exchange(w.pending_break, false)) w.out += "<w:pageBreakBefore/>"sv;
   w.out += "<w:jc w:val=\""sv;
   w.out += jc_value(image.align);
-  w.out += "\"/></w:pPr>" + run + "</w:p>";
+  w.out += "\"/></w:pPr>" + std::exchange(w.floating, std::string()) + run + "</w:p>";
 }
 
 static void write_table(BodyWriter& w, const WriterBlock::Table& table, double width_twips) {
@@ -774,8 +838,10 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
               const bool list = std::holds_alternative<WriterBlock::BulletList>(inner.value) ||
                                 std::holds_alternative<WriterBlock::OrderedList>(inner.value);
               this->block(inner, list ? inner_place : place, width_twips);
-              // Only the item's first paragraph shows its number.
-              if (!list) place.continues = true;
+              // Only the item's first paragraph shows its number; a picture floating from it
+              // stands in that paragraph.
+              const auto* picture = std::get_if<WriterBlock::Image>(&inner.value);
+              if (!list && !(picture && picture->anchor)) place.continues = true;
             }
           }
         } else if constexpr (std::is_same_v<T, WriterBlock::Blockquote>) {
@@ -814,6 +880,7 @@ void BodyWriter::block(const WriterBlock& block, ListPlace list, double width_tw
 }
 
 void BodyWriter::flush_break() {
+  if (!floating.empty()) out += "<w:p>" + std::exchange(floating, std::string()) + "</w:p>";
   if (std::exchange(pending_break, false)) out += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"sv;
 }
 

@@ -126,6 +126,9 @@ struct BodyWriter {
   // A page break waiting for the paragraph after it, which starts its page; a table, the
   // document's end or a note get it as a paragraph of its own (flush_break).
   bool pending_break = false;
+  // Floating pictures waiting for the paragraph they are anchored in: the next one written.
+  std::string floating{};
+  // Writes what waits: the floating pictures in a paragraph of their own, then the page break.
   void flush_break();
 
   void block(const velmora_model::writer::WriterBlock& block, ListPlace list, double width_twips);

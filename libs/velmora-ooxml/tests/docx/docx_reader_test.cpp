@@ -630,18 +630,20 @@ TEST(DocxReader, Package) {
   auto read = read_docx(std::move(zip).finish().value());
   ASSERT_TRUE(read.ok()) << read.error().message();
   const auto& doc = read.value();
-  ASSERT_EQ(doc.blocks.size(), 6u);
+  ASSERT_EQ(doc.blocks.size(), 5u);
   // A picture set in the line stands among the words of its paragraph, in their order.
   const std::string url = "data:image/png;base64,iVBORw0KGgpmYWtl";
   InlineNode picture{InlineNode::Image{url, "A dot", 10.0, std::nullopt}};
   EXPECT_EQ(doc.blocks[0], para({text("before "), picture, text("after")}, TextAlign::center));
-  // A picture whose part is missing leaves the words; a floating one stands as a block beside
-  // them; one alone in its paragraph is a picture block with the paragraph's alignment.
+  // A picture whose part is missing leaves the words; a floating one stands as a block with its
+  // place before its paragraph, which stays whole; one alone in its paragraph is a picture block
+  // with the paragraph's alignment.
   EXPECT_EQ(doc.blocks[1], para({text("kept")}));
-  EXPECT_EQ(doc.blocks[2], para({text("floating")}));
-  EXPECT_EQ(doc.blocks[3], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::left}}));
-  EXPECT_EQ(doc.blocks[4], para({text("beside")}));
-  EXPECT_EQ(doc.blocks[5], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::right}}));
+  WriterBlock::Image floating{url, "", std::nullopt, std::nullopt, TextAlign::left};
+  floating.anchor = velmora_model::writer::PictureAnchor{};
+  EXPECT_EQ(doc.blocks[2], WriterBlock{floating});
+  EXPECT_EQ(doc.blocks[3], para({text("floating"), text("beside")}));
+  EXPECT_EQ(doc.blocks[4], (WriterBlock{WriterBlock::Image{url, "", std::nullopt, std::nullopt, TextAlign::right}}));
   EXPECT_EQ(doc.header.left, "default");
   // The picture is in its block; the rest travels on, the default header first, and last what
   // refers to the first page's header.

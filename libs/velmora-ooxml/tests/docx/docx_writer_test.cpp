@@ -781,3 +781,85 @@ TEST(DocxWriter, RecordingFromAnOdtBecomesTrackRevisions) {
 }
 
 }  // namespace
+
+namespace {
+
+using velmora_model::writer::PictureAnchor;
+
+PictureAnchor anchor_of(std::string wrap, std::string side, bool behind, std::string h_rel, std::optional<std::string> h_align,
+                        double x, std::string v_rel, std::optional<std::string> v_align, double y) {
+  PictureAnchor a;
+  a.wrap = std::move(wrap);
+  a.wrap_side = std::move(side);
+  a.behind = behind;
+  a.h_rel = std::move(h_rel);
+  a.h_align = std::move(h_align);
+  a.x_pt = x;
+  a.v_rel = std::move(v_rel);
+  a.v_align = std::move(v_align);
+  a.y_pt = y;
+  a.dist_top_pt = 9;
+  a.dist_bottom_pt = 4.5;
+  a.dist_left_pt = 2;
+  a.dist_right_pt = 12;
+  return a;
+}
+
+// Every wrap, side, place and alignment a floating picture may have comes back as saved, the
+// picture still floating from the paragraph after it, which stays whole.
+TEST(DocxWriter, FloatingPicturesKeepTheirPlaceAndWrap) {
+  const std::vector<PictureAnchor> cases = {
+      anchor_of("square", "both", false, "column", std::nullopt, 120.5, "paragraph", std::nullopt, 10),
+      anchor_of("square", "left", false, "margin", "right", 0, "margin", "top", 0),
+      anchor_of("tight", "largest", false, "page", std::nullopt, 30, "page", std::nullopt, 400),
+      anchor_of("through", "right", false, "character", std::nullopt, 0, "line", std::nullopt, -5),
+      anchor_of("topAndBottom", "both", false, "page", "center", 0, "page", "bottom", 0),
+      anchor_of("none", "both", true, "leftMargin", std::nullopt, 10, "topMargin", std::nullopt, 20),
+      anchor_of("none", "both", false, "rightMargin", "inside", 0, "bottomMargin", "center", 0),
+  };
+  for (const PictureAnchor& a : cases) {
+    SCOPED_TRACE(a.wrap + " " + a.wrap_side + " " + a.h_rel + " " + a.v_rel);
+    WriterBlock::Image picture{"data:image/png;base64,iVBORw0KGgpmYWtl", "", 90.0, 45.0, TextAlign::left};
+    picture.anchor = a;
+    WriterDocument doc;
+    doc.blocks = {WriterBlock{picture}, para({text("words beside it")})};
+    auto bytes = write_docx(doc);
+    ASSERT_TRUE(bytes.ok());
+    auto back = read_docx(bytes.value());
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.value().blocks.size(), 2u);
+    EXPECT_EQ(back.value().blocks[0], WriterBlock{picture});
+    EXPECT_EQ(back.value().blocks[1], para({text("words beside it")}));
+  }
+}
+
+// A list item whose paragraph a picture floats from keeps its number: the picture stands in the
+// numbered paragraph, and reads back into that item.
+TEST(DocxWriter, AFloatingPictureInAListItemStandsInItsNumberedParagraph) {
+  WriterBlock::Image picture{"data:image/png;base64,iVBORw0KGgpmYWtl", "", 90.0, 45.0, TextAlign::left};
+  picture.anchor = PictureAnchor{};
+  WriterBlock::OrderedList list;
+  list.items = {{para({text("first")})}, {WriterBlock{picture}, para({text("second")})}, {para({text("third")})}};
+  WriterDocument doc;
+  doc.blocks = {WriterBlock{list}};
+  auto bytes = write_docx(doc);
+  ASSERT_TRUE(bytes.ok());
+  const std::string xml = part(bytes.value(), "word/document.xml");
+  const std::regex numbered("<w:p><w:pPr><w:numPr>.*?</w:pPr>(.*?)</w:p>");
+  std::vector<std::string> items;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), numbered); it != std::sregex_iterator(); ++it) {
+    const std::string runs = (*it)[1];
+    items.push_back((runs.find("<wp:anchor") != std::string::npos ? "[picture]" : "") +
+                    std::regex_replace(std::regex_replace(runs, std::regex("<w:drawing>.*?</w:drawing>"), ""), std::regex("<[^>]*>"), ""));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"first", "[picture]second", "third"}));
+  // Read back, the list is whole, the picture in the item it floats from.
+  auto back = read_docx(bytes.value());
+  ASSERT_TRUE(back.ok());
+  ASSERT_EQ(back.value().blocks.size(), 1u);
+  const auto* got = std::get_if<WriterBlock::OrderedList>(&back.value().blocks[0].value);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->items, list.items);
+}
+
+}  // namespace

@@ -330,7 +330,66 @@ void render_table(const writer::TableBlock& table, WriterLayout& layout, double 
   layout.y += 8;
 }
 
+// A floating picture stands where its anchor places it, from the column its paragraph begins in,
+// and leaves the cursor where it was; the text of this page keeps clear of it as its wrap says.
+bool render_floating(const writer::ImageBlock& block, WriterLayout& layout, double x, double width) {
+  const writer::PictureAnchor& a = *block.anchor;
+  auto image = canvas::decode_data_url_image(block.data_url);
+  if (!image) return false;
+  auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) && *v > 0 ? v : std::nullopt; };
+  const double r = std::max<double>(image->width, 1) / std::max<double>(image->height, 1);
+  const double w = std::min(finite(block.width_pt).value_or(320), layout.W);
+  const double h = std::min(finite(block.height_pt).value_or(w / r), layout.H);
+  const double column_left = x + layout.dx();
+  // The box it is placed in across: left edge and width.
+  double from = column_left, span = width;
+  if (a.h_rel == "page") {
+    from = 0;
+    span = layout.W;
+  } else if (a.h_rel == "margin" || a.h_rel == "insideMargin" || a.h_rel == "outsideMargin") {
+    from = layout.L;
+    span = layout.W - layout.L - layout.R;
+  } else if (a.h_rel == "leftMargin") {
+    from = 0;
+    span = layout.L;
+  } else if (a.h_rel == "rightMargin") {
+    from = layout.W - layout.R;
+    span = layout.R;
+  }
+  double left = from + (std::isfinite(a.x_pt) ? a.x_pt : 0);
+  if (a.h_align == "center") left = from + (span - w) / 2;
+  if (a.h_align == "right" || a.h_align == "outside") left = from + span - w;
+  if (a.h_align == "left" || a.h_align == "inside") left = from;
+  // Down: the box's top and height.
+  double top = layout.y, tall = layout.B - layout.y;
+  if (a.v_rel == "page" || a.v_rel == "topMargin") {
+    top = 0;
+    tall = a.v_rel == "page" ? layout.H : layout.T;
+  } else if (a.v_rel == "margin" || a.v_rel == "insideMargin" || a.v_rel == "outsideMargin") {
+    top = layout.T;
+    tall = layout.H - layout.bottom_margin - layout.T;
+  } else if (a.v_rel == "bottomMargin") {
+    top = layout.H - layout.bottom_margin;
+    tall = layout.bottom_margin;
+  }
+  double y = top + (std::isfinite(a.y_pt) ? a.y_pt : 0);
+  if (a.v_align == "center") y = top + (tall - h) / 2;
+  if (a.v_align == "bottom" || a.v_align == "outside") y = top + tall - h;
+  if (a.v_align == "top" || a.v_align == "inside") y = top;
+  left = std::clamp(left, -w / 2, layout.W - w / 2);
+  y = std::clamp(y, 0.0, std::max(layout.H - h, 0.0));
+  const std::string name = layout.builder.register_image(std::move(*image));
+  layout.page.draw_image(name, left, y, w, h);
+  if (a.wrap != "none") {
+    auto room = [](double pt) { return std::isfinite(pt) && pt > 0 ? std::min(pt, 72.0) : 0.0; };
+    layout.page_floats().push_back({left - room(a.dist_left_pt), y - room(a.dist_top_pt), left + w + room(a.dist_right_pt),
+                                    y + h + room(a.dist_bottom_pt), a.wrap != "topAndBottom"});
+  }
+  return true;
+}
+
 void render_image(const writer::ImageBlock& block, WriterLayout& layout, double x, double width) {
+  if (block.anchor && render_floating(block, layout, x, width)) return;
   const double aw = std::max(width, 60.0);
   // A size that is not a finite number counts as absent, so the cursor stays a number.
   auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };

@@ -93,6 +93,23 @@ struct WriterLayout {
   void close_columns(double bottom);
   bool columns_open = true;
   void decorate();
+
+  // A picture floating on the page: its box with the room the text keeps from it, and whether
+  // text may stand beside it (else only above and below it).
+  struct Float {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool beside = true;
+  };
+  // The floating pictures the text of this page keeps clear of.
+  std::vector<Float>& page_floats() {
+    if (floats_page != page_number) {
+      floats.clear();
+      floats_page = page_number;
+    }
+    return floats;
+  }
+  std::vector<Float> floats;
+  int floats_page = 0;
 };
 
 // Places one block at the cursor; nested blocks come back here with a larger indent.

@@ -516,6 +516,34 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
   LaidRuns laid = lay_runs(letters.empty() ? runs : rest, heading, base_color, base_size, width, layout.page_room(), layout.page_number,
                            false, letters.empty() ? 0 : cap->lines, cap_width);
   if (!letters.empty()) layout.ensure(body_height * std::min<double>(cap->lines, static_cast<double>(laid.lines.size())));
+  auto height_of = [&](const RunLine& line) { return (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size); };
+  // The first floating picture beside the text's box between top and bottom, of the kind asked.
+  auto floating_in = [&](double left, double right, double top, double bottom, bool beside) -> const WriterLayout::Float* {
+    for (const auto& f : layout.page_floats()) {
+      if (f.beside == beside && f.top < bottom && f.bottom > top && f.left < right && f.right > left) return &f;
+    }
+    return nullptr;
+  };
+  // Beside a picture text may flow round, the lines are narrowed to the wider side left of it.
+  double line_x = x, line_width = width;
+  const WriterLayout::Float* beside = nullptr;
+  if (letters.empty()) {
+    double reach = layout.y;
+    for (const auto& line : laid.lines) reach += height_of(line);
+    const double left = x + layout.dx();
+    beside = floating_in(left, left + width, layout.y, reach, true);
+    if (beside) {
+      const double before = beside->left - left, after = left + width - beside->right;
+      line_width = std::max(before, after);
+      if (line_width >= 48) {
+        if (after > before) line_x = beside->right - layout.dx();
+        laid = lay_runs(runs, heading, base_color, base_size, line_width, layout.page_room(), layout.page_number, false);
+      } else {
+        beside = nullptr;
+        line_width = width;
+      }
+    }
+  }
   double wrapped = width;  // the width the lines left are wrapped to
   for (std::size_t i = 0; i < laid.lines.size(); ++i) {
     const RunLine& line = laid.lines[i];
@@ -560,7 +588,17 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       --i;
       continue;
     }
-    draw_run_line(line, laid, align, x + layout.dx(), wrapped, layout.y, layout.page, layout.builder, right_to_left);
+    const double left = x + layout.dx();
+    // No line stands across a picture the text only passes above and below.
+    for (int k = 0; k < 8; ++k) {
+      const auto* f = floating_in(left, left + width, layout.y, layout.y + line_height, false);
+      if (!f) break;
+      layout.y = f->bottom;
+      layout.ensure(line_height);
+    }
+    const bool by = beside && floating_in(left, left + width, layout.y, layout.y + line_height, true) == beside;
+    draw_run_line(line, laid, align, (by ? line_x : x) + layout.dx(), beside ? line_width : wrapped, layout.y, layout.page,
+                  layout.builder, right_to_left);
     layout.y += line_height;
     if (line.column_break) layout.next_column();
   }

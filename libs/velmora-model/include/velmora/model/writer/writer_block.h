@@ -223,6 +223,34 @@ struct TableBlock {
   common::BoxedOptional<TableLook> look = std::nullopt;
   bool operator==(const TableBlock&) const;
 };
+// Where a picture floating over the page stands and how the text runs round it, as the file
+// set it; the editor keeps it unchanged. `anchor_to` is what it moves with ("paragraph", "char"
+// or "page"). `wrap`: "square" (text on the sides `wrap_side` names: "both", "left", "right" or
+// "largest"), "tight", "through", "topAndBottom" (no text beside it) or "none" (over the text,
+// or under it when `behind`). Across, it stands at `h_align` ("left", "center", "right",
+// "inside", "outside") or, without one, `x_pt` from the left edge of `h_rel` ("page", "margin",
+// "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"); down,
+// at `v_align` ("top", "center", "bottom", "inside", "outside") or `y_pt` below the top of
+// `v_rel` ("page", "margin", "paragraph", "line", "topMargin", "bottomMargin"). The room the
+// text keeps from its sides is in points.
+struct PictureAnchor {
+  std::string anchor_to = "paragraph";
+  std::string wrap = "square";
+  std::string wrap_side = "both";
+  bool behind = false;
+  std::string h_rel = "column";
+  std::optional<std::string> h_align = std::nullopt;
+  double x_pt = 0;
+  std::string v_rel = "paragraph";
+  std::optional<std::string> v_align = std::nullopt;
+  double y_pt = 0;
+  double dist_top_pt = 0;
+  double dist_bottom_pt = 0;
+  double dist_left_pt = 0;
+  double dist_right_pt = 0;
+  bool operator==(const PictureAnchor&) const = default;
+};
+
 struct ImageBlock {
   std::string data_url;
   std::string alt;  // the description other programs read aloud
@@ -230,6 +258,8 @@ struct ImageBlock {
   std::optional<double> height_pt;
   TextAlign align = TextAlign::left;
   common::BoxedOptional<std::string> title = std::nullopt;  // boxed: every block is as large as a picture's
+  // Absent for a picture standing in the text's flow.
+  common::BoxedOptional<PictureAnchor> anchor = std::nullopt;
   bool operator==(const ImageBlock&) const = default;
 };
 struct HorizontalRuleBlock {
