@@ -12,6 +12,7 @@
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
+#include "ods/ods_runs.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -305,6 +306,14 @@ class ContentPass {
       automatic_ = !empty;
       return true;
     }
+    if (name == "text-properties" && text_style_) {
+      CellStyle& s = text_styles_[*text_style_];
+      apply_ods_text_props(s, tag);
+      if (auto face = get_attr(tag, "font-name")) {
+        if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
+      }
+      return true;
+    }
     if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
       if (cell_style_) {
         CellStyle& s = cell_style_->style;
@@ -364,6 +373,7 @@ class ContentPass {
     std::string_view name = tag.local_name();
     if (name == "style") {
       cell_style_ = nullptr;
+      text_style_.reset();
       table_style_.reset();
       column_style_.reset();
       row_style_.reset();
@@ -471,6 +481,8 @@ class ContentPass {
         space_budget_ -= add.size();
         on_text(add);
       }
+    } else if (name == "span") {
+      if (cell_para_ && !empty) open_spans_.emplace_back(cell_text_.size(), get_attr(tag, "style-name").value_or(""));
     } else if (name == "a") {
       if (cell_para_ && cell_link_.empty()) {
         cell_link_ = get_attr(tag, "href").value_or("");
@@ -504,6 +516,18 @@ class ContentPass {
       return true;
     }
     if (name == "table-row") return sheet_ && in_row_ ? end_row() : true;
+    if (name == "span" && sheet_ && in_cell_) {
+      if (!open_spans_.empty()) {
+        auto [from, style] = std::move(open_spans_.back());
+        open_spans_.pop_back();
+        // Inside the text of another, a span's own look wins for its text and the outer one
+        // keeps none: the first to close is the innermost.
+        const std::size_t to = cell_text_.size();
+        const bool overlaps = std::any_of(spans_.begin(), spans_.end(), [&](const Span& k) { return k.from < to && from < k.to; });
+        if (to > from && !overlaps) spans_.push_back(Span{from, to, std::move(style)});
+      }
+      return true;
+    }
     if (!sheet_) style_end(tag);
     if (sheet_) {
       // A format over several ranges holds over each of them.
@@ -618,6 +642,9 @@ class ContentPass {
       if (auto data = get_attr(tag, "data-style-name")) it->second.data_style = *data;
       it->second.resolved = false;
       cell_style_ = &it->second;
+    } else if (*family == "text") {
+      text_style_ = *sname;
+      text_styles_.insert_or_assign(*sname, CellStyle{});
     } else if (*family == "table") {
       table_style_ = *sname;
     } else if (*family == "table-column") {
@@ -1038,6 +1065,8 @@ class ContentPass {
     comment_author_.clear();
     cell_link_.clear();
     cell_link_tip_.clear();
+    open_spans_.clear();
+    spans_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     in_cell_ = true;
@@ -1066,6 +1095,7 @@ class ContentPass {
     } else if (value_type_ == ValueType::Boolean) {
       value = CellValue::from_bool(boolean_);
     } else if (!cell_text_.empty()) {
+      if (!spans_.empty()) keep_runs();
       value = CellValue::from_text(std::move(cell_text_));
       cell_text_.clear();
     }
@@ -1074,6 +1104,55 @@ class ContentPass {
     in_cell_ = in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     return ok;
+  }
+
+  // A text partly or wholly in looks of its own (raised, lowered, bold, coloured) is kept as runs,
+  // as an xlsx keeps it.
+  void keep_runs() {
+    // Each run says its whole font, as xlsx runs do: the cell's, with the span's changes on it.
+    const CellStyle* cell = has_own_style_ ? own_style_ : inherited_style();
+    CellStyle base;
+    if (cell) {
+      base.bold = cell->bold, base.italic = cell->italic, base.underline = cell->underline;
+      base.double_underline = cell->double_underline, base.strike = cell->strike;
+      base.superscript = cell->superscript, base.subscript = cell->subscript;
+      base.text_color = cell->text_color, base.font_family = cell->font_family, base.font_size_pt = cell->font_size_pt;
+    }
+    if (!base.font_family) base.font_family = page_.default_font().family;
+    if (!base.font_size_pt) base.font_size_pt = page_.default_font().size_pt;
+    const auto look_of = [&](const std::string& style) -> std::optional<CellStyle> {
+      const auto it = text_styles_.find(style);
+      if (it == text_styles_.end() || it->second == CellStyle{}) return std::nullopt;
+      const CellStyle& own = it->second;
+      CellStyle look = base;
+      look.bold = look.bold || own.bold;
+      look.italic = look.italic || own.italic;
+      if (own.underline) look.underline = true, look.double_underline = own.double_underline;
+      look.strike = look.strike || own.strike;
+      if (own.superscript || own.subscript) look.superscript = own.superscript, look.subscript = own.subscript;
+      for (auto [to, from] : {std::pair{&look.text_color, &own.text_color}, std::pair{&look.font_family, &own.font_family}})
+        if (*from) *to = *from;
+      if (own.font_size_pt) look.font_size_pt = own.font_size_pt;
+      return look;
+    };
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<detail::TextRun> runs;
+    bool looks = false;
+    std::size_t at = 0;
+    for (const Span& k : spans_) {
+      if (k.to > cell_text_.size()) break;
+      if (k.from > at) runs.push_back({cell_text_.substr(at, k.from - at), base});
+      auto look = look_of(k.style);
+      looks = looks || look;
+      runs.push_back({cell_text_.substr(k.from, k.to - k.from), look ? std::move(look) : base});
+      at = k.to;
+    }
+    if (!looks) return;
+    if (at < cell_text_.size()) runs.push_back({cell_text_.substr(at), base});
+    std::string xml = detail::runs_xml(runs);
+    if (xml.empty()) return;
+    sheet_->rich_text[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                       static_cast<std::uint32_t>(cell_cursor_))] = std::move(xml);
   }
 
   // A cell without a style of its own takes its row's, else its column's default style;
@@ -1412,6 +1491,16 @@ class ContentPass {
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
   std::size_t cell_paragraphs_ = 0;
   bool has_comment_ = false;  // the cell being read holds an annotation
+  // The cell's spans: those still open (where their text starts, their style) and the closed
+  // ones over its text.
+  struct Span {
+    std::size_t from = 0, to = 0;
+    std::string style;
+  };
+  std::vector<std::pair<std::size_t, std::string>> open_spans_;
+  std::vector<Span> spans_;
+  std::map<std::string, CellStyle, std::less<>> text_styles_;  // text styles' looks by name
+  std::optional<std::string> text_style_;                      // the text style being read
   std::string cell_link_;     // where the first link in the cell's text leads
   std::string cell_link_tip_;  // and the tip it shows
   std::optional<velmora_model::calc::SheetProtection> book_protection_;

@@ -15,6 +15,7 @@
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
+#include "ods/ods_runs.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -155,6 +156,52 @@ class ContentWriter {
              const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at);
   void conditional_formats(const Sheet& s);
   std::string dated_value(const CellEntry& cell, double v);
+  // The cell's paragraphs with its runs as spans, while its text is still theirs; else empty.
+  // A text raised or lowered as a whole goes in a span too: LibreOffice reads the position of a
+  // text from its spans alone.
+  std::string run_paragraphs(const Sheet& s, const Place& p, const std::string& text) {
+    std::optional<std::vector<detail::TextRun>> runs;
+    if (!s.rich_text.empty()) {
+      if (const auto kept = s.rich_text.find(velmora_model::calc::comment_key(p.row, p.col)); kept != s.rich_text.end()) {
+        runs = detail::parse_runs_xml(kept->second);
+        std::string whole;
+        if (runs) for (const auto& r : *runs) whole += r.text;
+        if (whole != text) runs.reset();
+      }
+    }
+    if (!runs) {
+      const CellStyle* st = p.cell == kNoCell ? nullptr : s.cells[p.cell].style.get();
+      if (!st || st->superscript == st->subscript) return {};
+      runs.emplace(1, detail::TextRun{text, *st});
+    }
+    std::string out;
+    bool after_space = true;
+    for (const auto& r : *runs) {
+      const std::string attrs = r.look ? detail::text_props_attrs(*r.look) : std::string();
+      std::string name;
+      if (!attrs.empty()) {
+        const auto at = std::find(text_styles_.begin(), text_styles_.end(), attrs);
+        name = "T" + std::to_string(at - text_styles_.begin() + 1);
+        if (at == text_styles_.end()) text_styles_.push_back(attrs);
+      }
+      // A span ends with its paragraph and takes up again in the next.
+      std::string_view rest = r.text;
+      for (;;) {
+        const std::size_t lf = rest.find('\n');
+        const std::string_view piece = rest.substr(0, lf);
+        if (!piece.empty()) {
+          const std::string inner = velmora_odf::detail::odf_text(piece, after_space);
+          out += name.empty() ? inner : "<text:span text:style-name=\"" + name + "\">" + inner + "</text:span>";
+        }
+        if (lf == std::string_view::npos) break;
+        out += "</text:p><text:p>";
+        after_space = true;
+        rest.remove_prefix(lf + 1);
+      }
+    }
+    return out;
+  }
+  std::vector<std::string> text_styles_;  // the runs' text properties, "T<n>" in order
 
   std::string tables_;
   std::string filter_ranges_;  // the sheets' filter buttons, after the tables
@@ -692,7 +739,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
       break;
     case CellValue::Kind::Text:
       tables_ += " office:value-type=\"string\"";
-      paragraph = cell_paragraphs(v.text());
+      paragraph = unreadable ? std::string() : run_paragraphs(s, p, v.text());
+      if (paragraph.empty()) paragraph = cell_paragraphs(v.text());
       break;
     case CellValue::Kind::Bool:
       tables_ += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
@@ -982,6 +1030,10 @@ std::string ContentWriter::content_xml() const {
     }
     styles += xml;
     data_style_of.emplace(*st.format_code, std::move(name));
+  }
+  for (std::size_t i = 0; i < text_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"T" + std::to_string(i + 1) + "\" style:family=\"text\"><style:text-properties" +
+              text_styles_[i] + "/></style:style>";
   }
   for (std::size_t i = 0; i < cell_styles_.size(); ++i) {
     const CellStyle& st = cell_styles_[i];

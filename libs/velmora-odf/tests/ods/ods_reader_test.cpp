@@ -176,6 +176,52 @@ TEST(OdsReader, FontNamesAreTheirFacesFamilies) {
   }
 }
 
+// Spans naming text styles keep their looks as runs, each run with the whole font; spans that
+// change nothing, comments' spans and texts that would not read back the same keep none.
+TEST(OdsReader, SpansOfACellKeptAsRuns) {
+  constexpr std::string_view styles =
+      "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/></style:style>"
+      "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/></style:style>"
+      "<style:style style:name=\"T3\" style:family=\"text\"/>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\" fo:font-size=\"12pt\"/></style:style>";
+  const struct {
+    const char* cell;
+    const char* text;
+    const char* runs;  // empty for none
+  } cases[] = {
+      {"<text:p>x<text:span text:style-name=\"T1\">2</text:span></text:p>", "x2",
+       "<r><rPr></rPr><t xml:space=\"preserve\">x</t></r><r><rPr><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">2</t></r>"},
+      // The cell's font under the runs.
+      {"<text:p><text:span text:style-name=\"T2\">red</text:span> <text:s text:c=\"2\"/>x</text:p>", "red   x",
+       "<r><rPr><b/><color rgb=\"FFFF0000\"/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">red</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">   x</t></r>"},
+      // A span over two paragraphs' worth of text: the line break stays in its run.
+      {"<text:p>a</text:p><text:p><text:span text:style-name=\"T1\">b</text:span></text:p>", "a\nb",
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">a\n</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">b</t></r>"},
+      // The inner span's look, the outer one's text around it in the cell's.
+      {"<text:p><text:span text:style-name=\"T2\">a<text:span text:style-name=\"T1\">b</text:span></text:span></text:p>", "ab",
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">a</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">b</t></r>"},
+      {"<text:p><text:span text:style-name=\"T3\">same</text:span></text:p>", "same", ""},
+      {"<text:p><text:span text:style-name=\"Missing\">same</text:span></text:p>", "same", ""},
+      {"<office:annotation><text:p><text:span text:style-name=\"T1\">note</text:span></text:p></office:annotation><text:p>cell</text:p>",
+       "cell", ""},
+      {"<text:p>_x0041_<text:span text:style-name=\"T1\">2</text:span></text:p>", "_x0041_2", ""},
+  };
+  for (const auto& c : cases) {
+    // The first case's cell has no style of its own: its runs carry no font.
+    const bool plain = std::string_view(c.text) == "x2";
+    const Sheet s = one_sheet(styles, std::string("<table:table-row><table:table-cell") +
+                                          (plain ? "" : " table:style-name=\"ce1\"") + " office:value-type=\"string\">" +
+                                          c.cell + "</table:table-cell></table:table-row>");
+    ASSERT_EQ(s.cells.size(), 1u) << c.cell;
+    EXPECT_EQ(s.cells[0].value, CellValue::from_text(c.text)) << c.cell;
+    const auto runs = s.rich_text.find("0:0");
+    EXPECT_EQ(runs == s.rich_text.end() ? "" : runs->second, c.runs) << c.cell;
+  }
+}
+
 TEST(OdsReader, StylesCommentsAndMerges) {
   Sheet s = one_sheet(
       kStyles,
