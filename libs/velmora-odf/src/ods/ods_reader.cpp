@@ -202,6 +202,7 @@ class ContentPass {
 
   OdfResult<OdsContent> run() {
     XmlReader reader(xml_);
+    reader_ = &reader;
     for (;;) {
       Event ev = reader.next();
       if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
@@ -227,6 +228,7 @@ class ContentPass {
         return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
       }
     }
+    reader_ = nullptr;
     OdsContent out{std::move(sheets_), std::move(names_), std::move(frames_), std::move(held_sheets_), plain_arrays_};
     // The font a save writes when the workbook has none reads back as none, as from xlsx.
     out.default_font_name = page_.default_font().family;
@@ -372,6 +374,11 @@ class ContentPass {
     if (data_styles_.on_end(tag)) return;
     std::string_view name = tag.local_name();
     if (name == "style") {
+      if (drawing_style_ && reader_) {
+        drawing_styles_.insert_or_assign(drawing_style_->first,
+                                         std::string(xml_.substr(drawing_style_->second, reader_->position() - drawing_style_->second)));
+      }
+      drawing_style_.reset();
       cell_style_ = nullptr;
       text_style_.reset();
       table_style_.reset();
@@ -384,12 +391,22 @@ class ContentPass {
 
   bool on_start(const Tag& tag, bool empty) {
     std::string_view name = tag.local_name();
+    if (shape_depth_ > 0) {
+      if (!empty) ++shape_depth_;
+      return true;
+    }
+    if (sheet_ && frame_depth_ == 0 && is_kept_shape(tag)) {
+      start_shape(empty);
+      return true;
+    }
     if (frame_depth_ > 0) {
       // Drawings hold paragraphs, tables and more of their own; none of it is cell content.
       if (name == "object" && frame_) {
         if (auto href = get_attr(tag, "href")) frame_->object = *href;
       } else if (frame_depth_ == 1 && frame_ && name == "image" && frame_->image.empty()) {
         if (auto href = get_attr(tag, "href")) frame_->image = *href;
+      } else if (frame_depth_ == 1 && frame_ && name == "text-box") {
+        frame_text_box_ = true;
       } else if (frame_depth_ == 1 && frame_ && name == "desc" && !empty) {
         frame_outer_target_ = text_target_;
         text_target_ = &frame_->description;
@@ -502,6 +519,10 @@ class ContentPass {
   }
 
   bool on_end(const Tag& tag) {
+    if (shape_depth_ > 0) {
+      if (--shape_depth_ == 0) end_shape();
+      return true;
+    }
     if (frame_depth_ > 0) {
       if (--frame_depth_ == 1 && frame_ && text_target_ == &frame_->description) text_target_ = frame_outer_target_;
       if (frame_depth_ == 0) end_frame();
@@ -621,6 +642,10 @@ class ContentPass {
     auto family = get_attr(tag, "family");
     auto sname = get_attr(tag, "name");
     if (!family || !sname) return;
+    // The looks shapes name, kept whole for them.
+    if (reader_ && automatic_ && (*family == "graphic" || *family == "paragraph" || *family == "text")) {
+      drawing_style_ = std::pair{*sname, tag_start()};
+    }
     if (*family == "table-cell") {
       auto it = cell_styles_.find(*sname);
       // A repeated name keeps its entry; a content style replaces a named one of its name.
@@ -1282,6 +1307,8 @@ class ContentPass {
 
   void start_frame(const Tag& tag) {
     frame_depth_ = 1;
+    frame_start_ = reader_ ? tag_start() : std::string_view::npos;
+    frame_text_box_ = false;
     OdsChartFrame f;
     auto length = [&](std::string_view name) {
       auto v = get_attr(tag, name);
@@ -1305,8 +1332,67 @@ class ContentPass {
   }
 
   void end_frame() {
-    if (frame_ && (!frame_->object.empty() || !frame_->image.empty())) sheet_frames_.push_back(std::move(*frame_));
+    if (frame_ && (!frame_->object.empty() || !frame_->image.empty())) {
+      sheet_frames_.push_back(std::move(*frame_));
+    } else if (frame_ && frame_text_box_ && frame_start_ != std::string_view::npos) {
+      keep_shape(frame_start_, frame_->anchor_row.has_value());
+    }
     frame_.reset();
+  }
+
+  // Where the tag just read starts: no "<" stands inside a tag.
+  std::size_t tag_start() const {
+    const std::size_t end = reader_->position();
+    const std::size_t at = end == 0 ? std::string_view::npos : xml_.rfind('<', end - 1);
+    return at == std::string_view::npos ? end : at;
+  }
+
+  // The drawing shapes kept as the file has them: LibreOffice's shapes, lines and text boxes.
+  static bool is_kept_shape(const Tag& tag) {
+    static constexpr std::array<std::string_view, 13> kShapes = {
+        "custom-shape", "rect", "line", "ellipse", "circle", "polyline", "polygon",
+        "path", "connector", "g", "measure", "caption", "regular-polygon"};
+    if (!tag.name.starts_with("draw:")) return false;
+    return std::find(kShapes.begin(), kShapes.end(), tag.local_name()) != kShapes.end();
+  }
+
+  void start_shape(bool empty) {
+    shape_start_ = tag_start();
+    shape_in_cell_ = in_cell_;
+    if (empty) {
+      keep_shape(shape_start_, shape_in_cell_);
+      return;
+    }
+    shape_depth_ = 1;
+    // A shape's paragraphs are none of the cell's text.
+    shape_outer_target_ = text_target_;
+    text_target_ = nullptr;
+  }
+
+  void end_shape() {
+    text_target_ = shape_outer_target_;
+    keep_shape(shape_start_, shape_in_cell_);
+  }
+
+  void keep_shape(std::size_t from, bool in_cell) {
+    if (!reader_ || from >= reader_->position()) return;
+    velmora_model::calc::OdsShape shape;
+    shape.xml = std::string(xml_.substr(from, reader_->position() - from));
+    // The automatic styles it names, each once.
+    std::vector<std::string_view> named;
+    for (std::size_t at = shape.xml.find("style-name=\""); at != std::string::npos; at = shape.xml.find("style-name=\"", at + 1)) {
+      const std::size_t open = at + 12, close = shape.xml.find('"', open);
+      if (close == std::string::npos) break;
+      const std::string_view style = std::string_view(shape.xml).substr(open, close - open);
+      if (std::find(named.begin(), named.end(), style) != named.end()) continue;
+      named.push_back(style);
+      if (auto it = drawing_styles_.find(style); it != drawing_styles_.end()) shape.styles += it->second;
+    }
+    if (in_cell) {
+      shape.row = static_cast<std::uint32_t>(row_cursor_);
+      shape.col = static_cast<std::uint32_t>(cell_cursor_);
+    }
+    sheet_->ods_shapes.push_back(std::move(shape));
   }
 
   void condition(const Tag& tag) {
@@ -1459,6 +1545,18 @@ class ContentPass {
   std::vector<OdsChartFrame> sheet_frames_;
   std::optional<OdsChartFrame> frame_;
   std::string* frame_outer_target_ = nullptr;  // where text went before a frame's description
+  std::size_t frame_start_ = std::string_view::npos;  // where the open frame's tag starts
+  bool frame_text_box_ = false;                        // it holds a text box
+  // The drawing shape being read: where its tag starts, how deep inside it the reader is, whether
+  // it stands in a cell and where text went before it.
+  std::size_t shape_start_ = 0;
+  std::uint32_t shape_depth_ = 0;
+  bool shape_in_cell_ = false;
+  std::string* shape_outer_target_ = nullptr;
+  // The automatic graphic, paragraph and text styles by name, as written; the one being read.
+  std::map<std::string, std::string, std::less<>> drawing_styles_;
+  std::optional<std::pair<std::string, std::size_t>> drawing_style_;
+  XmlReader* reader_ = nullptr;  // the content's, while its pass runs
   std::uint32_t frame_depth_ = 0;
   bool in_row_ = false;
   std::uint32_t row_repeat_ = 1;

@@ -222,6 +222,42 @@ TEST(OdsReader, SpansOfACellKeptAsRuns) {
   }
 }
 
+// Drawing shapes are kept with the automatic styles they name, on the sheet or in their cell;
+// their words are none of the cell's text. Pictures' frames are not shapes.
+TEST(OdsReader, DrawingShapesKeptWithTheirStyles) {
+  constexpr std::string_view styles =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill-color=\"#ffcc00\"/></style:style>"
+      "<style:style style:name=\"P1\" style:family=\"paragraph\"/>";
+  const Sheet s = one_sheet(
+      styles,
+      "<table:shapes><draw:custom-shape draw:style-name=\"gr1\" draw:text-style-name=\"P1\"><text:p>Star</text:p></draw:custom-shape>"
+      "<draw:frame draw:name=\"Box\"><draw:text-box><text:p>Words</text:p></draw:text-box></draw:frame>"
+      "<draw:frame draw:name=\"Pic\"><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame></table:shapes>"
+      "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>B1"
+      "<draw:line draw:style-name=\"gr1\"/></text:p><draw:ellipse draw:style-name=\"gr9\"><text:p>Dot</text:p></draw:ellipse>"
+      "</table:table-cell></table:table-row>");
+  ASSERT_EQ(s.ods_shapes.size(), 4u);
+  const struct {
+    const char* starts;
+    std::string styles;
+    std::optional<std::uint32_t> row, col;
+  } expected[] = {
+      {"<draw:custom-shape draw:style-name=\"gr1\"", std::string(styles), std::nullopt, std::nullopt},
+      {"<draw:frame draw:name=\"Box\"><draw:text-box>", "", std::nullopt, std::nullopt},
+      {"<draw:line draw:style-name=\"gr1\"/>", std::string(styles.substr(0, styles.find("<style:style", 1))), 0, 1},
+      {"<draw:ellipse draw:style-name=\"gr9\"><text:p>Dot</text:p></draw:ellipse>", "", 0, 1},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_TRUE(s.ods_shapes[i].xml.starts_with(expected[i].starts)) << s.ods_shapes[i].xml;
+    EXPECT_EQ(s.ods_shapes[i].styles, expected[i].styles) << i;
+    EXPECT_EQ(s.ods_shapes[i].row, expected[i].row) << i;
+    EXPECT_EQ(s.ods_shapes[i].col, expected[i].col) << i;
+  }
+  EXPECT_TRUE(s.ods_shapes[0].xml.ends_with("</draw:custom-shape>"));
+  ASSERT_NE(cell_at(s, 0, 1), nullptr);
+  EXPECT_EQ(cell_at(s, 0, 1)->value, CellValue::from_text("B1"));
+}
+
 TEST(OdsReader, StylesCommentsAndMerges) {
   Sheet s = one_sheet(
       kStyles,

@@ -487,6 +487,43 @@ TEST(OdsWriter, RunsAndRaisedTextsAsSpans) {
   EXPECT_TRUE(back.contains("3:0"));
 }
 
+// Kept drawing shapes go back on the sheet or into their cell, their styles renamed apart from
+// the file's own; one that is not well-formed or names an undeclared namespace is left out
+// rather than break the part.
+TEST(OdsWriter, KeptShapesAndTheirStyles) {
+  const std::string style = "<style:style style:name=\"T1\" style:family=\"graphic\"><style:graphic-properties draw:fill-color=\"#ff0000\"/></style:style>";
+  const struct {
+    std::string xml;
+    std::optional<std::uint32_t> row, col;
+    const char* written;  // empty for left out
+  } cases[] = {
+      {"<draw:rect draw:name=\"R\" draw:style-name=\"T1\" svg:x=\"1cm\"><text:p>r</text:p></draw:rect>", std::nullopt, std::nullopt,
+       "<table:shapes><draw:rect draw:name=\"R\" draw:style-name=\"sh1\" svg:x=\"1cm\"><text:p>r</text:p></draw:rect></table:shapes>"},
+      {"<draw:line draw:name=\"L\" draw:style-name=\"T1\"/>", 2, 1,
+       "<table:table-row><table:table-cell table:number-columns-repeated=\"1\"/><table:table-cell><draw:line draw:name=\"L\" "
+       "draw:style-name=\"sh1\"/></table:table-cell></table:table-row></table:table>"},
+      {"<draw:rect draw:name=\"Bad\"><text:p>open</draw:rect>", std::nullopt, std::nullopt, ""},
+      {"<draw:rect draw:name=\"Alien\" foo:bar=\"1\"/>", std::nullopt, std::nullopt, ""},
+      {"<foo:rect draw:name=\"Alien2\"/>", std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    Sheet s = Sheet::blank("s1", "S");
+    s.cells.push_back(text(0, 0, "x"));
+    s.rich_text["0:0"] = "<r><rPr><b/></rPr><t>x</t></r>";
+    s.ods_shapes.push_back({c.xml, style, c.row, c.col});
+    const std::string content = part(book({s}), "content.xml");
+    if (*c.written) {
+      EXPECT_NE(content.find(c.written), std::string::npos) << c.xml << "\n" << content;
+      EXPECT_NE(content.find("<style:style style:name=\"sh"), std::string::npos) << c.xml;
+    } else {
+      EXPECT_EQ(content.find("draw:name"), std::string::npos) << c.xml;
+      EXPECT_EQ(content.find("style:name=\"sh"), std::string::npos) << c.xml;
+    }
+    // The cell's own text style keeps its name beside them.
+    EXPECT_NE(content.find("<text:span text:style-name=\"T1\">x</text:span>"), std::string::npos) << c.xml;
+  }
+}
+
 TEST(OdsWriter, DefaultFontIsAlwaysWritten) {
   struct Case {
     std::optional<std::string> name;
