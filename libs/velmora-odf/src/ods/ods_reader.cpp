@@ -477,6 +477,7 @@ class ContentPass {
       if (in_cell_ && !empty) {
         in_comment_ = true;
         has_comment_ = true;
+        comment_shown_ = get_attr(tag, "display").value_or("") == "true";
         comment_para_ = false;
         retarget();
       }
@@ -980,6 +981,12 @@ class ContentPass {
             if (!c.formula && c.value.is_empty()) continue;
             CellEntry copy = c;
             copy.row = static_cast<std::uint32_t>(row_cursor_ + r);
+            if (!sheet_->rich_text.empty() && c.value.is_text()) {
+              if (auto runs = sheet_->rich_text.find(velmora_model::calc::comment_key(c.row, c.col)); runs != sheet_->rich_text.end()) {
+                std::string xml = runs->second;
+                sheet_->rich_text[velmora_model::calc::comment_key(copy.row, copy.col)] = std::move(xml);
+              }
+            }
             sheet_->cells.push_back(std::move(copy));
           }
         }
@@ -1085,7 +1092,7 @@ class ContentPass {
     boolean_ = b && *b == "true";
     cell_text_.clear();
     cell_paragraphs_ = 0;
-    has_comment_ = false;
+    has_comment_ = comment_shown_ = false;
     comment_.clear();
     comment_author_.clear();
     cell_link_.clear();
@@ -1106,6 +1113,7 @@ class ContentPass {
                                                                static_cast<std::uint32_t>(cell_cursor_));
       sheet_->comments[key] = std::string(comment);
       if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
+      if (comment_shown_) sheet_->shown_comments[key] = true;
     }
     if (!cell_link_.empty()) {
       const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
@@ -1176,8 +1184,12 @@ class ContentPass {
     if (at < cell_text_.size()) runs.push_back({cell_text_.substr(at), base});
     std::string xml = detail::runs_xml(runs);
     if (xml.empty()) return;
-    sheet_->rich_text[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
-                                                       static_cast<std::uint32_t>(cell_cursor_))] = std::move(xml);
+    // Each copy of a repeated cell shows the runs too.
+    const std::uint64_t copies = std::min<std::uint64_t>(cell_repeat_, kLastIndex - cell_cursor_ + 1);
+    for (std::uint64_t k = 0; k < copies; ++k) {
+      sheet_->rich_text[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                         static_cast<std::uint32_t>(cell_cursor_ + k))] = xml;
+    }
   }
 
   // A cell without a style of its own takes its row's, else its column's default style;
@@ -1585,6 +1597,7 @@ class ContentPass {
   const CellStyle* own_style_ = nullptr;
   bool has_own_style_ = false;
   std::string cell_text_, comment_, comment_author_;
+  bool comment_shown_ = false;  // the cell's comment shows at all times
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
   std::size_t cell_paragraphs_ = 0;

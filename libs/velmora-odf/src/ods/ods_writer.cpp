@@ -769,7 +769,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     std::string_view text = trim(it->second);
     {
       // A note whose author nobody named stays without one, as LibreOffice writes it.
-      annotation = "<office:annotation>";
+      const auto shown = s.shown_comments.find(it->first);
+      annotation = shown != s.shown_comments.end() && shown->second ? "<office:annotation office:display=\"true\">" : "<office:annotation>";
       if (const auto author = s.comment_authors.find(it->first); author != s.comment_authors.end() && !author->second.empty()) {
         annotation += "<dc:creator>" + xml_escape(author->second) + "</dc:creator>";
       }

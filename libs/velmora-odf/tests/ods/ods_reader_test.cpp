@@ -220,6 +220,12 @@ TEST(OdsReader, SpansOfACellKeptAsRuns) {
     const auto runs = s.rich_text.find("0:0");
     EXPECT_EQ(runs == s.rich_text.end() ? "" : runs->second, c.runs) << c.cell;
   }
+  // Every copy of a repeated cell in a repeated row shows them.
+  const Sheet s = one_sheet(styles, "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell table:number-columns-repeated=\"2\" "
+                                    "office:value-type=\"string\"><text:p>x<text:span text:style-name=\"T1\">2</text:span></text:p>"
+                                    "</table:table-cell></table:table-row>");
+  EXPECT_EQ(s.cells.size(), 4u);
+  for (const char* key : {"0:0", "0:1", "1:0", "1:1"}) EXPECT_TRUE(s.rich_text.contains(key)) << key;
 }
 
 // Drawing shapes are kept with the automatic styles they name, on the sheet or in their cell;
@@ -262,7 +268,7 @@ TEST(OdsReader, StylesCommentsAndMerges) {
   Sheet s = one_sheet(
       kStyles,
       R"~(<table:table-row><table:table-cell table:style-name="ce1" office:value-type="string"><office:annotation><dc:creator>x</dc:creator><text:p>a</text:p><text:p>b</text:p></office:annotation><text:p>t</text:p></table:table-cell></table:table-row>)~"
-      R"~(<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1"/><table:covered-table-cell/><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
+      R"~(<table:table-row><table:table-cell><office:annotation office:display="true"><text:p>c</text:p></office:annotation></table:table-cell><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1"/><table:covered-table-cell/><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
       R"~(<table:table-row><table:table-cell/><table:covered-table-cell table:number-columns-repeated="2"></table:covered-table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row>)~");
   const auto* a1 = cell_at(s, 0, 0);
   ASSERT_NE(a1, nullptr);
@@ -270,6 +276,8 @@ TEST(OdsReader, StylesCommentsAndMerges) {
   EXPECT_TRUE(a1->style->bold);
   EXPECT_EQ(s.comments.at("0:0"), "a\nb");
   EXPECT_EQ(s.comment_authors.at("0:0"), "x");
+  // Only the second shows at all times.
+  EXPECT_EQ(s.shown_comments, (std::map<std::string, bool>{{"1:0", true}}));
   ASSERT_EQ(s.merges.size(), 1u);
   EXPECT_EQ(s.merges[0], (MergedRange{1, 1, 2, 2}));
   ASSERT_NE(cell_at(s, 1, 3), nullptr);
