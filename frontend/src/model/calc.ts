@@ -304,6 +304,8 @@ export interface Sheet {
   rowRuns?: RowRun[];
   /** Keyed "row:col": who wrote the cell's comment; present only when a file named them. */
   commentAuthors?: Record<string, string>;
+  /** Keyed "row:col": true for a comment shown at all times rather than under the pointer; present only when a file showed one. */
+  shownComments?: Record<string, boolean>;
   /** How the protected sheet is locked, as its file held it (kept for the save). */
   protection?: SheetProtection | null;
   /** The sheet's own names kept out of the lists users pick names from, ascending; kept for the next save. */

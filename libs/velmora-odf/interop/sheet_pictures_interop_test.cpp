@@ -122,10 +122,10 @@ TEST(SheetPicturesInterop, PicturesKeepTheirAnchorsThroughXlsxAndOdsSaves) {
   } prints[] = {{"a.xlsx", openpyxl_three}, {"b.ods", openpyxl_three}, {"c.xlsx", flat_three}, {"d.ods", flat_three}};
   for (const auto& p : prints) EXPECT_EQ(printed(dir, p.file), p.expected) << p.file;
 
-  // LibreOffice reads the pictures of our ods where it had them: its xlsx of our ods and of its
-  // own agree, but for the shape, which an ods save leaves out.
+  // LibreOffice reads the pictures and the shape of our ods where it had them: its xlsx of our
+  // ods and of its own agree.
   ASSERT_TRUE(convert(dir, "xlsx", {"d.ods"}));
-  EXPECT_EQ(pictures(dir / "out" / "d.xlsx"), lo.substr(0, lo.find("shape ")));
+  EXPECT_EQ(pictures(dir / "out" / "d.xlsx"), lo);
 }
 
 }  // namespace

@@ -8,11 +8,18 @@ export function withNote(sheet: Sheet, row: number, col: number, text: string): 
   const value = text.trim();
   if (value === "") delete comments[key];
   else comments[key] = value;
-  // A note taken away takes its author along; one written anew is the user's.
-  if (sheet.commentAuthors?.[key] !== undefined && (value === "" || sheet.comments?.[key] === undefined)) {
+  // A note taken away takes its author and its showing along; one written anew is the user's.
+  let out: Sheet = { ...sheet, comments };
+  const gone = value === "" || sheet.comments?.[key] === undefined;
+  if (sheet.commentAuthors?.[key] !== undefined && gone) {
     const commentAuthors = { ...sheet.commentAuthors };
     delete commentAuthors[key];
-    return { ...sheet, comments, commentAuthors };
+    out = { ...out, commentAuthors };
   }
-  return { ...sheet, comments };
+  if (sheet.shownComments?.[key] !== undefined && gone) {
+    const shownComments = { ...sheet.shownComments };
+    delete shownComments[key];
+    out = { ...out, shownComments };
+  }
+  return out;
 }

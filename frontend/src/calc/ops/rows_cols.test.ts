@@ -36,7 +36,7 @@ describe("rows and columns", () => {
   });
 
   test("filter ranges, outline groups, their closed marks, formatting runs, notes' authors and rows sized to their text follow inserted and deleted lines", () => {
-    const s = sheet("S", { A1: "h" }, { autoFilter: merge(0, 0, 9, 2), rowOutline: { "3": 1, "4": 2 }, colOutline: { "1": 1 }, richText: { "4:1": "<r/>" }, commentAuthors: { "4:1": "<r/>" }, rowCollapsed: [5], colCollapsed: [2], rowHeights: { "3": 40, "5": 30 }, fittedRows: [3, 5] });
+    const s = sheet("S", { A1: "h" }, { autoFilter: merge(0, 0, 9, 2), rowOutline: { "3": 1, "4": 2 }, colOutline: { "1": 1 }, richText: { "4:1": "<r/>" }, commentAuthors: { "4:1": "<r/>" }, shownComments: { "4:1": true }, rowCollapsed: [5], colCollapsed: [2], rowHeights: { "3": 40, "5": 30 }, fittedRows: [3, 5] });
     const cases = [
       { change: { axis: "row", at: 2, count: 2, kind: "insert" }, filter: merge(0, 0, 11, 2), rows: { "5": 1, "6": 2 }, cols: { "1": 1 }, runs: { "6:1": "<r/>" }, marks: [[7], [2]], fitted: [5, 7] },
       { change: { axis: "row", at: 3, count: 1, kind: "delete" }, filter: merge(0, 0, 8, 2), rows: { "3": 2 }, cols: { "1": 1 }, runs: { "3:1": "<r/>" }, marks: [[4], [2]], fitted: [4] },
@@ -47,6 +47,7 @@ describe("rows and columns", () => {
     for (const c of cases) {
       const out = restructure(workbook(s), 0, c.change).sheets[0];
       expect([out.autoFilter, out.rowOutline, out.colOutline, out.richText, out.commentAuthors]).toEqual([c.filter, c.rows, c.cols, c.runs, c.runs]);
+      expect(out.shownComments).toEqual(Object.fromEntries(Object.keys(c.runs).map((k) => [k, true])));
       expect([out.rowCollapsed, out.colCollapsed]).toEqual(c.marks);
       // A row sized to its text stays so wherever it moves.
       expect(out.fittedRows).toEqual(c.fitted);

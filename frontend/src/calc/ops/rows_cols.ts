@@ -67,8 +67,8 @@ function movePictures(pictures: readonly SheetPicture[], s: Structural): SheetPi
   });
 }
 
-function moveNotes(comments: Readonly<Record<string, string>>, s: Structural): Record<string, string> {
-  const out: Record<string, string> = {};
+function moveNotes<T>(comments: Readonly<Record<string, T>>, s: Structural): Record<string, T> {
+  const out: Record<string, T> = {};
   for (const [k, v] of Object.entries(comments ?? {})) {
     const pos = readCellKey(k);
     if (pos === null) {
@@ -249,6 +249,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(!rowAxis && sheet.colCollapsed !== undefined ? { colCollapsed: moveList(sheet.colCollapsed, s) } : {}),
       ...(sheet.richText !== undefined ? { richText: moveNotes(sheet.richText, s) } : {}),
       ...(sheet.commentAuthors !== undefined ? { commentAuthors: moveNotes(sheet.commentAuthors, s) } : {}),
+      ...(sheet.shownComments !== undefined ? { shownComments: moveNotes(sheet.shownComments, s) } : {}),
       ...(sheet.hyperlinks !== undefined ? { hyperlinks: moveNotes(sheet.hyperlinks, s) } : {}),
       ...(sheet.hyperlinkTips !== undefined ? { hyperlinkTips: moveNotes(sheet.hyperlinkTips, s) } : {}),
       ...(sheet.pictures !== undefined ? { pictures: movePictures(sheet.pictures, s) } : {}),

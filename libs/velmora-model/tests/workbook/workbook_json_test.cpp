@@ -103,10 +103,10 @@ TEST(SheetJson, ReadFaults) {
       {charts_null.c_str(), "invalid type: null, expected a sequence"},
       {comments_number.c_str(), "invalid type: integer `1`, expected a string"},
       {id_twice.c_str(), "duplicate field `id`", nullptr, "invalid type: integer `5`, expected a string"},
-      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 46 elements"},
-      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],{},null,[],0])",
-       "trailing characters", "invalid length 47, expected 46 elements in sequence",
-       "invalid length 47, expected fewer elements in array"},
+      {R"(["s","n"])", "invalid length 2, expected struct Sheet with 48 elements"},
+      {R"(["s","n",[],{},{},[],0,0,[],[],{},[],null,false,[],[],[],null,null,{},{},{},{},{},null,[],null,null,false,[],[],[],[],{},null,[],null,null,[],null,[],[],[],{},null,[],[],{},0])",
+       "trailing characters", "invalid length 49, expected 48 elements in sequence",
+       "invalid length 49, expected fewer elements in array"},
       {R"("x")", R"(invalid type: string "x", expected struct Sheet)"},
   };
   check_read_cases<Sheet>(cases);
@@ -154,6 +154,10 @@ TEST(SheetJson, DefaultsAndWrittenForm) {
        s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) +
            R"(,"pictures":[{"name":"","description":"","dataUrl":"data:image/png;base64,AA==","anchor":"twoCell","editAs":"oneCell","from":{"row":1,"col":2,"dx":5.0,"dy":0.0},"to":{"row":6,"col":7,"dx":0.0,"dy":0.0},"xPx":0.0,"yPx":0.0,"widthPx":0.0,"heightPx":0.0},)"
            R"({"name":"","description":"","dataUrl":"d","anchor":"oneCell","editAs":null,"from":{"row":0,"col":0,"dx":0.0,"dy":0.0},"to":null,"xPx":0.0,"yPx":0.0,"widthPx":0.0,"heightPx":0.0}],"drawingShapes":["<a/>"]})"},
+      // An ods's kept shapes and the comments shown at all times, only where there are some.
+      {R"({"id":"s","name":"n","cells":[],"shownComments":{"1:2":true},"odsShapes":[{"xml":"<draw:rect/>","row":1,"col":2},{"xml":"<draw:line/>","styles":"<style:style/>"}]})",
+       s + R"("colWidths":{},"rowHeights":{},)" + tail.substr(0, tail.size() - 1) +
+           R"(,"odsShapes":[{"xml":"<draw:rect/>","styles":"","row":1,"col":2},{"xml":"<draw:line/>","styles":"<style:style/>","row":null,"col":null}],"shownComments":{"1:2":true}})"},
   };
   for (const Case& c : cases) {
     Sheet a, b, d;

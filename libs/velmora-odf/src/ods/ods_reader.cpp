@@ -12,6 +12,7 @@
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
+#include "ods/ods_runs.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -201,6 +202,7 @@ class ContentPass {
 
   OdfResult<OdsContent> run() {
     XmlReader reader(xml_);
+    reader_ = &reader;
     for (;;) {
       Event ev = reader.next();
       if (ev.kind == EventKind::Eof || ev.kind == EventKind::Error) break;
@@ -226,6 +228,7 @@ class ContentPass {
         return OdfError::malformed("content.xml has more than " + std::to_string(kMaxOdsCells) + " cells");
       }
     }
+    reader_ = nullptr;
     OdsContent out{std::move(sheets_), std::move(names_), std::move(frames_), std::move(held_sheets_), plain_arrays_};
     // The font a save writes when the workbook has none reads back as none, as from xlsx.
     out.default_font_name = page_.default_font().family;
@@ -305,6 +308,14 @@ class ContentPass {
       automatic_ = !empty;
       return true;
     }
+    if (name == "text-properties" && text_style_) {
+      CellStyle& s = text_styles_[*text_style_];
+      apply_ods_text_props(s, tag);
+      if (auto face = get_attr(tag, "font-name")) {
+        if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
+      }
+      return true;
+    }
     if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
       if (cell_style_) {
         CellStyle& s = cell_style_->style;
@@ -363,7 +374,13 @@ class ContentPass {
     if (data_styles_.on_end(tag)) return;
     std::string_view name = tag.local_name();
     if (name == "style") {
+      if (drawing_style_ && reader_) {
+        drawing_styles_.insert_or_assign(drawing_style_->first,
+                                         std::string(xml_.substr(drawing_style_->second, reader_->position() - drawing_style_->second)));
+      }
+      drawing_style_.reset();
       cell_style_ = nullptr;
+      text_style_.reset();
       table_style_.reset();
       column_style_.reset();
       row_style_.reset();
@@ -374,12 +391,22 @@ class ContentPass {
 
   bool on_start(const Tag& tag, bool empty) {
     std::string_view name = tag.local_name();
+    if (shape_depth_ > 0) {
+      if (!empty) ++shape_depth_;
+      return true;
+    }
+    if (sheet_ && frame_depth_ == 0 && is_kept_shape(tag)) {
+      start_shape(empty);
+      return true;
+    }
     if (frame_depth_ > 0) {
       // Drawings hold paragraphs, tables and more of their own; none of it is cell content.
       if (name == "object" && frame_) {
         if (auto href = get_attr(tag, "href")) frame_->object = *href;
       } else if (frame_depth_ == 1 && frame_ && name == "image" && frame_->image.empty()) {
         if (auto href = get_attr(tag, "href")) frame_->image = *href;
+      } else if (frame_depth_ == 1 && frame_ && name == "text-box") {
+        frame_text_box_ = true;
       } else if (frame_depth_ == 1 && frame_ && name == "desc" && !empty) {
         frame_outer_target_ = text_target_;
         text_target_ = &frame_->description;
@@ -450,6 +477,7 @@ class ContentPass {
       if (in_cell_ && !empty) {
         in_comment_ = true;
         has_comment_ = true;
+        comment_shown_ = get_attr(tag, "display").value_or("") == "true";
         comment_para_ = false;
         retarget();
       }
@@ -471,6 +499,8 @@ class ContentPass {
         space_budget_ -= add.size();
         on_text(add);
       }
+    } else if (name == "span") {
+      if (cell_para_ && !empty) open_spans_.emplace_back(cell_text_.size(), get_attr(tag, "style-name").value_or(""));
     } else if (name == "a") {
       if (cell_para_ && cell_link_.empty()) {
         cell_link_ = get_attr(tag, "href").value_or("");
@@ -490,6 +520,10 @@ class ContentPass {
   }
 
   bool on_end(const Tag& tag) {
+    if (shape_depth_ > 0) {
+      if (--shape_depth_ == 0) end_shape();
+      return true;
+    }
     if (frame_depth_ > 0) {
       if (--frame_depth_ == 1 && frame_ && text_target_ == &frame_->description) text_target_ = frame_outer_target_;
       if (frame_depth_ == 0) end_frame();
@@ -504,6 +538,18 @@ class ContentPass {
       return true;
     }
     if (name == "table-row") return sheet_ && in_row_ ? end_row() : true;
+    if (name == "span" && sheet_ && in_cell_) {
+      if (!open_spans_.empty()) {
+        auto [from, style] = std::move(open_spans_.back());
+        open_spans_.pop_back();
+        // Inside the text of another, a span's own look wins for its text and the outer one
+        // keeps none: the first to close is the innermost.
+        const std::size_t to = cell_text_.size();
+        const bool overlaps = std::any_of(spans_.begin(), spans_.end(), [&](const Span& k) { return k.from < to && from < k.to; });
+        if (to > from && !overlaps) spans_.push_back(Span{from, to, std::move(style)});
+      }
+      return true;
+    }
     if (!sheet_) style_end(tag);
     if (sheet_) {
       // A format over several ranges holds over each of them.
@@ -597,6 +643,10 @@ class ContentPass {
     auto family = get_attr(tag, "family");
     auto sname = get_attr(tag, "name");
     if (!family || !sname) return;
+    // The looks shapes name, kept whole for them.
+    if (reader_ && automatic_ && (*family == "graphic" || *family == "paragraph" || *family == "text")) {
+      drawing_style_ = std::pair{*sname, tag_start()};
+    }
     if (*family == "table-cell") {
       auto it = cell_styles_.find(*sname);
       // A repeated name keeps its entry; a content style replaces a named one of its name.
@@ -618,6 +668,9 @@ class ContentPass {
       if (auto data = get_attr(tag, "data-style-name")) it->second.data_style = *data;
       it->second.resolved = false;
       cell_style_ = &it->second;
+    } else if (*family == "text") {
+      text_style_ = *sname;
+      text_styles_.insert_or_assign(*sname, CellStyle{});
     } else if (*family == "table") {
       table_style_ = *sname;
     } else if (*family == "table-column") {
@@ -928,6 +981,12 @@ class ContentPass {
             if (!c.formula && c.value.is_empty()) continue;
             CellEntry copy = c;
             copy.row = static_cast<std::uint32_t>(row_cursor_ + r);
+            if (!sheet_->rich_text.empty() && c.value.is_text()) {
+              if (auto runs = sheet_->rich_text.find(velmora_model::calc::comment_key(c.row, c.col)); runs != sheet_->rich_text.end()) {
+                std::string xml = runs->second;
+                sheet_->rich_text[velmora_model::calc::comment_key(copy.row, copy.col)] = std::move(xml);
+              }
+            }
             sheet_->cells.push_back(std::move(copy));
           }
         }
@@ -1033,11 +1092,13 @@ class ContentPass {
     boolean_ = b && *b == "true";
     cell_text_.clear();
     cell_paragraphs_ = 0;
-    has_comment_ = false;
+    has_comment_ = comment_shown_ = false;
     comment_.clear();
     comment_author_.clear();
     cell_link_.clear();
     cell_link_tip_.clear();
+    open_spans_.clear();
+    spans_.clear();
     in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     in_cell_ = true;
@@ -1052,6 +1113,7 @@ class ContentPass {
                                                                static_cast<std::uint32_t>(cell_cursor_));
       sheet_->comments[key] = std::string(comment);
       if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
+      if (comment_shown_) sheet_->shown_comments[key] = true;
     }
     if (!cell_link_.empty()) {
       const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
@@ -1066,6 +1128,7 @@ class ContentPass {
     } else if (value_type_ == ValueType::Boolean) {
       value = CellValue::from_bool(boolean_);
     } else if (!cell_text_.empty()) {
+      if (!spans_.empty()) keep_runs();
       value = CellValue::from_text(std::move(cell_text_));
       cell_text_.clear();
     }
@@ -1074,6 +1137,59 @@ class ContentPass {
     in_cell_ = in_comment_ = comment_para_ = cell_para_ = false;
     text_target_ = nullptr;
     return ok;
+  }
+
+  // A text partly or wholly in looks of its own (raised, lowered, bold, coloured) is kept as runs,
+  // as an xlsx keeps it.
+  void keep_runs() {
+    // Each run says its whole font, as xlsx runs do: the cell's, with the span's changes on it.
+    const CellStyle* cell = has_own_style_ ? own_style_ : inherited_style();
+    CellStyle base;
+    if (cell) {
+      base.bold = cell->bold, base.italic = cell->italic, base.underline = cell->underline;
+      base.double_underline = cell->double_underline, base.strike = cell->strike;
+      base.superscript = cell->superscript, base.subscript = cell->subscript;
+      base.text_color = cell->text_color, base.font_family = cell->font_family, base.font_size_pt = cell->font_size_pt;
+    }
+    if (!base.font_family) base.font_family = page_.default_font().family;
+    if (!base.font_size_pt) base.font_size_pt = page_.default_font().size_pt;
+    const auto look_of = [&](const std::string& style) -> std::optional<CellStyle> {
+      const auto it = text_styles_.find(style);
+      if (it == text_styles_.end() || it->second == CellStyle{}) return std::nullopt;
+      const CellStyle& own = it->second;
+      CellStyle look = base;
+      look.bold = look.bold || own.bold;
+      look.italic = look.italic || own.italic;
+      if (own.underline) look.underline = true, look.double_underline = own.double_underline;
+      look.strike = look.strike || own.strike;
+      if (own.superscript || own.subscript) look.superscript = own.superscript, look.subscript = own.subscript;
+      for (auto [to, from] : {std::pair{&look.text_color, &own.text_color}, std::pair{&look.font_family, &own.font_family}})
+        if (*from) *to = *from;
+      if (own.font_size_pt) look.font_size_pt = own.font_size_pt;
+      return look;
+    };
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    std::vector<detail::TextRun> runs;
+    bool looks = false;
+    std::size_t at = 0;
+    for (const Span& k : spans_) {
+      if (k.to > cell_text_.size()) break;
+      if (k.from > at) runs.push_back({cell_text_.substr(at, k.from - at), base});
+      auto look = look_of(k.style);
+      looks = looks || look;
+      runs.push_back({cell_text_.substr(k.from, k.to - k.from), look ? std::move(look) : base});
+      at = k.to;
+    }
+    if (!looks) return;
+    if (at < cell_text_.size()) runs.push_back({cell_text_.substr(at), base});
+    std::string xml = detail::runs_xml(runs);
+    if (xml.empty()) return;
+    // Each copy of a repeated cell shows the runs too.
+    const std::uint64_t copies = std::min<std::uint64_t>(cell_repeat_, kLastIndex - cell_cursor_ + 1);
+    for (std::uint64_t k = 0; k < copies; ++k) {
+      sheet_->rich_text[velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
+                                                         static_cast<std::uint32_t>(cell_cursor_ + k))] = xml;
+    }
   }
 
   // A cell without a style of its own takes its row's, else its column's default style;
@@ -1203,6 +1319,8 @@ class ContentPass {
 
   void start_frame(const Tag& tag) {
     frame_depth_ = 1;
+    frame_start_ = reader_ ? tag_start() : std::string_view::npos;
+    frame_text_box_ = false;
     OdsChartFrame f;
     auto length = [&](std::string_view name) {
       auto v = get_attr(tag, name);
@@ -1226,8 +1344,67 @@ class ContentPass {
   }
 
   void end_frame() {
-    if (frame_ && (!frame_->object.empty() || !frame_->image.empty())) sheet_frames_.push_back(std::move(*frame_));
+    if (frame_ && (!frame_->object.empty() || !frame_->image.empty())) {
+      sheet_frames_.push_back(std::move(*frame_));
+    } else if (frame_ && frame_text_box_ && frame_start_ != std::string_view::npos) {
+      keep_shape(frame_start_, frame_->anchor_row.has_value());
+    }
     frame_.reset();
+  }
+
+  // Where the tag just read starts: no "<" stands inside a tag.
+  std::size_t tag_start() const {
+    const std::size_t end = reader_->position();
+    const std::size_t at = end == 0 ? std::string_view::npos : xml_.rfind('<', end - 1);
+    return at == std::string_view::npos ? end : at;
+  }
+
+  // The drawing shapes kept as the file has them: LibreOffice's shapes, lines and text boxes.
+  static bool is_kept_shape(const Tag& tag) {
+    static constexpr std::array<std::string_view, 13> kShapes = {
+        "custom-shape", "rect", "line", "ellipse", "circle", "polyline", "polygon",
+        "path", "connector", "g", "measure", "caption", "regular-polygon"};
+    if (!tag.name.starts_with("draw:")) return false;
+    return std::find(kShapes.begin(), kShapes.end(), tag.local_name()) != kShapes.end();
+  }
+
+  void start_shape(bool empty) {
+    shape_start_ = tag_start();
+    shape_in_cell_ = in_cell_;
+    if (empty) {
+      keep_shape(shape_start_, shape_in_cell_);
+      return;
+    }
+    shape_depth_ = 1;
+    // A shape's paragraphs are none of the cell's text.
+    shape_outer_target_ = text_target_;
+    text_target_ = nullptr;
+  }
+
+  void end_shape() {
+    text_target_ = shape_outer_target_;
+    keep_shape(shape_start_, shape_in_cell_);
+  }
+
+  void keep_shape(std::size_t from, bool in_cell) {
+    if (!reader_ || from >= reader_->position()) return;
+    velmora_model::calc::OdsShape shape;
+    shape.xml = std::string(xml_.substr(from, reader_->position() - from));
+    // The automatic styles it names, each once.
+    std::vector<std::string_view> named;
+    for (std::size_t at = shape.xml.find("style-name=\""); at != std::string::npos; at = shape.xml.find("style-name=\"", at + 1)) {
+      const std::size_t open = at + 12, close = shape.xml.find('"', open);
+      if (close == std::string::npos) break;
+      const std::string_view style = std::string_view(shape.xml).substr(open, close - open);
+      if (std::find(named.begin(), named.end(), style) != named.end()) continue;
+      named.push_back(style);
+      if (auto it = drawing_styles_.find(style); it != drawing_styles_.end()) shape.styles += it->second;
+    }
+    if (in_cell) {
+      shape.row = static_cast<std::uint32_t>(row_cursor_);
+      shape.col = static_cast<std::uint32_t>(cell_cursor_);
+    }
+    sheet_->ods_shapes.push_back(std::move(shape));
   }
 
   void condition(const Tag& tag) {
@@ -1380,6 +1557,18 @@ class ContentPass {
   std::vector<OdsChartFrame> sheet_frames_;
   std::optional<OdsChartFrame> frame_;
   std::string* frame_outer_target_ = nullptr;  // where text went before a frame's description
+  std::size_t frame_start_ = std::string_view::npos;  // where the open frame's tag starts
+  bool frame_text_box_ = false;                        // it holds a text box
+  // The drawing shape being read: where its tag starts, how deep inside it the reader is, whether
+  // it stands in a cell and where text went before it.
+  std::size_t shape_start_ = 0;
+  std::uint32_t shape_depth_ = 0;
+  bool shape_in_cell_ = false;
+  std::string* shape_outer_target_ = nullptr;
+  // The automatic graphic, paragraph and text styles by name, as written; the one being read.
+  std::map<std::string, std::string, std::less<>> drawing_styles_;
+  std::optional<std::pair<std::string, std::size_t>> drawing_style_;
+  XmlReader* reader_ = nullptr;  // the content's, while its pass runs
   std::uint32_t frame_depth_ = 0;
   bool in_row_ = false;
   std::uint32_t row_repeat_ = 1;
@@ -1408,10 +1597,21 @@ class ContentPass {
   const CellStyle* own_style_ = nullptr;
   bool has_own_style_ = false;
   std::string cell_text_, comment_, comment_author_;
+  bool comment_shown_ = false;  // the cell's comment shows at all times
   std::string* text_target_ = nullptr;
   bool in_comment_ = false, comment_para_ = false, cell_para_ = false;
   std::size_t cell_paragraphs_ = 0;
   bool has_comment_ = false;  // the cell being read holds an annotation
+  // The cell's spans: those still open (where their text starts, their style) and the closed
+  // ones over its text.
+  struct Span {
+    std::size_t from = 0, to = 0;
+    std::string style;
+  };
+  std::vector<std::pair<std::size_t, std::string>> open_spans_;
+  std::vector<Span> spans_;
+  std::map<std::string, CellStyle, std::less<>> text_styles_;  // text styles' looks by name
+  std::optional<std::string> text_style_;                      // the text style being read
   std::string cell_link_;     // where the first link in the cell's text leads
   std::string cell_link_tip_;  // and the tip it shows
   std::optional<velmora_model::calc::SheetProtection> book_protection_;

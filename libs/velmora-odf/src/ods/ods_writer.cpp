@@ -1,6 +1,7 @@
 // A workbook as an .ods package. Sheets are sparse: only rows and places that hold
 // something are visited, and gaps are written as repeat runs.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -15,6 +16,7 @@
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
+#include "ods/ods_runs.h"
 #include "ods/ods_number_format.h"
 #include "ods/ods_numbers.h"
 #include "ods/ods_page.h"
@@ -30,6 +32,7 @@
 #include "velmora/model/workbook/cell_value.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/ods.h"
+#include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 #include "velmora/zipxml/zip_builder.h"
 
@@ -155,6 +158,120 @@ class ContentWriter {
              const std::unordered_map<std::uint64_t, const MergedRange*>& merge_at);
   void conditional_formats(const Sheet& s);
   std::string dated_value(const CellEntry& cell, double v);
+  // The cell's paragraphs with its runs as spans, while its text is still theirs; else empty.
+  // A text raised or lowered as a whole goes in a span too: LibreOffice reads the position of a
+  // text from its spans alone.
+  std::string run_paragraphs(const Sheet& s, const Place& p, const std::string& text) {
+    std::optional<std::vector<detail::TextRun>> runs;
+    if (!s.rich_text.empty()) {
+      if (const auto kept = s.rich_text.find(velmora_model::calc::comment_key(p.row, p.col)); kept != s.rich_text.end()) {
+        runs = detail::parse_runs_xml(kept->second);
+        std::string whole;
+        if (runs) for (const auto& r : *runs) whole += r.text;
+        if (whole != text) runs.reset();
+      }
+    }
+    if (!runs) {
+      const CellStyle* st = p.cell == kNoCell ? nullptr : s.cells[p.cell].style.get();
+      if (!st || st->superscript == st->subscript) return {};
+      runs.emplace(1, detail::TextRun{text, *st});
+    }
+    std::string out;
+    bool after_space = true;
+    for (const auto& r : *runs) {
+      const std::string attrs = r.look ? detail::text_props_attrs(*r.look) : std::string();
+      std::string name;
+      if (!attrs.empty()) {
+        const auto at = std::find(text_styles_.begin(), text_styles_.end(), attrs);
+        name = "T" + std::to_string(at - text_styles_.begin() + 1);
+        if (at == text_styles_.end()) text_styles_.push_back(attrs);
+      }
+      // A span ends with its paragraph and takes up again in the next.
+      std::string_view rest = r.text;
+      for (;;) {
+        const std::size_t lf = rest.find('\n');
+        const std::string_view piece = rest.substr(0, lf);
+        if (!piece.empty()) {
+          const std::string inner = velmora_odf::detail::odf_text(piece, after_space);
+          out += name.empty() ? inner : "<text:span text:style-name=\"" + name + "\">" + inner + "</text:span>";
+        }
+        if (lf == std::string_view::npos) break;
+        out += "</text:p><text:p>";
+        after_space = true;
+        rest.remove_prefix(lf + 1);
+      }
+    }
+    return out;
+  }
+  std::vector<std::string> text_styles_;  // the runs' text properties, "T<n>" in order
+  // The kept drawing shapes of the table being written that stand inside a cell, by that cell.
+  std::unordered_multimap<std::uint64_t, const velmora_model::calc::OdsShape*> shape_at_;
+  std::string shape_styles_;  // the styles kept shapes name, under names of this file
+  std::size_t shape_style_count_ = 0;
+  // A kept shape with its styles renamed "sh<n>", so that they meet none of this file's; none
+  // for one that is not well-formed or names a namespace this file does not declare.
+  std::string kept_shape(const velmora_model::calc::OdsShape& shape) {
+    if (!declared_only(shape.xml) || !declared_only(shape.styles)) return {};
+    std::map<std::string, std::string, std::less<>> renamed;
+    std::string styles = shape.styles;
+    rename_styles(styles, "style:name=\"", [&](std::string_view old) {
+      auto [it, fresh] = renamed.try_emplace(std::string(old));
+      if (fresh) it->second = "sh" + std::to_string(++shape_style_count_);
+      return it->second;
+    });
+    const auto named = [&](std::string_view old) {
+      const auto it = renamed.find(old);
+      return it == renamed.end() ? std::string(old) : it->second;
+    };
+    rename_styles(styles, "parent-style-name=\"", named);
+    std::string xml = shape.xml;
+    rename_styles(xml, "style-name=\"", named);
+    shape_styles_ += styles;
+    return xml;
+  }
+  static bool declared_only(std::string_view xml) {
+    static constexpr std::array<std::string_view, 27> kDeclared = {
+        "office", "dc", "style", "fo", "table", "tableooo", "calcext", "loext", "css3t", "text", "of", "number", "draw", "svg",
+        "xlink", "meta", "presentation", "chart", "dr3d", "form", "script", "ooo", "drawooo", "officeooo", "field", "xml", ""};
+    const auto known = [&](std::string_view name) {
+      const std::size_t colon = name.find(':');
+      const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+      return name != "xmlns" && prefix != "xmlns" && std::find(kDeclared.begin(), kDeclared.end(), prefix) != kDeclared.end();
+    };
+    velmora_zipxml::XmlReader reader(xml);
+    int depth = 0;
+    for (auto e = reader.next();; e = reader.next()) {
+      using velmora_zipxml::EventKind;
+      if (e.kind == EventKind::Eof) return depth == 0;
+      if (e.kind == EventKind::Error) return false;
+      if (e.kind != EventKind::Start && e.kind != EventKind::End && e.kind != EventKind::Empty) continue;
+      if (!known(e.tag.name)) return false;
+      if (e.kind == EventKind::End) {
+        if (--depth < 0) return false;
+        continue;
+      }
+      if (e.kind == EventKind::Start) ++depth;
+      for (const auto& a : e.tag.attributes()) {
+        if (a.malformed || a.repeated || !known(a.name)) return false;
+      }
+    }
+  }
+  // Each value of attributes ending in `key` (`key` up to its opening quote) through `to`.
+  template <typename F>
+  static void rename_styles(std::string& text, std::string_view key, F&& to) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const std::size_t open = at + key.size(), close = text.find('"', open);
+      if (close == std::string::npos) break;
+      out.append(text, from, open - from);
+      out += to(std::string_view(text).substr(open, close - open));
+      from = close;
+      at = close;
+    }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
+  }
 
   std::string tables_;
   std::string filter_ranges_;  // the sheets' filter buttons, after the tables
@@ -312,11 +429,16 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   tables_ += detail::ods_protection_element(s);
   z_ = 0;
   picture_at_.clear();
+  shape_at_.clear();
   const bool fixed_pictures = std::any_of(s.pictures.begin(), s.pictures.end(), [](const auto& p) { return p.anchor == "absolute"; });
-  if (!s.charts.empty() || fixed_pictures) {
+  const bool fixed_shapes = std::any_of(s.ods_shapes.begin(), s.ods_shapes.end(), [](const auto& k) { return !k.row || !k.col; });
+  if (!s.charts.empty() || fixed_pictures || fixed_shapes) {
     tables_ += "<table:shapes>";
     for (const auto& picture : s.pictures) {
       if (picture.anchor == "absolute") tables_ += picture_frame(picture, s);
+    }
+    for (const auto& shape : s.ods_shapes) {
+      if (!shape.row || !shape.col) tables_ += kept_shape(shape);
     }
     for (const auto& chart : s.charts) {
       if (auto kept = kept_object(chart, s); kept && kept_shown_.insert(*kept).second) {
@@ -356,6 +478,12 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     picture_at_.emplace(place_key(picture.from.row, picture.from.col), &picture);
     places.push_back(Place{picture.from.row, picture.from.col, kNoCell});
     last_col = std::max(last_col, picture.from.col);
+  }
+  for (const auto& shape : s.ods_shapes) {
+    if (!shape.row || !shape.col || *shape.row >= kSheetRows || *shape.col >= kSheetCols) continue;
+    shape_at_.emplace(place_key(*shape.row, *shape.col), &shape);
+    places.push_back(Place{*shape.row, *shape.col, kNoCell});
+    last_col = std::max(last_col, *shape.col);
   }
   std::unordered_map<std::uint64_t, std::size_t> validation_at;
   for (const auto& rule : s.data_validations) {
@@ -641,7 +769,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     std::string_view text = trim(it->second);
     {
       // A note whose author nobody named stays without one, as LibreOffice writes it.
-      annotation = "<office:annotation>";
+      const auto shown = s.shown_comments.find(it->first);
+      annotation = shown != s.shown_comments.end() && shown->second ? "<office:annotation office:display=\"true\">" : "<office:annotation>";
       if (const auto author = s.comment_authors.find(it->first); author != s.comment_authors.end() && !author->second.empty()) {
         annotation += "<dc:creator>" + xml_escape(author->second) + "</dc:creator>";
       }
@@ -661,6 +790,7 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   for (auto [at, end] = picture_at_.equal_range(place_key(p.row, p.col)); at != end; ++at) {
     annotation += picture_frame(*at->second, s);
   }
+  for (auto [at, end] = shape_at_.equal_range(place_key(p.row, p.col)); at != end; ++at) annotation += kept_shape(*at->second);
   std::string validation;
   if (auto v = validation_at.find(place_key(p.row, p.col)); v != validation_at.end()) {
     validation = " table:content-validation-name=\"val" + std::to_string(v->second) + "\"";
@@ -692,7 +822,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
       break;
     case CellValue::Kind::Text:
       tables_ += " office:value-type=\"string\"";
-      paragraph = cell_paragraphs(v.text());
+      paragraph = unreadable ? std::string() : run_paragraphs(s, p, v.text());
+      if (paragraph.empty()) paragraph = cell_paragraphs(v.text());
       break;
     case CellValue::Kind::Bool:
       tables_ += std::string(" office:value-type=\"boolean\" office:boolean-value=\"") +
@@ -983,6 +1114,11 @@ std::string ContentWriter::content_xml() const {
     styles += xml;
     data_style_of.emplace(*st.format_code, std::move(name));
   }
+  styles += shape_styles_;
+  for (std::size_t i = 0; i < text_styles_.size(); ++i) {
+    styles += "<style:style style:name=\"T" + std::to_string(i + 1) + "\" style:family=\"text\"><style:text-properties" +
+              text_styles_[i] + "/></style:style>";
+  }
   for (std::size_t i = 0; i < cell_styles_.size(); ++i) {
     const CellStyle& st = cell_styles_[i];
     styles += "<style:style style:name=\"ce" + std::to_string(i + 1) + "\" style:family=\"table-cell\"";
@@ -1011,6 +1147,17 @@ std::string ContentWriter::content_xml() const {
       " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
       " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
       " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+      // Kept shapes and their styles may use these too.
+      " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+      " xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\""
+      " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\""
+      " xmlns:dr3d=\"urn:oasis:names:tc:opendocument:xmlns:dr3d:1.0\""
+      " xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\""
+      " xmlns:script=\"urn:oasis:names:tc:opendocument:xmlns:script:1.0\""
+      " xmlns:ooo=\"http://openoffice.org/2004/office\""
+      " xmlns:drawooo=\"http://openoffice.org/2010/draw\""
+      " xmlns:officeooo=\"http://openoffice.org/2009/office\""
+      " xmlns:field=\"urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0\""
       " office:version=\"1.3\">\n  ";
   if (!styles.empty()) out += "<office:automatic-styles>" + styles + "</office:automatic-styles>";
   out += "\n  <office:body><office:spreadsheet" + book_attrs + ">";

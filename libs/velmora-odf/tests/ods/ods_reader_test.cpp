@@ -176,11 +176,99 @@ TEST(OdsReader, FontNamesAreTheirFacesFamilies) {
   }
 }
 
+// Spans naming text styles keep their looks as runs, each run with the whole font; spans that
+// change nothing, comments' spans and texts that would not read back the same keep none.
+TEST(OdsReader, SpansOfACellKeptAsRuns) {
+  constexpr std::string_view styles =
+      "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties style:text-position=\"super 58%\"/></style:style>"
+      "<style:style style:name=\"T2\" style:family=\"text\"><style:text-properties fo:color=\"#ff0000\"/></style:style>"
+      "<style:style style:name=\"T3\" style:family=\"text\"/>"
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties fo:font-weight=\"bold\" fo:font-size=\"12pt\"/></style:style>";
+  const struct {
+    const char* cell;
+    const char* text;
+    const char* runs;  // empty for none
+  } cases[] = {
+      {"<text:p>x<text:span text:style-name=\"T1\">2</text:span></text:p>", "x2",
+       "<r><rPr></rPr><t xml:space=\"preserve\">x</t></r><r><rPr><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">2</t></r>"},
+      // The cell's font under the runs.
+      {"<text:p><text:span text:style-name=\"T2\">red</text:span> <text:s text:c=\"2\"/>x</text:p>", "red   x",
+       "<r><rPr><b/><color rgb=\"FFFF0000\"/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">red</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">   x</t></r>"},
+      // A span over two paragraphs' worth of text: the line break stays in its run.
+      {"<text:p>a</text:p><text:p><text:span text:style-name=\"T1\">b</text:span></text:p>", "a\nb",
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">a\n</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">b</t></r>"},
+      // The inner span's look, the outer one's text around it in the cell's.
+      {"<text:p><text:span text:style-name=\"T2\">a<text:span text:style-name=\"T1\">b</text:span></text:span></text:p>", "ab",
+       "<r><rPr><b/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">a</t></r>"
+       "<r><rPr><b/><sz val=\"12\"/><vertAlign val=\"superscript\"/></rPr><t xml:space=\"preserve\">b</t></r>"},
+      {"<text:p><text:span text:style-name=\"T3\">same</text:span></text:p>", "same", ""},
+      {"<text:p><text:span text:style-name=\"Missing\">same</text:span></text:p>", "same", ""},
+      {"<office:annotation><text:p><text:span text:style-name=\"T1\">note</text:span></text:p></office:annotation><text:p>cell</text:p>",
+       "cell", ""},
+      {"<text:p>_x0041_<text:span text:style-name=\"T1\">2</text:span></text:p>", "_x0041_2", ""},
+  };
+  for (const auto& c : cases) {
+    // The first case's cell has no style of its own: its runs carry no font.
+    const bool plain = std::string_view(c.text) == "x2";
+    const Sheet s = one_sheet(styles, std::string("<table:table-row><table:table-cell") +
+                                          (plain ? "" : " table:style-name=\"ce1\"") + " office:value-type=\"string\">" +
+                                          c.cell + "</table:table-cell></table:table-row>");
+    ASSERT_EQ(s.cells.size(), 1u) << c.cell;
+    EXPECT_EQ(s.cells[0].value, CellValue::from_text(c.text)) << c.cell;
+    const auto runs = s.rich_text.find("0:0");
+    EXPECT_EQ(runs == s.rich_text.end() ? "" : runs->second, c.runs) << c.cell;
+  }
+  // Every copy of a repeated cell in a repeated row shows them.
+  const Sheet s = one_sheet(styles, "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell table:number-columns-repeated=\"2\" "
+                                    "office:value-type=\"string\"><text:p>x<text:span text:style-name=\"T1\">2</text:span></text:p>"
+                                    "</table:table-cell></table:table-row>");
+  EXPECT_EQ(s.cells.size(), 4u);
+  for (const char* key : {"0:0", "0:1", "1:0", "1:1"}) EXPECT_TRUE(s.rich_text.contains(key)) << key;
+}
+
+// Drawing shapes are kept with the automatic styles they name, on the sheet or in their cell;
+// their words are none of the cell's text. Pictures' frames are not shapes.
+TEST(OdsReader, DrawingShapesKeptWithTheirStyles) {
+  constexpr std::string_view styles =
+      "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:fill-color=\"#ffcc00\"/></style:style>"
+      "<style:style style:name=\"P1\" style:family=\"paragraph\"/>";
+  const Sheet s = one_sheet(
+      styles,
+      "<table:shapes><draw:custom-shape draw:style-name=\"gr1\" draw:text-style-name=\"P1\"><text:p>Star</text:p></draw:custom-shape>"
+      "<draw:frame draw:name=\"Box\"><draw:text-box><text:p>Words</text:p></draw:text-box></draw:frame>"
+      "<draw:frame draw:name=\"Pic\"><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame></table:shapes>"
+      "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"string\"><text:p>B1"
+      "<draw:line draw:style-name=\"gr1\"/></text:p><draw:ellipse draw:style-name=\"gr9\"><text:p>Dot</text:p></draw:ellipse>"
+      "</table:table-cell></table:table-row>");
+  ASSERT_EQ(s.ods_shapes.size(), 4u);
+  const struct {
+    const char* starts;
+    std::string styles;
+    std::optional<std::uint32_t> row, col;
+  } expected[] = {
+      {"<draw:custom-shape draw:style-name=\"gr1\"", std::string(styles), std::nullopt, std::nullopt},
+      {"<draw:frame draw:name=\"Box\"><draw:text-box>", "", std::nullopt, std::nullopt},
+      {"<draw:line draw:style-name=\"gr1\"/>", std::string(styles.substr(0, styles.find("<style:style", 1))), 0, 1},
+      {"<draw:ellipse draw:style-name=\"gr9\"><text:p>Dot</text:p></draw:ellipse>", "", 0, 1},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_TRUE(s.ods_shapes[i].xml.starts_with(expected[i].starts)) << s.ods_shapes[i].xml;
+    EXPECT_EQ(s.ods_shapes[i].styles, expected[i].styles) << i;
+    EXPECT_EQ(s.ods_shapes[i].row, expected[i].row) << i;
+    EXPECT_EQ(s.ods_shapes[i].col, expected[i].col) << i;
+  }
+  EXPECT_TRUE(s.ods_shapes[0].xml.ends_with("</draw:custom-shape>"));
+  ASSERT_NE(cell_at(s, 0, 1), nullptr);
+  EXPECT_EQ(cell_at(s, 0, 1)->value, CellValue::from_text("B1"));
+}
+
 TEST(OdsReader, StylesCommentsAndMerges) {
   Sheet s = one_sheet(
       kStyles,
       R"~(<table:table-row><table:table-cell table:style-name="ce1" office:value-type="string"><office:annotation><dc:creator>x</dc:creator><text:p>a</text:p><text:p>b</text:p></office:annotation><text:p>t</text:p></table:table-cell></table:table-row>)~"
-      R"~(<table:table-row><table:table-cell/><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1"/><table:covered-table-cell/><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
+      R"~(<table:table-row><table:table-cell><office:annotation office:display="true"><text:p>c</text:p></office:annotation></table:table-cell><table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2" office:value-type="float" office:value="1"/><table:covered-table-cell/><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)~"
       R"~(<table:table-row><table:table-cell/><table:covered-table-cell table:number-columns-repeated="2"></table:covered-table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row>)~");
   const auto* a1 = cell_at(s, 0, 0);
   ASSERT_NE(a1, nullptr);
@@ -188,6 +276,8 @@ TEST(OdsReader, StylesCommentsAndMerges) {
   EXPECT_TRUE(a1->style->bold);
   EXPECT_EQ(s.comments.at("0:0"), "a\nb");
   EXPECT_EQ(s.comment_authors.at("0:0"), "x");
+  // Only the second shows at all times.
+  EXPECT_EQ(s.shown_comments, (std::map<std::string, bool>{{"1:0", true}}));
   ASSERT_EQ(s.merges.size(), 1u);
   EXPECT_EQ(s.merges[0], (MergedRange{1, 1, 2, 2}));
   ASSERT_NE(cell_at(s, 1, 3), nullptr);

@@ -442,6 +442,88 @@ TEST(OdsRoundTrip, KeepsContentAcrossLongGaps) {
 
 // The default cell style always names a face and a size, the workbook's or else the ones an xlsx
 // save writes for it: a reader would draw its own otherwise. Each reads back as it was.
+// A text still showing its runs is written as spans in their looks, a paragraph per line; an
+// edited one plainly; one raised or lowered as a whole in a span of its own.
+TEST(OdsWriter, RunsAndRaisedTextsAsSpans) {
+  const std::string runs =
+      "<r><t>a </t></r><r><rPr><b/><vertAlign val=\"subscript\"/></rPr><t>b\nc</t></r><rPh><t>skip</t></rPh>";
+  CellStyle raised;
+  raised.superscript = true;
+  raised.bold = true;
+  const struct {
+    std::string text;
+    std::optional<std::string> runs;
+    std::optional<CellStyle> style;
+    const char* paragraphs;
+  } cases[] = {
+      {"a b\nc", runs, std::nullopt,
+       "<text:p>a <text:span text:style-name=\"T1\">b</text:span></text:p><text:p><text:span text:style-name=\"T1\">c</text:span></text:p>"},
+      {"a b\nd", runs, std::nullopt, "<text:p>a b</text:p><text:p>d</text:p>"},
+      {"a b\nc", "<r><t>unclosed", std::nullopt, "<text:p>a b</text:p><text:p>c</text:p>"},
+      {"up", std::nullopt, raised, "<text:p><text:span text:style-name=\"T2\">up</text:span></text:p>"},
+  };
+  Sheet s = Sheet::blank("s1", "S");
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    s.cells.push_back(text(i, 0, cases[i].text));
+    if (cases[i].style) s.cells.back().style = *cases[i].style;
+    if (cases[i].runs) s.rich_text[velmora_model::calc::comment_key(i, 0)] = *cases[i].runs;
+  }
+  const std::string content = part(book({s}), "content.xml");
+  EXPECT_NE(content.find("<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\""
+                         " fo:font-style=\"normal\" style:text-underline-style=\"none\" style:text-line-through-style=\"none\""
+                         " style:text-position=\"sub 58%\"/>"),
+            std::string::npos)
+      << content;
+  EXPECT_NE(content.find("style:name=\"T2\" style:family=\"text\"><style:text-properties fo:font-weight=\"bold\""), std::string::npos);
+  for (std::uint32_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(content.find(cases[i].paragraphs), std::string::npos) << i << "\n" << content;
+  }
+  // Read back, the runs are the same cell's again.
+  auto again = read_ods(write_ods(book({s})).value());
+  ASSERT_TRUE(again.ok());
+  const auto& back = again.value().sheets[0].rich_text;
+  EXPECT_TRUE(back.contains("0:0"));
+  EXPECT_FALSE(back.contains("1:0"));
+  EXPECT_TRUE(back.contains("3:0"));
+}
+
+// Kept drawing shapes go back on the sheet or into their cell, their styles renamed apart from
+// the file's own; one that is not well-formed or names an undeclared namespace is left out
+// rather than break the part.
+TEST(OdsWriter, KeptShapesAndTheirStyles) {
+  const std::string style = "<style:style style:name=\"T1\" style:family=\"graphic\"><style:graphic-properties draw:fill-color=\"#ff0000\"/></style:style>";
+  const struct {
+    std::string xml;
+    std::optional<std::uint32_t> row, col;
+    const char* written;  // empty for left out
+  } cases[] = {
+      {"<draw:rect draw:name=\"R\" draw:style-name=\"T1\" svg:x=\"1cm\"><text:p>r</text:p></draw:rect>", std::nullopt, std::nullopt,
+       "<table:shapes><draw:rect draw:name=\"R\" draw:style-name=\"sh1\" svg:x=\"1cm\"><text:p>r</text:p></draw:rect></table:shapes>"},
+      {"<draw:line draw:name=\"L\" draw:style-name=\"T1\"/>", 2, 1,
+       "<table:table-row><table:table-cell table:number-columns-repeated=\"1\"/><table:table-cell><draw:line draw:name=\"L\" "
+       "draw:style-name=\"sh1\"/></table:table-cell></table:table-row></table:table>"},
+      {"<draw:rect draw:name=\"Bad\"><text:p>open</draw:rect>", std::nullopt, std::nullopt, ""},
+      {"<draw:rect draw:name=\"Alien\" foo:bar=\"1\"/>", std::nullopt, std::nullopt, ""},
+      {"<foo:rect draw:name=\"Alien2\"/>", std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    Sheet s = Sheet::blank("s1", "S");
+    s.cells.push_back(text(0, 0, "x"));
+    s.rich_text["0:0"] = "<r><rPr><b/></rPr><t>x</t></r>";
+    s.ods_shapes.push_back({c.xml, style, c.row, c.col});
+    const std::string content = part(book({s}), "content.xml");
+    if (*c.written) {
+      EXPECT_NE(content.find(c.written), std::string::npos) << c.xml << "\n" << content;
+      EXPECT_NE(content.find("<style:style style:name=\"sh"), std::string::npos) << c.xml;
+    } else {
+      EXPECT_EQ(content.find("draw:name"), std::string::npos) << c.xml;
+      EXPECT_EQ(content.find("style:name=\"sh"), std::string::npos) << c.xml;
+    }
+    // The cell's own text style keeps its name beside them.
+    EXPECT_NE(content.find("<text:span text:style-name=\"T1\">x</text:span>"), std::string::npos) << c.xml;
+  }
+}
+
 TEST(OdsWriter, DefaultFontIsAlwaysWritten) {
   struct Case {
     std::optional<std::string> name;

@@ -8,6 +8,7 @@
 
 #include "velmora/formula/engine.h"
 #include "velmora/model/common/open_warnings.h"
+#include "velmora/model/workbook/cell_ref.h"
 #include "velmora/formula/number_format.h"
 #include "velmora/json/base64.h"
 #include "velmora/ooxml/rels.h"
@@ -77,6 +78,35 @@ std::string part_name(const SafeZipArchive& archive, std::string path) {
 
 OoxmlError budget_error() {
   return OoxmlError::malformed("cell text exceeds " + std::to_string(TextBudget::kLimit) + " bytes");
+}
+
+// The cells ("row:col") whose note the legacy drawing shows at all times. Such drawings are
+// often no well-formed XML (a lone "<br>"), so the notes' data are looked up as text.
+std::vector<std::string> shown_notes(std::string_view vml) {
+  std::vector<std::string> out;
+  const auto number = [](std::string_view data, std::string_view tag) -> std::optional<std::uint32_t> {
+    const std::size_t at = data.find(tag);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::uint32_t v = 0;
+    std::size_t i = at + tag.size(), digits = 0;
+    for (; i < data.size() && data[i] >= '0' && data[i] <= '9' && digits < 9; ++i, ++digits) v = v * 10 + static_cast<std::uint32_t>(data[i] - '0');
+    return digits == 0 ? std::nullopt : std::optional<std::uint32_t>(v);
+  };
+  for (std::size_t at = vml.find(":ClientData"); at != std::string_view::npos; at = vml.find(":ClientData", at + 1)) {
+    const std::size_t end = vml.find(":ClientData>", at + 1);
+    if (end == std::string_view::npos) break;
+    const std::string_view data = vml.substr(at, end - at);
+    at = end;
+    if (data.find("ObjectType=\"Note\"") == std::string_view::npos) continue;
+    const std::size_t visible = data.find(":Visible");
+    if (visible == std::string_view::npos) continue;
+    // "<x:Visible/>", "<x:Visible>True</x:Visible>", but not "<x:Visible>False</x:Visible>".
+    const std::string_view rest = data.substr(visible + 8);
+    if (rest.starts_with(">") && (rest.substr(1).starts_with("False") || rest.substr(1).starts_with("false"))) continue;
+    const auto row = number(data, ":Row>"), col = number(data, ":Column>");
+    if (row && col) out.push_back(velmora_model::calc::comment_key(*row, *col));
+  }
+  return out;
 }
 
 }  // namespace
@@ -262,6 +292,7 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
     }
 
     std::string comments_path = "xl/comments" + std::to_string(i + 1) + ".xml";
+    std::vector<std::string> vml_paths;
     std::optional<std::string> threads_path;
     std::vector<std::string> drawings;
     const std::string sheet_rels_path = rels_path_of(path);
@@ -286,13 +317,24 @@ OoxmlResult<PackageRead> read_xlsx_package(const SafeZipArchive& archive) {
         const std::string table = resolve_rel_path(base, r.target);
         if (std::find(sheet.tables.begin(), sheet.tables.end(), table) == sheet.tables.end()) sheet.tables.push_back(table);
       });
-      // The legacy drawing shows the comments; it is written again from them.
-      sheet_rels.each_of_type("/vmlDrawing", [&](const Relationship& r) { consumed.insert(resolve_rel_path(base, r.target)); });
+      // The legacy drawing shows the comments; it is written again from them and what it tells
+      // of their showing.
+      sheet_rels.each_of_type("/vmlDrawing", [&](const Relationship& r) {
+        consumed.insert(resolve_rel_path(base, r.target));
+        vml_paths.push_back(resolve_rel_path(base, r.target));
+      });
     }
     VZ_TRY_ASSIGN(auto comments_xml, archive.get_utf8_view(comments_path));
     if (comments_xml) {
       consumed.insert(comments_path);
       sheet.comments = parse_comments_xml(*comments_xml, &sheet.comment_authors);
+      for (const std::string& vml_path : vml_paths) {
+        auto vml = archive.get_utf8_view(vml_path);
+        if (!vml.ok() || !vml.value()) continue;
+        for (std::string& key : shown_notes(**vml)) {
+          if (sheet.comments.contains(key)) sheet.shown_comments[std::move(key)] = true;
+        }
+      }
     }
     // The newer threads stand in the legacy part as a placeholder telling to open them elsewhere:
     // their own text wins, kept as a note.

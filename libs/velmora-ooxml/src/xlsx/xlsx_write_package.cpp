@@ -210,6 +210,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.hyperlink_tips = s.hyperlink_tips;
     c.sort_state = s.sort_state;
     c.drawing_links = s.drawing_links;
+    c.shown_comments = s.shown_comments;
     c.cells.resize(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) {
       const CellEntry& from = s.cells[i];

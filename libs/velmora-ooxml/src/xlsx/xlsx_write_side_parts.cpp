@@ -61,9 +61,10 @@ std::string comments_xml(const std::map<std::string, std::string>& comments, con
   return out;
 }
 
-// The legacy drawing other programs show comments from: one hidden note shape per comment,
-// anchored beside its cell; the text itself stays in the comments part.
-std::string comments_vml(const std::map<std::string, std::string>& comments, std::uint64_t sheet_number) {
+// The legacy drawing other programs show comments from: one note shape per comment, hidden but
+// for those shown at all times, anchored beside its cell; the text itself stays in the comments part.
+std::string comments_vml(const std::map<std::string, std::string>& comments, const std::map<std::string, bool>& shown,
+                         std::uint64_t sheet_number) {
   const std::string n = std::to_string(sheet_number);
   std::string out =
       "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
@@ -76,6 +77,8 @@ std::string comments_vml(const std::map<std::string, std::string>& comments, std
     const auto at = parse_comment_key(entry.first);
     if (!at) continue;
     const auto [row, col] = *at;
+    const auto show = shown.find(entry.first);
+    const bool visible = show != shown.end() && show->second;
     ++shape;
     // Shape ids of sheet n lie in the block of 1024 its idmap names.
     out += "<v:shape id=\"_x0000_s";
@@ -83,7 +86,8 @@ std::string comments_vml(const std::map<std::string, std::string>& comments, std
     out += "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;"
            "height:59.25pt;z-index:";
     append_uint(out, shape);
-    out += ";visibility:hidden\" fillcolor=\"#ffffe1\" o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/>"
+    out += visible ? ";visibility:visible\"" : ";visibility:hidden\"";
+    out += " fillcolor=\"#ffffe1\" o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/>"
            "<v:shadow on=\"t\" color=\"black\" obscured=\"t\"/><v:path o:connecttype=\"none\"/>"
            "<v:textbox style=\"mso-direction-alt:auto\"><div style=\"text-align:left\"></div></v:textbox>"
            "<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:SizeWithCells/><x:Anchor>";
@@ -99,7 +103,7 @@ std::string comments_vml(const std::map<std::string, std::string>& comments, std
     append_uint(out, row);
     out += "</x:Row><x:Column>";
     append_uint(out, col);
-    out += "</x:Column></x:ClientData></v:shape>";
+    out += visible ? "</x:Column><x:Visible/></x:ClientData></v:shape>" : "</x:Column></x:ClientData></v:shape>";
   }
   out += "</xml>";
   return out;
@@ -297,7 +301,7 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
     VZ_TRY(zip.add_bytes(part, comments_xml(sheet.comments, sheet.comment_authors)));
     sheet_rels += relationship("rIdComments", "comments", "../comments" + n + ".xml");
     overrides += override_of(part, "application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml");
-    VZ_TRY(zip.add_bytes("xl/drawings/vmlDrawing" + n + ".vml", comments_vml(sheet.comments, i)));
+    VZ_TRY(zip.add_bytes("xl/drawings/vmlDrawing" + n + ".vml", comments_vml(sheet.comments, sheet.shown_comments, i)));
     sheet_rels += relationship("rIdVml", "vmlDrawing", "../drawings/vmlDrawing" + n + ".vml");
   }
   if (has_drawing(sheet)) {

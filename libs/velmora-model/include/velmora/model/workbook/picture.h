@@ -50,6 +50,18 @@ struct DrawingLink {
   friend bool operator==(const DrawingLink&, const DrawingLink&) = default;
 };
 
+// A drawing shape of an ods sheet the model cannot hold (a shape, a line, a text box), as the
+// file held it (JSON "odsShapes"): the element and the automatic styles it names, standing in the
+// cell at `row`, `col` when given, else on the sheet. An ods save writes it back.
+struct OdsShape {
+  std::string xml;
+  std::string styles;
+  std::optional<std::uint32_t> row;
+  std::optional<std::uint32_t> col;
+
+  friend bool operator==(const OdsShape&, const OdsShape&) = default;
+};
+
 // The media type of a picture file by its name's extension (any case); "application/octet-stream"
 // for one that is no picture.
 inline std::string picture_media_type(std::string_view name) {

@@ -163,6 +163,10 @@ struct Sheet {
   // The relationships those shapes name (JSON "drawingLinks"); a part they reach travels among
   // the workbook's kept parts.
   std::vector<DrawingLink> drawing_links;
+  std::vector<OdsShape> ods_shapes;
+  // "{row}:{col}" -> true for a comment shown at all times rather than under the pointer (JSON
+  // "shownComments").
+  std::map<std::string, bool> shown_comments;
 
   // An empty sheet with the given id and name.
   static Sheet blank(std::string id, std::string name);

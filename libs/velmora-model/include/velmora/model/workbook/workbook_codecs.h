@@ -437,6 +437,16 @@ struct velmora_json::Codec<velmora_model::calc::DrawingLink>
 };
 
 template <>
+struct velmora_json::Codec<velmora_model::calc::OdsShape> : velmora_json::RecordCodec<velmora_model::calc::OdsShape> {
+  using T = velmora_model::calc::OdsShape;
+  static constexpr std::string_view expecting = "struct OdsShape";
+  static constexpr auto fields = std::make_tuple(velmora_json::field("xml", &T::xml),
+                                                 velmora_json::field("styles", &T::styles, velmora_json::kDefault),
+                                                 velmora_json::field("row", &T::row, velmora_json::kDefault),
+                                                 velmora_json::field("col", &T::col, velmora_json::kDefault));
+};
+
+template <>
 struct velmora_json::Codec<velmora_model::calc::SheetMargins>
     : velmora_json::RecordCodec<velmora_model::calc::SheetMargins> {
   using T = velmora_model::calc::SheetMargins;
@@ -598,11 +608,13 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
       velmora_json::field("drawingShapes", &T::drawing_shapes, velmora_json::kDefault),
       velmora_json::field("hyperlinkTips", &T::hyperlink_tips, velmora_json::kDefault),
       velmora_json::field("sortState", &T::sort_state, velmora_json::kDefault),
-      velmora_json::field("drawingLinks", &T::drawing_links, velmora_json::kDefault));
+      velmora_json::field("drawingLinks", &T::drawing_links, velmora_json::kDefault),
+      velmora_json::field("odsShapes", &T::ods_shapes, velmora_json::kDefault),
+      velmora_json::field("shownComments", &T::shown_comments, velmora_json::kDefault));
   // Few sheets hold these; a sheet without them serializes as it did before they came.
   static void write(velmora_json::Writer& w, const T& v) {
     write_without_tail(w, v,
-                       std::array<bool, 30>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
+                       std::array<bool, 32>{v.array_formulas.empty(), !v.state, !v.auto_filter, v.row_outline.empty(),
                                            v.col_outline.empty(), v.rich_text.empty(), v.defined_names.empty(),
                                            v.hyperlinks.empty(), !v.page, v.scale_rules.empty(),
                                            !v.default_row_height, !v.zoom, !v.hide_grid, v.col_runs.empty(),
@@ -611,7 +623,8 @@ struct velmora_json::Codec<velmora_model::calc::Sheet>
                                            !v.pane_top_row, !v.pane_left_col, v.fitted_rows.empty(),
                                            !v.default_col_width, v.tables.empty(), v.pictures.empty(),
                                            v.drawing_shapes.empty(), v.hyperlink_tips.empty(), !v.sort_state,
-                                           v.drawing_links.empty()});
+                                           v.drawing_links.empty(), v.ods_shapes.empty(),
+                                           v.shown_comments.empty()});
   }
 };
 
