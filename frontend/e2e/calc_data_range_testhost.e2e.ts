@@ -2,8 +2,8 @@
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
 // alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save, so are a link, the print ranges and the frozen rows, which
-// move with it, cells' formatting runs are drawn on the grid, text centred
+// kept through an inserted row and a save, so are a link, the print ranges, the frozen rows and a chart,
+// which move with it, cells' formatting runs are drawn on the grid, text centred
 // across empty cells or aligned to fill is drawn so, and a sheet's lock and password survive a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -333,6 +333,57 @@ print(links, bare(ws.print_area), bare(ws.print_title_rows), pane.ySplit, pane.t
     file,
   );
   expect(saved.trim()).toBe("['B4 https://example.com/'] [A2:C7] 2:2 3.0 A11");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an openpyxl chart over rows 5 to 20 sits over rows 6 to 21 after a row inserted above, its series on the moved cells and its axis title kept", async () => {
+  const file = join(suite.home, "charted.xlsx");
+  python(
+    `
+import sys, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.drawing.spreadsheet_drawing import TwoCellAnchor, AnchorMarker
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Data"
+ws.append(["k", "v"])
+for r in range(1, 5): ws.append([f"k{r}", r])
+ch = BarChart(); ch.title = "Sales"; ch.y_axis.title = "Units"
+ch.add_data(Reference(ws, min_col=2, min_row=1, max_row=5), titles_from_data=True)
+ch.set_categories(Reference(ws, min_col=1, min_row=2, max_row=5))
+a = TwoCellAnchor(); a._from = AnchorMarker(col=4, row=4); a.to = AnchorMarker(col=10, row=19)
+ws.add_chart(ch, a)
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-insert-row-btn"]');
+  await saveAndWait(page, file, "charted.xlsx");
+  // Read back as saved, and as LibreOffice reads and saves it again.
+  const dir = join(suite.home, "lo-charted");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, file], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const read = (path: string) =>
+    python(
+      `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Data"]
+ch = ws._charts[0]; a = ch.anchor
+s = ch.series[0]
+axis = "".join(r.t for p in ch.y_axis.title.tx.rich.p for r in (p.r or [])) if ch.y_axis.title else None
+print(a._from.row + 1, a.to.row + 1, a._from.col, s.val.numRef.f.replace("'", ""), s.cat.strRef.f.replace("'", "") if s.cat.strRef else s.cat.numRef.f.replace("'", ""), axis)
+`,
+      path,
+    ).trim();
+  expect(read(file)).toBe("6 21 4 Data!$B$3:$B$6 Data!$A$3:$A$6 Units");
+  // LibreOffice writes the far corner as the end of the row before it (row 19 of the original).
+  expect(read(join(dir, "charted.xlsx")).split(" ").slice(0, 5).join(" ")).toBe("6 20 4 Data!$B$3:$B$6 Data!$A$3:$A$6");
   expect(errors).toEqual([]);
   await page.close();
 });
