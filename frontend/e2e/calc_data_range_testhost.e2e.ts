@@ -388,6 +388,112 @@ print(a._from.row + 1, a.to.row + 1, a._from.col, s.val.numRef.f.replace("'", ""
   await page.close();
 });
 
+// A workbook of cells with looks and merges, the source of both clipboard directions below.
+const LOOKS_SOURCE = `
+import sys, openpyxl
+from openpyxl.styles import Font, PatternFill, Alignment
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Src"
+ws["A1"] = "Head"; ws["A1"].font = Font(bold=True, italic=True, underline="single", color="FF0000")
+ws["A1"].fill = PatternFill("solid", fgColor="FFFF00"); ws["A1"].alignment = Alignment(horizontal="center")
+ws.merge_cells("A1:B1")
+ws["C1"] = "plain"
+ws["A2"] = 0.125; ws["A2"].number_format = "0.0%"; ws["A2"].alignment = Alignment(horizontal="right", vertical="top")
+ws["B2"] = 1234.5; ws["B2"].number_format = "#,##0.00"; ws["B2"].font = Font(color="0000FF")
+ws["C2"] = "tall"; ws["C2"].fill = PatternFill("solid", fgColor="C6EFCE"); ws.merge_cells("C2:C3")
+wb.save(sys.argv[1])
+`;
+
+/** The looks of a sheet's cells from `first` on, as openpyxl reads them: one line per cell of LOOKS_SOURCE, then the merges. */
+function looksOf(file: string, first: string): string[] {
+  return python(
+    `
+import sys, openpyxl
+from openpyxl.utils import get_column_letter, column_index_from_string as ci
+from openpyxl.utils.cell import coordinate_from_string as split
+wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.worksheets[0]
+col, row = split(sys.argv[2]); col = ci(col)
+rgb = lambda c: (c.rgb[-6:] if c is not None and isinstance(c.rgb, str) and c.type == "rgb" else "-")
+for dr, dc in [(0, 0), (0, 2), (1, 0), (1, 1), (1, 2)]:
+    c = ws.cell(row + dr, col + dc)
+    f = c.fill.fgColor if c.fill.fill_type == "solid" else None
+    print(dr, dc, repr(c.value), bool(c.font.b), bool(c.font.i), c.font.u or "-", rgb(c.font.color) if c.font.color is not None else "-", rgb(f) if f is not None else "-", c.alignment.horizontal or "-", c.alignment.vertical or "-", c.number_format if isinstance(c.value, float) else "")
+print(sorted(str(r) for r in ws.merged_cells.ranges))
+`,
+    file,
+    first,
+  ).trim().split("\n");
+}
+
+// LibreOffice gives every cell a black text, an alignment and the bottom: only looks the source set count.
+const setByHand = (line: string) => line.replace(/ 000000 /, " - ").replace(/ (left|general) /, " - ").replace(/ bottom /, " - ");
+
+// Each cell: its value, bold, italic, underline, colour, fill, alignment across and down, and a number's format.
+const LOOKS = [
+  "0 0 'Head' True True single FF0000 FFFF00 center - ",
+  "0 2 'plain' False False - - - - - ",
+  "1 0 0.125 False False - - - right top 0.0%",
+  "1 1 1234.5 False False - 0000FF - - - #,##0.00",
+  "1 2 'tall' False False - - C6EFCE - - ",
+];
+
+testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and merges to LibreOffice, and a table LibreOffice copied pastes with them", async () => {
+  const source = join(suite.home, "looks.xlsx");
+  python(LOOKS_SOURCE, source);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  await openAndWait(page, source);
+  await clickCell(page, "A1");
+  await clickCell(page, "C3", { shift: true });
+  await page.keyboard.press("Control+c");
+  const html = async () =>
+    page.evaluate(async () => {
+      const items = await navigator.clipboard.read();
+      const item = items.find((i) => i.types.includes("text/html"));
+      return item ? await (await item.getType("text/html")).text() : "";
+    });
+  await expect.poll(html, { timeout: 20_000 }).toContain("Head");
+  // LibreOffice opens the copied table as a sheet.
+  const dir = join(suite.home, "looks-lo");
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, "copied.html"), `<html><body>${await html()}</body></html>`);
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--infilter=HTML (StarCalc)", "--convert-to", "xlsx", "--outdir", dir, join(dir, "copied.html")], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  // Its HTML import reads a percentage's value but not its format.
+  expect(looksOf(join(dir, "copied.xlsx"), "A1").map(setByHand)).toEqual([...LOOKS.map((l) => l.replace(" 0.0%", " General")), "['A1:B1', 'C2:C3']"]);
+
+  // LibreOffice's HTML of the same cells, as it puts them on the clipboard, pasted at B2 of a sheet
+  // and saved.
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const theirs = readFileSync(join(dir, "looks.html"), "utf8");
+  const target = join(suite.home, "pasted.xlsx");
+  python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
+  await openAndWait(page, target);
+  await page.evaluate(
+    (html) =>
+      navigator.clipboard.write([
+        new ClipboardItem({
+          "text/html": new Blob([html], { type: "text/html" }),
+          "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
+        }),
+      ]),
+    theirs,
+  );
+  await clickCell(page, "B2");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+  await saveAndWait(page, target, "pasted.xlsx");
+  // LibreOffice writes out the right alignment its numbers take of themselves.
+  const pasted = LOOKS.map((l) => (l.startsWith("1 1 ") ? l.replace(" - - #", " right - #") : l));
+  expect(looksOf(target, "B2").map(setByHand)).toEqual([...pasted, "['B2:C2', 'D3:D4']"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 // Made by hand and saved as xlsx by LibreOffice (the system's openpyxl predates rich text): runs
 // of a bold word, a red italic one and a superscript, as shared strings.
 const RUNS_FODS = `<?xml version="1.0" encoding="UTF-8"?>
