@@ -436,9 +436,17 @@ const LOOKS = [
   "1 2 'tall' False False - - C6EFCE - - ",
 ];
 
-testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and merges to LibreOffice, and a table LibreOffice copied pastes with them", async () => {
+testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and merges to LibreOffice and within the sheet, and a table LibreOffice copied pastes with them", async () => {
   const source = join(suite.home, "looks.xlsx");
   python(LOOKS_SOURCE, source);
+  const dir = join(suite.home, "looks-lo");
+  mkdirSync(dir, { recursive: true });
+  // LibreOffice's HTML of the cells as they are made, before a save here adds to them.
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const theirs = readFileSync(join(dir, "looks.html"), "utf8");
   const { page, errors } = await openApp(suite.browser, suite.host.url);
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
   await openAndWait(page, source);
@@ -453,8 +461,6 @@ testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and m
     });
   await expect.poll(html, { timeout: 20_000 }).toContain("Head");
   // LibreOffice opens the copied table as a sheet.
-  const dir = join(suite.home, "looks-lo");
-  mkdirSync(dir, { recursive: true });
   writeFileSync(join(dir, "copied.html"), `<html><body>${await html()}</body></html>`);
   execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--infilter=HTML (StarCalc)", "--convert-to", "xlsx", "--outdir", dir, join(dir, "copied.html")], {
     stdio: "ignore",
@@ -463,16 +469,21 @@ testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and m
   // Its HTML import reads a percentage's value but not its format.
   expect(looksOf(join(dir, "copied.xlsx"), "A1").map(setByHand)).toEqual([...LOOKS.map((l) => l.replace(" 0.0%", " General")), "['A1:B1', 'C2:C3']"]);
 
-  // LibreOffice's HTML of the same cells, as it puts them on the clipboard, pasted at B2 of a sheet
-  // and saved.
-  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
-    stdio: "ignore",
-    timeout: 120_000,
-  });
-  const theirs = readFileSync(join(dir, "looks.html"), "utf8");
+  // Pasted here, the cells bring their looks and merges too.
+  await clickCell(page, "E5");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+  await saveAndWait(page, source, "looks.xlsx");
+  expect(looksOf(source, "E5")).toEqual([...LOOKS, "['A1:B1', 'C2:C3', 'E5:F5', 'G6:G7']"]);
+
+  // LibreOffice's HTML of the cells, as it puts them on the clipboard, pasted at B2 of a sheet and saved.
   const target = join(suite.home, "pasted.xlsx");
   python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
   await openAndWait(page, target);
+  // The new tab's grid stands once its one cell shows.
+  await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+  await clickCell(page, "A9");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
   await page.evaluate(
     (html) =>
       navigator.clipboard.write([
