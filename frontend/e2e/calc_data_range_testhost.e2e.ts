@@ -2,8 +2,8 @@
 // and LibreOffice: a sort of a selection moves only its rows, numbers typed the Turkish way in an
 // opened file are numbers, theme colours, column widths, General numbers and the vertical
 // alignment of a tall row's texts show as there, a hidden sheet, a filter and row groups are
-// kept through an inserted row and a save, so are a link, the print ranges and the frozen rows, which
-// move with it, cells' formatting runs are drawn on the grid, text centred
+// kept through an inserted row and a save, so are a link, the print ranges, the frozen rows and a chart,
+// which move with it, cells' formatting runs are drawn on the grid, text centred
 // across empty cells or aligned to fill is drawn so, and a sheet's lock and password survive a save.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -333,6 +333,174 @@ print(links, bare(ws.print_area), bare(ws.print_title_rows), pane.ySplit, pane.t
     file,
   );
   expect(saved.trim()).toBe("['B4 https://example.com/'] [A2:C7] 2:2 3.0 A11");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("an openpyxl chart over rows 5 to 20 sits over rows 6 to 21 after a row inserted above, its series on the moved cells and its axis title kept", async () => {
+  const file = join(suite.home, "charted.xlsx");
+  python(
+    `
+import sys, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.drawing.spreadsheet_drawing import TwoCellAnchor, AnchorMarker
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Data"
+ws.append(["k", "v"])
+for r in range(1, 5): ws.append([f"k{r}", r])
+ch = BarChart(); ch.title = "Sales"; ch.y_axis.title = "Units"
+ch.add_data(Reference(ws, min_col=2, min_row=1, max_row=5), titles_from_data=True)
+ch.set_categories(Reference(ws, min_col=1, min_row=2, max_row=5))
+a = TwoCellAnchor(); a._from = AnchorMarker(col=4, row=4); a.to = AnchorMarker(col=10, row=19)
+ws.add_chart(ch, a)
+wb.save(sys.argv[1])
+`,
+    file,
+  );
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await openAndWait(page, file);
+  await clickCell(page, "A1");
+  await page.click('[data-testid="ribbon-tab-insert"]');
+  await page.click('[data-testid="calc-insert-row-btn"]');
+  await saveAndWait(page, file, "charted.xlsx");
+  // Read back as saved, and as LibreOffice reads and saves it again.
+  const dir = join(suite.home, "lo-charted");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "xlsx", "--outdir", dir, file], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const read = (path: string) =>
+    python(
+      `
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Data"]
+ch = ws._charts[0]; a = ch.anchor
+s = ch.series[0]
+axis = "".join(r.t for p in ch.y_axis.title.tx.rich.p for r in (p.r or [])) if ch.y_axis.title else None
+print(a._from.row + 1, a.to.row + 1, a._from.col, s.val.numRef.f.replace("'", ""), s.cat.strRef.f.replace("'", "") if s.cat.strRef else s.cat.numRef.f.replace("'", ""), axis)
+`,
+      path,
+    ).trim();
+  expect(read(file)).toBe("6 21 4 Data!$B$3:$B$6 Data!$A$3:$A$6 Units");
+  // LibreOffice writes the far corner as the end of the row before it (row 19 of the original).
+  expect(read(join(dir, "charted.xlsx")).split(" ").slice(0, 5).join(" ")).toBe("6 20 4 Data!$B$3:$B$6 Data!$A$3:$A$6");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+// A workbook of cells with looks and merges, the source of both clipboard directions below.
+const LOOKS_SOURCE = `
+import sys, openpyxl
+from openpyxl.styles import Font, PatternFill, Alignment
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Src"
+ws["A1"] = "Head"; ws["A1"].font = Font(bold=True, italic=True, underline="single", color="FF0000")
+ws["A1"].fill = PatternFill("solid", fgColor="FFFF00"); ws["A1"].alignment = Alignment(horizontal="center")
+ws.merge_cells("A1:B1")
+ws["C1"] = "plain"
+ws["A2"] = 0.125; ws["A2"].number_format = "0.0%"; ws["A2"].alignment = Alignment(horizontal="right", vertical="top")
+ws["B2"] = 1234.5; ws["B2"].number_format = "#,##0.00"; ws["B2"].font = Font(color="0000FF")
+ws["C2"] = "tall"; ws["C2"].fill = PatternFill("solid", fgColor="C6EFCE"); ws.merge_cells("C2:C3")
+wb.save(sys.argv[1])
+`;
+
+/** The looks of a sheet's cells from `first` on, as openpyxl reads them: one line per cell of LOOKS_SOURCE, then the merges. */
+function looksOf(file: string, first: string): string[] {
+  return python(
+    `
+import sys, openpyxl
+from openpyxl.utils import get_column_letter, column_index_from_string as ci
+from openpyxl.utils.cell import coordinate_from_string as split
+wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.worksheets[0]
+col, row = split(sys.argv[2]); col = ci(col)
+rgb = lambda c: (c.rgb[-6:] if c is not None and isinstance(c.rgb, str) and c.type == "rgb" else "-")
+for dr, dc in [(0, 0), (0, 2), (1, 0), (1, 1), (1, 2)]:
+    c = ws.cell(row + dr, col + dc)
+    f = c.fill.fgColor if c.fill.fill_type == "solid" else None
+    print(dr, dc, repr(c.value), bool(c.font.b), bool(c.font.i), c.font.u or "-", rgb(c.font.color) if c.font.color is not None else "-", rgb(f) if f is not None else "-", c.alignment.horizontal or "-", c.alignment.vertical or "-", c.number_format if isinstance(c.value, float) else "")
+print(sorted(str(r) for r in ws.merged_cells.ranges))
+`,
+    file,
+    first,
+  ).trim().split("\n");
+}
+
+// LibreOffice gives every cell a black text, an alignment and the bottom: only looks the source set count.
+const setByHand = (line: string) => line.replace(/ 000000 /, " - ").replace(/ (left|general) /, " - ").replace(/ bottom /, " - ");
+
+// Each cell: its value, bold, italic, underline, colour, fill, alignment across and down, and a number's format.
+const LOOKS = [
+  "0 0 'Head' True True single FF0000 FFFF00 center - ",
+  "0 2 'plain' False False - - - - - ",
+  "1 0 0.125 False False - - - right top 0.0%",
+  "1 1 1234.5 False False - 0000FF - - - #,##0.00",
+  "1 2 'tall' False False - - C6EFCE - - ",
+];
+
+testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and merges to LibreOffice and within the sheet, and a table LibreOffice copied pastes with them", async () => {
+  const source = join(suite.home, "looks.xlsx");
+  python(LOOKS_SOURCE, source);
+  const dir = join(suite.home, "looks-lo");
+  mkdirSync(dir, { recursive: true });
+  // LibreOffice's HTML of the cells as they are made, before a save here adds to them.
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const theirs = readFileSync(join(dir, "looks.html"), "utf8");
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  await openAndWait(page, source);
+  await clickCell(page, "A1");
+  await clickCell(page, "C3", { shift: true });
+  await page.keyboard.press("Control+c");
+  const html = async () =>
+    page.evaluate(async () => {
+      const items = await navigator.clipboard.read();
+      const item = items.find((i) => i.types.includes("text/html"));
+      return item ? await (await item.getType("text/html")).text() : "";
+    });
+  await expect.poll(html, { timeout: 20_000 }).toContain("Head");
+  // LibreOffice opens the copied table as a sheet.
+  writeFileSync(join(dir, "copied.html"), `<html><body>${await html()}</body></html>`);
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--infilter=HTML (StarCalc)", "--convert-to", "xlsx", "--outdir", dir, join(dir, "copied.html")], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  // Its HTML import reads a percentage's value but not its format.
+  expect(looksOf(join(dir, "copied.xlsx"), "A1").map(setByHand)).toEqual([...LOOKS.map((l) => l.replace(" 0.0%", " General")), "['A1:B1', 'C2:C3']"]);
+
+  // Pasted here, the cells bring their looks and merges too.
+  await clickCell(page, "E5");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+  await saveAndWait(page, source, "looks.xlsx");
+  expect(looksOf(source, "E5")).toEqual([...LOOKS, "['A1:B1', 'C2:C3', 'E5:F5', 'G6:G7']"]);
+
+  // LibreOffice's HTML of the cells, as it puts them on the clipboard, pasted at B2 of a sheet and saved.
+  const target = join(suite.home, "pasted.xlsx");
+  python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
+  await openAndWait(page, target);
+  // The new tab's grid stands once its one cell shows.
+  await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+  await clickCell(page, "A9");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
+  await page.evaluate(
+    (html) =>
+      navigator.clipboard.write([
+        new ClipboardItem({
+          "text/html": new Blob([html], { type: "text/html" }),
+          "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
+        }),
+      ]),
+    theirs,
+  );
+  await clickCell(page, "B2");
+  await page.keyboard.press("Control+v");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+  await saveAndWait(page, target, "pasted.xlsx");
+  // LibreOffice writes out the right alignment its numbers take of themselves.
+  const pasted = LOOKS.map((l) => (l.startsWith("1 1 ") ? l.replace(" - - #", " right - #") : l));
+  expect(looksOf(target, "B2").map(setByHand)).toEqual([...pasted, "['B2:C2', 'D3:D4']"]);
   expect(errors).toEqual([]);
   await page.close();
 });

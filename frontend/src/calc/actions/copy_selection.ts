@@ -3,6 +3,7 @@
 import { entryAt } from "../ops/cell_index";
 import { a1Text } from "../ops/a1";
 import { copyHtml, copyText, valuesText } from "../ops/clipboard";
+import { mergesIn } from "../ops/paste_block";
 import type { CellEntry } from "../../model";
 import type { CalcAction } from "./types";
 import { text as uiText } from "../state/texts";
@@ -26,13 +27,13 @@ export const copySelection: CalcAction = {
     const locale = ctl.workbook().formulaLocale ?? "en";
     ctl.view.setState({ clipboard: { range: { ...range }, cells }, copiedValues: valuesText(sheet, range, locale) });
     const text = copyText(sheet, range, locale);
-    rememberCopy(text, { range: { ...range }, cells });
+    rememberCopy(text, { range: { ...range }, cells, merges: mergesIn(sheet, range) });
     try {
       await writeClipboardText(text, copyHtml(sheet, range, locale));
       const label = `${a1Text(range.startRow, range.startCol)}:${a1Text(range.endRow, range.endCol)}`;
       appStore.getState().pushToast("success", `${uiText("calc.copyRange")} (${label})`);
     } catch {
-      rememberCopy(text, { range: { ...range }, cells }, false);
+      rememberCopy(text, { range: { ...range }, cells, merges: mergesIn(sheet, range) }, false);
       appStore.getState().pushToast("info", text.slice(0, 80));
     }
   },

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import type { CellEntry } from "../../model";
 import { parseCell, SHEET_COLS, SHEET_ROWS } from "./a1";
-import { blockChanges, pasteRefusal } from "./paste_block";
+import { blockChanges, mergesIn, pasteRefusal } from "./paste_block";
 import { entry, sheet } from "../testing/build";
 
 const one = (a1: string, raw: string) => {
@@ -37,6 +37,21 @@ describe("pasting a copied formula moves its references by the offset", () => {
       [4, 2, "1234.5", "$#,##0.00"],
       [4, 3, null, null],
     ]);
+  });
+
+  test("merges over the copy are cut to it and go with the block, those cut off by the sheet's edge left out", () => {
+    const merges = [
+      { startRow: 0, startCol: 0, endRow: 0, endCol: 1 },
+      { startRow: 1, startCol: 2, endRow: 4, endCol: 2 },
+      { startRow: 3, startCol: 3, endRow: 3, endCol: 5 },
+    ];
+    const range = { startRow: 0, startCol: 0, endRow: 2, endCol: 3 };
+    const copied = mergesIn(sheet("S", {}, { merges }), range);
+    // The last merge is cut down to one cell, which is no merge.
+    expect(copied).toEqual([merges[0], { startRow: 1, startCol: 2, endRow: 2, endCol: 2 }]);
+    const block = { range, cells: [entry("A1", "x")], merges: copied };
+    expect(blockChanges(block, 5, 1).merges).toEqual([{ startRow: 5, startCol: 1, endRow: 5, endCol: 2 }, { startRow: 6, startCol: 3, endRow: 7, endCol: 3 }]);
+    expect(blockChanges(block, 0, SHEET_COLS - 2).merges).toEqual([{ startRow: 0, startCol: SHEET_COLS - 2, endRow: 0, endCol: SHEET_COLS - 1 }]);
   });
 
   test("a block reaching past the sheet's last column is cut there", () => {

@@ -12,6 +12,22 @@ export interface CopiedBlock {
   range: CellRange;
   /** The entries inside the range (copies): a position without one pastes as an empty cell. */
   cells: readonly CellEntry[];
+  /** The merges over the range, cut to it; pasted, they stand in for those under the paste. */
+  merges?: readonly MergedRange[];
+}
+
+/** The sheet's merges over `range`, cut to it; a merge cut down to one cell is none. */
+export function mergesIn(sheet: Sheet, range: CellRange): MergedRange[] {
+  return (sheet.merges ?? []).flatMap((m) => {
+    const cut = {
+      startRow: Math.max(m.startRow, range.startRow),
+      startCol: Math.max(m.startCol, range.startCol),
+      endRow: Math.min(m.endRow, range.endRow),
+      endCol: Math.min(m.endCol, range.endCol),
+    };
+    const empty = cut.startRow > cut.endRow || cut.startCol > cut.endCol;
+    return empty || (cut.startRow === cut.endRow && cut.startCol === cut.endCol) ? [] : [cut];
+  });
 }
 
 /** The range a block of `rows` × `cols` covers at (row0, col0), cut at the sheet's edge. */
@@ -33,7 +49,7 @@ export function movedCopy(e: CellEntry, dRow: number, dCol: number): CellEntry {
 }
 
 /** What pasting the block at (row0, col0) puts at each position of the area it covers. */
-export function blockChanges(block: CopiedBlock, row0: number, col0: number): { changes: CellChange[]; range: CellRange; cut: boolean } {
+export function blockChanges(block: CopiedBlock, row0: number, col0: number): { changes: CellChange[]; range: CellRange; cut: boolean; merges?: MergedRange[] } {
   const src = block.range;
   const { range, cut } = pasteArea(row0, col0, src.endRow - src.startRow + 1, src.endCol - src.startCol + 1);
   const dRow = row0 - src.startRow;
@@ -47,7 +63,11 @@ export function blockChanges(block: CopiedBlock, row0: number, col0: number): { 
       changes.push({ row, col, entry: e === undefined ? null : movedCopy(e, dRow, dCol) });
     }
   }
-  return { changes, range, cut };
+  if (block.merges === undefined) return { changes, range, cut };
+  const merges = block.merges
+    .map((m) => ({ startRow: m.startRow + dRow, startCol: m.startCol + dCol, endRow: m.endRow + dRow, endCol: m.endCol + dCol }))
+    .filter((m) => m.endRow <= range.endRow && m.endCol <= range.endCol);
+  return { changes, range, cut, merges };
 }
 
 /** Why a paste onto the range is refused: a merged block or an array block it cuts through. */

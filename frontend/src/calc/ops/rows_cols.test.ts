@@ -199,4 +199,50 @@ describe("a table of the file follows inserted and deleted lines", () => {
     // Another sheet's table stays where it is.
     expect(out.passthrough[1]).toEqual(book().passthrough[1]);
   });
+  test("charts move with lines inserted or deleted before them and grow or shrink with those across them", () => {
+    const row = 17.088;
+    const col = 85.344;
+    // Row 1 is 40 pixels high; the chart covers rows 4 to 19 from their edges.
+    const top = (i: number) => row * i + (i > 1 ? 40 - row : 0);
+    const chart = { id: "c1", title: "T", kind: "bar" as const, dataRange: "A1:B3", xPx: 2 * col + 5, yPx: top(4), widthPx: 3 * col, heightPx: top(20) - top(4) };
+    const s = sheet("S", {}, { rowHeights: { "1": 40 }, charts: [chart] });
+    const cases = [
+      { change: { axis: "row", at: 0, count: 1, kind: "insert" }, y: top(4) + row, h: 16 * row },
+      { change: { axis: "row", at: 4, count: 1, kind: "insert" }, y: top(4) + row, h: 16 * row },
+      { change: { axis: "row", at: 10, count: 2, kind: "insert" }, y: top(4), h: 18 * row },
+      { change: { axis: "row", at: 20, count: 3, kind: "insert" }, y: top(4), h: 16 * row },
+      { change: { axis: "row", at: 1, count: 1, kind: "delete" }, y: top(4) - 40, h: 16 * row },
+      { change: { axis: "row", at: 10, count: 3, kind: "delete" }, y: top(4), h: 13 * row },
+      { change: { axis: "row", at: 2, count: 4, kind: "delete" }, y: top(2), h: 14 * row },
+      { change: { axis: "row", at: 3, count: 30, kind: "delete" }, y: top(3), h: 0 },
+      { change: { axis: "col", at: 0, count: 2, kind: "insert" }, x: 4 * col + 5, w: 3 * col },
+      { change: { axis: "col", at: 3, count: 1, kind: "insert" }, x: 2 * col + 5, w: 4 * col },
+      { change: { axis: "col", at: 2, count: 1, kind: "delete" }, x: 2 * col, w: 2 * col + 5 },
+    ] as const;
+    for (const c of cases) {
+      const out = restructure(workbook(s), 0, c.change).sheets[0].charts[0];
+      const want = "x" in c ? { xPx: c.x, widthPx: c.w, yPx: chart.yPx, heightPx: chart.heightPx } : { xPx: chart.xPx, widthPx: chart.widthPx, yPx: c.y, heightPx: c.h };
+      for (const [k, v] of Object.entries(want)) expect(out[k as keyof typeof want], `${JSON.stringify(c.change)} ${k}`).toBeCloseTo(v, 6);
+    }
+  });
+
+  test("a kept chart part's series read the moved cells, on the chart's sheet and from another sheet", () => {
+    const part = (f: string[]) => `<c:chartSpace xmlns:c="c"><c:ser>${f.map((x) => `<c:f>${x}</c:f>`).join("")}</c:ser></c:chartSpace>`;
+    const encode = (xml: string) => btoa(String.fromCharCode(...new TextEncoder().encode(xml)));
+    const chart = (id: string) => ({ id, title: "T", kind: "bar" as const, dataRange: "A1:B3", xPx: 0, yPx: 0, widthPx: 10, heightPx: 10 });
+    const data = sheet("R&D", {}, { charts: [chart("kept:xl/charts/chart1.xml")] });
+    const other = sheet("Other", {}, { charts: [chart("kept:xl/charts/chart2.xml")] });
+    const w = {
+      ...workbook(data, other),
+      passthrough: [
+        { path: "xl/charts/chart1.xml", contentBase64: encode(part(["'R&amp;D'!$A$2:$A$5", "'R&amp;D'!$B$1", "Other!$B$2:$B$5"])) },
+        { path: "xl/charts/chart2.xml", contentBase64: encode(part(["'R&amp;D'!$C$2:$C$5", "$B$2:$B$5"])) },
+      ],
+    };
+    const out = restructure(w, 0, { axis: "row", at: 2, count: 2, kind: "insert" });
+    const text = (path: string) => new TextDecoder().decode(Uint8Array.from(atob(out.passthrough.find((p) => p.path === path)!.contentBase64), (ch) => ch.charCodeAt(0)));
+    expect(text("xl/charts/chart1.xml")).toBe(part(["'R&amp;D'!$A$2:$A$7", "'R&amp;D'!$B$1", "Other!$B$2:$B$5"]));
+    expect(text("xl/charts/chart2.xml")).toBe(part(["'R&amp;D'!$C$2:$C$7", "$B$2:$B$5"]));
+    expect(out.sheets[0].charts[0].dataRange).toBe("A1:B5");
+  });
 });

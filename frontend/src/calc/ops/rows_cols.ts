@@ -1,10 +1,11 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
 // moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
 // ranges, notes, links and their tips, sizes, styled runs, frozen lines, outline levels, hidden lists, page
-// breaks, the last sort, pictures anchored to cells and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
+// breaks, the last sort, pictures anchored to cells, the places of charts, the ranges a kept chart part
+// reads and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
 // deleted part.
 import type {
-  CellEntry, ConditionalRule, MergedRange, PassthroughPart, PictureCorner, Sheet, SheetPage, SheetPicture, SortState, ValidationCheck,
+  CellEntry, ChartSpec, ConditionalRule, MergedRange, PassthroughPart, PictureCorner, Sheet, SheetPage, SheetPicture, SortState, ValidationCheck,
   Workbook,
 } from "../../model";
 import { keptPartText, withKeptPartText } from "../../writer/ops/kept_parts";
@@ -64,6 +65,48 @@ function movePictures(pictures: readonly SheetPicture[], s: Structural): SheetPi
     const key = s.axis === "row" ? "row" : "col";
     const by = (from[key] ?? 0) - (p.from?.[key] ?? 0);
     return { ...p, from, to: { ...p.to, [key]: (p.to[key] ?? 0) + by } };
+  });
+}
+
+// The size the file writers count for a line without its own when they place a chart.
+const CHART_COL_PX = 85.344;
+const CHART_ROW_PX = 17.088;
+// Places are kept to a tenth of a pixel: a point that close to an edge stands on it.
+const NEAR_PX = 0.05;
+
+/** The near edge of line `i`, in pixels from the sheet's corner, as a chart's place counts it. */
+function lineEdge(sizes: Readonly<Record<string, number>>, fallback: number, i: number): number {
+  let px = fallback * i;
+  for (const [k, v] of Object.entries(sizes ?? {})) {
+    const j = Number(k);
+    if (Number.isInteger(j) && j < i && Number.isFinite(v) && v >= 0) px += v - fallback;
+  }
+  return px;
+}
+
+/**
+ * Charts move with the cells under them and grow with lines inserted across them, as both everyday
+ * spreadsheets move a chart anchored to two cells; deleted lines under a chart take their size off it.
+ */
+function moveCharts(charts: readonly ChartSpec[], sheet: Sheet, s: Structural): ChartSpec[] {
+  const row = s.axis === "row";
+  const fallback = row ? CHART_ROW_PX : CHART_COL_PX;
+  const sizes = row ? sheet.rowHeights : sheet.colWidths;
+  const start = lineEdge(sizes, fallback, s.at);
+  // Inserted lines have no size of their own yet.
+  const span = s.kind === "insert" ? s.count * fallback : lineEdge(sizes, fallback, s.at + s.count) - start;
+  const move = (p: number, near: boolean): number => {
+    if (s.kind === "insert") return p > start + NEAR_PX || (near && p >= start - NEAR_PX) ? p + span : p;
+    if (p <= start) return p;
+    return p < start + span ? start : p - span;
+  };
+  return charts.map((c) => {
+    const [at, size] = row ? [c.yPx, c.heightPx] : [c.xPx, c.widthPx];
+    if (!Number.isFinite(at) || !Number.isFinite(size)) return c;
+    const near = move(at, true);
+    const far = Math.max(near, move(at + size, false));
+    if (near === at && far === at + size) return c;
+    return row ? { ...c, yPx: near, heightPx: far - near } : { ...c, xPx: near, widthPx: far - near };
   });
 }
 
@@ -236,7 +279,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(sheet.scaleRules === undefined
         ? {}
         : { scaleRules: sheet.scaleRules.flatMap((r) => { const range = moveRange(r.range, s); return range ? [{ ...r, range }] : []; }) }),
-      charts: (sheet.charts ?? []).map((c) => ({ ...c, dataRange: moveRangeText(c.dataRange, s, onSheet) })),
+      charts: moveCharts(sheet.charts ?? [], sheet, s).map((c) => ({ ...c, dataRange: moveRangeText(c.dataRange, s, onSheet) })),
       comments: moveNotes(sheet.comments, s),
       hiddenRows: rowAxis ? moveList(sheet.hiddenRows, s) : sheet.hiddenRows,
       hiddenCols: rowAxis ? sheet.hiddenCols : moveList(sheet.hiddenCols, s),
@@ -262,7 +305,7 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
   // A workbook name reads an unqualified reference as on the active sheet.
   const active = activeIndex(workbook) === index;
   const definedNames = adjustNames(workbook.definedNames ?? {}, s, (prefix) => (prefix === null ? active : fold(prefix) === name));
-  const passthrough = moveTables(workbook.passthrough, target.tables, s);
+  const passthrough = moveChartParts(moveTables(workbook.passthrough, target.tables, s), workbook, name, s);
   return { ...workbook, sheets, definedNames, ...(passthrough === workbook.passthrough ? {} : { passthrough }) };
 }
 
@@ -281,6 +324,37 @@ function moveTables(parts: PassthroughPart[], tables: readonly string[] | undefi
       return next.includes("#REF!") ? all : head + next + tail;
     });
     if (moved !== xml) out = withKeptPartText(out, path, moved);
+  }
+  return out;
+}
+
+const KEPT_CHART = "kept:";
+const XML_TEXT: Record<string, string> = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&apos;": "'" };
+
+/**
+ * The kept chart parts with the ranges their series read through the change, as formulas follow
+ * it: the part is written back in a save only while it reads as the chart, with its colours and
+ * axes, and its series' cells are the moved ones.
+ */
+function moveChartParts(parts: PassthroughPart[], workbook: Workbook, name: string, s: Structural): PassthroughPart[] {
+  let out = parts;
+  for (const sheet of workbook.sheets) {
+    // An unqualified range in a chart reads on the chart's own sheet.
+    const own = fold(sheet.name) === name;
+    const onSheet = (prefix: string | null) => (prefix === null ? own : fold(prefix) === name);
+    for (const chart of sheet.charts ?? []) {
+      if (!chart.id.startsWith(KEPT_CHART)) continue;
+      const path = chart.id.slice(KEPT_CHART.length);
+      const xml = keptPartText(out, path);
+      if (xml === null) continue;
+      const moved = xml.replace(/(<(\w+:)?f>)([^<]*)(<\/(\w+:)?f>)/g, (_all: string, head: string, _ns: string, body: string, tail: string) => {
+        const text = body.replace(/&(amp|lt|gt|quot|apos);/g, (e) => XML_TEXT[e]);
+        const next = moveRangeText(text, s, onSheet);
+        if (next === text) return _all;
+        return head + next.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;") + tail;
+      });
+      if (moved !== xml) out = withKeptPartText(out, path, moved);
+    }
   }
   return out;
 }

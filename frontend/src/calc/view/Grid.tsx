@@ -393,7 +393,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     if (e.target !== sinkRef.current || view.getState().editing) return;
     e.preventDefault();
     pasteKey.current++;
-    runAction(pasteClipboard, ctl, { mode: "normal", clipboard: e.clipboardData.getData("text/plain") });
+    runAction(pasteClipboard, ctl, { mode: "normal", clipboard: e.clipboardData.getData("text/plain"), html: e.clipboardData.getData("text/html") });
   };
 
   const rect = cellRect(layout, anchor.row, anchor.col, scroll);
