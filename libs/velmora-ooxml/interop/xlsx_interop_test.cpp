@@ -259,8 +259,8 @@ wb.save(sys.argv[1])
   EXPECT_EQ(s.merges, (std::vector<MergedRange>{{0, 4, 1, 5}}));
   EXPECT_EQ(s.comments.count("1:0"), 1u);
   EXPECT_NE(s.comments.at("1:0").find("check this"), std::string::npos);
-  // Width 20 of openpyxl's 11-pt Calibri: 20 digits as LibreOffice sets them, 7 points each.
-  EXPECT_NEAR(s.col_widths.at(1), 20 * 0.636 * 11 * 4 / 3, 1e-9);
+  // Width 20 of openpyxl's 11-pt Calibri: 19.29 digits of the grid's 8 px, plus its padding.
+  EXPECT_DOUBLE_EQ(s.col_widths.at(1), (20 - 5.0 / 7) * 8 + 10);
   EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{6});
   // A row of 30 points is 40 pixels high, as the other programs draw it.
   EXPECT_DOUBLE_EQ(s.row_heights.at(2), 40);

@@ -391,7 +391,7 @@ TEST(XlsxWriteInterop, OpenpyxlReadsStylesRulesListsAndComments) {
       "hidden-row\tSatış_2024\t13",
       "height\tSatış_2024\t1\t30.0",
       "hidden-col\tSatış_2024\tE",
-      "width\tSatış_2024\tA\t16.08",
+      "width\tSatış_2024\tA\t18.21",
       "tab\tSatış_2024\tFF00B050",
       "protected\tSatış_2024\t1",
       "protected\tDiğer\t0",

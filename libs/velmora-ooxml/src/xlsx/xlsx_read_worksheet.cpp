@@ -721,7 +721,7 @@ class WorksheetReader {
       if (points && *points > 0) sheet_.default_row_height = row_px(*points);
       const auto width = get_attr(tag, "defaultColWidth");
       const auto chars = width ? parse_finite(*width) : std::nullopt;
-      if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt, styles_.default_font_name.value_or(std::string(kDefaultFontName)));
+      if (chars && *chars > 0) sheet_.default_col_width = column_px(*chars, styles_.default_font_pt);
     } else {
       read_page_or_link(sheet_, tag, name);
     }
@@ -782,7 +782,7 @@ class WorksheetReader {
     bool hidden = flag_attr(tag, "hidden");
     if (const auto w = get_attr(tag, "width")) {
       if (const auto v = parse_finite(*w)) {
-        width = column_px(*v, styles_.default_font_pt, styles_.default_font_name.value_or(std::string(kDefaultFontName)));
+        width = column_px(*v, styles_.default_font_pt);
         // No width at all hides the column, as the other programs show it.
         if (*v <= 0) hidden = true;
       }

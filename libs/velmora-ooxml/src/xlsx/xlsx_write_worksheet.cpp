@@ -261,7 +261,7 @@ class WorksheetWriter {
     out_ += "\"";
     if (width) {
       out_ += " defaultColWidth=\"";
-      append_fixed2(out_, column_chars(*sheet_.default_col_width, tables_.default_font_pt, tables_.default_font_name));
+      append_fixed2(out_, column_chars(*sheet_.default_col_width, tables_.default_font_pt));
       out_ += "\"";
     }
     if (const int rows = deepest(sheet_.row_outline)) out_ += " outlineLevelRow=\"" + std::to_string(rows) + "\"";
@@ -331,7 +331,7 @@ class WorksheetWriter {
       // the default.
       if (open->width) {
         cols += " width=\"";
-        append_fixed2(cols, column_chars(*open->width, tables_.default_font_pt, tables_.default_font_name));
+        append_fixed2(cols, column_chars(*open->width, tables_.default_font_pt));
         cols += "\" customWidth=\"1\"";
       } else if (open->hidden || open->level || open->collapsed) {
         cols += " width=\"12.00\"";

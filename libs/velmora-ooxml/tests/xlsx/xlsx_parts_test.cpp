@@ -367,12 +367,11 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
   EXPECT_EQ(s.freeze_rows, 2u);
   EXPECT_EQ(s.freeze_cols, 1u);
   EXPECT_EQ(s.col_widths.size(), 257u);
-  // Characters of 11-pt digits, 0.636 em each as LibreOffice sets Calibri's, in pixels.
-  const double digit = 0.636 * 11 * 4 / 3;
-  EXPECT_DOUBLE_EQ(s.col_widths.at(0), 9.140625 * digit);
+  // Characters of 11-pt digits, less the file's padding, at 8 px each, plus the grid's 10 px.
+  EXPECT_DOUBLE_EQ(s.col_widths.at(0), (9.140625 - 5.0 / 7) * 8 + 10);
   EXPECT_DOUBLE_EQ(s.col_widths.at(2), 24);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(3), 100 * digit);
-  EXPECT_DOUBLE_EQ(s.col_widths.at(4), 9.140625 * digit);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(3), (100 - 5.0 / 7) * 8 + 10);
+  EXPECT_DOUBLE_EQ(s.col_widths.at(4), (9.140625 - 5.0 / 7) * 8 + 10);
   EXPECT_EQ(s.hidden_cols, std::vector<std::uint32_t>{2});
   // A file gives points; the grid counts pixels.
   EXPECT_EQ(s.row_heights, (std::map<std::uint32_t, double>{{2, 40}, {8, 12.5 * 4.0 / 3.0}}));
@@ -397,28 +396,18 @@ TEST(XlsxWorksheet, RowsColumnsAndSettings) {
 
 // Both `r` attributes are optional: a row without one is the row after the one before it (an
 // empty row included), a cell without one the column after the cell before it.
-// A column is as wide as LibreOffice shows and prints it: the default font's face and size set the
+// A column holds as many digits as where the file was written: the default font's size sets the
 // digit width, and a width the writer writes reads back within its two decimals.
 TEST(XlsxWorksheet, ColumnWidthsFollowTheDefaultFont) {
   const std::string xml = "<worksheet><cols><col min=\"1\" max=\"1\" width=\"11.57\"/></cols><sheetData/></worksheet>";
-  struct Font {
-    double pt;
-    std::optional<std::string> name;
-    double digit_pt;  // as LibreOffice prints it
-  };
-  const Font fonts[] = {{11, std::nullopt, 7.0}, {10, std::nullopt, 6.36}, {20, "Calibri", 12.72}, {10, "Arial", 5.56},
-                        {8, "Liberation Sans", 4.448}, {12, "Times New Roman", 6}, {10, "Courier New", 6}, {11, "Aptos Narrow", 7.0}};
-  for (const Font& f : fonts) {
+  const std::pair<double, double> fonts[] = {{11, (11.57 - 5.0 / 7) * 8 + 10}, {10, (11.57 - 5.0 / 7) * 7 + 10}, {20, (11.57 - 5.0 / 7) * 14 + 10}};
+  for (const auto& [pt, px] : fonts) {
     ParsedStyles st;
-    st.default_font_pt = f.pt;
-    st.default_font_name = f.name;
-    EXPECT_NEAR(parse_worksheet(xml, "s", "S", kNoStrings, st).col_widths.at(0) * 0.75, 11.57 * f.digit_pt, 0.15)
-        << f.pt << " " << f.name.value_or("");
+    st.default_font_pt = pt;
+    EXPECT_DOUBLE_EQ(parse_worksheet(xml, "s", "S", kNoStrings, st).col_widths.at(0), px) << pt;
   }
   EXPECT_EQ(parse_styles("<styleSheet><fonts><font><sz val=\"10\"/></font><font><sz val=\"20\"/></font></fonts></styleSheet>").default_font_pt, 10);
-  // Within half a hundredth of a digit.
-  const double near = 0.005 * detail::column_digit_px(11, "Calibri") + 1e-9;
-  for (double px : {24.0, 97.0, 116.0, 333.3}) EXPECT_NEAR(detail::column_px(std::round(detail::column_chars(px) * 100) / 100, 11), px, near) << px;
+  for (double px : {24.0, 97.0, 116.0, 333.3}) EXPECT_NEAR(detail::column_px(std::round(detail::column_chars(px) * 100) / 100, 11), px, 0.04) << px;
 }
 
 // A font without a face of its own is the workbook's default font (the first) in another size or

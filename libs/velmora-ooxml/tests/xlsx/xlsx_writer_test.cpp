@@ -390,8 +390,8 @@ TEST(XlsxWriter, ColumnsRowsPanesAndProtection) {
                 "<sheetPr><tabColor rgb=\"FF00B050\"/></sheetPr>"
                 "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"0\" ySplit=\"1\" topLeftCell=\"A2\" "
                 "state=\"frozen\"/></sheetView></sheetViews>"
-                "<cols><col min=\"1\" max=\"1\" width=\"3.22\" customWidth=\"1\"/><col min=\"2\" max=\"2\" "
-                "width=\"8.04\" customWidth=\"1\"/><col min=\"3\" max=\"3\" width=\"96.48\" customWidth=\"1\"/>"
+                "<cols><col min=\"1\" max=\"1\" width=\"3.21\" customWidth=\"1\"/><col min=\"2\" max=\"2\" "
+                "width=\"8.84\" customWidth=\"1\"/><col min=\"3\" max=\"3\" width=\"111.96\" customWidth=\"1\"/>"
                 "<col min=\"4\" max=\"4\" width=\"12.00\" hidden=\"1\"/></cols>"
                 // A row holding only its height is kept, so that the height survives a round trip.
                 "<sheetData><row r=\"1\" ht=\"18.00\" customHeight=\"1\"></row><row r=\"3\" ht=\"15.00\" "

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 #include <regex>
 #include <set>
 #include <vector>
@@ -361,65 +360,6 @@ TEST_F(CalcPrintInterop, GridStandsWhereTheMarginsAndCentringPutIt) {
         EXPECT_LT(box[0], c.left + 40);
         EXPECT_GE(box[1], c.top);
         EXPECT_LT(box[1], c.top + 60);
-      }
-    }
-  }
-}
-
-// Columns of their own width print as wide as LibreOffice prints them, in characters of the
-// file's default font, so the same columns fall on each page; columns without one keep theirs.
-TEST_F(CalcPrintInterop, ColumnWidthsPrintAsLibreOfficePrintsThem) {
-  struct Widths {
-    const char* name;
-    const char* font;    // openpyxl statement setting the default font, or none
-    const char* widths;  // of columns A on, in characters; None keeps the default
-  };
-  const Widths cases[] = {
-      {"calibri_11", "", "[5, 10, 20, 40, 5, 10, 20, 40, None, None]"},
-      {"arial_10", "wb._fonts[0] = Font(name='Arial', sz=10)", "[5, 10, 20, 40, 5, 10, 20, 40, 10, 10]"},
-      {"calibri_14", "wb._fonts[0] = Font(name='Calibri', sz=14)", "[5, 10, 20, 40, 5, 10, 20, 40, 10, 10]"},
-      {"times_12", "wb._fonts[0] = Font(name='Times New Roman', sz=12)", "[5, 10, 20, 40, 5, 10, 20, 40, 10, 10]"},
-  };
-  for (const Widths& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path xlsx = sheet(c.name, 3, 10,
-                                std::string("from openpyxl.styles import Font\n") + c.font + "\nfor k, w in enumerate(" +
-                                    c.widths +
-                                    "):\n"
-                                    "    if w: ws.column_dimensions[openpyxl.utils.get_column_letter(k + 1)].width = w");
-    const fs::path lo = libreoffice(xlsx);
-    const auto lo_pages = pages(lo);
-    ASSERT_GE(lo_pages.size(), 2U);
-    // Each column's width as the step from its first cell's text to the next one's on a page.
-    const auto steps = [&](const fs::path& pdf) {
-      std::vector<std::pair<int, double>> out;
-      const auto texts = pages(pdf);
-      for (std::size_t page = 0; page < texts.size(); ++page) {
-        const std::string html = run_tool("pdftotext -f " + std::to_string(page + 1) + " -l " + std::to_string(page + 1) +
-                                              " -bbox '" + pdf.string() + "' -",
-                                          dir_)
-                                     .out;
-        std::map<int, double> left;
-        const std::regex entry("xMin=\"([0-9.]+)\"[^>]*>R1C(\\d+)<");
-        for (std::sregex_iterator it(html.begin(), html.end(), entry), stop; it != stop; ++it) {
-          left[std::stoi((*it)[2].str())] = std::stod((*it)[1].str());
-        }
-        for (const auto& [k, x] : left) {
-          if (left.contains(k + 1)) out.emplace_back(k, left[k + 1] - x);
-        }
-      }
-      return out;
-    };
-    const auto lo_steps = steps(lo);
-    ASSERT_GE(lo_steps.size(), 4U);
-    for (const fs::path& pdf : {ours(xlsx)}) {
-      SCOPED_TRACE(pdf.filename().string());
-      EXPECT_EQ(pages(pdf), lo_pages);
-      const auto our_steps = steps(pdf);
-      ASSERT_EQ(our_steps.size(), lo_steps.size());
-      for (std::size_t i = 0; i < lo_steps.size(); ++i) {
-        EXPECT_EQ(our_steps[i].first, lo_steps[i].first);
-        EXPECT_NEAR(our_steps[i].second, lo_steps[i].second, 1.0) << "column " << lo_steps[i].first;
       }
     }
   }
