@@ -65,8 +65,21 @@ export function CellInput({ ctl, inputRef, label, rect, onGridKey, onGridPaste }
     // brings the keys over. The field stands over its cell: scrolling it into view would only
     // lay the page out in the key's task.
     if (document.activeElement !== input) input.focus({ preventScroll: true });
-    input.setSelectionRange(input.value.length, input.value.length);
+    // Text just written puts the caret after it already; placing it again would lay the page out.
+    const end = input.value.length;
+    if (input.selectionStart !== end || input.selectionEnd !== end) input.setSelectionRange(end, end);
   }, [editing, inputRef]);
+
+  /**
+   * An edit just started shows its text at once, before the field is drawn as the editor: the
+   * focused field's caret then moves in a page already laid out, not in one its new look dirtied.
+   */
+  const showEdit = (input: HTMLInputElement) => {
+    const s = view.getState();
+    if (!s.editing || input.value === s.buffer) return;
+    input.value = s.buffer;
+    shown.current = s.buffer;
+  };
 
   /** Text typed into the field while no cell is edited starts the edit with all of it. */
   const take = (input: HTMLInputElement) => {
@@ -74,6 +87,7 @@ export function CellInput({ ctl, inputRef, label, rect, onGridKey, onGridPaste }
     input.value = "";
     shown.current = "";
     if (text !== "" && !view.getState().editing) ctl.startEditing(text, true);
+    showEdit(input);
   };
 
   // `move` runs after the commit, so that the new active cell is drawn with the committed value.
@@ -94,6 +108,7 @@ export function CellInput({ ctl, inputRef, label, rect, onGridKey, onGridPaste }
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     if (!view.getState().editing) {
       onGridKey(e);
+      showEdit(e.currentTarget);
       return;
     }
     const plain = !e.ctrlKey && !e.metaKey && !e.altKey;
