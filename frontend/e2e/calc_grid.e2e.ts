@@ -68,6 +68,39 @@ test("text that arrives without a key press starts the cell with all of it", asy
   await page.close();
 });
 
+test("typing into a selected cell opens its editor where the keys already are; each edit undoes only its own typing", async () => {
+  const { page, errors } = await openApp(browser, site.url);
+  await newWorkbook(page);
+  await typeInto(page, "A1", "abc");
+  await clickCell(page, "A2");
+  // Every focus change from the first key on, in the page's own order.
+  await page.evaluate(() => {
+    const w = window as unknown as { focusMoves: string[] };
+    w.focusMoves = [];
+    for (const type of ["focusin", "focusout"]) document.addEventListener(type, (e) => w.focusMoves.push(`${type} ${(e.target as HTMLElement).dataset.testid}`), true);
+  });
+  const held = await page.evaluateHandle(() => document.activeElement);
+  for (const start of [() => page.keyboard.type("x"), () => page.keyboard.press("F2"), () => page.keyboard.press("Enter")]) {
+    await start();
+    await page.waitForSelector('[data-testid="calc-inline-editor"]');
+    expect(await page.evaluate((el) => el === document.activeElement && el?.getAttribute("data-testid"), held)).toBe("calc-inline-editor");
+    await page.keyboard.press("Escape");
+  }
+  expect(await page.evaluate(() => (window as unknown as { focusMoves: string[] }).focusMoves)).toEqual([]);
+  // The field's undo holds this edit's typing alone, never the text of the cell edited before.
+  await page.keyboard.type("yz");
+  await page.keyboard.press("Control+z");
+  await page.keyboard.press("Control+z");
+  await page.keyboard.press("Control+z");
+  expect(await page.inputValue('[data-testid="calc-inline-editor"]')).not.toContain("abc");
+  await page.keyboard.press("Escape");
+  expect(await formulaInput(page)).toBe("");
+  await clickCell(page, "A1");
+  expect(await formulaInput(page)).toBe("abc");
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 test("F2 edits in place, Escape throws the typed text away; point mode appends a clicked reference", async () => {
   const { page, errors } = await openApp(browser, site.url);
   await newWorkbook(page);

@@ -1,4 +1,4 @@
-// The keyboard focus of a canvas or grid that is not itself editable: an invisible text field over
+// The keyboard focus of a canvas that is not itself editable: an invisible text field over
 // the place where editing would start. Keys the editor maps are handled before they type anything;
 // text that comes without a key press it can read (an input method, a compose key, an on-screen
 // keyboard, dictation) lands here and starts the editing with all of it, so no first letter is lost.

@@ -21,8 +21,7 @@ import { zoomOnCtrlWheel } from "../../util/wheel";
 import { cellRect, layoutOf, scrollLimits, scrollToShow } from "../state/sheet_layout";
 import { rowFails, rowVerdict } from "../tools/filter";
 import { hitTest } from "./hit_test";
-import { InlineEditor } from "./InlineEditor";
-import { InputSink } from "../../frame/InputSink";
+import { CellInput } from "./CellInput";
 import { ValidationList } from "./ValidationList";
 import { paintGrid, readPalette, type PaintInput } from "./paint";
 import { changedRows, repaintRows, rowsShown, type RowsShown } from "./repaint";
@@ -45,7 +44,7 @@ export function drawnSheet(sheet: Sheet, resize: { axis: "col" | "row"; index: n
 export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
   const gridLabel = useText("calc.gridLabel");
   const hostRef = useRef<HTMLDivElement>(null);
-  const sinkRef = useRef<HTMLTextAreaElement>(null);
+  const sinkRef = useRef<HTMLInputElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const dragRef = useRef<Drag | null>(null);
   // Counts Ctrl+V presses and paste events: a press whose paste event came needs no read of its own.
@@ -371,9 +370,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     view.setState({ contextMenu: { x: e.clientX, y: e.clientY } });
   };
 
-  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.target !== sinkRef.current) return;
-    if (view.getState().editing) return;
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
     const bound = gridKey(e);
     if (bound === null) return;
     if (bound.action === pasteClipboard) {
@@ -389,8 +386,7 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
     runAction(bound.action, ctl, bound.arg);
   };
 
-  const onPaste = (e: ClipboardEvent<HTMLDivElement>) => {
-    if (e.target !== sinkRef.current || view.getState().editing) return;
+  const onPaste = (e: ClipboardEvent<HTMLInputElement>) => {
     e.preventDefault();
     pasteKey.current++;
     runAction(pasteClipboard, ctl, { mode: "normal", clipboard: e.clipboardData.getData("text/plain"), html: e.clipboardData.getData("text/html") });
@@ -405,8 +401,6 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
       aria-label={gridLabel}
       tabIndex={-1}
       data-testid="calc-grid"
-      onKeyDown={onKeyDown}
-      onPaste={onPaste}
       onFocus={(e) => {
         if (e.target === hostRef.current) sinkRef.current?.focus({ preventScroll: true });
       }}
@@ -424,17 +418,8 @@ export function Grid({ ctl, sheet }: { ctl: Controller; sheet: Sheet }) {
         onDoubleClick={onDoubleClick}
         onContextMenu={onContextMenu}
       />
-      <InputSink
-        sinkRef={sinkRef}
-        testId="calc-input-sink"
-        label={gridLabel}
-        rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }}
-        onText={(text) => {
-          if (!view.getState().editing) ctl.startEditing(text, true);
-        }}
-      />
+      <CellInput ctl={ctl} inputRef={sinkRef} label={gridLabel} rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }} onGridKey={onKeyDown} onGridPaste={onPaste} />
       <ValidationList ctl={ctl} sheet={sheet} rect={rect} />
-      {editing && <InlineEditor ctl={ctl} rect={{ ...rect, h: sizeOf(layout.rows, anchor.row) }} />}
     </div>
   );
 }
