@@ -65,6 +65,7 @@ RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mar
   look.font = standard_font(bold, italic, mark->font_family ? mark->font_family : st.font_family);
   if (mark->font_size_pt) look.size = clamp_size(*mark->font_size_pt * scale, lo, hi);
   if (mark->color) look.colour = *mark->color;
+  if (mark->underline) look.underlines = *mark->underline == "double" ? 2 : 1;
   if (mark->link && is_safe_link_url(*mark->link)) look.link = std::string(trim_link(*mark->link));
   if (mark->link && base.pages && base.pages->deck) {
     if (auto slide = slides::jump_target(*base.pages->deck, *mark->link); slide && *slide < base.pages->page_of_slide.size()) {
@@ -141,6 +142,9 @@ void draw_run_line(const RunLine& line, double x, double baseline, const RunLook
     }
     fill_hex(page, p.look.colour);
     page.draw_text(p.look.font, p.text, p.look.size, x, baseline);
+    // In the words' colour, as thick and as low as the standard faces draw their underline.
+    const double thick = 0.05 * p.look.size;
+    for (int i = 0; i < p.look.underlines; ++i) page.fill_rect(x, baseline + 0.1 * p.look.size + 2 * i * thick, p.width, thick);
     if (!p.look.link.empty()) page.add_link(p.look.link, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     if (p.look.page) page.add_page_link(*p.look.page, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     x += p.width;

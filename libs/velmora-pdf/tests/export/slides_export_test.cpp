@@ -510,14 +510,15 @@ TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_LE(drawn[k].first.size(), 21u) << drawn[k].first;
 }
 
-// Words of a look of their own are drawn in it, the rest in the element's; a link is laid over
-// its words only when its address is a safe one.
+// Words of a look of their own are drawn in it, the rest in the element's, underlined words over
+// their lines; a link is laid over its words only when its address is a safe one.
 TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
   struct Case {
     const char* name;
     sl::SlideTextMark mark;  // over "Two" of "One Two Three"
     std::string drawn;       // how "Two" is drawn
     bool linked;
+    int underlines = 0;  // lines a twentieth of the size thick under "Two"
   };
   const Case cases[] = {
       {"bold and italic", {.bold = true, .italic = true}, "/F5 20.0 Tf", false},
@@ -527,6 +528,8 @@ TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
       {"colour", {.color = "#c00000"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false},
       {"safe link", {.link = "https://example.org/a"}, "/F1 20.0 Tf", true},
       {"unsafe link", {.link = "javascript:alert(1)"}, "/F1 20.0 Tf", false},
+      {"underline", {.underline = "single"}, "/F1 20.0 Tf", false, 1},
+      {"double underline", {.color = "#c00000", .underline = "double"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false, 2},
   };
   for (const auto& c : cases) {
     auto box = text_box("One Two Three");
@@ -547,6 +550,12 @@ TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
     EXPECT_NE(content.find(plain + " 1 0 0 1 108.00"), std::string::npos) << c.name;
     EXPECT_EQ(pdf.bytes().find("/URI (https://example.org/a)") != std::string::npos, c.linked) << c.name;
     EXPECT_EQ(pdf.bytes().find("javascript"), std::string::npos) << c.name;
+    // Under "Two" only, in its colour: drawn before the fill goes back to the element's.
+    const std::size_t two = content.find("(Two)"), after = content.find(" rg\n", two);
+    int lines = 0;
+    for (std::size_t at = content.find(" 1.00 re f\n", two); at < after; at = content.find(" 1.00 re f\n", at + 1)) ++lines;
+    EXPECT_EQ(lines, c.underlines) << c.name << "\n" << content;
+    EXPECT_EQ(content.find(" 1.00 re f\n"), lines ? content.find(" 1.00 re f\n", two) : std::string::npos) << c.name;
   }
 }
 
