@@ -1,8 +1,8 @@
 // What a deck LibreOffice makes shows in our PDF and handout exports, read from its pptx and odp:
-// words of a size, colour, weight, slant or face of their own drawn so (poppler finds the same looks
-// word by word as in LibreOffice's own PDF of the deck), underlined words over as many lines as
-// LibreOffice draws, links over their words, and a cropped picture showing only what is left of
-// it. Needs soffice, pdftohtml and pdftoppm (label interop).
+// words of a size, colour, weight, slant or face (typewriter, serif) of their own drawn so
+// (poppler finds the same looks word by word as in LibreOffice's own PDF of the deck), underlined
+// words over as many lines as LibreOffice draws, links over their words, and a cropped picture
+// showing only what is left of it. Needs soffice, pdftohtml and pdftoppm (label interop).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,14 +24,14 @@ namespace sl = velmora_model::slides;
 // How poppler sees one word on the first page: its size, weight, slant, face, colour and link.
 struct Look {
   double size = 0;
-  bool bold = false, italic = false, mono = false;
+  bool bold = false, italic = false, mono = false, serif = false;
   std::string colour, link;
 };
 
 std::string text_of(const Look& l, double plain_size) {
   char size[32];
   std::snprintf(size, sizeof size, "%.1f", l.size / plain_size);
-  return std::string("x") + size + (l.bold ? " bold" : "") + (l.italic ? " italic" : "") + (l.mono ? " mono" : "") + " " +
+  return std::string("x") + size + (l.bold ? " bold" : "") + (l.italic ? " italic" : "") + (l.mono ? " mono" : "") + (l.serif ? " serif" : "") + " " +
          l.colour + (l.link.empty() ? "" : " -> " + l.link);
 }
 
@@ -48,6 +48,9 @@ std::map<std::string, Look> looks(const fs::path& pdf) {
     l.bold = family.find("Bold") != std::string::npos;
     l.italic = family.find("Italic") != std::string::npos || family.find("Oblique") != std::string::npos;
     l.mono = family.find("Mono") != std::string::npos || family.find("Courier") != std::string::npos;
+    // Where Liberation Serif is missing LibreOffice draws Nimbus Roman, poppler's Times.
+    l.serif = family.find("Serif") != std::string::npos || family.find("Times") != std::string::npos ||
+              family.find("Roman") != std::string::npos;
     l.colour = (*it)[4];
     fonts[(*it)[1]] = l;
   }
@@ -105,6 +108,7 @@ TEST(DeckExportsInterop, WordsKeepTheirLooksAndLinksAsLibreOfficePrintsThem) {
       {"Crimson", "x1.0 #c00000"},       {"Heavy", "x1.0 bold #000000"},
       {"Leaning", "x1.0 italic #000000"}, {"Both", "x1.0 bold italic #000000"},
       {"Typed", "x1.0 mono #000000"},    {"Linked", "x1.0 #000000 -> https://example.org/velmora"},
+      {"Bookish", "x1.0 serif #000000"}, {"Stately", "x1.0 bold italic serif #000000"},
   };
   for (const auto& [word, look] : want) EXPECT_EQ(text_of(theirs[word], theirs["Plain"].size), look) << "LibreOffice " << word;
   EXPECT_EQ(theirs["Jump"].link, "#2");

@@ -43,6 +43,11 @@ const char* standard_font(bool bold, bool italic, const std::optional<std::strin
     for (std::string_view typewriter : {"courier", "mono", "consolas", "menlo"}) {
       if (contains_folded(*family, typewriter)) return "F4";
     }
+    bool serif = contains_folded(*family, "serif") && !contains_folded(*family, "sans");
+    for (std::string_view face : {"times", "georgia", "cambria", "garamond", "palatino", "book antiqua", "baskerville", "constantia"}) {
+      serif = serif || contains_folded(*family, face);
+    }
+    if (serif) return bold && italic ? "F10" : bold ? "F8" : italic ? "F9" : "F7";
   }
   return bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
 }

@@ -14,7 +14,8 @@ namespace velmora_pdf::exports::detail {
 
 namespace slides = velmora_model::slides;
 
-// The standard font of a weight, slant and face: a typewriter face is Courier, the rest Helvetica.
+// The standard font of a weight, slant and face: a typewriter face is Courier, a serif one Times
+// ("Sans Serif" is none), the rest Helvetica.
 const char* standard_font(bool bold, bool italic, const std::optional<std::string>& family);
 
 // Where a link jumping to a slide lands: the page showing each slide of the deck, none for a
