@@ -140,12 +140,18 @@ std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const 
 }
 
 void draw_run_line(const RunLine& line, double x, double baseline, const RunLook& base, canvas::PdfPage& page) {
+  // The fill is set only where it changes: plain text draws as it did before words had looks.
+  std::string_view fill = base.colour;
+  auto fill_with = [&](std::string_view colour) {
+    if (colour != fill) fill_hex(page, colour);
+    fill = colour;
+  };
   for (const auto& p : line.pieces) {
     if (!p.highlight.empty()) {
-      fill_hex(page, p.highlight);
+      fill_with(p.highlight);
       page.fill_rect(x, baseline - 0.92 * p.look.size, p.width, 1.2 * p.look.size);
     }
-    fill_hex(page, p.look.colour);
+    fill_with(p.look.colour);
     page.draw_text(p.look.font, p.text, p.look.size, x, baseline);
     // In the words' colour, as thick and as low as the standard faces draw their underline.
     const double thick = 0.05 * p.look.size;
@@ -154,7 +160,7 @@ void draw_run_line(const RunLine& line, double x, double baseline, const RunLook
     if (p.look.page) page.add_page_link(*p.look.page, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     x += p.width;
   }
-  fill_hex(page, base.colour);
+  fill_with(base.colour);
 }
 
 bool draw_cropped_picture(const slides::SlideElement& e, std::string_view name, double x, double y, double w, double h,

@@ -72,7 +72,8 @@ std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const 
                                const RunLook& base, double scale, double lo, double hi, double room);
 
 // Draws the line's pieces from x on the baseline, each in its look, highlights behind them,
-// underlines under them and links over the linked ones; the fill colour is left at `base`'s.
+// underlines under them and links over the linked ones; the fill colour, `base`'s when it
+// starts, is left at `base`'s.
 void draw_run_line(const RunLine& line, double x, double baseline, const RunLook& base, canvas::PdfPage& page);
 
 // Draws a picture (already registered as `name`) in the box: what its crop leaves of it stretched
