@@ -199,6 +199,8 @@ export interface SlideTextMark {
   italic?: boolean | null;
   fontFamily?: string | null;
   link?: string | null;
+  /** "single" or "double" for underlined words; absent: none. */
+  underline?: string | null;
 }
 
 export interface Slide {

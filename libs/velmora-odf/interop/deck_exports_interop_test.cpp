@@ -1,11 +1,14 @@
 // What a deck LibreOffice makes shows in our PDF and handout exports, read from its pptx and odp:
-// words of a size, colour, weight, slant or face of their own drawn so (poppler finds the same looks
-// word by word as in LibreOffice's own PDF of the deck), links over their words, and a cropped
-// picture showing only what is left of it. Needs soffice, pdftohtml and pdftoppm (label interop).
+// words of a size, colour, weight, slant or face (typewriter, serif) of their own drawn so
+// (poppler finds the same looks word by word as in LibreOffice's own PDF of the deck), underlined
+// words over as many lines as LibreOffice draws, links over their words, and a cropped picture
+// showing only what is left of it. Needs soffice, pdftohtml and pdftoppm (label interop).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "deck_saves.h"
 #include "slides/ppm.h"
@@ -21,14 +24,14 @@ namespace sl = velmora_model::slides;
 // How poppler sees one word on the first page: its size, weight, slant, face, colour and link.
 struct Look {
   double size = 0;
-  bool bold = false, italic = false, mono = false;
+  bool bold = false, italic = false, mono = false, serif = false;
   std::string colour, link;
 };
 
 std::string text_of(const Look& l, double plain_size) {
   char size[32];
   std::snprintf(size, sizeof size, "%.1f", l.size / plain_size);
-  return std::string("x") + size + (l.bold ? " bold" : "") + (l.italic ? " italic" : "") + (l.mono ? " mono" : "") + " " +
+  return std::string("x") + size + (l.bold ? " bold" : "") + (l.italic ? " italic" : "") + (l.mono ? " mono" : "") + (l.serif ? " serif" : "") + " " +
          l.colour + (l.link.empty() ? "" : " -> " + l.link);
 }
 
@@ -45,6 +48,9 @@ std::map<std::string, Look> looks(const fs::path& pdf) {
     l.bold = family.find("Bold") != std::string::npos;
     l.italic = family.find("Italic") != std::string::npos || family.find("Oblique") != std::string::npos;
     l.mono = family.find("Mono") != std::string::npos || family.find("Courier") != std::string::npos;
+    // Where Liberation Serif is missing LibreOffice draws Nimbus Roman, poppler's Times.
+    l.serif = family.find("Serif") != std::string::npos || family.find("Times") != std::string::npos ||
+              family.find("Roman") != std::string::npos;
     l.colour = (*it)[4];
     fonts[(*it)[1]] = l;
   }
@@ -102,6 +108,7 @@ TEST(DeckExportsInterop, WordsKeepTheirLooksAndLinksAsLibreOfficePrintsThem) {
       {"Crimson", "x1.0 #c00000"},       {"Heavy", "x1.0 bold #000000"},
       {"Leaning", "x1.0 italic #000000"}, {"Both", "x1.0 bold italic #000000"},
       {"Typed", "x1.0 mono #000000"},    {"Linked", "x1.0 #000000 -> https://example.org/velmora"},
+      {"Bookish", "x1.0 serif #000000"}, {"Stately", "x1.0 bold italic serif #000000"},
   };
   for (const auto& [word, look] : want) EXPECT_EQ(text_of(theirs[word], theirs["Plain"].size), look) << "LibreOffice " << word;
   EXPECT_EQ(theirs["Jump"].link, "#2");
@@ -136,6 +143,73 @@ TEST(DeckExportsInterop, SlideJumpsSurviveOurSaves) {
     ASSERT_TRUE(printed.contains("Jump")) << name;
     EXPECT_EQ(printed["Jump"].link, "#2") << name;
     EXPECT_EQ(printed["Linked"].link, "https://example.org/velmora") << name;
+  }
+  fs::remove_all(dir);
+}
+
+// How many lines run under the word's whole width on the first page (the last place it is shown),
+// as pdftoppm draws the page: rows below the middle of the word's box dark across it, each run of
+// such rows one line; -1 where the word is not found.
+int lines_under(const fs::path& pdf, const std::string& word) {
+  // The page drawn as large as pdftohtml measures it, so that its words' boxes are in pixels.
+  const std::string xml = run("pdftohtml -xml -i -zoom 4 -f 1 -l 1 -stdout '" + pdf.string() + "'");
+  std::smatch page;
+  if (!std::regex_search(xml, page, std::regex(R"re(<page [^>]*height="(\d+)" width="(\d+)")re"))) return -1;
+  const std::regex text(R"re(<text top="(\d+)" left="(\d+)" width="(\d+)" height="(\d+)"[^>]*>(?:<[^>]*>)*)re" + word + "<");
+  int top = 0, left = 0, width = 0, height = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it) {
+    top = std::stoi((*it)[1]), left = std::stoi((*it)[2]), width = std::stoi((*it)[3]), height = std::stoi((*it)[4]);
+  }
+  if (width == 0) return -1;
+  const fs::path stem = pdf.parent_path() / (pdf.stem().string() + "-lines");
+  run("pdftoppm -scale-to-x " + page[2].str() + " -scale-to-y " + page[1].str() + " -f 1 -l 1 -gray -x " + std::to_string(left) + " -y " + std::to_string(top + height / 2) + " -W " +
+      std::to_string(width) + " -H " + std::to_string(height) + " '" + pdf.string() + "' '" + stem.string() + "'");
+  const fs::path pgm = stem.string() + "-1.pgm";
+  std::ifstream in(pgm, std::ios::binary);
+  const std::string data{std::istreambuf_iterator<char>(in), {}};
+  fs::remove(pgm);
+  std::istringstream head(data);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  if (magic != "P5" || w < 8 || h < 2) return -1;
+  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
+  if (data.size() < start + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return -1;
+  int lines = 0;
+  bool in_line = false;
+  for (int y = 0; y < h; ++y) {
+    // The middle of the word's width: its ends may stand a little off the first and last letters.
+    int dark = 0;
+    for (int x = w / 10; x < w - w / 10; ++x) dark += static_cast<unsigned char>(data[start + static_cast<std::size_t>(y * w + x)]) < 128;
+    const bool across = dark >= (w - 2 * (w / 10)) * 9 / 10;
+    if (across && !in_line) ++lines;
+    in_line = across;
+  }
+  return lines;
+}
+
+// Underlined words are drawn with as many lines under them as LibreOffice prints, read from its
+// pptx and odp into our PDF and handout, and LibreOffice prints them so from our saves.
+TEST(DeckExportsInterop, UnderlinedWordsShowTheirLines) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml", "pdftoppm"}));
+  const fs::path dir = scratch("deck-exports-underlines");
+  ASSERT_TRUE(libreoffice_deck(dir, "underlined_deck.fodp"));
+  ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
+  const std::pair<std::string, int> want[] = {{"HHHH", 0}, {"UUUU", 1}, {"DDDD", 2}};
+  for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(dir / "out/deck.pdf", word), lines) << "LibreOffice " << word;
+  for (const auto& [format, deck] : readings(dir)) {
+    for (const auto& exp : kExports) {
+      const fs::path pdf = dir / (format + "-" + exp.name + ".pdf");
+      spit(pdf, exp.make(deck));
+      for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(pdf, word), lines) << format << " " << exp.name << " " << word;
+    }
+  }
+  const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
+  ASSERT_FALSE(saves.empty());
+  ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
+  for (const auto& [name, bytes] : saves) {
+    const fs::path pdf = dir / "out" / (name.substr(0, name.find('.')) + ".pdf");
+    for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(pdf, word), lines) << name << " " << word;
   }
   fs::remove_all(dir);
 }

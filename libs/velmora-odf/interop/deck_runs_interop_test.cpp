@@ -1,5 +1,5 @@
-// Words of one text box in looks of their own (a larger size, a colour, bold, a slanted serif face)
-// and a link among them, in a deck LibreOffice makes: read from its pptx and odp, and LibreOffice
+// Words of one text box in looks of their own (a larger size, a colour, bold, a slanted serif face,
+// single, double and wavy underlines) and a link among them, in a deck LibreOffice makes: read from its pptx and odp, and LibreOffice
 // reads them back from our saves, untouched, moved and across formats (its flat file gives each
 // stretch its look and the link its address; its PDF prints the larger word larger). Needs soffice
 // and pdftotext (label interop).
@@ -18,7 +18,7 @@ namespace {
 using namespace velmora_odf::interop;
 namespace sl = velmora_model::slides;
 
-constexpr const char* kText = "Plain big red bold and a link here\nSecond slanted serif line";
+constexpr const char* kText = "Plain big red bold and a link here\nSecond slanted serif line under twice wavy";
 constexpr const char* kLink = "https://example.org/velmora?a=1&b=2";
 
 const sl::SlideElement* text_box(const sl::Presentation& deck) {
@@ -28,7 +28,7 @@ const sl::SlideElement* text_box(const sl::Presentation& deck) {
   return nullptr;
 }
 
-// The marked words and what each mark says, as "words: size colour bold italic serif link".
+// The marked words and what each mark says, as "words: size colour bold italic serif underline link".
 std::vector<std::string> marked(const sl::SlideElement& e) {
   std::vector<std::string> out;
   for (const auto& m : e.text_marks.value_or(std::vector<sl::SlideTextMark>{})) {
@@ -53,6 +53,7 @@ std::vector<std::string> marked(const sl::SlideElement& e) {
     if (m.bold) says += *m.bold ? " bold" : " plain";
     if (m.italic) says += *m.italic ? " italic" : " upright";
     if (m.font_family) says += m.font_family->find("Serif") != std::string::npos || m.font_family->find("Times") != std::string::npos ? " serif" : " sans";
+    if (m.underline) says += " " + *m.underline + " underline";
     if (m.link) says += " " + *m.link;
     out.push_back(says);
   }
@@ -60,7 +61,8 @@ std::vector<std::string> marked(const sl::SlideElement& e) {
 }
 
 const std::vector<std::string> kMarked = {"big: 40pt", "red: #c00000", "bold: bold", "a link: " + std::string(kLink),
-                                          "slanted serif: italic serif"};
+                                          "slanted serif: italic serif", "under: single underline", "twice: double underline",
+                                          "wavy: single underline"};
 
 TEST(DeckRunsInterop, LibreOfficeDecksReadWithEachStretchsLookAndLink) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
@@ -95,6 +97,9 @@ std::string span_look(const std::string& flat, const std::string& words) {
   if (std::regex_search(style, p, std::regex(R"re(fo:color="(#\w+)")re"))) out += " " + p[1].str();
   if (style.find("fo:font-weight=\"bold\"") != std::string::npos) out += " bold";
   if (style.find("fo:font-style=\"italic\"") != std::string::npos) out += " italic";
+  if (std::regex_search(style, p, std::regex(R"re(style:text-underline-style="(\w+)")re")) && p[1] != "none") {
+    out += style.find("style:text-underline-type=\"double\"") != std::string::npos ? " double underline" : " underline";
+  }
   return out;
 }
 
@@ -115,7 +120,8 @@ TEST(DeckRunsInterop, LibreOfficeReadsEachStretchsLookAndLinkFromOurSaves) {
   for (const auto& [name, flat] : flat_readings(dir, saves)) {
     // Each stretch's own look among what LibreOffice spells out (the face's name is each format's own).
     for (const auto& [stretch, look] :
-         {std::pair<std::string, std::string>{"big", " 40pt"}, {"red", " #c00000"}, {"bold", " bold"}, {"slanted serif", " italic"}}) {
+         {std::pair<std::string, std::string>{"big", " 40pt"}, {"red", " #c00000"}, {"bold", " bold"}, {"slanted serif", " italic"},
+          {"under", " underline"}, {"twice", " double underline"}, {"wavy", " underline"}}) {
       const std::string seen = span_look(flat, stretch);
       // What the stretch shares with the rest of the text is left out.
       const std::string own = std::regex_replace(std::regex_replace(seen, std::regex(" 24pt"), ""), std::regex(" #000000"), "");

@@ -113,24 +113,30 @@ describe("highlights", () => {
     act(() => root.unmount());
   });
 
-  it("words of a look of their own show in it, a link underlined", () => {
-    const box = el("h", 0, 0, 300, 100, { text: "Plain big red link" });
+  it("words of a look of their own show in it, a link and underlined words underlined", () => {
+    const box = el("h", 0, 0, 300, 100, { text: "Plain big red link one two" });
     box.style = { ...box.style, fontSizePt: 20 };
     box.textMarks = [
       { start: 6, end: 9, highlight: "", fontSizePt: 40, bold: true },
       { start: 10, end: 13, highlight: "", color: "#c00000", italic: true },
       { start: 14, end: 18, highlight: "#98fb98", link: "https://example.org/" },
+      { start: 19, end: 22, highlight: "", underline: "single" },
+      { start: 23, end: 26, highlight: "#98fb98", underline: "double" },
     ];
     const host = document.createElement("div");
     const root = createRoot(host);
     act(() => root.render(<ElementContent element={box} theme={deepSeaTheme()} scale={1} interactive={false} flags={{ primary: false } as ElementFlags} handlers={{} as ElementHandlers} />));
     const looks = [...host.querySelectorAll<HTMLElement>('[data-testid="slide-text-look"], [data-testid="slide-highlight"]')];
-    expect(looks.map((m) => [m.textContent, m.style.fontSize, m.style.fontWeight, m.style.color, m.style.fontStyle, m.style.textDecoration])).toEqual([
-      ["big", "2em", "700", "", "", ""],
-      ["red", "", "", "rgb(192, 0, 0)", "italic", ""],
-      ["link", "", "", "", "", "underline"],
+    expect(
+      looks.map((m) => [m.textContent, m.style.fontSize, m.style.fontWeight, m.style.color, m.style.fontStyle, m.style.textDecoration, m.style.textDecorationStyle]),
+    ).toEqual([
+      ["big", "2em", "700", "", "", "", ""],
+      ["red", "", "", "rgb(192, 0, 0)", "italic", "", ""],
+      ["link", "", "", "", "", "underline", ""],
+      ["one", "", "", "", "", "underline", ""],
+      ["two", "", "", "", "", "underline", "double"],
     ]);
-    expect(host.textContent).toBe("Plain big red link");
+    expect(host.textContent).toBe("Plain big red link one two");
     act(() => root.unmount());
   });
 });

@@ -56,7 +56,8 @@ function lookStyle(piece: MarkedPiece, basePt: number): React.CSSProperties | un
     fontWeight: m.bold != null ? (m.bold ? 700 : 400) : undefined,
     fontStyle: m.italic != null ? (m.italic ? "italic" : "normal") : undefined,
     fontFamily: m.fontFamily ?? undefined,
-    textDecoration: m.link != null ? "underline" : undefined,
+    textDecoration: m.underline != null || m.link != null ? "underline" : undefined,
+    textDecorationStyle: m.underline === "double" ? "double" : undefined,
   };
 }
 

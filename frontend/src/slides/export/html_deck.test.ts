@@ -135,6 +135,8 @@ describe("HTML deck", () => {
       '<a href="https://example.org/a?b=1&amp;c=2" target="_blank" rel="noopener noreferrer" style="color:inherit;"><span style="text-decoration:underline;">Two</span></a>',
     ],
     ["an unsafe link, underlined but no link", { link: "javascript:alert(1)" }, '<span style="text-decoration:underline;">Two</span>'],
+    ["an underline", { underline: "single" }, '<span style="text-decoration:underline;">Two</span>'],
+    ["a double underline", { underline: "double" }, '<span style="text-decoration:underline double;">Two</span>'],
     ["a colour that is no paint", { color: "red;}</style><script>" }, "One Two Three"],
   ])("words of %s show in it", (_, look, markup) => {
     const box = el("b", 0, 0, 400, 200, { text: "One Two Three", textMarks: [{ start: 4, end: 7, highlight: "", ...look }] });

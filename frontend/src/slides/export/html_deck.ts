@@ -59,7 +59,7 @@ function safeLink(link: string | null | undefined): string | null {
   return /^(?:https?:\/\/|mailto:)[^\s"'<>]+$/i.test(t) ? t : null;
 }
 
-/** A piece's own look as inline CSS: its size against the element's, colour, weight, slant and face. */
+/** A piece's own look as inline CSS: its size against the element's, colour, weight, slant, face and underline. */
 function lookCss(piece: MarkedPiece, basePt: number): string {
   const m = piece.look;
   if (!m) return "";
@@ -71,7 +71,8 @@ function lookCss(piece: MarkedPiece, basePt: number): string {
   if (m.italic != null) css += `font-style:${m.italic ? "italic" : "normal"};`;
   // A face name is quoted as CSS reads it, its quotes and escapes dropped.
   if (m.fontFamily) css += `font-family:&quot;${escapeHtml(m.fontFamily.replace(/["\\;{}<>&]/g, ""))}&quot;;`;
-  if (m.link != null) css += "text-decoration:underline;";
+  if (m.underline === "double") css += "text-decoration:underline double;";
+  else if (m.link != null || m.underline != null) css += "text-decoration:underline;";
   return css;
 }
 

@@ -123,12 +123,14 @@ describe("slide PNG", () => {
   });
 
   it.each([
-    ["a size of their own", { fontSizePt: 40 }, "400 40px Inter, -apple-system, sans-serif", "#000000", false],
-    ["a colour", { color: "#c00000" }, "400 20px Inter, -apple-system, sans-serif", "#c00000", false],
-    ["bold and italic", { bold: true, italic: true }, "italic 700 20px Inter, -apple-system, sans-serif", "#000000", false],
-    ["a face", { fontFamily: 'Liberation "Mono"' }, '400 20px "Liberation Mono", Inter, -apple-system, sans-serif', "#000000", false],
-    ["a link, underlined", { link: "https://example.org" }, "400 20px Inter, -apple-system, sans-serif", "#000000", true],
-  ])("words of %s are drawn in it, the rest in the element's look after them", async (_, look, font, colour, underlined) => {
+    ["a size of their own", { fontSizePt: 40 }, "400 40px Inter, -apple-system, sans-serif", "#000000", 0],
+    ["a colour", { color: "#c00000" }, "400 20px Inter, -apple-system, sans-serif", "#c00000", 0],
+    ["bold and italic", { bold: true, italic: true }, "italic 700 20px Inter, -apple-system, sans-serif", "#000000", 0],
+    ["a face", { fontFamily: 'Liberation "Mono"' }, '400 20px "Liberation Mono", Inter, -apple-system, sans-serif', "#000000", 0],
+    ["a link, underlined", { link: "https://example.org" }, "400 20px Inter, -apple-system, sans-serif", "#000000", 1],
+    ["an underline", { underline: "single" }, "400 20px Inter, -apple-system, sans-serif", "#000000", 1],
+    ["a double underline", { underline: "double" }, "400 20px Inter, -apple-system, sans-serif", "#000000", 2],
+  ])("words of %s are drawn in it, the rest in the element's look after them", async (_, look, font, colour, lines) => {
     const { ctx, calls } = recorder();
     (ctx as unknown as { measureText: (t: string) => { width: number } }).measureText = (t: string) => ({ width: 10 * Array.from(t).length });
     const box = el("b", 0, 0, 400, 200, {
@@ -145,7 +147,7 @@ describe("slide PNG", () => {
     expect(before.filter((c) => c[0] === "font=").at(-1)).toEqual(["font=", font]);
     expect(before.filter((c) => c[0] === "fillStyle=").at(-1)).toEqual(["fillStyle=", colour]);
     const after = calls.slice(two + 1, calls.findIndex((c) => c[0] === "fillText" && c[1] === " Three"));
-    expect(after.some((c) => c[0] === "fillRect" && c[1] === 50)).toBe(underlined);
+    expect(after.filter((c) => c[0] === "fillRect" && c[1] === 50).length).toBe(lines);
     expect(after.filter((c) => c[0] === "font=").at(-1)).toEqual(["font=", "400 20px Inter, -apple-system, sans-serif"]);
   });
 

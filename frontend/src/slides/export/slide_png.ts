@@ -119,7 +119,8 @@ function pieceFont(piece: MarkedPiece, style: SlideElement["style"], s: number):
 }
 
 /** A line whose words have looks of their own, piece by piece in them from where the line starts,
- * squeezed together into the room as a whole line is; highlights behind and links underlined. */
+ * squeezed together into the room as a whole line is; highlights behind, links and underlined words
+ * over a line (two for a double underline). */
 function drawPieces(
   ctx: CanvasRenderingContext2D,
   pieces: MarkedPiece[],
@@ -148,7 +149,11 @@ function drawPieces(
     ctx.fillStyle = cssPaint(piece.look?.color) ?? colour;
     ctx.font = fonts[i];
     ctx.fillText(piece.text, left, baseline, width);
-    if (piece.look?.link != null) ctx.fillRect(left, baseline + 0.12 * s, width, Math.max(1, s / 16));
+    if (piece.look?.link != null || piece.look?.underline != null) {
+      const thick = Math.max(1, s / 16);
+      ctx.fillRect(left, baseline + 0.12 * s, width, thick);
+      if (piece.look.underline === "double") ctx.fillRect(left, baseline + 0.12 * s + 2 * thick, width, thick);
+    }
     left += width;
   });
   ctx.font = font;

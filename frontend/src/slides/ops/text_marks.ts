@@ -11,7 +11,7 @@ export interface MarkedPiece {
 }
 
 function hasLook(m: SlideTextMark): boolean {
-  return m.fontSizePt != null || m.color != null || m.bold != null || m.italic != null || m.fontFamily != null || m.link != null;
+  return m.fontSizePt != null || m.color != null || m.bold != null || m.italic != null || m.fontFamily != null || m.link != null || m.underline != null;
 }
 
 /** Each line of `text` cut where marks begin and end; an empty line has no pieces. */

@@ -183,11 +183,13 @@ struct Codec<vs::SlideTextMark> : RecordCodec<vs::SlideTextMark> {
       field("start", &T::start), field("end", &T::end), field("highlight", &T::highlight, kDefault),
       field("fontSizePt", &T::font_size_pt, kDefault), field("color", &T::color, kDefault),
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
-      field("fontFamily", &T::font_family, kDefault), field("link", &T::link, kDefault));
+      field("fontFamily", &T::font_family, kDefault), field("link", &T::link, kDefault),
+      field("underline", &T::underline, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
       return (name == "fontSizePt" && !v.font_size_pt) || (name == "color" && !v.color) || (name == "bold" && !v.bold) ||
-             (name == "italic" && !v.italic) || (name == "fontFamily" && !v.font_family) || (name == "link" && !v.link);
+             (name == "italic" && !v.italic) || (name == "fontFamily" && !v.font_family) || (name == "link" && !v.link) ||
+             (name == "underline" && !v.underline);
     });
   }
 };

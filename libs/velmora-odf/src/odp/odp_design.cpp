@@ -364,6 +364,22 @@ std::string OdpDesign::text_highlight(std::string_view family, std::string_view 
   return {};
 }
 
+std::optional<std::string> OdpDesign::text_underline(std::string_view family, std::string_view name) const {
+  int depth = 0;
+  for (const Style* s = find(family, name); s && depth < kMaxDepth; s = s->parent.empty() ? nullptr : find(family, s->parent), ++depth) {
+    for (auto it = s->props.rbegin(); it != s->props.rend(); ++it) {
+      if (it->first != "text-properties") continue;
+      const Tag tag{it->first, it->second};
+      auto line = get_attr(tag, "text-underline-style");
+      if (!line) continue;
+      if (*line == "none") return std::string();
+      // Dotted, dashed, wavy and bold lines are still lines under the words.
+      return get_attr(tag, "text-underline-type") == std::optional<std::string_view>("double") ? "double" : "single";
+    }
+  }
+  return std::nullopt;
+}
+
 void OdpDesign::apply_defaults(ElementStyle& style) const {
   // Only the text: the default's fill, outline and wrapping are no element's until a style of
   // its own names them, and its colour is the deck's text colour, which the theme carries.

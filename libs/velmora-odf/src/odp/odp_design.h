@@ -43,6 +43,9 @@ class OdpDesign {
   std::optional<CellPaint> cell_paint(std::string_view name) const;
   // The colour a text or paragraph style (or its parents) puts behind its words; empty for none.
   std::string text_highlight(std::string_view family, std::string_view name) const;
+  // The line a text or paragraph style (or its parents) draws under its words: "single",
+  // "double", empty for none; nothing where none of them says.
+  std::optional<std::string> text_underline(std::string_view family, std::string_view name) const;
   // Where picture fills of styles applied later find their pictures, and the scale of their tiles.
   void set_archive(const velmora_zipxml::SafeZipArchive* archive, double scale) {
     archive_ = archive;

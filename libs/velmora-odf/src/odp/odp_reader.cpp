@@ -252,10 +252,14 @@ class ContentPass {
       // outer's, a paragraph's words without a span's keep the paragraph's.
       auto style = get_attr(tag, "style-name");
       std::string colour = style && design_ ? design_->text_highlight(name == "p" ? "paragraph" : "text", *style) : std::string();
+      auto line = style && design_ ? design_->text_underline(name == "p" ? "paragraph" : "text", *style) : std::nullopt;
       if (name == "p") {
         para_highlight_ = std::move(colour);
+        para_underline_ = line.value_or("");
       } else {
         span_highlights_.push_back(colour.empty() && !span_highlights_.empty() ? span_highlights_.back() : std::move(colour));
+        // A span that says nothing of a line keeps the one it stands in.
+        span_underlines_.push_back(line ? std::move(*line) : !span_underlines_.empty() ? span_underlines_.back() : para_underline_);
       }
     }
   }
@@ -296,6 +300,7 @@ class ContentPass {
       if (!groups_.empty()) groups_.pop_back();
     } else if (name == "span") {
       if (!span_highlights_.empty()) span_highlights_.pop_back();
+      if (!span_underlines_.empty()) span_underlines_.pop_back();
       if (looks_.size() > 1) looks_.pop_back();
     } else if (name == "list") {
       if (!lists_.empty() && (in_frame_ || in_shape_)) lists_.pop_back();
@@ -343,6 +348,7 @@ class ContentPass {
       end_cell();
     } else if (name == "p") {
       para_highlight_.clear();
+      para_underline_.clear();
       if (!in_para_) return;
       in_para_ = false;
       // Each paragraph is a line of its own, in notes and cells as in frames.
@@ -426,6 +432,8 @@ class ContentPass {
           mark.look.font_family = l.font_family;
         }
         if (!links_.empty() && !links_.back().empty()) mark.look.link = links_.back();
+        if (const std::string& line = !span_underlines_.empty() ? span_underlines_.back() : para_underline_; !line.empty())
+          mark.look.underline = line;
         marks_.push_back(std::move(mark));
       }
     }
@@ -858,6 +866,8 @@ class ContentPass {
   // The highlight of each open span (empty: none), and the highlighted bytes of the element's text.
   std::vector<std::string> span_highlights_;
   std::string para_highlight_;
+  std::vector<std::string> span_underlines_;  // "single", "double" or empty, as span_highlights_
+  std::string para_underline_;
   std::vector<velmora_model::slides::ByteMark> marks_;
   std::vector<std::string> links_;  // the open text:a elements' addresses
   std::optional<std::string> clip_;  // the frame's style's clip

@@ -449,6 +449,10 @@ class DeckWriter {
       if (auto face = font_face(face_of)) props += " style:font-name=\"" + xml_escape(*face) + "\"";
     }
     if (!m.highlight.empty()) props += " fo:background-color=\"" + xml_escape(m.highlight) + "\"";
+    if (m.underline) {
+      props += " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"";
+      if (*m.underline == "double") props += " style:text-underline-type=\"double\"";
+    }
     if (props.empty()) return {};
     std::string& name = span_styles_[props];
     if (name.empty()) {

@@ -454,6 +454,39 @@ TEST(OdpReader, Highlights) {
                               mark(23, 29, "#ffff00", {}, {}), mark(29, 33, "#98fb98", true, {})}));
 }
 
+// Underlines from text styles of spans (through parents; an inner span keeps an outer one's
+// unless its own says "none") and from a paragraph's own style; double lines as "double",
+// dotted and wavy ones as "single".
+TEST(OdpReader, Underlines) {
+  const std::string styles =
+      "<style:style style:name=\"Tbase\" style:family=\"text\"><style:text-properties style:text-underline-style=\"solid\" "
+      "style:text-underline-type=\"double\"/></style:style>"
+      "<style:style style:name=\"T1\" style:family=\"text\" style:parent-style-name=\"Tbase\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style>"
+      "<style:style style:name=\"Tnone\" style:family=\"text\"><style:text-properties style:text-underline-style=\"none\"/></style:style>"
+      "<style:style style:name=\"Twave\" style:family=\"text\"><style:text-properties style:text-underline-style=\"wave\"/></style:style>"
+      "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties style:text-underline-style=\"dotted\"/></style:style>";
+  const std::string body =
+      "<draw:page><draw:frame svg:width=\"100pt\" svg:height=\"50pt\"><draw:text-box>"
+      "<text:p>Plain <text:span text:style-name=\"T1\">two <text:span text:style-name=\"Tnone\">none</text:span> "
+      "<text:span text:style-name=\"Twave\">wave</text:span></text:span></text:p><text:p text:style-name=\"P1\">Dots "
+      "<text:span text:style-name=\"Tnone\">bare</text:span></text:p></draw:text-box></draw:frame></draw:page>";
+  auto deck = read_odp(package({{"content.xml", content_doc(styles, body)}}));
+  ASSERT_TRUE(deck.ok());
+  const auto& e = deck->slides.at(0).elements.at(0);
+  EXPECT_EQ(e.text, "Plain two none wave\nDots bare");
+  auto mark = [](std::int32_t start, std::int32_t end, std::optional<std::string> underline) {
+    velmora_model::slides::SlideTextMark m{start, end, ""};
+    m.bold = true;
+    m.underline = std::move(underline);
+    return m;
+  };
+  velmora_model::slides::SlideTextMark dots{20, 25, ""};
+  dots.underline = "single";
+  EXPECT_EQ(e.text_marks, (std::vector<velmora_model::slides::SlideTextMark>{mark(6, 10, "double"), mark(10, 14, std::nullopt),
+                                                                            mark(14, 15, "double"), mark(15, 19, "single"), dots}));
+}
+
 TEST(OdpReader, PicturesAndPreservedParts) {
   const std::string body =
       "<draw:page><draw:frame><draw:image xlink:href=\"./Pictures/photo.JPG\"/></draw:frame>"

@@ -46,6 +46,12 @@ constexpr std::uint64_t kCellCost = 2 * sizeof(std::string) + sizeof(velmora_mod
 
 bool is_external(const rels::Relationship& r) { return r.target_mode == std::optional<std::string>("External"); }
 
+// A run's underline: double ones as "double", every other line as "single".
+std::optional<std::string> underline_kind(std::string_view u) {
+  if (u == "none" || u.empty()) return std::nullopt;
+  return u == "dbl" || u == "wavyDbl" ? "double" : "single";
+}
+
 double normalize_degrees(double deg) {
   double r = std::fmod(deg, 360.0);
   if (r < 0) r += 360.0;
@@ -419,6 +425,7 @@ class SlidePass {
       run_look_ = {};
       run_font_.reset();
       run_link_.reset();
+      run_underline_.reset();
     } else if (name == "highlight") {
       in_highlight_ = in_rpr_ && in_sp_ && !in_tc_;
     } else if (name == "fld") {
@@ -881,6 +888,7 @@ class SlidePass {
         look.italic = run_look_.italic;
         look.font_family = std::exchange(run_font_, std::nullopt);
         look.link = std::exchange(run_link_, std::nullopt);
+        look.underline = std::exchange(run_underline_, std::nullopt);
         marks_.push_back({run_start_, text_buffer_.size(), std::move(run_highlight_), std::move(look)});
       }
       run_highlight_.clear();
@@ -1218,6 +1226,7 @@ class SlidePass {
     if (auto b = get_attr(tag, "b")) run_look_.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) run_look_.italic = *i == "1" || *i == "true";
     if (auto cap = get_attr(tag, "cap")) run_.caps = *cap == "all";
+    if (auto u = get_attr(tag, "u"); u && in_sp_ && !in_tc_) run_underline_ = underline_kind(*u);
     for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
       const auto v = get_attr(tag, attr);
       if (!v) continue;
@@ -1834,7 +1843,7 @@ class SlidePass {
   // Highlighted runs of the shape's text: where the run began and its colour.
   std::size_t run_start_ = 0;
   std::string run_highlight_;
-  std::optional<std::string> run_font_, run_link_;  // the run's own face and link
+  std::optional<std::string> run_font_, run_link_, run_underline_;  // the run's own face, link and underline
   std::optional<velmora_model::slides::ImageCrop> pic_crop_;  // the picture's srcRect
   bool in_highlight_ = false;
   std::vector<velmora_model::slides::ByteMark> marks_;

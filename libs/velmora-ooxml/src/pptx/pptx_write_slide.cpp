@@ -770,7 +770,7 @@ class SlideWriter {
       if (lines[index].empty()) tree_ += "<a:r>" + run_head + run_tail + "<a:t></a:t></a:r>";
       for (const auto& piece : lines[index]) {
         const auto* m = piece.mark;
-        if (!m || (m->highlight.empty() && !m->font_size_pt && !m->color && !m->bold && !m->italic && !m->font_family && !m->link)) {
+        if (!m || m->says_nothing()) {
           tree_ += "<a:r>" + run_head + run_tail + "<a:t>" + xml_escape(piece.text) + "</a:t></a:r>";
           continue;
         }
@@ -781,6 +781,7 @@ class SlideWriter {
         const bool bold = m->bold.value_or(st.bold), italic = m->italic.value_or(st.italic);
         std::string props = "<a:rPr lang=\"tr-TR\" sz=\"" + std::to_string(round_clamped(size * 100.0, 100, 400000)) + "\"" +
                             (bold ? " b=\"1\"" : m->bold ? " b=\"0\"" : "") + (italic ? " i=\"1\"" : m->italic ? " i=\"0\"" : "") +
+                            (!m->underline ? "" : *m->underline == "double" ? " u=\"dbl\"" : " u=\"sng\"") +
                             (st.all_caps ? " cap=\"all\"" : "") + ">";
         const auto text_colour = colour(m->color ? m->color : st.text_color ? st.text_color : std::optional<std::string>(deck_.theme.text_primary));
         if (text_colour) props += "<a:solidFill><a:srgbClr val=\"" + *text_colour + "\"/></a:solidFill>";

@@ -561,4 +561,27 @@ TEST(PptxSlideReader, HighlightedRuns) {
   }
 }
 
+// A run's underline marks its characters: double lines as "double", every other line as "single",
+// "none" as no line.
+TEST(PptxSlideReader, UnderlinedRuns) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"sng", "single"}, {"dbl", "double"},    {"wavyDbl", "double"}, {"heavy", "single"},
+      {"dotted", "single"}, {"wavy", "single"}, {"none", std::nullopt},
+  };
+  for (const auto& [u, want] : cases) {
+    const std::string under = std::string("<a:r><a:rPr lang=\"en-US\" u=\"") + u + "\"/><a:t>two</a:t></a:r>";
+    const Slide s = read(sp("<a:p>" + run("", "one ") + under + "</a:p>"));
+    ASSERT_EQ(s.elements.size(), 1u);
+    const auto& marks = s.elements[0].text_marks;
+    if (!want) {
+      EXPECT_FALSE(marks) << u;
+      continue;
+    }
+    ASSERT_TRUE(marks && marks->size() == 1) << u;
+    EXPECT_EQ(marks->front().start, 4) << u;
+    EXPECT_EQ(marks->front().end, 7) << u;
+    EXPECT_EQ(marks->front().underline, want) << u;
+  }
+}
+
 }  // namespace

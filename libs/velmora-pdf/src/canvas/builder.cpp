@@ -82,7 +82,10 @@ std::string PdfBuilder::build() && {
   for (auto& page : pages_) {
     page.number_wide_codes([&](int face, std::uint32_t cp) { return detail::code_of(codes[document_font(face)], cp); });
   }
-  const std::size_t first_font = lira_font + (uses_lira ? 3 : 0);
+  // The serif faces follow the lira font, only where a page draws with them.
+  const bool uses_times = std::any_of(pages_.begin(), pages_.end(), [](const PdfPage& p) { return p.uses_times_fonts(); });
+  const std::size_t times_font = lira_font + (uses_lira ? 3 : 0);
+  const std::size_t first_font = times_font + (uses_times ? 4 : 0);
 
   std::vector<std::string_view> contents;
   contents.reserve(P);
@@ -143,6 +146,9 @@ std::string PdfBuilder::build() && {
     detail::append_fixed_list(out, 2, page.width(), page.height());
     out.append("] /Resources << /Font << /F1 4 0 R /F2 5 0 R /F3 6 0 R /F4 7 0 R /F5 8 0 R");
     if (page.uses_lira_font()) out.append(" /F6 ").append(num(lira_font)).append(" 0 R");
+    if (page.uses_times_fonts()) {
+      for (std::size_t t = 0; t < 4; ++t) out.append(" /F").append(num(7 + t)).append(" ").append(num(times_font + t)).append(" 0 R");
+    }
     for (std::size_t u = 0; u < page.font_uses().size(); ++u) {
       const std::size_t k = document_font(page.font_uses()[u].face);
       out.append(" /E").append(num(u + 1)).append(" ").append(num(first_font + detail::kEmbeddedFontObjects * k)).append(" 0 R");
@@ -210,6 +216,11 @@ std::string PdfBuilder::build() && {
   if (uses_lira) {
     const auto bodies = detail::lira_font_objects(refs(lira_font, 3));
     for (std::size_t o = 0; o < bodies.size(); ++o) object(lira_font + o, bodies[o]);
+  }
+  if (uses_times) {
+    for (std::size_t t = 0; t < 4; ++t) {
+      object(times_font + t, "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(detail::kTimesFonts[t]) + " /Encoding 3 0 R >>");
+    }
   }
 
   for (std::size_t k = 0; k < fonts.size(); ++k) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "canvas/fonts.h"
 #include "velmora/pdf/canvas/font_warnings.h"
 
 namespace velmora_pdf::canvas {
@@ -188,10 +189,10 @@ FallbackGlyph find_glyph(Registry& r, StyleFonts& s, std::uint32_t cp) {
 }  // namespace
 
 int face_style_of(std::string_view font) {
-  if (font == "F2") return 1;
-  if (font == "F3") return 2;
+  if (font == "F2" || font == "F8") return 1;
+  if (font == "F3" || font == "F9") return 2;
   if (font == "F4") return 3;
-  if (font == "F5") return 4;
+  if (font == "F5" || font == "F10") return 4;
   return 0;
 }
 

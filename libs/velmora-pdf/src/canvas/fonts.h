@@ -14,4 +14,12 @@ inline constexpr std::string_view kTurkishEncoding =
 inline constexpr std::string_view kBaseFonts[5] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
                                                    "Courier", "Helvetica-BoldOblique"};
 
+// The serif faces behind "F7" to "F10", named only on pages that draw with them.
+inline constexpr std::string_view kTimesFonts[4] = {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"};
+
+// 0 to 3 for "F7" to "F10", -1 for any other font.
+constexpr int times_face(std::string_view font) {
+  return font == "F7" ? 0 : font == "F8" ? 1 : font == "F9" ? 2 : font == "F10" ? 3 : -1;
+}
+
 }  // namespace velmora_pdf::canvas::detail

@@ -7,6 +7,7 @@
 #include "canvas/closest_form.h"
 #include "canvas/code_points.h"
 #include "canvas/fallback_fonts.h"
+#include "canvas/fonts.h"
 #include "canvas/literal.h"
 #include "canvas/pdf_number.h"
 #include "velmora/pdf/canvas/text.h"
@@ -137,6 +138,7 @@ void PdfPage::draw_text(std::string_view font, std::string_view text, double siz
                         double y, double char_spacing) {
   // The spacing is text state that outlives the text object: it is set back before its end.
   const bool spaced = std::isfinite(char_spacing) && std::abs(char_spacing) >= 0.005;
+  if (detail::times_face(font) >= 0) uses_times_ = true;
   content_.append("BT /").append(font).push_back(' ');
   append_fixed(content_, size, 1);
   content_.append(" Tf ");

@@ -7,6 +7,7 @@
 #include "canvas/closest_form.h"
 #include "canvas/code_points.h"
 #include "canvas/fallback_fonts.h"
+#include "canvas/fonts.h"
 #include "canvas/lira_font.h"
 #include "canvas/literal.h"
 #include "canvas/standard_font_widths.h"
@@ -43,14 +44,15 @@ double estimate_text_width(std::string_view text, std::string_view font, double 
   if (font == "F4") return size * 0.6 * static_cast<double>(detail::count_code_points(text));
   double ems = 0;
   detail::for_each_code_point(text, [&](std::uint32_t cp, std::string_view) { ems += em_width(cp); });
-  const double bold = (font == "F2" || font == "F5") ? 1.05 : 1.0;
+  const double bold = (font == "F2" || font == "F5" || font == "F8" || font == "F10") ? 1.05 : 1.0;
   return size * ems * bold;
 }
 
 double text_advance_width(std::string_view text, std::string_view font, double size) {
   const int face = font == "F2" ? 1 : font == "F3" ? 2 : font == "F5" ? 3 : 0;
   const bool courier = font == "F4";
-  const auto& widths = detail::kHelveticaWidths[face];
+  const int times = detail::times_face(font);
+  const auto& widths = times >= 0 ? detail::kTimesWidths[times] : detail::kHelveticaWidths[face];
   auto glyph = [&](unsigned code) -> std::uint32_t { return courier ? 600 : widths[code]; };
   std::uint32_t units = 0;
   // The same choice of glyphs as PdfPage::draw_text.

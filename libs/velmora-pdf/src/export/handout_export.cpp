@@ -105,7 +105,7 @@ void draw_slot(const slides::Slide& slide, std::size_t n, double t, const Thumb&
     if (!e->text) continue;
     const std::string& colour = e->style.text_color ? *e->style.text_color : p.theme.text_primary;
     fill_hex(page, colour);
-    const char* font = e->style.bold ? "F2" : "F1";
+    const char* font = detail::standard_font(e->style.bold, e->style.italic, e->style.font_family);
     // Lines as wrapped whole, each drawn in the looks of its words where they have their own.
     std::vector<detail::RunLine> lines;
     std::deque<std::string> plain_lines;

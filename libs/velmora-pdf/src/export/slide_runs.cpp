@@ -43,6 +43,11 @@ const char* standard_font(bool bold, bool italic, const std::optional<std::strin
     for (std::string_view typewriter : {"courier", "mono", "consolas", "menlo"}) {
       if (contains_folded(*family, typewriter)) return "F4";
     }
+    bool serif = contains_folded(*family, "serif") && !contains_folded(*family, "sans");
+    for (std::string_view face : {"times", "georgia", "cambria", "garamond", "palatino", "book antiqua", "baskerville", "constantia"}) {
+      serif = serif || contains_folded(*family, face);
+    }
+    if (serif) return bold && italic ? "F10" : bold ? "F8" : italic ? "F9" : "F7";
   }
   return bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
 }
@@ -65,6 +70,7 @@ RunLook run_look(const slides::SlideElement& e, const slides::SlideTextMark* mar
   look.font = standard_font(bold, italic, mark->font_family ? mark->font_family : st.font_family);
   if (mark->font_size_pt) look.size = clamp_size(*mark->font_size_pt * scale, lo, hi);
   if (mark->color) look.colour = *mark->color;
+  if (mark->underline) look.underlines = *mark->underline == "double" ? 2 : 1;
   if (mark->link && is_safe_link_url(*mark->link)) look.link = std::string(trim_link(*mark->link));
   if (mark->link && base.pages && base.pages->deck) {
     if (auto slide = slides::jump_target(*base.pages->deck, *mark->link); slide && *slide < base.pages->page_of_slide.size()) {
@@ -134,18 +140,27 @@ std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const 
 }
 
 void draw_run_line(const RunLine& line, double x, double baseline, const RunLook& base, canvas::PdfPage& page) {
+  // The fill is set only where it changes: plain text draws as it did before words had looks.
+  std::string_view fill = base.colour;
+  auto fill_with = [&](std::string_view colour) {
+    if (colour != fill) fill_hex(page, colour);
+    fill = colour;
+  };
   for (const auto& p : line.pieces) {
     if (!p.highlight.empty()) {
-      fill_hex(page, p.highlight);
+      fill_with(p.highlight);
       page.fill_rect(x, baseline - 0.92 * p.look.size, p.width, 1.2 * p.look.size);
     }
-    fill_hex(page, p.look.colour);
+    fill_with(p.look.colour);
     page.draw_text(p.look.font, p.text, p.look.size, x, baseline);
+    // In the words' colour, as thick and as low as the standard faces draw their underline.
+    const double thick = 0.05 * p.look.size;
+    for (int i = 0; i < p.look.underlines; ++i) page.fill_rect(x, baseline + 0.1 * p.look.size + 2 * i * thick, p.width, thick);
     if (!p.look.link.empty()) page.add_link(p.look.link, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     if (p.look.page) page.add_page_link(*p.look.page, x, baseline - p.look.size, std::max(p.width, 4.0), 1.25 * p.look.size);
     x += p.width;
   }
-  fill_hex(page, base.colour);
+  fill_with(base.colour);
 }
 
 bool draw_cropped_picture(const slides::SlideElement& e, std::string_view name, double x, double y, double w, double h,

@@ -1,5 +1,5 @@
 // Words of a slide element's text in a look of their own (size, colour, weight, slant, face,
-// link), as the presentation and handout exports draw them, and pictures cut as their crop says.
+// underline, link), as the presentation and handout exports draw them, and pictures cut as their crop says.
 #pragma once
 
 #include <optional>
@@ -14,7 +14,8 @@ namespace velmora_pdf::exports::detail {
 
 namespace slides = velmora_model::slides;
 
-// The standard font of a weight, slant and face: a typewriter face is Courier, the rest Helvetica.
+// The standard font of a weight, slant and face: a typewriter face is Courier, a serif one Times
+// ("Sans Serif" is none), the rest Helvetica.
 const char* standard_font(bool bold, bool italic, const std::optional<std::string>& family);
 
 // Where a link jumping to a slide lands: the page showing each slide of the deck, none for a
@@ -38,6 +39,8 @@ struct RunLook {
   std::optional<std::size_t> page = std::nullopt;
   // Where jumps land; null: nowhere.
   const SlidePages* pages = nullptr;
+  // Lines under the words: none, one or two.
+  int underlines = 0;
 };
 
 // The element's look for its words, overridden by a mark's where it says otherwise; `scale`
@@ -68,8 +71,9 @@ struct RunLine {
 std::vector<RunLine> wrap_runs(std::string_view text, std::int32_t first, const slides::SlideElement& e,
                                const RunLook& base, double scale, double lo, double hi, double room);
 
-// Draws the line's pieces from x on the baseline, each in its look, highlights behind them and
-// links over the linked ones; the fill colour is left at `base`'s.
+// Draws the line's pieces from x on the baseline, each in its look, highlights behind them,
+// underlines under them and links over the linked ones; the fill colour, `base`'s when it
+// starts, is left at `base`'s.
 void draw_run_line(const RunLine& line, double x, double baseline, const RunLook& base, canvas::PdfPage& page);
 
 // Draws a picture (already registered as `name`) in the box: what its crop leaves of it stretched

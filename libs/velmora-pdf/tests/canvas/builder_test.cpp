@@ -149,5 +149,31 @@ TEST(PdfBuilder, SystemFontsComeLastWithTheirCharacters) {
   EXPECT_EQ(testing::count_of(to_unicode, "<03A9> <03A9>"), 1u);
 }
 
+// The serif faces are named only by the pages drawing with them, after the lira font and before
+// the system fonts, so that no other object changes its number.
+TEST(PdfBuilder, SerifFacesOnlyWhereDrawn) {
+  PdfBuilder builder("", "");
+  for (const char* font : {"F1", "F7"}) {
+    PdfPage page(100, 100);
+    page.draw_text(font, "a₺Ω", 10, 1, 2);
+    builder.push_page(std::move(page));
+  }
+  PdfFile pdf(std::move(builder).build());
+  ASSERT_TRUE(pdf.valid());
+  // Pages 10 and 12; the lira font 14 to 16, the serif faces 17 to 20, the system font from 21
+  // (the upright one of both faces).
+  EXPECT_NE(pdf.object(10).find("/F6 14 0 R /E1 21 0 R >>"), std::string::npos) << pdf.object(10);
+  EXPECT_NE(pdf.object(12).find("/F6 14 0 R /F7 17 0 R /F8 18 0 R /F9 19 0 R /F10 20 0 R /E1 21 0 R >>"), std::string::npos)
+      << pdf.object(12);
+  const char* faces[] = {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"};
+  for (std::size_t t = 0; t < 4; ++t) {
+    EXPECT_NE(pdf.object(17 + t).find(std::string("/Type /Font /Subtype /Type1 /BaseFont /") + faces[t] + " /Encoding 3 0 R"),
+              std::string::npos)
+        << pdf.object(17 + t);
+  }
+  EXPECT_NE(pdf.object(21).find("/Subtype /Type0"), std::string::npos) << pdf.object(21);
+  EXPECT_NE(pdf.page_content(1).find("BT /F7 10.0 Tf"), std::string::npos) << pdf.page_content(1);
+}
+
 }  // namespace
 }  // namespace velmora_pdf::canvas

@@ -42,7 +42,7 @@ TEST(EstimateTextWidth, FontsAndClasses) {
 }
 
 TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
-  // Helvetica's advance widths in thousandths of an em, as viewers draw the standard fonts.
+  // Helvetica's and Times' advance widths in thousandths of an em, as viewers draw the standard fonts.
   const struct {
     const char* text;
     const char* font;
@@ -60,7 +60,11 @@ TEST(TextAdvanceWidth, GlyphsAsWrittenInEachFace) {
       {"…‰™", "F1", 10 * (1000 + 1000 + 1000) / 1000.0},     // WinAnsi's own
       {"a\tb", "F1", 10 * (556 + 278 + 556) / 1000.0},       // a control character as a space
       {"ab₺ş", "F4", 10 * (0.6 * 3 + 0.556)},               // Courier: every glyph 600, ₺ its own
-      {"x", "F9", 10 * 500 / 1000.0},                       // an unknown name as F1
+      {"Wi ", "F7", 10 * (944 + 278 + 250) / 1000.0},       // Times' own widths, face by face
+      {"Wi", "F8", 10 * (1000 + 278) / 1000.0},
+      {"Wix", "F9", 10 * (833 + 278 + 444) / 1000.0},
+      {"Wiı", "F10", 10 * (889 + 278 + 278) / 1000.0},
+      {"x", "F11", 10 * 500 / 1000.0},                      // an unknown name as F1
       {"", "F1", 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(text_advance_width(c.text, c.font, 10), c.width, 1e-9) << c.text << " " << c.font;

@@ -510,23 +510,28 @@ TEST(ExportSlidesToPdf, TextWrapsByMeasuredWidth) {
   for (std::size_t k = 1; k < drawn.size(); ++k) EXPECT_LE(drawn[k].first.size(), 21u) << drawn[k].first;
 }
 
-// Words of a look of their own are drawn in it, the rest in the element's; a link is laid over
-// its words only when its address is a safe one.
+// Words of a look of their own are drawn in it, the rest in the element's, underlined words over
+// their lines; a link is laid over its words only when its address is a safe one.
 TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
   struct Case {
     const char* name;
     sl::SlideTextMark mark;  // over "Two" of "One Two Three"
     std::string drawn;       // how "Two" is drawn
     bool linked;
+    int underlines = 0;  // lines a twentieth of the size thick under "Two"
   };
   const Case cases[] = {
       {"bold and italic", {.bold = true, .italic = true}, "/F5 20.0 Tf", false},
       {"italic over a bold box", {.bold = false, .italic = true}, "/F3 20.0 Tf", false},
       {"typewriter face", {.font_family = "Courier New"}, "/F4 20.0 Tf", false},
+      {"serif face", {.font_family = "Liberation Serif"}, "/F7 20.0 Tf", false},
+      {"bold serif face", {.bold = true, .font_family = "Cambria"}, "/F8 20.0 Tf", false},
       {"size past the clamp", {.font_size_pt = 100.0}, "/F1 72.0 Tf", false},
       {"colour", {.color = "#c00000"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false},
       {"safe link", {.link = "https://example.org/a"}, "/F1 20.0 Tf", true},
       {"unsafe link", {.link = "javascript:alert(1)"}, "/F1 20.0 Tf", false},
+      {"underline", {.underline = "single"}, "/F1 20.0 Tf", false, 1},
+      {"double underline", {.color = "#c00000", .underline = "double"}, "0.753 0.000 0.000 rg\nBT /F1 20.0 Tf", false, 2},
   };
   for (const auto& c : cases) {
     auto box = text_box("One Two Three");
@@ -547,6 +552,12 @@ TEST(ExportSlidesToPdf, MarkedWordsDrawInTheirOwnLook) {
     EXPECT_NE(content.find(plain + " 1 0 0 1 108.00"), std::string::npos) << c.name;
     EXPECT_EQ(pdf.bytes().find("/URI (https://example.org/a)") != std::string::npos, c.linked) << c.name;
     EXPECT_EQ(pdf.bytes().find("javascript"), std::string::npos) << c.name;
+    // Under "Two" only, in its colour: drawn before the fill goes back to the element's.
+    const std::size_t two = content.find("(Two)"), after = content.find(" rg\n", two);
+    int lines = 0;
+    for (std::size_t at = content.find(" 1.00 re f\n", two); at < after; at = content.find(" 1.00 re f\n", at + 1)) ++lines;
+    EXPECT_EQ(lines, c.underlines) << c.name << "\n" << content;
+    EXPECT_EQ(content.find(" 1.00 re f\n"), lines ? content.find(" 1.00 re f\n", two) : std::string::npos) << c.name;
   }
 }
 
@@ -565,6 +576,43 @@ TEST(ExportSlidesToPdf, MarkedWordsSetTheirLinesHeightAndBreaks) {
   EXPECT_DOUBLE_EQ(drawn[0].second, 100 + 8 + 60);  // below the box's inset by the line's largest size
   EXPECT_NEAR(drawn[2].second - drawn[1].second, 1.35 * 60 - 60 + 20, 0.01);  // below the tall line's room
   EXPECT_NEAR(drawn[3].second - drawn[2].second, 1.35 * 20, 0.01);
+}
+
+// A text box's face, weight and slant pick the standard font its words are drawn in, on the
+// slide's page and in the handout: typewriter faces Courier, serif ones Times, the rest Helvetica.
+TEST(ExportSlidesToPdf, FacesDrawInTheirStandardFont) {
+  struct Case {
+    const char* family;
+    bool bold, italic;
+    const char* font;
+    bool times;  // the serif faces named in the file
+  };
+  const Case cases[] = {
+      {"Times New Roman", false, false, "F7", true},      {"Georgia", true, false, "F8", true},
+      {"DejaVu Serif", false, true, "F9", true},          {"Liberation Serif", true, true, "F10", true},
+      {"Noto Serif Display", false, false, "F7", true},   {"Microsoft Sans Serif", false, false, "F1", false},
+      {"DejaVu Sans", false, true, "F3", false},          {"Liberation Mono", true, false, "F4", false},
+      {"Calibri", true, true, "F5", false},
+  };
+  for (const auto& c : cases) {
+    auto box = text_box("Words");
+    box.style.font_family = c.family;
+    box.style.bold = c.bold;
+    box.style.italic = c.italic;
+    const auto d = deck({slide("s", {box})});
+    for (const auto& [name, bytes] : {std::pair{"pdf", export_slides_to_pdf(d)}, std::pair{"handout", export_slides_handout_to_pdf(d)}}) {
+      PdfFile pdf(bytes);
+      ASSERT_TRUE(pdf.valid()) << c.family << " " << name;
+      const std::string content = pdf.page_content(0);
+      const std::size_t words = content.find("(Words) Tj");
+      ASSERT_NE(words, std::string::npos) << c.family << " " << name;
+      const std::size_t tf = content.rfind(" Tf ", words);
+      const std::size_t slash = content.rfind('/', tf);
+      EXPECT_EQ(content.substr(slash + 1, content.find(' ', slash) - slash - 1), c.font) << c.family << " " << name;
+      // A serif face is named where it is drawn.
+      EXPECT_EQ(pdf.bytes().find("/BaseFont /Times-") != std::string::npos, c.times) << c.family << " " << name;
+    }
+  }
 }
 
 // A long paragraph with many marks, unwrapped or in a wide box, is laid out in time: its lines

@@ -103,7 +103,8 @@ struct SlideParagraph {
 
 // A mark over characters of an element's text: code points from `start` up to `end`, a
 // highlight colour behind them (empty: none), their own look where it differs from the element's
-// and the address they link to, each as a file gave it.
+// and the address they link to, each as a file gave it. Underlined words say "single" or
+// "double"; the files' dotted, dashed, wavy and heavy lines read as "single".
 struct SlideTextMark {
   std::int32_t start = 0;
   std::int32_t end = 0;
@@ -114,14 +115,15 @@ struct SlideTextMark {
   std::optional<bool> italic = std::nullopt;
   std::optional<std::string> font_family = std::nullopt;
   std::optional<std::string> link = std::nullopt;
+  std::optional<std::string> underline = std::nullopt;
   bool operator==(const SlideTextMark&) const = default;
   // The same but for where it stands.
   bool same_look(const SlideTextMark& o) const {
     return highlight == o.highlight && font_size_pt == o.font_size_pt && color == o.color && bold == o.bold &&
-           italic == o.italic && font_family == o.font_family && link == o.link;
+           italic == o.italic && font_family == o.font_family && link == o.link && underline == o.underline;
   }
   bool says_nothing() const {
-    return highlight.empty() && !font_size_pt && !color && !bold && !italic && !font_family && !link;
+    return highlight.empty() && !font_size_pt && !color && !bold && !italic && !font_family && !link && !underline;
   }
 };
 

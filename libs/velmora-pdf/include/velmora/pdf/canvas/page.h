@@ -57,7 +57,7 @@ class PdfPage {
   void stroke_ellipse(double cx, double cy, double rx, double ry, double line_width);
   // Appends raw operator text (such as "f\n" after an ellipse path).
   void append_raw(std::string_view text) { content_.append(text); }
-  // `font` is a resource name "F1" to "F5". Characters its encoding lacks are drawn from a
+  // `font` is a resource name "F1" to "F5", or "F7" to "F10" for the serif faces. Characters its encoding lacks are drawn from a
   // system font embedded by the builder (or, when none can be used, in their nearest form);
   // the lira sign from a font of its own (F6). Readers find every character as itself.
   // `char_spacing` is room added after every character, in points (negative: closer together).
@@ -72,6 +72,7 @@ class PdfPage {
   void begin_clip_polygons(const std::vector<std::vector<PdfPoint>>& rings);
   void end_clip();
   bool uses_lira_font() const { return uses_lira_; }
+  bool uses_times_fonts() const { return uses_times_; }
 
   // A system font the page draws with, under the resource name "E" and its position + 1 in
   // font_uses(). Its codes are the characters themselves; those beyond U+FFFF are written as
@@ -124,6 +125,7 @@ class PdfPage {
   std::vector<PdfLinkAnnotation> links_;
   void place_link(PdfLinkAnnotation& link, double x, double y, double w, double h);
   bool uses_lira_ = false;
+  bool uses_times_ = false;
   std::vector<FontUse> font_uses_;
 };
 

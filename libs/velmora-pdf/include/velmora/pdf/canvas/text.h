@@ -34,12 +34,12 @@ struct Rgba {
 // clamped) or "transparent"; case and white space around are free. Nothing for anything else.
 std::optional<Rgba> parse_css_colour(std::string_view text);
 
-// Estimated width in points of `text` in font "F1".."F5" at `size`; never measured.
+// Estimated width in points of `text` in font "F1".."F5" or "F7".."F10" at `size`; never measured.
 double estimate_text_width(std::string_view text, std::string_view font, double size);
 
-// Width in points of `text` as a viewer draws it in font "F1".."F5" at `size`: the standard
-// fonts' own advance widths of the glyphs encode_turkish_pdf_literal writes (a "?" for each
-// character the encoding lacks). Any other font name counts as "F1".
+// Width in points of `text` as a viewer draws it in font "F1".."F5" or "F7".."F10" at `size`:
+// the standard fonts' own advance widths of the glyphs encode_turkish_pdf_literal writes (a "?"
+// for each character the encoding lacks). Any other font name counts as "F1".
 double text_advance_width(std::string_view text, std::string_view font, double size);
 
 // The width a layout places `text` by: the estimate, or, where a system font draws some of its
