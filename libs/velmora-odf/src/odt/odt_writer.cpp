@@ -1156,7 +1156,7 @@ std::string kept_page_borders(const std::optional<std::string>& styles, const Pa
 }
 
 std::string page_layout_xml(const std::string& name, PageSetup p, SectionStart start = SectionStart::next_page,
-                            bool shared = false, std::string_view borders = {}) {
+                            bool shared = false, std::string_view borders = {}, const detail::KeptColumns* columns = nullptr) {
   if (shared) p.columns = 1;
   const double width = p.landscape ? p.height_pt : p.width_pt;
   const double height = p.landscape ? p.width_pt : p.height_pt;
@@ -1173,8 +1173,8 @@ std::string page_layout_xml(const std::string& name, PageSetup p, SectionStart s
                     pt_to_cm(p.margins.left_pt) + "\" fo:margin-right=\"" + pt_to_cm(p.margins.right_pt) + "\"" +
                     std::string(borders);
   if (p.columns > 1) {
-    out += "><style:columns fo:column-count=\"" + std::to_string(std::min<int>(p.columns, 3)) +
-           "\" fo:column-gap=\"0.7cm\"/></style:page-layout-properties>\n";
+    // The gap and widths of the file the document came from, while it has as many columns.
+    out += ">" + detail::odf_columns_xml(std::min<unsigned>(p.columns, 3), columns, "0.7cm") + "</style:page-layout-properties>\n";
   } else {
     out += "/>\n";
   }
@@ -1287,11 +1287,14 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   };
   // Pages bordered in the file the document came from stay bordered.
   const std::optional<std::string> kept_styles = detail::kept(doc.passthrough, "styles.xml");
+  const std::vector<detail::KeptColumns> columns = detail::docx_section_columns(doc.passthrough);
+  auto columns_of = [&](std::size_t i) { return columns.size() == sections.size() + 1 ? &columns[i] : nullptr; };
   out += "  <office:automatic-styles>\n" +
-         page_layout_xml("Mpm1", p, run_start(sections.size()), shares_page(starts, sections.size()), kept_page_borders(kept_styles, p));
+         page_layout_xml("Mpm1", p, run_start(sections.size()), shares_page(starts, sections.size()), kept_page_borders(kept_styles, p),
+                         columns_of(sections.size()));
   for (std::size_t i = 0; i < sections.size(); ++i) {
     out += page_layout_xml("VmSecPage" + std::to_string(i + 1), sections[i], run_start(i), shares_page(starts, i),
-                           kept_page_borders(kept_styles, sections[i]));
+                           kept_page_borders(kept_styles, sections[i]), columns_of(i));
   }
   // From the page's lengths as written (to the hundredth of a centimetre), so a save of the save
   // puts the stops where the first one did.
