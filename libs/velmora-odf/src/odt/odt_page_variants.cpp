@@ -684,6 +684,7 @@ std::optional<std::string> odf_columns_as_docx(std::string_view xml, std::string
   bool in_layout = false;
   unsigned count = 0;
   double gap = 0;
+  bool given_gap = false;
   struct Column {
     double rel, start, end;
   };
@@ -701,6 +702,9 @@ std::optional<std::string> odf_columns_as_docx(std::string_view xml, std::string
       const auto n = get_attr(e.tag, "column-count");
       count = n ? static_cast<unsigned>(std::clamp(std::atoi(n->c_str()), 0, 3)) : 0;
       gap = length(e, "column-gap");
+      // A gap of the whole makes the columns alike, whatever widths follow (as LibreOffice
+      // lays them out).
+      given_gap = get_attr(e.tag, "column-gap").has_value();
     } else if (name == "column" && count >= 2) {
       const auto rel = get_attr(e.tag, "rel-width");
       const double r = rel ? std::strtod(rel->c_str(), nullptr) : 0;
@@ -716,7 +720,7 @@ std::optional<std::string> odf_columns_as_docx(std::string_view xml, std::string
     for (const Column& c : columns) widths.push_back(c.rel / shares * text_width_pt - c.start - c.end);
   }
   // Columns of the same width with the same gaps between them are alike.
-  bool alike = widths.empty() || std::any_of(widths.begin(), widths.end(), [](double w) { return w <= 0; });
+  bool alike = given_gap || widths.empty() || std::any_of(widths.begin(), widths.end(), [](double w) { return w <= 0; });
   if (!alike) {
     alike = true;
     for (unsigned i = 0; i < count; ++i) {

@@ -1385,16 +1385,21 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   const std::size_t sections = pages.size();
   const std::vector<SectionStart> starts = section_starts(doc);
   bool in_columns = false;
+  const std::vector<detail::KeptColumns> kept_columns = detail::docx_section_columns(doc.passthrough);
   auto open_columns = [&](std::size_t section) {
     const PageSetup& page = section < sections ? pages[section] : doc.page_setup;
     if (!shares_page(starts, section) || page.columns < 2) return;
-    const std::string n = std::to_string(std::min<int>(page.columns, 3));
-    if (w.section_styles.insert(n).second) {
-      w.styles += "<style:style style:name=\"VmCols" + n +
-                  "\" style:family=\"section\"><style:section-properties text:dont-balance-text-columns=\"true\"><style:columns fo:column-count=\"" + n +
-                  "\" fo:column-gap=\"0.7cm\"/></style:section-properties></style:style>";
+    const unsigned count = std::min<unsigned>(page.columns, 3);
+    const std::string n = std::to_string(count);
+    // A section whose columns the file it came from lays out keeps a style of its own.
+    const detail::KeptColumns* own = kept_columns.size() == sections + 1 && kept_columns[section].count == count ? &kept_columns[section] : nullptr;
+    const std::string style = own ? "VmCols" + n + "S" + std::to_string(section + 1) : "VmCols" + n;
+    if (w.section_styles.insert(style).second) {
+      w.styles += "<style:style style:name=\"" + style +
+                  "\" style:family=\"section\"><style:section-properties text:dont-balance-text-columns=\"true\">" +
+                  detail::odf_columns_xml(count, own, "0.7cm") + "</style:section-properties></style:style>";
     }
-    w.body += "<text:section text:style-name=\"VmCols" + n + "\" text:name=\"VmSection" + std::to_string(section + 1) + "\">";
+    w.body += "<text:section text:style-name=\"" + style + "\" text:name=\"VmSection" + std::to_string(section + 1) + "\">";
     in_columns = true;
   };
   auto close_columns = [&] {

@@ -203,16 +203,20 @@ TEST_F(ColumnsInterop, ColumnsKeepTheFilesWidthsAndGaps) {
     const char* name;
     int columns;
     double steps[2];  // from one column's left edge to the next's, as the fixture sets them
+    std::string words;   // the words compared: those starting so
+    std::vector<std::string> from;
   } cases[] = {
-      {"flow", 2, {234, 0}},     // alike, 36 points apart as Word's files have them
-      {"flow3", 3, {166, 146}},  // 130, 110 and 120 points wide, 36 points apart
+      {"flow", 2, {234, 0}, "p", {".docx", ".odt"}},     // alike, 36 points apart as Word's files have them
+      {"flow3", 3, {166, 146}, "p", {".docx", ".odt"}},  // 130, 110 and 120 points wide, 36 points apart
+      // A section in three columns alike, between others on its page.
+      {"sections", 3, {156, 156}, "th", {".docx", ".odt"}},
   };
   for (const auto& c : cases) {
     // Each column's left and right edge on page 1.
     auto edges = [&](const Printed& print) {
       std::vector<std::pair<double, double>> out(c.columns, {1e9, 0});
       for (const auto& w : print.words) {
-        if (w.page != 1) continue;
+        if (w.page != 1 || !w.text.starts_with(c.words)) continue;
         auto& [left, right] = out[column_of(w, print.width, c.columns)];
         left = std::min(left, w.x0);
         right = std::max(right, w.x1);
@@ -222,7 +226,7 @@ TEST_F(ColumnsInterop, ColumnsKeepTheFilesWidthsAndGaps) {
     const auto theirs = edges(libreoffice(c.name));
     for (int k = 0; k + 1 < c.columns; ++k) ASSERT_NEAR(theirs[k + 1].first - theirs[k].first, c.steps[k], 3) << c.name;
     std::vector<std::pair<std::string, Printed>> prints;
-    for (const std::string from : {".docx", ".odt"}) {
+    for (const std::string& from : c.from) {
       const std::string file = c.name + from;
       prints.emplace_back("velmora " + file, exported(file));
       for (const std::string format : {"docx", "odt"}) {
