@@ -229,7 +229,7 @@ class ContentPass {
     while (!interrupted_.empty()) resume();
     velmora_model::writer::append_notes(blocks_, std::move(notes_));
     return OdtContent{std::move(blocks_), std::move(comments_), missing_changes_, {}, unresolved_styles_, records_changes_,
-                      std::move(out_section_masters_), std::move(section_columns_)};
+                      std::move(out_section_masters_), std::move(section_columns_), std::move(section_column_styles_)};
   }
 
  private:
@@ -300,11 +300,10 @@ class ContentPass {
       text_sections_.push_back(top && it != section_styles_columns_.end());
       if (text_sections_.back()) {
         columns_opening_ = it->second;
+        columns_style_ = it->first;
         columns_closed_ = false;
       } else if (it != section_styles_columns_.end()) {
-        const std::size_t page_section = out_section_masters_.size();
-        if (section_columns_.size() <= page_section) section_columns_.resize(page_section + 1, 0);
-        section_columns_[page_section] = std::max(section_columns_[page_section], it->second);
+        note_columns(it->second, it->first);
       }
     } else if (name == "graphic-properties") {
       if (current_style_) graphic_places_[*current_style_] = detail::graphic_place(tag);
@@ -745,11 +744,16 @@ class ContentPass {
     } else if (style && page_breaks_.contains(*style)) {
       blocks_.push_back(WriterBlock{WriterBlock::PageBreak{}});
     }
-    if (columns_opening_ > 0) {
-      const std::size_t page_section = out_section_masters_.size();
-      if (section_columns_.size() <= page_section) section_columns_.resize(page_section + 1, 0);
-      section_columns_[page_section] = std::max(section_columns_[page_section], std::exchange(columns_opening_, 0));
-    }
+    if (columns_opening_ > 0) note_columns(std::exchange(columns_opening_, 0), columns_style_);
+  }
+
+  // The page section being read lays text in `count` columns of `style`: it keeps the most.
+  void note_columns(std::uint8_t count, const std::string& style) {
+    const std::size_t page_section = out_section_masters_.size();
+    if (section_columns_.size() <= page_section) section_columns_.resize(page_section + 1, 0);
+    if (section_column_styles_.size() <= page_section) section_column_styles_.resize(page_section + 1);
+    if (count > section_columns_[page_section]) section_column_styles_[page_section] = style;
+    section_columns_[page_section] = std::max(section_columns_[page_section], count);
   }
 
   void start_paragraph(const Tag& tag, bool heading, bool empty) {
@@ -1504,6 +1508,8 @@ class ContentPass {
   // of such a section until its first block, and whether one ended since the last block.
   std::vector<bool> text_sections_;
   std::uint8_t columns_opening_ = 0;
+  std::string columns_style_;
+  std::vector<std::string> section_column_styles_;
   bool columns_closed_ = false;
   bool body_started_ = false;
   // Table cell styles' fill colours.

@@ -55,6 +55,26 @@ std::vector<velmora_model::common::PassthroughPart> odf_page_variants_as_docx(st
 std::vector<velmora_model::common::PassthroughPart> odf_page_fields_as_docx(std::string_view styles, std::string_view content,
                                                                           const std::vector<velmora_model::common::PassthroughPart>& taken);
 
+// A docx's columns in each section it kept, in order (the last is the document's pages'): how
+// many, the gap the file gives them and, where their widths are not alike, each one's width and
+// the gap after it, in points. A count of 0 where a section kept none.
+struct KeptColumns {
+  unsigned count = 0;
+  double gap_pt = 36;
+  std::vector<double> widths_pt, gaps_pt;
+};
+std::vector<KeptColumns> docx_section_columns(const std::vector<velmora_model::common::PassthroughPart>& parts);
+// The style:columns element of `count` columns laid as `kept` says while it has as many; else
+// alike with `gap` between them.
+std::string odf_columns_xml(unsigned count, const KeptColumns* kept, std::string_view gap);
+// The columns of the body's page layout in an odt, as a docx section writes them (w:cols), where
+// it has two or more: their gap and, where they are not alike, their widths over a text width of
+// `text_width_pt`. Nothing where the page has one column.
+std::optional<std::string> odf_page_columns_as_docx(std::string_view styles, std::string_view content, double text_width_pt);
+// The same of the style:columns of the `element` (its local name) named `style` in `xml`.
+std::optional<std::string> odf_columns_as_docx(std::string_view xml, std::string_view element, std::string_view style,
+                                               double text_width_pt);
+
 // The paragraphs, with their fields, of the first kept docx header (footer) part that still reads
 // as `hf`, as OpenDocument paragraphs; nothing when none does.
 std::optional<std::string> kept_header_footer_paragraphs(const std::vector<velmora_model::common::PassthroughPart>& parts,

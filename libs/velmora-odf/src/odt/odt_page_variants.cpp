@@ -1,6 +1,8 @@
 // The first-page and even-page headers and footers a docx keeps for its next save, turned into
 // what an OpenDocument master page shows on those pages, and an odt's read into the same form.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "odf_text.h"
@@ -592,6 +594,150 @@ std::vector<PageVariants> docx_section_page_variants(const std::vector<velmora_m
     }
   }
   return out;
+}
+
+std::vector<KeptColumns> docx_section_columns(const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  std::vector<KeptColumns> out;
+  const auto section = kept(parts, "word/document.xml");
+  if (!section) return out;
+  // A length in twentieths of a point as points; nothing for one that is not a sane length.
+  auto twips = [](const std::optional<std::string>& v) -> std::optional<double> {
+    if (!v) return std::nullopt;
+    char* end = nullptr;
+    const double n = std::strtod(v->c_str(), &end);
+    if (end == v->c_str() || !std::isfinite(n) || n < 0 || n > 31680) return std::nullopt;
+    return n / 20.0;
+  };
+  bool alike = true;
+  XmlReader reader(*section);
+  for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (e.kind == EventKind::End) {
+      if (name == "cols" && !out.empty() && !alike && out.back().widths_pt.size() != out.back().count) {
+        out.back().widths_pt.clear();
+        out.back().gaps_pt.clear();
+      }
+      continue;
+    }
+    if (e.kind != EventKind::Start && e.kind != EventKind::Empty) continue;
+    if (name == "sectPr") {
+      out.emplace_back();
+    } else if (name == "cols" && !out.empty()) {
+      const auto num = get_attr(e.tag, "num");
+      KeptColumns& k = out.back();
+      k = {};
+      k.count = num ? static_cast<unsigned>(std::clamp(std::atoi(num->c_str()), 0, 64)) : 1;
+      k.gap_pt = twips(get_attr(e.tag, "space")).value_or(36.0);
+      const auto equal = get_attr(e.tag, "equalWidth");
+      alike = !(equal && (*equal == "0" || *equal == "false" || *equal == "off"));
+    } else if (name == "col" && !out.empty() && !alike) {
+      KeptColumns& k = out.back();
+      const auto w = twips(get_attr(e.tag, "w"));
+      if (!w || *w <= 0) {
+        alike = true;  // a column without a width: the count alone holds
+        k.widths_pt.clear();
+        k.gaps_pt.clear();
+        continue;
+      }
+      k.widths_pt.push_back(*w);
+      k.gaps_pt.push_back(twips(get_attr(e.tag, "space")).value_or(k.gap_pt));
+    }
+  }
+  for (KeptColumns& k : out) {
+    if (!k.gaps_pt.empty()) k.gaps_pt.back() = 0;
+  }
+  return out;
+}
+
+std::string odf_columns_xml(unsigned count, const KeptColumns* kept, std::string_view gap) {
+  const std::string n = std::to_string(count);
+  if (!kept || kept->count != count) return "<style:columns fo:column-count=\"" + n + "\" fo:column-gap=\"" + std::string(gap) + "\"/>";
+  if (kept->widths_pt.size() != count) {
+    return "<style:columns fo:column-count=\"" + n + "\" fo:column-gap=\"" + pt_to_cm(kept->gap_pt) + "\"/>";
+  }
+  // Each column's share holds its text and half of the gaps on either side of it. No gap of the
+  // whole: LibreOffice takes one for columns alike.
+  std::string out = "<style:columns fo:column-count=\"" + n + "\">";
+  for (unsigned i = 0; i < count; ++i) {
+    const double start = i == 0 ? 0 : kept->gaps_pt[i - 1] / 2;
+    const double end = i + 1 == count ? 0 : kept->gaps_pt[i] / 2;
+    out += "<style:column style:rel-width=\"" + std::to_string(std::lround((kept->widths_pt[i] + start + end) * 20)) +
+           "*\" fo:start-indent=\"" + pt_to_cm(start) + "\" fo:end-indent=\"" + pt_to_cm(end) + "\"/>";
+  }
+  return out + "</style:columns>";
+}
+
+std::optional<std::string> odf_page_columns_as_docx(std::string_view styles, std::string_view content, double text_width_pt) {
+  const std::string layout = document_masters(styles, content).layout;
+  if (layout.empty()) return std::nullopt;
+  return odf_columns_as_docx(styles, "page-layout", layout, text_width_pt);
+}
+
+std::optional<std::string> odf_columns_as_docx(std::string_view xml, std::string_view element, std::string_view style,
+                                               double text_width_pt) {
+  using velmora_zipxml::xml_utils::parse_odf_length_pt;
+  auto length = [](const Event& e, std::string_view name) {
+    const auto v = get_attr(e.tag, name);
+    const auto pt = v ? parse_odf_length_pt(*v) : std::nullopt;
+    return pt && std::isfinite(*pt) && *pt >= 0 && *pt < 1584 ? *pt : 0.0;
+  };
+  bool in_layout = false;
+  unsigned count = 0;
+  double gap = 0;
+  bool given_gap = false;
+  struct Column {
+    double rel, start, end;
+  };
+  std::vector<Column> columns;
+  XmlReader reader(xml);
+  for (Event e = reader.next(); e.kind != EventKind::Eof && e.kind != EventKind::Error; e = reader.next()) {
+    const std::string_view name = e.tag.local_name();
+    if (name == element) {
+      if (e.kind == EventKind::End && in_layout) break;
+      in_layout = e.kind == EventKind::Start && get_attr(e.tag, "name") == std::optional<std::string>(style);
+      continue;
+    }
+    if (!in_layout || (e.kind != EventKind::Start && e.kind != EventKind::Empty)) continue;
+    if (name == "columns") {
+      const auto n = get_attr(e.tag, "column-count");
+      count = n ? static_cast<unsigned>(std::clamp(std::atoi(n->c_str()), 0, 3)) : 0;
+      gap = length(e, "column-gap");
+      // A gap of the whole makes the columns alike, whatever widths follow (as LibreOffice
+      // lays them out).
+      given_gap = get_attr(e.tag, "column-gap").has_value();
+    } else if (name == "column" && count >= 2) {
+      const auto rel = get_attr(e.tag, "rel-width");
+      const double r = rel ? std::strtod(rel->c_str(), nullptr) : 0;
+      columns.push_back({std::isfinite(r) && r > 0 ? r : 0, length(e, "start-indent"), length(e, "end-indent")});
+    }
+  }
+  if (count < 2) return std::nullopt;
+  auto twips = [](double pt) { return std::to_string(std::lround(pt * 20)); };
+  double shares = 0;
+  for (const Column& c : columns) shares += c.rel;
+  std::vector<double> widths;
+  if (columns.size() == count && shares > 0 && text_width_pt > 0) {
+    for (const Column& c : columns) widths.push_back(c.rel / shares * text_width_pt - c.start - c.end);
+  }
+  // Columns of the same width with the same gaps between them are alike.
+  bool alike = given_gap || widths.empty() || std::any_of(widths.begin(), widths.end(), [](double w) { return w <= 0; });
+  if (!alike) {
+    alike = true;
+    for (unsigned i = 0; i < count; ++i) {
+      alike = alike && std::abs(widths[i] - widths[0]) < 0.5;
+      if (i + 1 < count) alike = alike && std::abs(columns[i].end + columns[i + 1].start - (columns[0].end + columns[1].start)) < 0.5;
+    }
+    if (alike) gap = columns[0].end + columns[1].start;
+  }
+  std::string out = "<w:cols w:num=\"" + std::to_string(count) + "\" w:space=\"" + twips(gap) + "\"";
+  if (alike) return out + "/>";
+  out += " w:equalWidth=\"0\">";
+  for (unsigned i = 0; i < count; ++i) {
+    out += "<w:col w:w=\"" + twips(widths[i]) + "\"";
+    if (i + 1 < count) out += " w:space=\"" + twips(columns[i].end + columns[i + 1].start) + "\"";
+    out += "/>";
+  }
+  return out + "</w:cols>";
 }
 
 PageVariants docx_page_variants(const std::vector<velmora_model::common::PassthroughPart>& parts) {

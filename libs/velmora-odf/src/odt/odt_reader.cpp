@@ -275,6 +275,70 @@ OdfResult<WriterDocument> read_odt_archive(const SafeZipArchive& archive, std::v
   if (has_styles) {
     for (auto& part : detail::odf_page_fields_as_docx(**styles, *content, doc.passthrough)) doc.passthrough.push_back(std::move(part));
   }
+  // The gap and widths of the page's columns, which the model does not hold, are kept the way a
+  // docx keeps its section's columns, for both writers and the PDF export; with one section only,
+  // which is the page's.
+  const bool one_section = std::none_of(doc.blocks.begin(), doc.blocks.end(), [](const WriterBlock& b) {
+    const auto* brk = std::get_if<WriterBlock::PageBreak>(&b.value);
+    return brk && brk->section;
+  });
+  if (has_styles && one_section && doc.page_setup.columns >= 2) {
+    const PageSetup& p = doc.page_setup;
+    const double across = (p.landscape ? p.height_pt : p.width_pt) - p.margins.left_pt - p.margins.right_pt;
+    // The page's own columns, else those of the text section that lays its text in columns.
+    auto cols = detail::odf_page_columns_as_docx(**styles, *content, across);
+    if (!cols && !body.section_column_styles.empty() && !body.section_column_styles[0].empty()) {
+      cols = detail::odf_columns_as_docx(*content, "style", body.section_column_styles[0], across);
+    }
+    if (cols) {
+      auto part = std::find_if(doc.passthrough.begin(), doc.passthrough.end(), [](const auto& q) { return q.path == "word/document.xml"; });
+      std::string section = part == doc.passthrough.end() ? std::string() : detail::kept(doc.passthrough, "word/document.xml").value_or("");
+      const std::size_t end = section.rfind("</w:sectPr>");
+      if (end != std::string::npos) {
+        section.insert(end, *cols);
+      } else {
+        section = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                  "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:sectPr>" +
+                  *cols + "</w:sectPr></w:body></w:document>";
+      }
+      if (part == doc.passthrough.end()) {
+        doc.passthrough.push_back({"word/document.xml", velmora_json::base64_encode(section)});
+      } else {
+        part->content_base64 = velmora_json::base64_encode(section);
+      }
+    }
+  }
+  // With more sections, those whose text sections lay their text in columns, one section part
+  // for them all where the file keeps none already.
+  const bool kept_section = std::any_of(doc.passthrough.begin(), doc.passthrough.end(), [](const auto& q) { return q.path == "word/document.xml"; });
+  if (!one_section && !kept_section) {
+    std::vector<const PageSetup*> pages;
+    for (const WriterBlock& block : doc.blocks) {
+      const auto* brk = std::get_if<WriterBlock::PageBreak>(&block.value);
+      if (brk && brk->section) pages.push_back(&*brk->section);
+    }
+    pages.push_back(&doc.page_setup);
+    std::string sections;
+    bool any = false;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const PageSetup& p = *pages[i];
+      const double across = (p.landscape ? p.height_pt : p.width_pt) - p.margins.left_pt - p.margins.right_pt;
+      std::optional<std::string> cols;
+      if (p.columns >= 2 && i < body.section_column_styles.size() && !body.section_column_styles[i].empty()) {
+        cols = detail::odf_columns_as_docx(*content, "style", body.section_column_styles[i], across);
+      }
+      any = any || cols;
+      sections += "<w:sectPr>" + cols.value_or("") + "</w:sectPr>";
+    }
+    if (any) {
+      doc.passthrough.push_back({"word/document.xml",
+                                 velmora_json::base64_encode("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                                             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                                                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>" +
+                                                             sections + "</w:body></w:document>")});
+    }
+  }
   if (velmora_model::common::odf_flag(doc.passthrough, "TabsRelativeToIndent") == false) tab_stops_from_indent(doc.blocks);
   if (doc.blocks.empty()) {
     doc.blocks.push_back(WriterBlock{WriterBlock::Paragraph{TextAlign::left, {InlineNode{InlineNode::Text{}}}}});

@@ -1193,7 +1193,7 @@ std::string kept_page_borders(const std::optional<std::string>& styles, const Pa
 }
 
 std::string page_layout_xml(const std::string& name, PageSetup p, SectionStart start = SectionStart::next_page,
-                            bool shared = false, std::string_view borders = {}) {
+                            bool shared = false, std::string_view borders = {}, const detail::KeptColumns* columns = nullptr) {
   if (shared) p.columns = 1;
   const double width = p.landscape ? p.height_pt : p.width_pt;
   const double height = p.landscape ? p.width_pt : p.height_pt;
@@ -1210,8 +1210,8 @@ std::string page_layout_xml(const std::string& name, PageSetup p, SectionStart s
                     pt_to_cm(p.margins.left_pt) + "\" fo:margin-right=\"" + pt_to_cm(p.margins.right_pt) + "\"" +
                     std::string(borders);
   if (p.columns > 1) {
-    out += "><style:columns fo:column-count=\"" + std::to_string(std::min<int>(p.columns, 3)) +
-           "\" fo:column-gap=\"0.7cm\"/></style:page-layout-properties>\n";
+    // The gap and widths of the file the document came from, while it has as many columns.
+    out += ">" + detail::odf_columns_xml(std::min<unsigned>(p.columns, 3), columns, "0.7cm") + "</style:page-layout-properties>\n";
   } else {
     out += "/>\n";
   }
@@ -1324,11 +1324,14 @@ std::string styles_xml(const WriterDocument& doc, const std::optional<detail::Na
   };
   // Pages bordered in the file the document came from stay bordered.
   const std::optional<std::string> kept_styles = detail::kept(doc.passthrough, "styles.xml");
+  const std::vector<detail::KeptColumns> columns = detail::docx_section_columns(doc.passthrough);
+  auto columns_of = [&](std::size_t i) { return columns.size() == sections.size() + 1 ? &columns[i] : nullptr; };
   out += "  <office:automatic-styles>\n" +
-         page_layout_xml("Mpm1", p, run_start(sections.size()), shares_page(starts, sections.size()), kept_page_borders(kept_styles, p));
+         page_layout_xml("Mpm1", p, run_start(sections.size()), shares_page(starts, sections.size()), kept_page_borders(kept_styles, p),
+                         columns_of(sections.size()));
   for (std::size_t i = 0; i < sections.size(); ++i) {
     out += page_layout_xml("VmSecPage" + std::to_string(i + 1), sections[i], run_start(i), shares_page(starts, i),
-                           kept_page_borders(kept_styles, sections[i]));
+                           kept_page_borders(kept_styles, sections[i]), columns_of(i));
   }
   // From the page's lengths as written (to the hundredth of a centimetre), so a save of the save
   // puts the stops where the first one did.
@@ -1419,16 +1422,21 @@ OdfResult<std::string> write_odt(const WriterDocument& doc) {
   const std::size_t sections = pages.size();
   const std::vector<SectionStart> starts = section_starts(doc);
   bool in_columns = false;
+  const std::vector<detail::KeptColumns> kept_columns = detail::docx_section_columns(doc.passthrough);
   auto open_columns = [&](std::size_t section) {
     const PageSetup& page = section < sections ? pages[section] : doc.page_setup;
     if (!shares_page(starts, section) || page.columns < 2) return;
-    const std::string n = std::to_string(std::min<int>(page.columns, 3));
-    if (w.section_styles.insert(n).second) {
-      w.styles += "<style:style style:name=\"VmCols" + n +
-                  "\" style:family=\"section\"><style:section-properties text:dont-balance-text-columns=\"true\"><style:columns fo:column-count=\"" + n +
-                  "\" fo:column-gap=\"0.7cm\"/></style:section-properties></style:style>";
+    const unsigned count = std::min<unsigned>(page.columns, 3);
+    const std::string n = std::to_string(count);
+    // A section whose columns the file it came from lays out keeps a style of its own.
+    const detail::KeptColumns* own = kept_columns.size() == sections + 1 && kept_columns[section].count == count ? &kept_columns[section] : nullptr;
+    const std::string style = own ? "VmCols" + n + "S" + std::to_string(section + 1) : "VmCols" + n;
+    if (w.section_styles.insert(style).second) {
+      w.styles += "<style:style style:name=\"" + style +
+                  "\" style:family=\"section\"><style:section-properties text:dont-balance-text-columns=\"true\">" +
+                  detail::odf_columns_xml(count, own, "0.7cm") + "</style:section-properties></style:style>";
     }
-    w.body += "<text:section text:style-name=\"VmCols" + n + "\" text:name=\"VmSection" + std::to_string(section + 1) + "\">";
+    w.body += "<text:section text:style-name=\"" + style + "\" text:name=\"VmSection" + std::to_string(section + 1) + "\">";
     in_columns = true;
   };
   auto close_columns = [&] {

@@ -541,17 +541,14 @@ std::vector<std::pair<KeptSection, std::vector<std::string>>> all_sections(std::
        begin = reader.position(), e = reader.next()) {
     const std::string_view name = e.tag.local_name();
     // The page's borders and its line numbers, which the model does not hold, kept as written;
-    // so are its columns where the model's count alone does not say how they stand.
+    // so are its columns of two or more, whose gap and widths the model does not hold.
     const bool columns = name == "cols";
     const bool look = name == "pgBorders" || name == "lnNumType" || columns;
     if (look && depth == 1 && e.tag.name.starts_with("w:")) {
       if (columns && e.kind != xml::EventKind::End) {
         const auto num = get_attr(e.tag, "num");
-        const auto space = get_attr(e.tag, "space");
-        const auto equal = get_attr(e.tag, "equalWidth");
         out.back().first.column_count = num ? static_cast<unsigned>(std::clamp(std::atoi(num->c_str()), 0, 64)) : 1;
-        own_columns = out.back().first.column_count >= 2 &&
-                      ((equal && (*equal == "0" || *equal == "false" || *equal == "off")) || (space && *space != "720"));
+        own_columns = out.back().first.column_count >= 2;
       }
       std::string& kept = columns ? out.back().first.columns : out.back().first.looks;
       if (e.kind == xml::EventKind::Empty && (!columns || own_columns)) kept += document_xml.substr(begin, reader.position() - begin);

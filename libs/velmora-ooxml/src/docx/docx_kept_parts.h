@@ -95,8 +95,8 @@ struct KeptSection {
   std::vector<KeptReference> refs;
   bool title_page = false;
   std::string looks;  // its page borders and line numbering, as the file wrote them
-  // Its columns where their widths or the gap between them are the file's own (not alike, or
-  // another gap than the writer's), as the file wrote them, and how many there are.
+  // Its columns where there are two or more, as the file wrote them (their gap and widths), and
+  // how many there are.
   std::string columns;
   unsigned column_count = 0;
 };

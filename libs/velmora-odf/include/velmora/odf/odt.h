@@ -54,6 +54,8 @@ struct OdtContent {
   // The most columns a text section lays its text in, for each page section in turn (the first
   // before any section break), where one does (LibreOffice keeps a docx's columns so); 0 where none.
   std::vector<std::uint8_t> section_columns = {};
+  // The section style that gave each page section its columns; empty where none did.
+  std::vector<std::string> section_column_styles = {};
 };
 
 // What one level of a list style shows.
