@@ -1,6 +1,6 @@
 # Writes a text document with python-docx into the path given, its first paragraph opened by a
 # capital dropped three lines as Word writes one: a paragraph of its own in a frame (w:framePr
-# w:dropCap="drop") before the paragraph it opens, with a small gap beside it.
+# w:dropCap="drop") before the long paragraph it opens, with a small gap beside it.
 import sys
 
 import docx
@@ -16,7 +16,9 @@ drop = parse_xml(
 )
 p = d.add_paragraph(
     "ropped capital opens this paragraph, which runs on long enough to wrap over several lines so that the "
-    "large letter stands beside three of them and the words after it."
+    "large letter stands beside three of them and the words after it go on below the letter at the margin "
+    "again, for a few more words than fit beside it, and then some more words still, so that every program "
+    "has a line or two of the paragraph below the capital."
 )
 p._p.addprevious(drop)
 d.add_paragraph("Plain words after it.")

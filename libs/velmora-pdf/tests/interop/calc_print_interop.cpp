@@ -24,27 +24,9 @@ class CalcPrintInterop : public InteropTest {
  protected:
   CalcPrintInterop() : InteropTest("velmora-calc-print-") {}
 
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
 
   // The workbook opened and exported by velmora-cli, as the app does.
-  fs::path ours(const fs::path& xlsx) {
-    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + xlsx.string() + "\"}");
-    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
-    write_file(dir_ / "opened.json", opened.out);
-    const auto args = run_tool("/usr/bin/python3 -c \"import json; print(json.dumps({'document': json.load(open('" +
-                                   (dir_ / "opened.json").string() + "'))['document']}))\"",
-                               dir_);
-    const auto reply = invoke("export_pdf_bytes_cmd", args.out);
-    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
-    write_file(dir_ / "reply.json", reply.out);
-    const auto bytes = run_tool("/usr/bin/python3 -c \"import sys,json,base64; sys.stdout.buffer.write(base64.b64decode(json.load(open('" +
-                                    (dir_ / "reply.json").string() + "'))))\"",
-                                dir_);
-    return checked(xlsx.filename().string() + ".ours.pdf", bytes.out);
-  }
+  fs::path ours(const fs::path& xlsx) { return checked(xlsx.filename().string() + ".ours.pdf", exported_pdf(xlsx)); }
 
   // The workbook converted by LibreOffice: "pdf" its print, "ods" its own save of it.
   fs::path libreoffice(const fs::path& xlsx, const std::string& format = "pdf") {

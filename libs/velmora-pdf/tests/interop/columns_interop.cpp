@@ -121,33 +121,14 @@ class ColumnsInterop : public InteropTest {
     }
   }
 
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
 
   // The document of a file as the app opens it.
-  std::string opened(const std::string& file) {
-    const auto reply = invoke("open_document_cmd", "{\"path\":\"" + (dir_ / file).string() + "\"}");
-    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
-    const std::size_t at = reply.out.find("\"document\":");
-    if (at == std::string::npos) return {};
-    const std::size_t end = reply.out.find(",\"warnings\"");
-    return reply.out.substr(at + 11, (end == std::string::npos ? reply.out.rfind('}') : end) - at - 11);
-  }
+  std::string opened(const std::string& file) { return opened_document(dir_ / file); }
 
   // The file opened and exported as the app does, read back by poppler.
   Printed exported(const std::string& file) {
-    const std::string document = opened(file);
-    if (document.empty()) return {};
-    const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
-    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
-    write_file(dir_ / "reply.json", reply.out);
     const std::string pdf = (dir_ / (file + ".pdf")).string();
-    run_tool("/usr/bin/python3 -c \"import sys,json,base64; sys.stdout.buffer.write(base64.b64decode(json.load(open('" +
-                 (dir_ / "reply.json").string() + "'))))\"",
-             dir_);
-    checked(file + ".pdf", read_file(dir_ / "tool.out"));
+    checked(file + ".pdf", exported_pdf(dir_ / file));
     return read_back(pdf);
   }
 

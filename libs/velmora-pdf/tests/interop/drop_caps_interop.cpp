@@ -2,7 +2,7 @@
 // into, those lines starting past them and the lines below back at the margin. The files are a
 // flat odt written by hand (drop_caps.fodt: a letter three lines tall with a gap, a whole word two
 // lines tall) as LibreOffice saves it, and a docx python-docx writes with a capital Word's way
-// (drop_caps_docx.py); each is opened and exported through velmora-cli, and ours and
+// (docx_drop_caps_make.py of the odt interop tests); each is opened and exported through velmora-cli, and ours and
 // LibreOffice's PDFs are read back by poppler.
 #include <gtest/gtest.h>
 
@@ -90,10 +90,6 @@ class DropCapsInterop : public InteropTest {
  protected:
   DropCapsInterop() : InteropTest("velmora-drop-caps-") {}
 
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
   void soffice(const std::string& to, const fs::path& file) {
     ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() + " --headless --convert-to " + to +
                            " --outdir '" + (dir_ / "lo-out").string() + "' '" + file.string() + "'",
@@ -104,19 +100,7 @@ class DropCapsInterop : public InteropTest {
   }
   // The file opened and exported as the app does, its first page read back by poppler.
   std::vector<Word> exported(const fs::path& file) {
-    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + file.string() + "\"}");
-    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
-    const std::size_t at = opened.out.find("\"document\":");
-    if (at == std::string::npos) return {};
-    const std::size_t end = opened.out.find(",\"warnings\"");
-    const std::string document = opened.out.substr(at + 11, (end == std::string::npos ? opened.out.rfind('}') : end) - at - 11);
-    const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
-    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
-    write_file(dir_ / "reply.json", reply.out);
-    run_tool("/usr/bin/python3 -c \"import sys,json,base64; sys.stdout.buffer.write(base64.b64decode(json.load(open('" +
-                 (dir_ / "reply.json").string() + "'))))\"",
-             dir_);
-    const std::string pdf = checked(file.stem().string() + "-ours.pdf", read_file(dir_ / "tool.out"));
+    const std::string pdf = checked(file.stem().string() + "-ours.pdf", exported_pdf(file));
     return first_page(run_tool("pdftotext -bbox '" + pdf + "' -", dir_).out);
   }
   std::vector<Word> libreoffice(const std::string& stem) {
@@ -128,7 +112,7 @@ TEST_F(DropCapsInterop, DroppedCapitalsStandInTheirLinesAsLibreOfficePrintsThem)
   fs::copy_file(kFixtures / "drop_caps.fodt", dir_ / "caps.fodt");
   soffice("odt", dir_ / "caps.fodt");
   fs::rename(dir_ / "lo-out/caps.odt", dir_ / "caps.odt");
-  ASSERT_EQ(run_tool("/usr/bin/python3 '" + (kFixtures / "drop_caps_docx.py").string() + "' '" + (dir_ / "word.docx").string() + "'", dir_)
+  ASSERT_EQ(run_tool("/usr/bin/python3 '" + (fs::path(VELMORA_SOURCE_DIR) / "libs/velmora-odf/interop/docx_drop_caps_make.py").string() + "' '" + (dir_ / "word.docx").string() + "'", dir_)
                 .exit_code,
             0)
       << "python3-docx: " << read_file(dir_ / "tool.err");

@@ -17,27 +17,10 @@ class HeadingStyleInterop : public InteropTest {
  protected:
   HeadingStyleInterop() : InteropTest("velmora-heading-style-") {}
 
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
 
   // The file opened and exported, its content streams uncompressed by qpdf.
   std::string exported_content(const fs::path& file) {
-    const auto opened = invoke("open_document_cmd", "{\"path\":\"" + file.string() + "\"}");
-    EXPECT_EQ(opened.exit_code, 0) << read_file(dir_ / "tool.err");
-    const std::size_t at = opened.out.find("\"document\":");
-    if (at == std::string::npos) return {};
-    // The reply is {"document":{…},…}: the document is passed on as it came.
-    const std::size_t end = opened.out.find(",\"warnings\"");
-    const std::string document = opened.out.substr(at + 11, (end == std::string::npos ? opened.out.rfind('}') : end) - at - 11);
-    const auto reply = invoke("export_pdf_bytes_cmd", "{\"document\":" + document + "}");
-    EXPECT_EQ(reply.exit_code, 0) << read_file(dir_ / "tool.err");
-    write_file(dir_ / "reply.json", reply.out);
-    run_tool("/usr/bin/python3 -c \"import sys,json,base64; sys.stdout.buffer.write(base64.b64decode(json.load(open('" +
-                 (dir_ / "reply.json").string() + "'))))\"",
-             dir_);
-    write_file(dir_ / "out.pdf", read_file(dir_ / "tool.out"));
+    write_file(dir_ / "out.pdf", exported_pdf(file));
     return run_tool("qpdf --qdf --object-streams=disable '" + (dir_ / "out.pdf").string() + "' -", dir_).out;
   }
 

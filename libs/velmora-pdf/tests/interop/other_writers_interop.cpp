@@ -31,10 +31,6 @@ class OtherWritersInterop : public InteropTest {
  protected:
   OtherWritersInterop() : InteropTest("velmora-other-writers-") {}
 
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string vars = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(vars + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
   std::string error_of_last() { return read_file(dir_ / "tool.err"); }
   std::string tool(const std::string& command) { return run_tool(command, dir_).out; }
 

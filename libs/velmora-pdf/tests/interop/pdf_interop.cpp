@@ -351,10 +351,6 @@ TEST_F(PdfInterop, HandoutOfThreeVisibleSlides) {
 // The commands, through velmora-cli in a throw-away application-data folder.
 class PdfCommands : public PdfInterop {
  protected:
-  ToolResult invoke(const std::string& name, const std::string& args) {
-    const std::string env = "HOME='" + dir_.string() + "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' ";
-    return run_tool(env + "'" VELMORA_BINARY_DIR "/tools/velmora-cli/velmora-cli' invoke " + name, dir_, args);
-  }
   std::string pdf_from_reply(const std::string& reply) {
     // The reply is one JSON string of base64 text and a line feed.
     const std::size_t end = reply.rfind('"');
