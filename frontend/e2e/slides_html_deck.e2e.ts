@@ -232,6 +232,8 @@ test("words show in their own looks, a safe link links, and a cropped picture sh
   ];
   for (const [word, expected] of want) expect(await look(word), word).toBe(expected);
   // Across the frame only the picture's red half shows.
+  // The slide fades in as it opens: its colours are read once it stands whole.
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState === "finished"));
   const frame = await page.locator(".slide.active img").evaluate((img) => img.parentElement!.getBoundingClientRect().toJSON());
   const shot = await page.screenshot({ clip: { x: frame.x + 4, y: frame.y + frame.height / 2, width: frame.width - 8, height: 1 } });
   const pixels = await (async () => {
