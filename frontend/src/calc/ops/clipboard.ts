@@ -7,6 +7,7 @@ import { entryAt } from "./cell_index";
 import { cellDisplayText } from "../format/display";
 import { defaultCellStyle, emptyCellStyle, typedEntry } from "./commit";
 import { numberText } from "./literal_syntax";
+import { escapeHtml } from "../../util/html_text";
 
 function rangeText(sheet: Sheet, range: CellRange, cell: (e: CellEntry | undefined) => string): string {
   const lines: string[] = [];
@@ -26,8 +27,6 @@ export function copyText(sheet: Sheet, range: CellRange, locale: FormulaLocale =
   return rangeText(sheet, range, (e) => cellDisplayText(e, locale));
 }
 
-const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
-const escapeHtml = (text: string) => text.replace(/[&<>"]/g, (ch) => HTML_ESCAPES[ch]);
 
 const CSS_ALIGN: Partial<Record<CellHAlign, string>> = {
   left: "left", center: "center", centerAcross: "center", right: "right", justify: "justify", distributed: "justify",

@@ -11,10 +11,9 @@ import { dashBorderStyle, dashLengths } from "../ops/stroke_dash";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt, type ListedLine } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
+import { escapeHtml } from "../../util/html_text";
 
-export function escapeHtml(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;").replace(/'/g, "&#39;");
-}
+export { escapeHtml };
 
 const num = (n: number) => String(Number.isFinite(n) ? n : 0);
 

@@ -154,13 +154,6 @@ void read_odt(std::string_view text, std::map<std::string, Style>& styles, Props
   });
 }
 
-bool monospace_family(std::string_view family) {
-  const std::string f = lower(family);
-  for (const char* word : {"mono", "courier", "consolas", "menlo", "code", "typewriter"}) {
-    if (f.find(word) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // The style's own properties over those of the styles it is based on, over the defaults.
 HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& defaults, const Style& heading) {
@@ -209,6 +202,14 @@ HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::Passthr
     }
   }
   return looks;
+}
+
+bool monospace_family(std::string_view family) {
+  const std::string f = lower(family);
+  for (const char* word : {"mono", "courier", "consolas", "menlo", "code", "typewriter"}) {
+    if (f.find(word) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace velmora_pdf::exports::detail

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/model/common/passthrough_part.h"
@@ -25,5 +26,9 @@ struct HeadingLook {
 // not kept or cannot be read: nothing.
 using HeadingLooks = std::array<std::optional<HeadingLook>, 7>;
 HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+// Whether a font family is a typewriter face (Courier, a "Mono" or "Code" face, Consolas, Menlo),
+// drawn in the standard Courier.
+bool monospace_family(std::string_view family);
 
 }  // namespace velmora_pdf::exports::detail

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "export/kept_heading_styles.h"
 #include "export/slides_shared.h"
 #include "velmora/model/slides/text_marks.h"
 #include "velmora/pdf/canvas/text.h"
@@ -40,9 +41,7 @@ std::vector<RunPiece> pieces_of(std::string_view text, std::int32_t first, const
 
 const char* standard_font(bool bold, bool italic, const std::optional<std::string>& family) {
   if (family) {
-    for (std::string_view typewriter : {"courier", "mono", "consolas", "menlo"}) {
-      if (contains_folded(*family, typewriter)) return "F4";
-    }
+    if (monospace_family(*family)) return "F4";
     bool serif = contains_folded(*family, "serif") && !contains_folded(*family, "sans");
     for (std::string_view face : {"times", "georgia", "cambria", "garamond", "palatino", "book antiqua", "baskerville", "constantia"}) {
       serif = serif || contains_folded(*family, face);
