@@ -42,12 +42,19 @@ inline bool convert(const fs::path& dir, const std::string& target, const std::v
   return std::system(command.c_str()) == 0;
 }
 
+// What LibreOffice makes of a flat file in `format` ("odt", "ods", "xlsx"), as dir/NAME.FORMAT: the path,
+// or empty when soffice failed.
+inline fs::path libreoffice_made(const fs::path& dir, const fs::path& flat, const std::string& name, const std::string& format) {
+  const fs::path copy = dir / (name + flat.extension().string());
+  if (!fs::exists(copy)) fs::copy_file(flat, copy);
+  if (!convert(dir, format, {copy.filename().string()})) return {};
+  fs::rename(dir / "out" / (name + "." + format), dir / (name + "." + format));
+  return dir / (name + "." + format);
+}
+
 // The odt LibreOffice makes of a flat file, as dir/NAME.odt: the path, or empty when soffice failed.
 inline fs::path libreoffice_odt(const fs::path& dir, const fs::path& fodt, const std::string& name) {
-  fs::copy_file(fodt, dir / (name + ".fodt"));
-  if (!convert(dir, "odt", {name + ".fodt"})) return {};
-  fs::rename(dir / "out" / (name + ".odt"), dir / (name + ".odt"));
-  return dir / (name + ".odt");
+  return libreoffice_made(dir, fodt, name, "odt");
 }
 
 // The standard output of a shell command.

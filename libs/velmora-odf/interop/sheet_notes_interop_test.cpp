@@ -28,9 +28,7 @@ std::string notes_seen(const fs::path& dir, const std::string& file) {
 TEST(SheetNotesInterop, ShownCommentsStayShownThroughOdsAndXlsxSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
   const fs::path dir = scratch("sheet-notes");
-  fs::copy_file(kHere / "sheet_notes.fods", dir / "lo.fods");
-  ASSERT_TRUE(convert(dir, "ods", {"lo.fods"}));
-  fs::rename(dir / "out" / "lo.ods", dir / "lo.ods");
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_notes.fods", "lo", "ods").empty());
 
   const std::string expected =
       "A1 'Ayla' 'Shown note' shown\n"

@@ -65,11 +65,8 @@ TEST(SheetPicturesInterop, PicturesKeepTheirAnchorsThroughXlsxAndOdsSaves) {
   const fs::path dir = scratch("sheet-pictures");
   run(std::string(velmora_test::kPython) + " " + (kHere / "sheet_pictures_make.py").string() + " '" +
       (dir / "made.xlsx").string() + "'");
-  fs::copy_file(kHere / "sheet_pictures.fods", dir / "lo.fods");
-  ASSERT_TRUE(convert(dir, "xlsx", {"lo.fods"}));
-  ASSERT_TRUE(convert(dir, "ods", {"lo.fods"}));
-  fs::rename(dir / "out" / "lo.xlsx", dir / "lo.xlsx");
-  fs::rename(dir / "out" / "lo.ods", dir / "lo.ods");
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_pictures.fods", "lo", "xlsx").empty());
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_pictures.fods", "lo", "ods").empty());
 
   const std::string made =
       "picture Data two oneCell F2+0,2 H7+10,4 'Stamp' 'Green stamp & seal' crc c0acd5fa typed\n"

@@ -28,11 +28,8 @@ std::string runs_seen(const fs::path& dir, const std::string& file) {
 TEST(SheetRunsInterop, RunsOfACellKeepTheirLooksThroughOdsAndXlsxSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
   const fs::path dir = scratch("sheet-runs");
-  fs::copy_file(kHere / "sheet_runs.fods", dir / "lo.fods");
-  ASSERT_TRUE(convert(dir, "ods", {"lo.fods"}));
-  ASSERT_TRUE(convert(dir, "xlsx", {"lo.fods"}));
-  fs::rename(dir / "out" / "lo.ods", dir / "lo.ods");
-  fs::rename(dir / "out" / "lo.xlsx", dir / "lo.xlsx");
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_runs.fods", "lo", "ods").empty());
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_runs.fods", "lo", "xlsx").empty());
 
   const std::string expected =
       "A1 x|2[sup]\n"

@@ -25,9 +25,7 @@ std::string shapes(const fs::path& ods) {
 TEST(SheetShapesInterop, ShapesStayThroughUntouchedOdsSaves) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
   const fs::path dir = scratch("sheet-shapes");
-  fs::copy_file(kHere / "sheet_shapes.fods", dir / "lo.fods");
-  ASSERT_TRUE(convert(dir, "ods", {"lo.fods"}));
-  fs::rename(dir / "out" / "lo.ods", dir / "lo.ods");
+  ASSERT_FALSE(libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", "ods").empty());
 
   const std::string expected =
       "Shapes custom-shape 'Star' 'Star text' sheet 0,3 5x1.5 fill #ffcc00 line #003366\n"
