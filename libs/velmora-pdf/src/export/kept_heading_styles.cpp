@@ -1,6 +1,7 @@
 #include "export/kept_heading_styles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -205,9 +206,24 @@ HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::Passthr
 }
 
 bool monospace_family(std::string_view family) {
-  const std::string f = lower(family);
-  for (const char* word : {"mono", "courier", "consolas", "menlo", "code", "typewriter"}) {
-    if (f.find(word) != std::string::npos) return true;
+  // Whole words only: "Unicode" (Arial Unicode MS) is no "Code" face, "Monotype Corsiva" no
+  // "Mono" one. A word joined to the one before by its capital counts ("FiraCode", "JetBrainsMono").
+  std::size_t i = 0;
+  while (i < family.size()) {
+    while (i < family.size() && !std::isalnum(static_cast<unsigned char>(family[i]))) ++i;
+    std::size_t end = i;
+    while (end < family.size() && std::isalnum(static_cast<unsigned char>(family[end]))) ++end;
+    const std::string_view word = family.substr(i, end - i);
+    const std::string w = lower(word);
+    if (w == "courier" || w == "consolas" || w == "menlo" || w == "code" || w == "typewriter" || w == "monospace" ||
+        w == "monospaced" || (w.starts_with("mono") && !w.starts_with("monotype"))) {
+      return true;
+    }
+    for (const std::string_view part : {std::string_view("Mono"), std::string_view("Code")}) {
+      const std::size_t at = word.find(part, 1);
+      if (at != std::string_view::npos && std::islower(static_cast<unsigned char>(word[at - 1]))) return true;
+    }
+    i = end;
   }
   return false;
 }

@@ -82,5 +82,23 @@ TEST(KeptHeadingLooks, NothingWithoutAReadableSheet) {
   }
 }
 
+TEST(MonospaceFamily, WholeWordsOfTypewriterFaces) {
+  const struct {
+    const char* family;
+    bool monospace;
+  } cases[] = {
+      {"Courier New", true},        {"Consolas", true},           {"Menlo", true},
+      {"DejaVu Sans Mono", true},   {"Liberation Mono", true},    {"JetBrainsMono", true},
+      {"Source Code Pro", true},    {"FiraCode", true},           {"Latin Modern Typewriter", true},
+      {"Noto Sans Mono CJK JP", true},
+      // "code" and "mono" inside other words.
+      {"Arial Unicode MS", false},  {"Lucida Sans Unicode", false}, {"Liberation Sans Unicode MS", false},
+      {"Monotype Corsiva", false},  {"Harmony Sans", false},       {"Calibri", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(monospace_family(c.family), c.monospace) << c.family;
+}
+
 }  // namespace
 }  // namespace velmora_pdf::exports::detail
+
