@@ -3,7 +3,7 @@
 // paragraph, the same numbering restarted, and "Step 1:" labels hanging far out. Our docx and odt
 // saves print each label and each item's text where LibreOffice prints them in the original, and
 // python-docx finds the same labels and indents in our docx. Needs /usr/bin/python3 with
-// python3-docx, soffice and pdftotext (label interop).
+// python3-docx, soffice, pdftotext and pdffonts (label interop).
 #include <gtest/gtest.h>
 
 #include "interop_util.h"
@@ -48,6 +48,11 @@ TEST(DocxListsInterop, OwnBulletsNumbersAndIndentsAsTheOriginal) {
       EXPECT_NEAR(got.at(w).x, want.at(w).x, 1.5) << saved << ": " << w;
     }
   }
+  // Word's bullets are symbol-font characters (U+F0A7): LibreOffice draws them from its symbol
+  // font only when the face is declared as one, else they print blank.
+  const auto symbol_fonts = [&](const char* pdf) { return run("pdffonts '" + (dir / pdf).string() + "' | grep -c OpenSymbol"); };
+  ASSERT_EQ(symbol_fonts("out/lists.pdf"), "1\n");
+  for (const char* saved : {"out/saved.pdf", "out/saved-odt.pdf"}) EXPECT_EQ(symbol_fonts(saved), "1\n") << saved;
   // Label texts and indents as Word reads them, item by item.
   const auto dump = [&](const fs::path& f) { return run("/usr/bin/python3 '" + kScript.string() + "' dump '" + f.string() + "'"); };
   EXPECT_EQ(dump(dir / "saved.docx"), dump(dir / "lists.docx"));

@@ -40,6 +40,13 @@ inline std::string pt_to_cm(double pt) {
 // The fixed-width face code runs are set in; a run in it reads back as code.
 inline constexpr std::string_view kCodeFace = "Liberation Mono";
 
+// Faces whose characters are symbols placed at U+F020 to U+F0FF, not the letters of their codes.
+inline bool symbol_face(std::string_view face) {
+  std::string f;
+  for (const char c : face) f += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return f == "symbol" || f == "webdings" || f == "wingdings" || f == "wingdings 2" || f == "wingdings 3";
+}
+
 // A <style:font-face> declaring `face`, its family quoted as LibreOffice quotes a name with
 // spaces; `generic` ("roman", "swiss", "modern") and a fixed pitch only when given.
 inline std::string font_face_decl(const std::string& face, std::string_view generic = {}, bool fixed_pitch = false) {
@@ -48,6 +55,9 @@ inline std::string font_face_decl(const std::string& face, std::string_view gene
                     xml_escape(face.find(' ') == std::string::npos ? face : "'" + face + "'") + "\"";
   if (!generic.empty()) out += " style:font-family-generic=\"" + std::string(generic) + "\"";
   if (fixed_pitch) out += " style:font-pitch=\"fixed\"";
+  // Without the symbol character set LibreOffice draws such a face's characters (Word's bullets
+  // U+F0B7 and U+F0A7 among them) from a font that lacks them: blank.
+  if (symbol_face(face)) out += " style:font-charset=\"x-symbol\"";
   return out + "/>";
 }
 
