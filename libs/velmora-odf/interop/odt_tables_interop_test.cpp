@@ -3,10 +3,12 @@
 // saved as odt ending in that table, as LibreOffice's own conversion of it is; and docx tables
 // for Word 2010, Word 2013 and no named version, set in or not and with cell margins of their own,
 // stand where LibreOffice's own conversion sets them and leave the room it leaves in their cells
-// when saved as odt; a table whose columns give only their shares of it keeps them.
+// when saved as odt; a table whose columns give only their shares of it keeps them; cell lines a
+// docx draws cell by cell, in a table with no lines of its own, stay in the odt.
 // Needs soffice and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "interop_util.h"
@@ -160,6 +162,49 @@ TEST(OdtTablesInterop, ColumnsGivingOnlyTheirSharesKeepThem) {
     SCOPED_TRACE(pdf.filename().string());
     EXPECT_NEAR(shares(pdf).first, share, 0.01);
   }
+  fs::remove_all(dir);
+}
+
+// The lines of each cell's four sides as LibreOffice reads a flat file, cell by cell in order
+// ("none" for a side without one).
+std::vector<std::string> cell_lines(const fs::path& fodt) {
+  const std::string text = slurp(fodt);
+  std::map<std::string, std::string> looks;
+  const std::regex style(R"re(<style:style style:name="([^"]+)" style:family="table-cell"[^>]*>\s*<style:table-cell-properties([^>]*)>)re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), style); it != std::sregex_iterator(); ++it) {
+    const std::string props = (*it)[2].str();
+    std::string sides;
+    for (const char* side : {"top", "bottom", "left", "right"}) {
+      std::smatch m;
+      const std::regex own(std::string("fo:border-") + side + R"re(="([^"]*)")re");
+      const std::regex all(R"re(fo:border="([^"]*)")re");
+      std::string line = std::regex_search(props, m, own) || std::regex_search(props, m, all) ? m[1].str() : "none";
+      sides += (sides.empty() ? "" : "|") + std::string(line.find("#c00000") != std::string::npos ? "red" : line == "none" ? "none" : line);
+    }
+    looks[(*it)[1].str()] = sides;
+  }
+  std::vector<std::string> out;
+  const std::regex cell(R"re(<table:table-cell table:style-name="([^"]+)")re");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), cell); it != std::sregex_iterator(); ++it) {
+    out.push_back(looks.count((*it)[1].str()) ? looks[(*it)[1].str()] : "unstyled");
+  }
+  return out;
+}
+
+TEST(OdtTablesInterop, CellLinesOfATableWithoutLinesStayInTheOdt) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}));
+  const fs::path dir = scratch("odt-cell-lines");
+  // LibreOffice's docx gives each cell its own lines and the table none.
+  const fs::path made = libreoffice_made(dir, kHere / "cell_lines.fodt", "cell_lines", "docx");
+  ASSERT_FALSE(made.empty());
+  auto doc = velmora_ooxml::docx::read_docx(slurp(made));
+  ASSERT_TRUE(doc.ok());
+  auto odt = velmora_odf::odt::write_odt(doc.value());
+  ASSERT_TRUE(odt.ok());
+  spit(dir / "saved.odt", odt.value());
+  ASSERT_TRUE(convert(dir, "fodt", {"saved.odt"}));
+  const std::string boxed = "red|red|red|red", topped = "red|none|none|none";
+  EXPECT_EQ(cell_lines(dir / "out" / "saved.fodt"), (std::vector<std::string>{boxed, topped, boxed, topped}));
   fs::remove_all(dir);
 }
 

@@ -696,7 +696,8 @@ class BodyWriter {
     if (cell.background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*cell.background)) colour = *hex;
     }
-    const bool own_lines = bordered && (cell.borders || (look && (look->borders || look->inside_h || look->inside_v)));
+    // A cell's own lines show in a table without lines too (a docx draws its grid cell by cell).
+    const bool own_lines = cell.borders || (bordered && look && (look->borders || look->inside_h || look->inside_v));
     const bool valign = cell.vertical_align == std::optional<std::string>("middle") ||
                         cell.vertical_align == std::optional<std::string>("bottom");
     if (!own_lines && !valign) {
@@ -718,7 +719,7 @@ class BodyWriter {
       return name;
     }
     std::string props = padding;
-    if (!bordered) {
+    if (!bordered && !cell.borders) {
       props += " fo:border=\"none\"";
     } else {
       const velmora_model::writer::BorderSides outer =
@@ -726,7 +727,10 @@ class BodyWriter {
       const bool table_lines = look && (look->borders || look->inside_h || look->inside_v);
       auto side = [&](const char* attr, const std::optional<std::string>& own, bool edge, const std::optional<std::string>& edge_line,
                       const std::optional<std::string>& inside) {
-        std::string line = own ? *own : table_lines ? (edge ? edge_line : inside).value_or("none") : std::string(velmora_model::writer::kGridLine);
+        std::string line = own             ? *own
+                           : !bordered     ? std::string("none")
+                           : table_lines   ? (edge ? edge_line : inside).value_or("none")
+                                           : std::string(velmora_model::writer::kGridLine);
         props += std::string(" ") + attr + "=\"" + xml_escape(line) + "\"";
       };
       const velmora_model::writer::BorderSides none;
