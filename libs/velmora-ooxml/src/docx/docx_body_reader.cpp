@@ -788,6 +788,13 @@ class BodyPass {
         }
       } else if (name == "highlight") {
         if (auto v = get_attr(tag, "val")) m.highlight = highlight_name_to_hex(*v);
+      } else if (name == "shd") {
+        // Shading behind the words (LibreOffice's character background) shows as a highlight,
+        // under a highlight of the run's own.
+        const auto fill = get_attr(tag, "fill");
+        if (!m.highlight && fill && get_attr(tag, "val") != std::optional<std::string>("nil")) {
+          if (auto hex = normalize_hex_bare(*fill)) m.highlight = "#" + *hex;
+        }
       } else if (name == "rFonts") {
         auto f = get_attr(tag, "ascii");
         if (!f) f = get_attr(tag, "hAnsi");

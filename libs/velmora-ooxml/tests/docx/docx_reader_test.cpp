@@ -207,6 +207,27 @@ TEST(DocxReader, RunMarks) {
   EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d), text("e", e), text("f", f)})});
 }
 
+// Shading behind a run's words (how LibreOffice writes a character background) reads as its
+// highlight; the run's own highlight goes first, and no shading or "auto" leaves none.
+TEST(DocxReader, RunShadingIsAHighlight) {
+  const struct {
+    const char* name;
+    const char* props;
+    std::optional<std::string> highlight;
+  } cases[] = {
+      {"clear shading", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF00\"/>", "#FFFF00"},
+      {"solid, lower case", "<w:shd w:val=\"solid\" w:fill=\"d9d9d9\"/>", "#D9D9D9"},
+      {"under a highlight", "<w:highlight w:val=\"cyan\"/><w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>", "#BAE6FD"},
+      {"auto fill", "<w:shd w:val=\"clear\" w:fill=\"auto\"/>", std::nullopt},
+      {"nil", "<w:shd w:val=\"nil\" w:fill=\"FFFF00\"/>", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TextMarks want;
+    want.highlight = c.highlight;
+    EXPECT_EQ(body(p(r("x", c.props))), std::vector<WriterBlock>{para({text("x", want)})}) << c.name;
+  }
+}
+
 TEST(DocxReader, EveryHighlightNameHasItsOwnColour) {
   const char* names[] = {"yellow", "red", "cyan", "blue", "green", "magenta", "black", "white",
                          "darkBlue", "darkCyan", "darkGreen", "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray"};
