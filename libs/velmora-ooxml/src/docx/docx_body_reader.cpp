@@ -1621,6 +1621,29 @@ class BodyPass {
     }
   }
 
+  // An item's first paragraph repeating its list level's indents (LibreOffice writes them on every
+  // numbered paragraph) leaves them to the list: they are one setting, not two to add up.
+  static void drop_list_indents(std::vector<std::vector<WriterBlock>>& items, const velmora_model::writer::ListLook* look) {
+    if (look == nullptr || !look->indent_pt) return;
+    const auto same = [](const std::optional<double>& a, double b) { return a && std::abs(*a - b) < 0.01; };
+    for (auto& item : items) {
+      std::size_t lead = 0;
+      while (lead < item.size() && floats(item[lead])) ++lead;
+      if (lead >= item.size()) continue;
+      auto* para = std::get_if<WriterBlock::Paragraph>(&item[lead].value);
+      if (para == nullptr || !para->spacing || !same(para->spacing->indent_left_pt, *look->indent_pt)) continue;
+      const double hang = look->hanging_pt.value_or(0);
+      if (para->spacing->first_line_indent_pt ? !same(para->spacing->first_line_indent_pt, -hang) : hang != 0) continue;
+      velmora_model::writer::ParagraphSpacing own = *para->spacing;
+      own.indent_left_pt = own.first_line_indent_pt = std::nullopt;
+      if (own == velmora_model::writer::ParagraphSpacing{}) {
+        para->spacing = std::nullopt;
+      } else {
+        para->spacing = std::move(own);
+      }
+    }
+  }
+
   // Items whose paragraphs are in a style leaving out the space between its paragraphs (Word's
   // "List Paragraph") stand without space between them, as in the file; then an item's style is
   // the list's.
@@ -1647,6 +1670,7 @@ class BodyPass {
         for (auto& [para, first] : paras) {
           if (first) para->style_name = std::nullopt;
         }
+        drop_list_indents(items, bullets ? bullets->look.get() : ordered->look.get());
         // Tables and quotes in items hold lists of their own.
         for (auto& item : items) settle_lists(item, depth + 1);
       } else if (auto* table = std::get_if<WriterBlock::Table>(&block.value)) {

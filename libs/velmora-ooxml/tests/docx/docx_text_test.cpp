@@ -564,6 +564,39 @@ namespace {
 // A list item's further paragraphs, as Word ("List Continue" styles, w:ind) and LibreOffice
 // (numbering id 0 with w:ind) write them, stay in their item; a save numbers only the item's first
 // paragraph and sets the others where the item's text starts.
+// An item repeating its level's indents on its paragraph (LibreOffice writes them on each one)
+// leaves them to the list, which the page and the saves place once; other indents stay its own.
+TEST(DocxText, ItemsRepeatingTheirLevelsIndentsLeaveThemToTheList) {
+  const std::string numbering =
+      "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+      "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"-\"/>"
+      "<w:pPr><w:ind w:left=\"709\" w:hanging=\"283\"/></w:pPr></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  const struct {
+    const char* name;
+    const char* ind;
+    std::optional<double> left, first;
+  } cases[] = {
+      {"the level's own", "<w:ind w:left=\"709\" w:hanging=\"283\"/>", std::nullopt, std::nullopt},
+      {"further in", "<w:ind w:left=\"1418\" w:hanging=\"283\"/>", 70.9, -14.15},
+      {"the level's left, no hanging", "<w:ind w:left=\"709\" w:hanging=\"0\"/>", 35.45, std::nullopt},
+      {"none", "", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const WriterDocument doc = read({{"word/document.xml", docx_test::document_xml(
+                                                                "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>" +
+                                                                std::string(c.ind) + "</w:pPr><w:r><w:t>a</w:t></w:r></w:p>")},
+                                     {"word/numbering.xml", numbering}});
+    ASSERT_EQ(doc.blocks.size(), 1u) << c.name;
+    const auto* list = std::get_if<WriterBlock::BulletList>(&doc.blocks[0].value);
+    ASSERT_TRUE(list && list->look && list->items.size() == 1) << c.name;
+    EXPECT_EQ(list->look->indent_pt, 35.45) << c.name;
+    const auto& p = std::get<WriterBlock::Paragraph>(list->items[0].at(0).value);
+    EXPECT_EQ(p.spacing ? p.spacing->indent_left_pt : std::nullopt, c.left) << c.name;
+    EXPECT_EQ(p.spacing ? p.spacing->first_line_indent_pt : std::nullopt, c.first) << c.name;
+  }
+}
+
 TEST(DocxText, ContinuationParagraphsStayInTheirItem) {
   const std::string numbering =
       "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
