@@ -214,19 +214,16 @@ bool choosers_lift(const FunctionRow& row, std::span<const ArgValue> args, std::
   return false;
 }
 
-// An argument looked at only when chosen ('c') is an array of its own only once chosen: the
-// kernel gives it whole then (IFS(TRUE,1,FALSE,A1:A3) is the one 1, IFERROR(NA(),A1:A3) the
-// three cells). When the values that choose are arrays, each element chooses on its own and
-// every such argument runs along with them.
-bool lifted_at(const FunctionRow& row, std::span<const ArgValue> args, std::size_t i, std::uint64_t as_written,
-               bool choosers) {
-  if (lifted_by_kind(row.params, args, i, as_written)) return true;
-  if (!choosers || (i < 64 && (as_written >> i & 1))) return false;
-  return args[i].is_matrix() && args[i].size() != 1 && param_kind(row.params, i) == 'c';
-}
-
+// Whether argument i runs element by element in a call that lifts. An argument looked at only
+// when chosen ('c') never lifts a call by itself: while the values that choose are single, the
+// kernel gives it whole once chosen (IFS(TRUE,1,FALSE,A1:A3) is the one 1, IFERROR(NA(),A1:A3)
+// the three cells); when they are arrays, each element chooses on its own and such an argument
+// runs along with them.
 bool lifted_at(const FunctionRow& row, std::span<const ArgValue> args, std::size_t i, std::uint64_t as_written) {
-  return lifted_at(row, args, i, as_written, choosers_lift(row, args, as_written));
+  if (i < 64 && (as_written >> i & 1)) return false;
+  if (!args[i].is_matrix() || args[i].size() == 1) return false;
+  const char kind = param_kind(row.params, i);
+  return kind == 'v' || kind == 'c';
 }
 
 bool has_chosen_kind(const FunctionRow& row) { return row.params.find('c') != std::string_view::npos; }
