@@ -273,7 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,31))", {{"Z1", "0"}}},
         Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,32))", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=LAMBDA(x,y,x+y)(1,2,3)", {{"Z1", "#VALUE!"}}},
-        Case{kNone, "=LAMBDA(x,y,x)(1)", {{"Z1", "1"}}}));
+        Case{kNone, "=LAMBDA(x,y,x)(1)", {{"Z1", "1"}}},
+        // A helper's or a lambda call's own error is an error value, which IFERROR and ISERROR
+        // see; only the depth of calls ends the whole formula.
+        Case{kNone, "=IFERROR(BYROW({1,2;3,4},LAMBDA(r,r)),\"e\")", {{"Z1", "\"e\""}, {"Z2", "<none>"}}},
+        Case{kNone, "=IFERROR(MAKEARRAY(0,1,LAMBDA(r,c,r)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=ISERROR(MAP({1,2},LAMBDA(a,b,c,a)))", {{"Z1", "TRUE"}}},
+        Case{kNone, "=IFERROR(REDUCE(0,{1,2},LAMBDA(a,a)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LAMBDA(x,x)(1,2),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LET(f,LAMBDA(x,x),f(1,2)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,32)),\"e\")", {{"Z1", "#VALUE!"}}}));
 
 }  // namespace
 }  // namespace velmora_formula::testing
