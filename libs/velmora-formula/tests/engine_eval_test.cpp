@@ -253,15 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=BYCOL({1,2;3,4},LAMBDA(r,SUM(r)))", {{"Z1", "4"}, {"AA1", "6"}}},
         Case{{{"A1", "1"}, {"B1", "2"}, {"A2", "3"}, {"B2", "4"}},
              "=BYROW(A1:B2,LAMBDA(r,r))",
-             {{"Z1", "#VALUE!"}, {"Z2", "<none>"}}},
+             {{"Z1", "#CALC!"}, {"Z2", "<none>"}}},
         // A helper's lambda takes as many parameters as it is given, and leaves one cell each.
         Case{kNone, "=BYROW({1,2;3,4},LAMBDA(r,TAKE(r,1,-1)))", {{"Z1", "2"}, {"Z2", "4"}}},
         Case{kNone, "=BYCOL({1,2;3,4},LAMBDA(c,d,1))", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=REDUCE(0,{1,2},LAMBDA(a,a))", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=SCAN(0,{1,2},LAMBDA(a,v,w,a+v))", {{"Z1", "#VALUE!"}}},
-        Case{kNone, "=SCAN(0,{1,2},LAMBDA(a,v,SEQUENCE(2)))", {{"Z1", "#VALUE!"}}},
-        Case{kNone, "=MAP({1,2},LAMBDA(a,SEQUENCE(a)))", {{"Z1", "#VALUE!"}, {"AA1", "<none>"}}},
+        Case{kNone, "=SCAN(0,{1,2},LAMBDA(a,v,SEQUENCE(2)))", {{"Z1", "#CALC!"}}},
+        Case{kNone, "=MAP({1,2},LAMBDA(a,SEQUENCE(a)))", {{"Z1", "#CALC!"}, {"AA1", "<none>"}}},
         Case{kNone, "=MAKEARRAY(2,2,LAMBDA(r,r))", {{"Z1", "#VALUE!"}}},
+        Case{kNone, "=MAKEARRAY(2,2,LAMBDA(r,c,SEQUENCE(2)))", {{"Z1", "#CALC!"}, {"AA1", "<none>"}}},
+        Case{kNone, "=BYCOL({1,2;3,4},LAMBDA(c,c))", {{"Z1", "#CALC!"}}},
+        Case{kNone, "=MAP({1,2},LAMBDA(a,{5}))", {{"Z1", "5"}, {"AA1", "5"}}},
         Case{kNone,
              "=MAKEARRAY(2,3,LAMBDA(r,c,r*10+c))",
              {{"Z1", "11"}, {"AB1", "13"}, {"Z2", "21"}, {"AB2", "23"}}},
@@ -270,7 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,31))", {{"Z1", "0"}}},
         Case{kNone, "=LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,32))", {{"Z1", "#VALUE!"}}},
         Case{kNone, "=LAMBDA(x,y,x+y)(1,2,3)", {{"Z1", "#VALUE!"}}},
-        Case{kNone, "=LAMBDA(x,y,x)(1)", {{"Z1", "1"}}}));
+        Case{kNone, "=LAMBDA(x,y,x)(1)", {{"Z1", "1"}}},
+        // A helper's or a lambda call's own error is an error value, which IFERROR and ISERROR
+        // see; only the depth of calls ends the whole formula.
+        Case{kNone, "=IFERROR(BYROW({1,2;3,4},LAMBDA(r,r)),\"e\")", {{"Z1", "\"e\""}, {"Z2", "<none>"}}},
+        Case{kNone, "=IFERROR(MAKEARRAY(0,1,LAMBDA(r,c,r)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=ISERROR(MAP({1,2},LAMBDA(a,b,c,a)))", {{"Z1", "TRUE"}}},
+        Case{kNone, "=IFERROR(REDUCE(0,{1,2},LAMBDA(a,a)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LAMBDA(x,x)(1,2),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LET(f,LAMBDA(x,x),f(1,2)),\"e\")", {{"Z1", "\"e\""}}},
+        Case{kNone, "=IFERROR(LET(f,LAMBDA(g,n,IF(n=0,0,g(g,n-1))),f(f,32)),\"e\")", {{"Z1", "#VALUE!"}}}));
 
 }  // namespace
 }  // namespace velmora_formula::testing

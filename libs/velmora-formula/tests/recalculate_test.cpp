@@ -292,7 +292,8 @@ TEST(Recalculate, ReportsTheBlocksArraysSpilledOver) {
 }
 
 // A dynamic array formula's result takes the shape of the arguments its function runs over:
-// IFERROR and IFNA never read a replacement they do not use, and a matrix product that
+// the choosing functions never spread over a value they do not choose (an array chosen is the
+// result, an array of choosers chooses element by element), and a matrix product that
 // overflows is one error, not a block of them.
 TEST(Recalculate, ArrayResultsTakeTheShapeOfWhatTheFunctionRunsOver) {
   struct Case {
@@ -311,6 +312,18 @@ TEST(Recalculate, ArrayResultsTakeTheShapeOfWhatTheFunctionRunsOver) {
       {"=IFNA(1/0,G1:G3)", 1, 1, "#DIV/0!"},
       {"=IFNA(NA(),G1:G3)", 3, 1, "1"},
       {"=IFNA(G1:G3,G1:G3)", 3, 1, "1"},
+      {"=IFS(TRUE,1,FALSE,G1:G3)", 1, 1, "1"},
+      {"=IFS(FALSE,1,TRUE,G1:G3)", 3, 1, "1"},
+      {"=IFS(FALSE,G1:G3,TRUE,7)", 1, 1, "7"},
+      {"=IFS({FALSE,TRUE},G1:G3,TRUE,7)", 3, 2, "7"},
+      {"=SWITCH(1,1,\"a\",2,G1:G3)", 1, 1, "\"a\""},
+      {"=SWITCH(2,1,\"a\",2,G1:G3)", 3, 1, "1"},
+      {"=SWITCH(1,1,\"a\",G1:G3)", 1, 1, "\"a\""},
+      {"=SWITCH(5,1,\"a\",G1:G3)", 3, 1, "1"},
+      {"=SWITCH(G1:G3,1,\"a\",\"z\")", 3, 1, "\"a\""},
+      {"=IF(TRUE,1,G1:G3)", 1, 1, "1"},
+      {"=CHOOSE(1,5,G1:G3)", 1, 1, "5"},
+      {"=CHOOSE(2,5,G1:G3)", 3, 1, "1"},
       {"=MMULT({1,2;3,4},{1,0;0,1})", 2, 2, "1"},
       {"=MMULT({1E200,1;1,1},{1E200,1;1,1})", 1, 1, "#NUM!"},
       {"=MMULT({1,1;1,1},{1E308,1;1E308,1})", 1, 1, "#NUM!"},

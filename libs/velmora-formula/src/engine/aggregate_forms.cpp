@@ -235,8 +235,8 @@ EvalResult eval_aggregate(const Expr::Call& call, const CellKey& cur, EvalContex
     if (const CellError* err = std::get_if<CellError>(&v)) return *err;
     args.push_back(std::get<ArgValue>(std::move(v)));
   }
-  const bool lifted = functions::lifts(row, args, as_written);
-  functions::FnResult result = functions::run_function(row, args, as_written);
+  bool lifted = false;
+  functions::FnResult result = functions::run_function(row, args, as_written, &lifted);
   if (const CellError* err = std::get_if<CellError>(&result)) {
     if (lifted) return *err;
     return value_of(CellValue::from_error(*err));

@@ -228,8 +228,8 @@ EvalResult ordinary_call(const Expr::Call& call, const CellKey& cur, EvalContext
       args[2] = std::get<ArgValue>(std::move(v));
     }
   }
-  const bool lifted = functions::lifts(*row, args, as_written);
-  functions::FnResult result = functions::run_function(*row, args, as_written);
+  bool lifted = false;
+  functions::FnResult result = functions::run_function(*row, args, as_written, &lifted);
   if (lifted || ((call.array_routed || ctx.array_context) && row->shape == functions::Shape::Array)) {
     // An error value, as any function's: IFERROR(INDEX(A:A,MATCH(x,B:B,0)),"") and ISERROR see it.
     if (const CellError* err = std::get_if<CellError>(&result)) return value_of(CellValue::from_error(*err));

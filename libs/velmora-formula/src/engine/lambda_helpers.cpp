@@ -29,11 +29,11 @@ std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, std::size_t param
 }
 
 // The element a lambda call leaves in a result array. An array of more than one cell has no
-// place there: the helper's whole answer is an error (the other widely used program's #CALC!,
-// which its files store as #VALUE!), not the array's first cell.
+// place there: the helper's whole answer is #CALC! (an array of arrays), as the other widely
+// used program gives it, not the array's first cell.
 std::variant<CellValue, CellError> element_of(const LocalBinding& b, bool lenient) {
   if (const ArgValue* v = std::get_if<ArgValue>(&b)) {
-    if (v->rows() * std::uint64_t{v->cols()} > 1) return CellError::Value;
+    if (v->rows() * std::uint64_t{v->cols()} > 1) return CellError::Calc;
     return v->as_scalar();
   }
   if (lenient && std::holds_alternative<Omitted>(b)) return CellValue();
@@ -191,9 +191,9 @@ EvalResult eval_makearray(const Expr::Call& call, const CellKey& cur, EvalContex
 
 EvalResult invoke_lambda(const LambdaValue& lambda, std::vector<LocalBinding> args,
                          const CellKey& cur, EvalContext& ctx) {
-  if (ctx.lambda_depth > kMaxLambdaDepth || args.size() > lambda.params.size()) {
-    return CellError::Value;
-  }
+  if (ctx.lambda_depth > kMaxLambdaDepth) return CellError::Value;
+  // More arguments than parameters is the call's error value, which IFERROR and ISERROR see.
+  if (args.size() > lambda.params.size()) return value_of(CellValue::from_error(CellError::Value));
   Env scope = lambda.env;
   for (std::size_t i = 0; i < lambda.params.size(); ++i) {
     scope = bind(std::move(scope), lambda.params[i],
@@ -205,22 +205,28 @@ EvalResult invoke_lambda(const LambdaValue& lambda, std::vector<LocalBinding> ar
   return result;
 }
 
+// A helper's error (a count, a size, an array of arrays, a lambda of the wrong shape) is its
+// error value, as any function's: IFERROR(BYROW(A1:B3,LAMBDA(r,r)),"") and ISERROR see it.
 EvalResult eval_lambda_helper(const Expr::Call& call, const CellKey& cur, EvalContext& ctx,
                               const Env& env) {
-  switch (call.form) {
-    case SpecialForm::Map:
-      return eval_map(call, cur, ctx, env);
-    case SpecialForm::Reduce:
-      return eval_fold(call, false, cur, ctx, env);
-    case SpecialForm::Scan:
-      return eval_fold(call, true, cur, ctx, env);
-    case SpecialForm::ByRow:
-      return eval_by_axis(call, true, cur, ctx, env);
-    case SpecialForm::ByCol:
-      return eval_by_axis(call, false, cur, ctx, env);
-    default:
-      return eval_makearray(call, cur, ctx, env);
-  }
+  EvalResult result = [&] {
+    switch (call.form) {
+      case SpecialForm::Map:
+        return eval_map(call, cur, ctx, env);
+      case SpecialForm::Reduce:
+        return eval_fold(call, false, cur, ctx, env);
+      case SpecialForm::Scan:
+        return eval_fold(call, true, cur, ctx, env);
+      case SpecialForm::ByRow:
+        return eval_by_axis(call, true, cur, ctx, env);
+      case SpecialForm::ByCol:
+        return eval_by_axis(call, false, cur, ctx, env);
+      default:
+        return eval_makearray(call, cur, ctx, env);
+    }
+  }();
+  if (const CellError* err = std::get_if<CellError>(&result)) return value_of(CellValue::from_error(*err));
+  return result;
 }
 
 }  // namespace velmora_formula::engine

@@ -1,6 +1,6 @@
 // TRUE, FALSE, NA, NOT, AND, OR, XOR, IF, IFS, IFERROR, IFNA, CHOOSE, SWITCH
 // and the type tests. Every argument arrives evaluated; the choosing functions
-// only pick among values.
+// only pick among values, and give the one they pick whole (an array chosen is the result).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -59,8 +59,8 @@ FnResult and_or_xor(std::string_view name, std::span<const ArgValue> args) {
 FnResult if_fn(std::string_view, std::span<const ArgValue> args) {
   auto c = arg_as_bool(args[0]);
   if (const CellError* e = std::get_if<CellError>(&c)) return *e;
-  if (std::get<bool>(c)) return args.size() < 2 ? bool_result(true) : value_result(args[1].as_scalar());
-  return args.size() < 3 ? bool_result(false) : value_result(args[2].as_scalar());
+  if (std::get<bool>(c)) return args.size() < 2 ? bool_result(true) : args[1];
+  return args.size() < 3 ? bool_result(false) : args[2];
 }
 
 FnResult ifs(std::string_view, std::span<const ArgValue> args) {
@@ -68,7 +68,7 @@ FnResult ifs(std::string_view, std::span<const ArgValue> args) {
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
     auto c = arg_as_bool(args[i]);
     if (const CellError* e = std::get_if<CellError>(&c)) return *e;
-    if (std::get<bool>(c)) return value_result(args[i + 1].as_scalar());
+    if (std::get<bool>(c)) return args[i + 1];
   }
   return CellError::Na;
 }
@@ -92,7 +92,7 @@ FnResult if_error(std::string_view name, std::span<const ArgValue> args) {
   const bool replace = v.is_error() && (name == "IFERROR" || v.error() == CellError::Na);
   if (!replace) return value_result(v);
   if (args.size() < 2) return CellError::Value;
-  return value_result(args[1].as_scalar());
+  return args[1];
 }
 
 // CHOOSE over an array of indexes: each element picks the element at its place from the value
@@ -145,9 +145,9 @@ FnResult switch_fn(std::string_view, std::span<const ArgValue> args) {
   for (; i + 1 < args.size(); i += 2) {
     const CellValue& v = args[i].scalar_ref();
     if (v.is_error() && !error) error = v.error();
-    if (values_equal(e, v)) return value_result(args[i + 1].as_scalar());
+    if (values_equal(e, v)) return args[i + 1];
   }
-  if (i < args.size()) return value_result(args[i].as_scalar());
+  if (i < args.size()) return args[i];
   return error ? *error : CellError::Na;
 }
 
@@ -159,12 +159,12 @@ constexpr FunctionRow kRows[] = {
     {"AND", Level::First, 0, Shape::Scalar, false, and_or_xor},
     {"OR", Level::First, 0, Shape::Scalar, false, and_or_xor},
     {"XOR", Level::First, 0, Shape::Scalar, false, and_or_xor},
-    {"IF", Level::First, 1, Shape::Scalar, false, if_fn, "v"},
-    {"IFS", Level::First, 0, Shape::Scalar, false, ifs, "v"},
-    {"IFERROR", Level::First, 1, Shape::Scalar, false, if_error, "v"},
-    {"IFNA", Level::First, 1, Shape::Scalar, false, if_error, "v"},
+    {"IF", Level::First, 1, Shape::Scalar, false, if_fn, "vc"},
+    {"IFS", Level::First, 0, Shape::Scalar, false, ifs, "+vc"},
+    {"IFERROR", Level::First, 1, Shape::Scalar, false, if_error, "vc"},
+    {"IFNA", Level::First, 1, Shape::Scalar, false, if_error, "vc"},
     {"CHOOSE", Level::First, 1, Shape::Array, false, choose, "r+r"},
-    {"SWITCH", Level::First, 3, Shape::Scalar, false, switch_fn, "v"},
+    {"SWITCH", Level::First, 3, Shape::Scalar, false, switch_fn, "vc"},
     {"ISBLANK", Level::First, 1, Shape::Scalar, false, is_type, "v"},
     {"ISERROR", Level::First, 1, Shape::Scalar, false, is_error, "v"},
     {"ISNA", Level::First, 1, Shape::Scalar, false, is_error, "v"},

@@ -199,25 +199,34 @@ char param_kind(std::string_view params, std::size_t i) {
   return params[plus + 1 + (i - plus) % cycle];
 }
 
+// Whether argument i, an array where one value is wanted, lifts the call by its kind alone.
 bool lifted_by_kind(std::string_view params, std::span<const ArgValue> args, std::size_t i,
                     std::uint64_t as_written) {
   if (i < 64 && (as_written >> i & 1)) return false;
   return args[i].is_matrix() && args[i].size() != 1 && param_kind(params, i) == 'v';
 }
 
-// IFERROR and IFNA given one value that is kept: the replacement is never looked at, so an
-// array there gives no array of that value (IFERROR(7,A1:A3) is the one 7).
-bool replacement_unused(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
-  if (row.name != "IFERROR" && row.name != "IFNA") return false;
-  if (lifted_by_kind(row.params, args, 0, as_written)) return false;
-  const CellValue v = args[0].as_scalar();
-  return !(v.is_error() && (row.name == "IFERROR" || v.error() == CellError::Na));
+// Whether the values that choose (the 'v' arguments) lift the call.
+bool choosers_lift(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (lifted_by_kind(row.params, args, i, as_written)) return true;
+  }
+  return false;
 }
 
+// Whether argument i runs element by element in a call that lifts. An argument looked at only
+// when chosen ('c') never lifts a call by itself: while the values that choose are single, the
+// kernel gives it whole once chosen (IFS(TRUE,1,FALSE,A1:A3) is the one 1, IFERROR(NA(),A1:A3)
+// the three cells); when they are arrays, each element chooses on its own and such an argument
+// runs along with them.
 bool lifted_at(const FunctionRow& row, std::span<const ArgValue> args, std::size_t i, std::uint64_t as_written) {
-  if (!lifted_by_kind(row.params, args, i, as_written)) return false;
-  return i != 1 || !replacement_unused(row, args, as_written);
+  if (i < 64 && (as_written >> i & 1)) return false;
+  if (!args[i].is_matrix() || args[i].size() == 1) return false;
+  const char kind = param_kind(row.params, i);
+  return kind == 'v' || kind == 'c';
 }
+
+bool has_chosen_kind(const FunctionRow& row) { return row.params.find('c') != std::string_view::npos; }
 
 // A truth value among the one-value arguments, before any error value: the analysis add-in's
 // functions read no truth value as a number (ACCRINT's calc_method is a truth value).
@@ -284,7 +293,7 @@ FnResult run_lifted_values(const FunctionRow& row, std::span<const ArgValue> arg
   std::vector<ArgValue> call(args.begin(), args.end());
   // A 1 x 1 array where a value is wanted is that value.
   for (std::size_t i = 0; i < call.size(); ++i) {
-    if (param_kind(row.params, i) == 'v' && call[i].is_matrix() && call[i].size() == 1) {
+    if (wants_one_value(row, i) && call[i].is_matrix() && call[i].size() == 1) {
       call[i] = ArgValue(call[i].at(0, 0));
     }
   }
@@ -368,15 +377,46 @@ FnResult run_lifted(const FunctionRow& row, std::span<const ArgValue> args, std:
 }  // namespace
 
 bool wants_one_value(const FunctionRow& row, std::size_t i) {
-  return !row.params.empty() && param_kind(row.params, i) == 'v';
+  if (row.params.empty()) return false;
+  const char kind = param_kind(row.params, i);
+  return kind == 'v' || kind == 'c';
 }
+
+namespace {
+
+// Whether an array stands, not written as a range, where an argument is looked at only when chosen.
+bool chosen_array_given(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+  if (!has_chosen_kind(row)) return false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (param_kind(row.params, i) != 'c' || (i < 64 && (as_written >> i & 1))) continue;
+    if (args[i].is_matrix() && args[i].size() != 1) return true;
+  }
+  return false;
+}
+
+// The call run once with single values choosing: the kernel gives the chosen argument whole,
+// an array when an array was chosen. A range written there, read where one value is wanted,
+// stays the one value it reads.
+FnResult run_choosing(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+  std::vector<ArgValue> call(args.begin(), args.end());
+  for (std::size_t i = 0; i < call.size(); ++i) {
+    if (param_kind(row.params, i) != 'c' || !call[i].is_matrix()) continue;
+    if (call[i].size() == 1 || (i < 64 && (as_written >> i & 1))) call[i] = ArgValue(call[i].as_scalar());
+  }
+  return run_once(row, call);
+}
+
+bool spread_result(const FnResult& result) {
+  const ArgValue* v = std::get_if<ArgValue>(&result);
+  return v && v->is_matrix() && v->size() != 1;
+}
+
+}  // namespace
 
 bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
   if (row.params.empty()) return false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (lifted_at(row, args, i, as_written)) return true;
-  }
-  return false;
+  if (choosers_lift(row, args, as_written)) return true;
+  return chosen_array_given(row, args, as_written) && spread_result(run_choosing(row, args, as_written));
 }
 
 // Date functions that the other spreadsheets run over an array element by element but refuse
@@ -386,9 +426,13 @@ bool refuses_ranges(std::string_view name) {
   return name == "EDATE" || name == "EOMONTH" || name == "WORKDAY" || name == "YEARFRAC";
 }
 
-FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written) {
+FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t as_written,
+                      bool* spread) {
+  if (spread) *spread = false;
   if (args.size() < row.min_args || args.size() > row.max_args) return CellError::Value;
-  if (lifts(row, args, as_written)) {
+  if (row.params.empty()) return run_once(row, args);
+  if (choosers_lift(row, args, as_written)) {
+    if (spread) *spread = true;
     if (refuses_ranges(row.name)) {
       for (std::size_t i = 0; i < args.size(); ++i) {
         const ArgValue& a = args[i];
@@ -400,7 +444,10 @@ FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args, st
     }
     return run_lifted(row, args, as_written);
   }
-  return run_once(row, args);
+  if (!chosen_array_given(row, args, as_written)) return run_once(row, args);
+  FnResult result = run_choosing(row, args, as_written);
+  if (spread) *spread = spread_result(result);
+  return result;
 }
 
 std::variant<CellValue, CellError> call_function_inner(std::string_view name,

@@ -65,11 +65,13 @@ struct FunctionRow {
   Shape shape;
   bool unchecked;  // a non-finite number result is returned as it is
   Kernel kernel;
-  // The kind of each argument: 'v' one value, 'r' a range or array taken whole.
+  // The kind of each argument: 'v' one value, 'r' a range or array taken whole, 'c' one value
+  // looked at only when the 'v' arguments choose it (the kernel then gives it whole).
   // After a '+' the kinds repeat for every further argument ("+r": all whole,
   // "r+rv": a range, then range and value pairs); past the end without one, the
   // last kind holds. An array given where one value is wanted lifts the call:
-  // it runs once per element and the results form an array (see lifts). Empty: every
+  // it runs once per element and the results form an array (see lifts); an array in a 'c'
+  // place lifts it only along with the 'v' ones, else it is the result once chosen. Empty: every
   // argument is taken as given and nothing lifts.
   std::string_view params = {};
   // The same computation over numbers alone (see NumberKernel), or null.
@@ -89,10 +91,11 @@ inline constexpr std::uint32_t kNoFunction = 0xFFFFFFFFu;
 std::uint32_t find_function(std::string_view name);
 const FunctionRow& function_row(std::uint32_t index);
 
-// Whether argument i of `row` is one value (a 'v' position).
+// Whether argument i of `row` is one value (a 'v' or 'c' position).
 bool wants_one_value(const FunctionRow& row, std::size_t i);
 
-// Whether an array stands where `row` wants one value, so that a call lifts.
+// Whether an array stands where `row` wants one value, so that a call lifts, or an array is the
+// argument a call chooses (so its result is that array).
 // Arguments whose bit is set in `as_written` (the first 64) never lift: the
 // engine sets it for a range reference written as the argument, which reads
 // its top-left cell as files from other programs were computed (one cell of
@@ -102,9 +105,10 @@ bool lifts(const FunctionRow& row, std::span<const ArgValue> args, std::uint64_t
 // Runs one row on evaluated arguments: the count check, the kernel, and the
 // result check (a NaN or infinite number becomes #NUM! unless unchecked). A
 // lifted call gives the array of its element-wise results (each cut to one
-// value); one larger than kMaxArrayCells is #NUM!.
+// value); one larger than kMaxArrayCells is #NUM!. `spread`, when given, is set when the result
+// is such an array or a chosen array (what lifts answers, without running the kernel twice).
 FnResult run_function(const FunctionRow& row, std::span<const ArgValue> args,
-                      std::uint64_t as_written = 0);
+                      std::uint64_t as_written = 0, bool* spread = nullptr);
 
 // The scalar chain by name: the answer of the first level serving `name`, cut
 // to one value; an unknown name gives #NAME?.
