@@ -29,11 +29,11 @@ std::variant<LambdaValue, CellError> lambda_arg(const Expr& e, std::size_t param
 }
 
 // The element a lambda call leaves in a result array. An array of more than one cell has no
-// place there: the helper's whole answer is #CALC! (an array of arrays), as the other widely
-// used program gives it, not the array's first cell.
+// place there: the helper's whole answer is an error (the other widely used program's #CALC!,
+// which its files store as #VALUE!), not the array's first cell.
 std::variant<CellValue, CellError> element_of(const LocalBinding& b, bool lenient) {
   if (const ArgValue* v = std::get_if<ArgValue>(&b)) {
-    if (v->rows() * std::uint64_t{v->cols()} > 1) return CellError::Calc;
+    if (v->rows() * std::uint64_t{v->cols()} > 1) return CellError::Value;
     return v->as_scalar();
   }
   if (lenient && std::holds_alternative<Omitted>(b)) return CellValue();
