@@ -317,7 +317,7 @@ function fraction(sec: Section, seps: Separators, x: number): [string, boolean] 
     if (blank && ip === 0) intOnly.tokens[ints[ints.length - 1]].kind = "zero";
     out += fixed(intOnly, seps, { integer: ip > 0 ? roundDecimal(ip, 0).integer : "", fraction: "" }, intOnly.tokens.length, ip);
   } else {
-    for (let i = 0; i < numBegin; i++) if (t[i].kind === "literal") out += t[i].text;
+    for (let i = 0; i < numBegin; i++) out += t[i].kind === "literal" ? t[i].text : t[i].kind === "percent" ? "%" : "";
   }
   const placed = (from: number, to: number, digits: string, right: boolean) => {
     const places = to - from;
@@ -339,7 +339,7 @@ function fraction(sec: Section, seps: Separators, x: number): [string, boolean] 
     out += blank ? " ".repeat(denText.length) : denText;
     out += denRest;
   }
-  for (let i = denPlaces > 0 ? denEnd : slash + 2; i < t.length; i++) if (t[i].kind === "literal") out += t[i].text;
+  for (let i = denPlaces > 0 ? denEnd : slash + 2; i < t.length; i++) out += t[i].kind === "literal" ? t[i].text : t[i].kind === "percent" ? "%" : "";
   return [out, zero];
 }
 

@@ -290,6 +290,7 @@ class NumberWriter {
     } else {
       for (std::size_t i = 0; i < num_begin; ++i) {
         if (t[i].kind == Tok::Literal) out += t[i].text;
+        else if (t[i].kind == Tok::Percent) out += '%';
       }
     }
     auto placed = [&](std::size_t from, std::size_t to, const std::string& digits, bool right) {
@@ -316,6 +317,7 @@ class NumberWriter {
     }
     for (std::size_t i = den_places > 0 ? den_end : slash + 2; i < t.size(); ++i) {
       if (t[i].kind == Tok::Literal) out += t[i].text;
+      else if (t[i].kind == Tok::Percent) out += '%';
     }
     return out;
   }
