@@ -333,7 +333,9 @@ function fraction(sec: Section, seps: Separators, x: number): [string, boolean] 
   out += placed(numBegin, slash, numText === "" && !blank ? "0" : numText, true);
   out += blank ? " " : "/";
   if (denPlaces > 0) {
-    out += placed(slash + 1, denEnd, blank ? "" : roundDecimal(den, 0).integer, false);
+    // Zeros pad a denominator in front (1/02), as they pad any number; question marks after it.
+    const zeroPadded = t.slice(slash + 1, denEnd).some((x) => x.kind === "zero");
+    out += placed(slash + 1, denEnd, blank ? "" : roundDecimal(den, 0).integer, zeroPadded);
   } else {
     const denText = roundDecimal(fixedDen, 0).integer;
     out += blank ? " ".repeat(denText.length) : denText;
