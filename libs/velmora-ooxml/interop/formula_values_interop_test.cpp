@@ -960,6 +960,14 @@ const std::vector<Family>& families() {
         {"A2:INDEX(A2:F2,4)", "1"},
         {"D2:INDEX(D2:F2,3)", "#VALUE!"},
         {"(B2,D2)", "#VALUE!"}}},
+      {"fraction denominators with zeros",
+       {{"TEXT(1.1,\"# ?/10\")", "1 1/10"},
+        {"TEXT(0.25,\"?/100\")", "25/100"},
+        {"TEXT(2.35,\"# ??/20\")", "2  7/20"},
+        {"TEXT(-1.1,\"# ?/10 \"\"in\"\"\")", "-1 1/10 in"},
+        // Zero placeholders pad a denominator in front, as they pad any number.
+        {"TEXT(0.5,\"# ?/00\")", " 1/02"},
+        {"TEXT(2.5,\"# 00/00\")", "2 01/02"}}},
       // Where LibreOffice and the other program answer apart, ours keeps its own rule (#NUM!
       // below stands for LibreOffice's invalid-argument error). NPV skips a text or truth value
       // inside an array, as the other program does. An argument left out reads as 0 (the other

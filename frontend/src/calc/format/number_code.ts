@@ -287,8 +287,21 @@ function analyseNumber(sec: Section): void {
     if (t[i].kind !== "slash") continue;
     const next = t[i + 1];
     const denominator = i + 1 < mantissaEnd && (isDigitToken(next.kind) || (next.kind === "literal" && /^[1-9]/.test(next.text)));
-    if (!sec.exponent && !sec.fraction && digitIn(0, i) && denominator) sec.fraction = true;
-    else t[i] = tok("literal", 1, false, "/");
+    if (!sec.exponent && !sec.fraction && digitIn(0, i) && denominator) {
+      sec.fraction = true;
+      // The zeros of a fixed denominator (10, 100, 20) are its digits, not placeholders.
+      if (next.kind === "literal") {
+        while (i + 2 < mantissaEnd && (t[i + 2].kind === "zero" || t[i + 2].kind === "literal")) {
+          const more = t[i + 2].kind === "zero" ? "0" : t[i + 2].text;
+          if (!/^[0-9]+$/.test(next.text) || !/^[0-9]/.test(more)) break;
+          next.text += more;
+          t.splice(i + 2, 1);
+          mantissaEnd--;
+        }
+      }
+    } else {
+      t[i] = tok("literal", 1, false, "/");
+    }
   }
   let point = mantissaEnd;
   for (let i = 0; i < mantissaEnd; i++) {

@@ -317,7 +317,7 @@ function fraction(sec: Section, seps: Separators, x: number): [string, boolean] 
     if (blank && ip === 0) intOnly.tokens[ints[ints.length - 1]].kind = "zero";
     out += fixed(intOnly, seps, { integer: ip > 0 ? roundDecimal(ip, 0).integer : "", fraction: "" }, intOnly.tokens.length, ip);
   } else {
-    for (let i = 0; i < numBegin; i++) if (t[i].kind === "literal") out += t[i].text;
+    for (let i = 0; i < numBegin; i++) out += t[i].kind === "literal" ? t[i].text : t[i].kind === "percent" ? "%" : "";
   }
   const placed = (from: number, to: number, digits: string, right: boolean) => {
     const places = to - from;
@@ -333,13 +333,15 @@ function fraction(sec: Section, seps: Separators, x: number): [string, boolean] 
   out += placed(numBegin, slash, numText === "" && !blank ? "0" : numText, true);
   out += blank ? " " : "/";
   if (denPlaces > 0) {
-    out += placed(slash + 1, denEnd, blank ? "" : roundDecimal(den, 0).integer, false);
+    // Zeros pad a denominator in front (1/02), as they pad any number; question marks after it.
+    const zeroPadded = t.slice(slash + 1, denEnd).some((x) => x.kind === "zero");
+    out += placed(slash + 1, denEnd, blank ? "" : roundDecimal(den, 0).integer, zeroPadded);
   } else {
     const denText = roundDecimal(fixedDen, 0).integer;
     out += blank ? " ".repeat(denText.length) : denText;
     out += denRest;
   }
-  for (let i = denPlaces > 0 ? denEnd : slash + 2; i < t.length; i++) if (t[i].kind === "literal") out += t[i].text;
+  for (let i = denPlaces > 0 ? denEnd : slash + 2; i < t.length; i++) out += t[i].kind === "literal" ? t[i].text : t[i].kind === "percent" ? "%" : "";
   return [out, zero];
 }
 

@@ -292,6 +292,19 @@ void analyse_number(Section& sec) {
                              (t[i + 1].kind == Tok::Literal && !t[i + 1].text.empty() && t[i + 1].text[0] >= '1' && t[i + 1].text[0] <= '9'));
     if (!sec.exponent && !sec.fraction && digit_in(0, i) && denominator) {
       sec.fraction = true;
+      // The zeros of a fixed denominator (10, 100, 20) are its digits, not placeholders.
+      if (t[i + 1].kind == Tok::Literal) {
+        while (i + 2 < mantissa_end && (t[i + 2].kind == Tok::Zero || t[i + 2].kind == Tok::Literal)) {
+          const std::string_view next = literal_of(t[i + 2]);
+          if (t[i + 1].text.find_first_not_of("0123456789") != std::string::npos || next.empty() ||
+              next[0] < '0' || next[0] > '9') {
+            break;
+          }
+          t[i + 1].text += next;
+          t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+          --mantissa_end;
+        }
+      }
     } else {
       t[i] = {Tok::Literal, 1, false, "/"};
     }

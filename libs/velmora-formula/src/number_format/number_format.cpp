@@ -290,6 +290,7 @@ class NumberWriter {
     } else {
       for (std::size_t i = 0; i < num_begin; ++i) {
         if (t[i].kind == Tok::Literal) out += t[i].text;
+        else if (t[i].kind == Tok::Percent) out += '%';
       }
     }
     auto placed = [&](std::size_t from, std::size_t to, const std::string& digits, bool right) {
@@ -308,7 +309,11 @@ class NumberWriter {
     out += placed(num_begin, slash, num_text.empty() && !blank ? "0" : num_text, true);
     out += blank ? " " : "/";
     if (den_places > 0) {
-      out += placed(slash + 1, den_end, blank ? "" : round_decimal(den, 0).integer, false);
+      // Zeros pad a denominator in front (1/02), as they pad any number; question marks after it.
+      const bool zero_padded = std::any_of(t.begin() + static_cast<std::ptrdiff_t>(slash) + 1,
+                                           t.begin() + static_cast<std::ptrdiff_t>(den_end),
+                                           [](const Token& k) { return k.kind == Tok::Zero; });
+      out += placed(slash + 1, den_end, blank ? "" : round_decimal(den, 0).integer, zero_padded);
     } else {
       const std::string den_text = round_decimal(fixed_den, 0).integer;
       out += blank ? std::string(den_text.size(), ' ') : den_text;
@@ -316,6 +321,7 @@ class NumberWriter {
     }
     for (std::size_t i = den_places > 0 ? den_end : slash + 2; i < t.size(); ++i) {
       if (t[i].kind == Tok::Literal) out += t[i].text;
+      else if (t[i].kind == Tok::Percent) out += '%';
     }
     return out;
   }
