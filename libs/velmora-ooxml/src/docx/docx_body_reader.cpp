@@ -774,6 +774,12 @@ class BodyPass {
           const auto n = parse_decimal(*v);
           m.letter_spacing_pt = n && *n != 0 && std::abs(*n) <= 31680 ? std::optional<double>(*n / 20.0) : std::nullopt;
         }
+      } else if (name == "position") {
+        // Words raised or lowered by a number of half points (how LibreOffice writes its raised
+        // text) are superscript or subscript, as an odt's raise in percent is.
+        if (auto v = get_attr(tag, "val")) {
+          if (auto n = parse_decimal(*v); n && *n != 0 && !m.superscript && !m.subscript) (*n > 0 ? m.superscript : m.subscript) = true;
+        }
       } else if (name == "vertAlign") {
         const auto v = get_attr(tag, "val");
         if (v == "superscript") m.superscript = true;

@@ -207,6 +207,27 @@ TEST(DocxReader, RunMarks) {
   EXPECT_EQ(blocks, std::vector<WriterBlock>{para({text("a", a), text("b", b), text("c", c), text("d", d), text("e", e), text("f", f)})});
 }
 
+// Words raised or lowered by half points read as superscript or subscript; vertAlign says first.
+TEST(DocxReader, RaisedAndLoweredWords) {
+  const struct {
+    const char* name;
+    const char* props;
+    bool superscript, subscript;
+  } cases[] = {
+      {"raised", "<w:position w:val=\"8\"/><w:sz w:val=\"19\"/>", true, false},
+      {"lowered", "<w:position w:val=\"-2\"/>", false, true},
+      {"level", "<w:position w:val=\"0\"/>", false, false},
+      {"vertAlign first", "<w:vertAlign w:val=\"subscript\"/><w:position w:val=\"6\"/>", false, true},
+  };
+  for (const auto& c : cases) {
+    const auto blocks = body(p(r("x", c.props)));
+    ASSERT_EQ(blocks.size(), 1u) << c.name;
+    const auto& run = std::get<InlineNode::Text>(std::get<WriterBlock::Paragraph>(blocks[0].value).runs.at(0).value);
+    EXPECT_EQ(run.marks.superscript, c.superscript) << c.name;
+    EXPECT_EQ(run.marks.subscript, c.subscript) << c.name;
+  }
+}
+
 // Shading behind a run's words (how LibreOffice writes a character background) reads as its
 // highlight; the run's own highlight goes first, and no shading or "auto" leaves none.
 TEST(DocxReader, RunShadingIsAHighlight) {
