@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <map>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "canvas/code_points.h"
 #include "canvas/pdf_number.h"
@@ -145,15 +148,60 @@ constexpr double kPointsPerGridPx = 9.0 / 13.0;
 // Where 9-point text in a box from y, h high, stands: its capitals 3 points under the top, or
 // its descenders 4 points over the bottom, or its capitals centred. In a row of the default
 // height the bottom and the middle are one place.
-double baseline(calc::CellVAlign align, double y, double h) {
+// Cell text prints at 9 points for the default 11-point face; a face of its own keeps its
+// share of that, as the other spreadsheets print a title larger than the figures.
+constexpr double kCellText = 9;
+constexpr double kDefaultFacePt = 11;
+// A line of cell text takes this many times its size.
+constexpr double kLineShare = 1.2;
+
+const char* font_of(bool bold, bool italic) { return bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1"; }
+
+double text_size(const calc::CellStyle* style) {
+  if (!style || !style->font_size_pt || !std::isfinite(*style->font_size_pt) || *style->font_size_pt <= 0) return kCellText;
+  return std::clamp(*style->font_size_pt * kCellText / kDefaultFacePt, 4.0, 80.0);
+}
+
+// The lines of a text wrapped in `room` points: at its own line breaks and between words; a
+// word longer than the room keeps a line of its own (the box's clip cuts it).
+std::vector<std::string> wrapped_lines(std::string_view text, const char* font, double size, double room) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    std::string_view para = text.substr(from, end - from);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    std::string line;
+    std::size_t at = 0;
+    bool any = false;
+    while (at < para.size()) {
+      const std::size_t space = std::min(para.find(' ', at), para.size());
+      const std::string_view word = para.substr(at, space - at);
+      const std::string tried = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (!line.empty() && canvas::text_advance_width(tried, font, size) > room) {
+        lines.push_back(std::move(line));
+        line = std::string(word);
+      } else {
+        line = tried;
+      }
+      any = true;
+      at = space + 1;
+    }
+    if (any || lines.empty() || end < text.size()) lines.push_back(std::move(line));
+    from = end + 1;
+  }
+  return lines;
+}
+
+double baseline(calc::CellVAlign align, double y, double h, double size = kCellText) {
   switch (align) {
     case calc::CellVAlign::Top:
     case calc::CellVAlign::Justify:
-    case calc::CellVAlign::Distributed: return y + 9.5;
-    case calc::CellVAlign::Middle: return y + h / 2 + 3.5;
+    case calc::CellVAlign::Distributed: return y + size + 0.5;
+    case calc::CellVAlign::Middle: return y + h / 2 + size * 3.5 / 9;
     case calc::CellVAlign::Bottom: break;
   }
-  return y + h - 6;
+  return y + h - size * 6 / 9;
 }
 
 // Removes from the sorted `lines` every one `hidden` names.
@@ -282,6 +330,7 @@ class SheetPrinter {
       if (on_grid(rule.range)) rules_.push_back(&rule);
     }
     if (!sheet.row_runs.empty()) row_stretches_ = calc::row_run_stretches(sheet, rows_);
+    fit_rows();
     set_scale(1);
     if (sheet.page && sheet.page->fit_to_page) {
       fit(sheet.page->fit_width, sheet.page->fit_height);
@@ -538,7 +587,10 @@ class SheetPrinter {
   // Cut to a page's room under its column letters.
   double row_height(std::uint32_t r) const {
     const auto it = sheet_.row_heights.find(r);
-    if (it == sheet_.row_heights.end() || !std::isfinite(it->second) || it->second <= 0) return row_h_;
+    if (it == sheet_.row_heights.end() || !std::isfinite(it->second) || it->second <= 0) {
+      const auto fitted = fitted_.find(r);
+      return fitted == fitted_.end() ? row_h_ : std::min(bottom_ - top_, std::max(row_h_, fitted->second));
+    }
     const double per_px = sheet_.page ? points_per_px_ : kRowH / kDefaultRowPx;
     return std::min(bottom_ - top_, it->second * per_px);
   }
@@ -556,7 +608,31 @@ class SheetPrinter {
     double h = (static_cast<double>(last) - first + 1) * row_h_;
     for (auto it = sheet_.row_heights.lower_bound(first); it != sheet_.row_heights.end() && it->first <= last; ++it)
       h += row_height(it->first) - row_h_;
+    for (auto it = fitted_.lower_bound(first); it != fitted_.end() && it->first <= last; ++it) {
+      if (!sheet_.row_heights.contains(it->first)) h += row_height(it->first) - row_h_;
+    }
     return h;
+  }
+
+  // Rows without a height of their own grow to their larger or wrapped texts, as the other
+  // spreadsheets fit them (a merged cell's text does not).
+  void fit_rows() {
+    for (const auto& entry : sheet_.cells) {
+      const calc::CellStyle* style = entry.style.get();
+      if (!style || entry.row >= rows_ || sheet_.row_heights.contains(entry.row) || merge_at(entry.row, entry.col)) continue;
+      const double size = text_size(style);
+      const bool wraps = style->wrap_text && !entry.value.is_number();
+      if (size <= kCellText && !wraps) continue;
+      const double line = size * kLineShare;
+      std::size_t count = 1;
+      if (wraps) {
+        const number_format::FormattedText formatted = shown(entry, nullptr);
+        if (formatted.text.empty()) continue;
+        count = wrapped_lines(formatted.text, font_of(style->bold, style->italic), size, col_width(entry.col) - 8).size();
+      }
+      double& need = fitted_[entry.row];
+      need = std::max(need, static_cast<double>(count) * line + 5);
+    }
   }
 
   void header_row(double y) {
@@ -646,11 +722,11 @@ class SheetPrinter {
   // As on the grid: a General number in fewer characters (exponent form, fewer decimals) that
   // fits the room, if any.
   std::optional<std::string> narrow_general(const calc::CellEntry& entry, const calc::ConditionalRule* rule,
-                                            const std::string& text, const char* font, double room) {
+                                            const std::string& text, const char* font, double size, double room) {
     const auto* format = format_of(entry, rule);
     return number_format::narrow_general(
         entry.value.number(), format, text,
-        [&](std::string_view s) { return canvas::text_advance_width(s, font, 9) <= room; }, locale_);
+        [&](std::string_view s) { return canvas::text_advance_width(s, font, size) <= room; }, locale_);
   }
 
   // The number format of the rule that holds for the cell, where it sets one, else the cell's.
@@ -702,7 +778,8 @@ class SheetPrinter {
     const bool italic = flag(style && style->italic, rule ? rule->italic : std::nullopt);
     const bool underline = flag(style && style->underline, rule ? rule->underline : std::nullopt);
     const bool strike = flag(style && style->strike, rule ? rule->strike : std::nullopt);
-    const char* font = bold && italic ? "F5" : bold ? "F2" : italic ? "F3" : "F1";
+    const char* font = font_of(bold, italic);
+    const double size = text_size(style);
     const number_format::FormattedText formatted = shown(entry, rule);
     if (formatted.text.empty()) return;
 
@@ -725,19 +802,23 @@ class SheetPrinter {
       // One line of justified, spread or repeated text starts at the left.
       align = calc::CellHAlign::Left;
     }
-    std::string text = formatted.text;
-    double tw = canvas::text_advance_width(text, font, 9);
+    // A wrapping text runs over lines inside its box.
+    const bool wraps = style && style->wrap_text && !entry.value.is_number();
+    std::vector<std::string> wrapped;
+    if (wraps) wrapped = wrapped_lines(formatted.text, font, size, w - 8);
+    std::string text = wraps ? wrapped.front() : formatted.text;
+    double tw = canvas::text_advance_width(text, font, size);
     // As on the grid: a text runs on over the empty cells beside it, a number too wide shows
     // hashes; everything stays inside the band.
     double left = 0, right = 0;
     if (tw > w - 8) {
       if (entry.value.is_number()) {
-        if (auto narrower = narrow_general(entry, rule, text, font, w - 8)) {
+        if (auto narrower = narrow_general(entry, rule, text, font, size, w - 8)) {
           text = std::move(*narrower);
         } else {
-          text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, 9)))), '#');
+          text.assign(static_cast<std::size_t>(std::max(1.0, std::floor((w - 8) / canvas::text_advance_width("#", font, size)))), '#');
         }
-        tw = canvas::text_advance_width(text, font, 9);
+        tw = canvas::text_advance_width(text, font, size);
       } else if (single && entry.value.is_text()) {
         const double need = tw - (w - 8);
         auto reach = [&](double want, int step) {
@@ -755,10 +836,10 @@ class SheetPrinter {
     }
     const double room = w + left + right - 8;
     if (tw > room) {
-      // 9-point glyphs are at least 1.8 points wide.
-      const auto most = static_cast<std::size_t>(room / 1.8) + 2;
+      // Glyphs are at least a fifth of their size wide.
+      const auto most = static_cast<std::size_t>(room / (size * 0.2)) + 2;
       text = align == calc::CellHAlign::Right ? last_chars(text, most) : first_chars(text, most);
-      tw = canvas::text_advance_width(text, font, 9);
+      tw = canvas::text_advance_width(text, font, size);
     }
     double tx = x + 4;
     if (align == calc::CellHAlign::Right) tx = x + w - 4 - tw;
@@ -771,17 +852,39 @@ class SheetPrinter {
                               : link     ? kLink
                                          : canvas::Rgb{0.08, 0.14, 0.22};
     page_.set_fill_rgb(color.r, color.g, color.b);
-    const bool clip = tw > room;
-    if (clip) page_.begin_clip(x - left + 4, y, room, h);
-    const double base = baseline(style ? style->v_align.value_or(calc::CellVAlign::Bottom) : calc::CellVAlign::Bottom, y, h);
-    page_.draw_text(font, text, 9, tx, base);
-    if (underline || strike) {
+    const calc::CellVAlign v_align = style ? style->v_align.value_or(calc::CellVAlign::Bottom) : calc::CellVAlign::Bottom;
+    const auto marks = [&](double from, double to, double base) {
+      if (!underline && !strike) return;
       page_.set_stroke_rgb(color.r, color.g, color.b);
-      const double from = std::max(tx, x - left + 4), to = std::min(tx + tw, x - left + 4 + room);
-      if (underline) page_.stroke_line(from, base + 1.5, to, base + 1.5, 0.5);
-      if (strike) page_.stroke_line(from, base - 2.8, to, base - 2.8, 0.6);
+      if (underline) page_.stroke_line(from, base + size / 6, to, base + size / 6, 0.5);
+      if (strike) page_.stroke_line(from, base - size * 2.8 / 9, to, base - size * 2.8 / 9, 0.6);
       page_.set_stroke_rgb(kGrid.r, kGrid.g, kGrid.b);
+    };
+    if (wraps && wrapped.size() > 1) {
+      const double line_h = size * kLineShare, block = line_h * static_cast<double>(wrapped.size());
+      // Lines that do not all fit start at the top: the first words show.
+      const double first = block > h - 2                         ? y + 1
+                           : v_align == calc::CellVAlign::Middle ? y + (h - block) / 2
+                           : v_align == calc::CellVAlign::Bottom ? y + h - block - 2
+                                                                 : y + 1;
+      page_.begin_clip(x + 2, y, w - 4, h);
+      for (std::size_t i = 0; i < wrapped.size(); ++i) {
+        const double base = first + line_h * static_cast<double>(i) + size * 0.95;
+        if (base - size > y + h) break;
+        const double lw = canvas::text_advance_width(wrapped[i], font, size);
+        const double lx = align == calc::CellHAlign::Right ? x + w - 4 - lw : align == calc::CellHAlign::Center ? x + (w - lw) / 2 : x + 4;
+        page_.draw_text(font, wrapped[i], size, lx, base);
+        marks(lx, lx + lw, base);
+      }
+      page_.end_clip();
+      if (link) page_.add_link(*link, x + 2, y + 1, w - 4, h - 2);
+      return;
     }
+    const bool clip = tw > room || size > h;
+    if (clip) page_.begin_clip(x - left + 4, y, room, h);
+    const double base = baseline(v_align, y, h, size);
+    page_.draw_text(font, text, size, tx, base);
+    marks(std::max(tx, x - left + 4), std::min(tx + tw, x - left + 4 + room), base);
     if (clip) page_.end_clip();
     if (link) {
       page_.set_stroke_rgb(kLink.r, kLink.g, kLink.b);
@@ -837,6 +940,8 @@ class SheetPrinter {
   std::vector<const calc::ConditionalRule*> rules_;
   std::vector<calc::RowStretch> row_stretches_;
   std::unordered_map<std::uint32_t, const calc::CellStyle*> col_styles_;
+  // Heights rows without their own grow to (fit_rows), in points.
+  std::map<std::uint32_t, double> fitted_;
   number_format::NumberFormatCache formats_;
   Frame frame_;
   double scale_ = 1, page_w_ = kCalcPageW, page_h_ = kCalcPageH, band_width_ = kBandWidth, bottom_ = kCalcBottom;

@@ -363,6 +363,39 @@ TEST(ExportCalcToPdf, StoredRowHeightsAndVerticalAlignment) {
   }
 }
 
+// A cell's own face size prints in its share of the grid's 9 points (22 points as 18), a text
+// that wraps runs over lines in its box, and a row without a height of its own grows to them, as
+// the other spreadsheets print them; a stored height stays.
+TEST(ExportCalcToPdf, LargerAndWrappedTextsPrintInTheirSizeAndGrowTheirRow) {
+  auto styled = [](std::uint32_t row, std::uint32_t col, calc::CellValue value, std::optional<double> size, bool wrap) {
+    calc::CellEntry e = cell(row, col, std::move(value));
+    calc::CellStyle style;
+    style.font_size_pt = size;
+    style.wrap_text = wrap;
+    e.style = style;
+    return e;
+  };
+  const std::string words = "alpha beta gamma delta epsilon zeta eta theta";
+  calc::Workbook wb = book({styled(0, 0, calc::CellValue::from_text("Title"), 22, false),
+                            styled(1, 0, calc::CellValue::from_text(words), std::nullopt, true),
+                            styled(2, 0, calc::CellValue::from_number(123456789), std::nullopt, true),
+                            styled(3, 0, calc::CellValue::from_text(words), std::nullopt, true),
+                            cell(4, 0, calc::CellValue::from_text("after"))});
+  wb.sheets[0].row_heights = {{3, 26}};
+  const std::string c = exported(wb).page_content(0);
+  EXPECT_NE(c.find("/F1 18.0 Tf"), std::string::npos) << c.substr(0, 2000);
+  EXPECT_EQ(c.find("(" + words + ") Tj"), std::string::npos);
+  for (const char* piece : {"(alpha beta) Tj", "(gamma delta) Tj", "(epsilon zeta eta) Tj", "(theta) Tj", "(123456789) Tj"}) {
+    EXPECT_NE(c.find(piece), std::string::npos) << piece << "\n" << c.substr(0, 3000);
+  }
+  // Row 1 grows to 26.6 points, row 2 to four lines, 48.2; the number's row 3 keeps 19, row 4
+  // its stored 19 (its text starts at its top, the rest cut), and row 5 starts 160.8 below row 1.
+  for (const char* box : {"36.00 487.68 32.00 26.60 re S", "36.00 439.48 32.00 48.20 re S", "36.00 420.48 32.00 19.00 re S",
+                          "36.00 401.48 32.00 19.00 re S", "72.00 410.93 Tm (alpha beta) Tj", "36.00 382.48 32.00 19.00 re S"}) {
+    EXPECT_NE(c.find(box), std::string::npos) << box << "\n" << c.substr(0, 4000);
+  }
+}
+
 // A row goes to the next page when it does not fit; one taller than a page is cut to it.
 TEST(ExportCalcToPdf, TallRowsBreakPages) {
   calc::Workbook wb = book({cell(0, 0, calc::CellValue::from_text("a")), cell(1, 0, calc::CellValue::from_text("b")),
