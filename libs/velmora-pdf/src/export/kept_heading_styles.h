@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "velmora/model/common/passthrough_part.h"
+#include "velmora/model/writer/writer_block.h"
 
 namespace velmora_pdf::exports::detail {
 
@@ -26,6 +27,14 @@ struct HeadingLook {
 // not kept or cannot be read: nothing.
 using HeadingLooks = std::array<std::optional<HeadingLook>, 7>;
 HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+// The spacing of the sheet's body paragraphs (its default paragraph style over the defaults), each
+// part absent where the sheet is silent; nothing where no sheet is kept.
+std::optional<velmora_model::writer::ParagraphSpacing> kept_body_spacing(
+    const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+// The parts of `over` that it sets (its line rule as a whole) over those of `under`.
+void overlay_spacing(velmora_model::writer::ParagraphSpacing& under, const velmora_model::writer::ParagraphSpacing& over);
 
 // Whether a font family is a typewriter face (Courier, a "Mono" or "Code" face, Consolas, Menlo),
 // drawn in the standard Courier.

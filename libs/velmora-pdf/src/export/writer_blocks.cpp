@@ -426,6 +426,15 @@ void render_image(const writer::ImageBlock& block, WriterLayout& layout, double 
 
 }  // namespace
 
+namespace {
+
+// A paragraph's space above or below in points, as it sets it, else the export's own.
+double room(std::optional<double> pt, double fallback) {
+  return pt && std::isfinite(*pt) && *pt >= 0 ? std::min(*pt, 1584.0) : fallback;
+}
+
+}  // namespace
+
 void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
                          double width, double indent) {
   const double X = x + indent;
@@ -434,9 +443,23 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
+          // A read file's paragraph stands as its sheet's body text where it sets nothing of its
+          // own, on single lines where neither says; one of no file as the export's own.
+          const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
+          writer::ParagraphSpacing resolved;
+          if (layout.body_spacing) {
+            resolved = *layout.body_spacing;
+            if (spacing) overlay_spacing(resolved, *spacing);
+            if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
+            resolved.before_pt = resolved.before_pt.value_or(0);
+            resolved.after_pt = resolved.after_pt.value_or(0);
+            spacing = &resolved;
+          }
+          layout.y += layout.space_before(spacing ? room(spacing->before_pt, 0) : 0);
           render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left,
-                           b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr);
-          layout.y += 5;
+                           b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr, spacing);
+          layout.space_after = spacing ? room(spacing->after_pt, 5) : 5;
+          layout.y += layout.space_after;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
           // The file's own heading style where its sheet is kept; ours where it is silent.
           const auto& look = layout.heading_looks[std::min<std::size_t>(b.level, 6)];
@@ -448,14 +471,16 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
             face.italic = look->italic.value_or(false);
             face.monospace = look->monospace;
           }
-          layout.y += 6;
+          const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
+          layout.y += layout.space_before(spacing ? room(spacing->before_pt, 6) : 6);
           layout.ensure(1.4 * size);
           const std::string title = heading_outline_text(b.runs);
           if (!title.empty()) {
             layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
           }
-          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left);
-          layout.y += 4;
+          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left, nullptr, spacing);
+          layout.space_after = spacing ? room(spacing->after_pt, 4) : 4;
+          layout.y += layout.space_after;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
           const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
@@ -498,6 +523,9 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
         }
       },
       block.value);
+  if (!std::holds_alternative<writer::ParagraphBlock>(block.value) && !std::holds_alternative<writer::HeadingBlock>(block.value)) {
+    layout.space_after = 0;
+  }
 }
 
 }  // namespace velmora_pdf::exports::detail
