@@ -383,7 +383,7 @@ bool render_floating(const writer::ImageBlock& block, WriterLayout& layout, doub
   if (a.wrap != "none") {
     auto room = [](double pt) { return std::isfinite(pt) && pt > 0 ? std::min(pt, 72.0) : 0.0; };
     layout.page_floats().push_back({left - room(a.dist_left_pt), y - room(a.dist_top_pt), left + w + room(a.dist_right_pt),
-                                    y + h + room(a.dist_bottom_pt), a.wrap != "topAndBottom"});
+                                    y + h + room(a.dist_bottom_pt), a.wrap != "topAndBottom", a.wrap_side});
   }
   return true;
 }

@@ -111,11 +111,13 @@ struct WriterLayout {
   bool columns_open = true;
   void decorate();
 
-  // A picture floating on the page: its box with the room the text keeps from it, and whether
-  // text may stand beside it (else only above and below it).
+  // A picture floating on the page: its box with the room the text keeps from it, whether text
+  // may stand beside it (else only above and below it), and on which side ("left", "right", or
+  // the wider of the two).
   struct Float {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool beside = true;
+    std::string side = "both";
   };
   // The floating pictures the text of this page keeps clear of.
   std::vector<Float>& page_floats() {

@@ -553,27 +553,47 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     }
     return nullptr;
   };
-  // Beside a picture text may flow round, the lines are narrowed to the wider side left of it.
-  double line_x = x, line_width = width;
-  const WriterLayout::Float* beside = nullptr;
-  if (letters.empty()) {
-    double reach = layout.y;
-    for (const auto& line : laid.lines) reach += pitch.height(line);
-    const double left = x + layout.dx();
-    beside = floating_in(left, left + width, layout.y, reach, true);
-    if (beside) {
-      const double before = beside->left - left, after = left + width - beside->right;
-      line_width = std::max(before, after);
-      if (line_width >= 48) {
-        if (after > before) line_x = beside->right - layout.dx();
-        laid = lay_runs(runs, heading, base_color, base_size, line_width, layout.page_room(), layout.page_number, false);
+  // The room a line between top and bottom has across left..right beside the pictures the text
+  // flows round: on the side of each that its wrap leaves open (the wider where both are); and
+  // where the room runs out, the highest foot of those pictures.
+  struct Room {
+    double left = 0, right = 0, clear = 0;
+  };
+  auto room_at = [&](double left, double right, double top, double bottom) {
+    Room room{left, right, bottom};
+    bool any = false;
+    for (const auto& f : layout.page_floats()) {
+      if (!f.beside || f.top >= bottom || f.bottom <= top || f.left >= room.right || f.right <= room.left) continue;
+      const double before = f.left - room.left, after = room.right - f.right;
+      if (f.side == "left" || (f.side != "right" && before >= after)) {
+        room.right = std::min(room.right, f.left);
       } else {
-        beside = nullptr;
-        line_width = width;
+        room.left = std::max(room.left, f.right);
+      }
+      room.clear = any ? std::min(room.clear, f.bottom) : f.bottom;
+      any = true;
+    }
+    return room;
+  };
+  double wrapped = width;  // the width the lines left are wrapped to
+  // The line wrapped to the room beside a picture (`narrow_width`), the lines after it to `wrapped`.
+  std::size_t narrow_line = laid.lines.size(), rewrapped_line = laid.lines.size();
+  double narrow_width = width;
+  // Wraps the lines from `i` on again: the first to `first`, the rest to `wrapped`.
+  auto rewrap_from = [&](std::size_t i, double first) {
+    std::vector<StyledToken> rest;
+    for (std::size_t k = i; k < laid.lines.size(); ++k) {
+      for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
+      if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
+        rest.push_back(line_break_token());
+        rest.back().column_break = laid.lines[k].column_break;
       }
     }
-  }
-  double wrapped = width;  // the width the lines left are wrapped to
+    laid.lines.resize(i);
+    for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 1, wrapped - first)) laid.lines.push_back(std::move(l));
+    narrow_line = i;
+    narrow_width = first;
+  };
   for (std::size_t i = 0; i < laid.lines.size(); ++i) {
     const RunLine& line = laid.lines[i];
     const double shift = i < (letters.empty() ? 0 : cap->lines) ? cap_width : 0;
@@ -609,16 +629,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     // Gone on in a column of another width: the rest of the paragraph is wrapped to it.
     if (layout.column != column && layout.width_change() != wrapped - width) {
       wrapped = width + layout.width_change();
-      std::vector<StyledToken> rest;
-      for (std::size_t k = i; k < laid.lines.size(); ++k) {
-        for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
-        if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
-          rest.push_back(line_break_token());
-          rest.back().column_break = laid.lines[k].column_break;
-        }
-      }
-      laid.lines.resize(i);
-      for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 0, 0)) laid.lines.push_back(std::move(l));
+      rewrap_from(i, wrapped);
       --i;
       continue;
     }
@@ -630,9 +641,23 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       layout.y = f->bottom;
       layout.ensure(line_height);
     }
-    const bool by = beside && floating_in(left, left + width, layout.y, layout.y + line_height, true) == beside;
-    draw_run_line(line, laid, align, (by ? line_x : x) + layout.dx(), beside ? line_width : wrapped, layout.y + pitch.drop(line), layout.page,
-                  layout.builder, right_to_left);
+    // Beside pictures the line takes the room they leave, and goes below them where it is too
+    // narrow for words; the lines below them take the whole width again.
+    Room room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
+    for (int k = 0; k < 8 && room.right - room.left < std::min(48.0, wrapped); ++k) {
+      layout.y = room.clear;
+      layout.ensure(line_height);
+      room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
+    }
+    const double across = room.right - room.left;
+    const double wrapped_to = i == narrow_line ? narrow_width : wrapped;
+    if (std::abs(across - wrapped_to) > 0.01 && rewrapped_line != i) {
+      rewrapped_line = i;
+      rewrap_from(i, across);
+      --i;
+      continue;
+    }
+    draw_run_line(line, laid, align, room.left, across, layout.y + pitch.drop(line), layout.page, layout.builder, right_to_left);
     layout.y += line_height;
     if (line.column_break) {
       layout.next_column();
