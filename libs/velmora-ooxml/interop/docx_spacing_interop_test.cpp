@@ -2,7 +2,7 @@
 // lines at single, 1.15 and double spacing, at an exact and a least height; the space before and
 // after paragraphs (in a docx the larger of the two between paragraphs, in an odt both); none
 // before a paragraph the text flowed onto a new page with, kept on the first page and after a page
-// break. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
+// break; headings spaced by their styles. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
 // Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,7 +52,7 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   const fs::path dir = fs::temp_directory_path() / ("velmora-docx-spacing-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const char* kind : {"pitch", "tops"}) {
+  for (const char* kind : {"pitch", "tops", "headings"}) {
     run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_spacing_make.py") + " " + quote(dir / (std::string(kind) + ".docx")) +
         " " + kind);
   }
@@ -60,10 +60,11 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   const std::string convert = "cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" +
                               (dir / "profile").string() + " --convert-to ";
   run(convert + "odt --outdir made native.fodt");
-  run(convert + "pdf --outdir printed pitch.docx tops.docx made/native.odt");
+  run(convert + "pdf --outdir printed pitch.docx tops.docx headings.docx made/native.odt");
+  const Case cases[] = {{"pitch", "pitch.docx"}, {"tops", "tops.docx"}, {"headings", "headings.docx"}, {"native", "made/native.odt"}};
   // Each print's words by case, LibreOffice's and ours.
   std::map<std::string, std::map<std::string, std::pair<int, double>>> want, got;
-  for (const Case& c : {Case{"pitch", "pitch.docx"}, Case{"tops", "tops.docx"}, Case{"native", "made/native.odt"}}) {
+  for (const Case& c : cases) {
     const std::string bytes = read_file(dir / c.file);
     std::string pdf;
     if (c.file.ends_with(".odt")) {
@@ -84,14 +85,15 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   ASSERT_TRUE(want["pitch"].contains("Single0") && got["pitch"].contains("Single0"));
   const double want_share = (want["pitch"].at("Single0").second - 72) / 11;
   const double got_share = (got["pitch"].at("Single0").second - 72) / 11;
-  for (const Case& c : {Case{"pitch", ""}, Case{"tops", ""}, Case{"native", ""}}) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The fixtures show what is compared: their words on LibreOffice's pages.
-    ASSERT_GT(want[c.name].size(), 8u);
+    ASSERT_GT(want[c.name].size(), 6u);
     for (const auto& [word, place] : want[c.name]) {
       if (word.starts_with("Fill") && word != "Fill0" && word != "Fill49") continue;
       ASSERT_TRUE(got[c.name].contains(word)) << word;
-      const double size = word.starts_with("Large") ? 20 : 11;
+      // The headings' sizes are the template's heading styles'.
+      const double size = word.starts_with("Large") ? 20 : word == "Chapter" || word == "Another" ? 14 : word == "Section" ? 13 : 11;
       EXPECT_EQ(got[c.name].at(word).first, place.first) << word << " on another page";
       EXPECT_NEAR(got[c.name].at(word).second - got_share * size, place.second - want_share * size, 1.5) << word;
     }

@@ -3,6 +3,8 @@
 pitch: runs of paragraphs at single, 1.15 and double spacing, an exact and a least height, then
 space before, space after and both (the larger of a space after and the next space before stands
 between them), and a larger size.
+headings: headings of two levels between paragraphs, spaced by their styles (the template's
+heading styles over its defaults).
 tops: a first paragraph with space before, enough lines to fill the page, a paragraph with space
 before that the text flows onto the next page with (it loses that space there), and one after a
 page break (it keeps it).
@@ -57,6 +59,13 @@ if kind == "pitch":
         para("Both%d" % i, before=6, after=10)
     for i in range(3):
         para("Large%d" % i, size=20)
+elif kind == "headings":
+    para("Opening")
+    for level, text in ((1, "Chapter"), (2, "Section"), (1, "Another")):
+        h = d.add_heading(level=level)
+        r = h.add_run(text)
+        r.font.name = "Liberation Sans"
+        para(text.lower())
 else:
     para("Top", before=20)
     for i in range(50):

@@ -222,6 +222,7 @@ HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& def
     if (p.bold) look.bold = p.bold;
     if (p.italic) look.italic = p.italic;
     if (p.family) family = p.family;
+    overlay_spacing(look.spacing, p.spacing);
   }
   look.monospace = family && monospace_family(*family);
   return look;

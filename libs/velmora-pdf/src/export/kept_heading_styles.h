@@ -21,6 +21,8 @@ struct HeadingLook {
   std::optional<bool> bold;
   std::optional<bool> italic;
   bool monospace = false;
+  // Its space before and after and its line height, each part absent where the sheet is silent.
+  velmora_model::writer::ParagraphSpacing spacing;
 };
 
 // Index = heading level (1 to 6; 0 unused). A level the sheet has no style for, a sheet that is

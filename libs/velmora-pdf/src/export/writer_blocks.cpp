@@ -471,7 +471,18 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
             face.italic = look->italic.value_or(false);
             face.monospace = look->monospace;
           }
+          // A read file's heading stands as its heading style (else its body text) with its own
+          // spacing over it, on single lines where neither says; one of no file as the export's own.
           const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
+          writer::ParagraphSpacing resolved;
+          if (layout.body_spacing) {
+            resolved = look ? look->spacing : *layout.body_spacing;
+            if (spacing) overlay_spacing(resolved, *spacing);
+            if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
+            resolved.before_pt = resolved.before_pt.value_or(0);
+            resolved.after_pt = resolved.after_pt.value_or(0);
+            spacing = &resolved;
+          }
           layout.y += layout.space_before(spacing ? room(spacing->before_pt, 6) : 6);
           layout.ensure(1.4 * size);
           const std::string title = heading_outline_text(b.runs);
