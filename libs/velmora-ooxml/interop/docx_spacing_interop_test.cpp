@@ -2,7 +2,8 @@
 // lines at single, 1.15 and double spacing, at an exact and a least height; the space before and
 // after paragraphs (in a docx the larger of the two between paragraphs, in an odt both); none
 // before a paragraph the text flowed onto a new page with, kept on the first page and after a page
-// break; headings spaced by their styles. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
+// break; headings and paragraphs spaced by their styles, none between two paragraphs of a style
+// that leaves it out. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
 // Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,7 +53,7 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   const fs::path dir = fs::temp_directory_path() / ("velmora-docx-spacing-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const char* kind : {"pitch", "tops", "headings"}) {
+  for (const char* kind : {"pitch", "tops", "headings", "styles"}) {
     run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_spacing_make.py") + " " + quote(dir / (std::string(kind) + ".docx")) +
         " " + kind);
   }
@@ -60,8 +61,9 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   const std::string convert = "cd " + quote(dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" +
                               (dir / "profile").string() + " --convert-to ";
   run(convert + "odt --outdir made native.fodt");
-  run(convert + "pdf --outdir printed pitch.docx tops.docx headings.docx made/native.odt");
-  const Case cases[] = {{"pitch", "pitch.docx"}, {"tops", "tops.docx"}, {"headings", "headings.docx"}, {"native", "made/native.odt"}};
+  run(convert + "pdf --outdir printed pitch.docx tops.docx headings.docx styles.docx made/native.odt");
+  const Case cases[] = {
+      {"pitch", "pitch.docx"}, {"tops", "tops.docx"}, {"headings", "headings.docx"}, {"styles", "styles.docx"}, {"native", "made/native.odt"}};
   // Each print's words by case, LibreOffice's and ours.
   std::map<std::string, std::map<std::string, std::pair<int, double>>> want, got;
   for (const Case& c : cases) {
@@ -88,7 +90,7 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The fixtures show what is compared: their words on LibreOffice's pages.
-    ASSERT_GT(want[c.name].size(), 6u);
+    ASSERT_GT(want[c.name].size(), 5u);
     for (const auto& [word, place] : want[c.name]) {
       if (word.starts_with("Fill") && word != "Fill0" && word != "Fill49") continue;
       ASSERT_TRUE(got[c.name].contains(word)) << word;

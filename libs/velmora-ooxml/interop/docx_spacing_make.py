@@ -5,6 +5,8 @@ space before, space after and both (the larger of a space after and the next spa
 between them), and a larger size.
 headings: headings of two levels between paragraphs, spaced by their styles (the template's
 heading styles over its defaults).
+styles: paragraphs that set no spacing of their own, in the template's body text, in its "Body
+Text" style and in its "List Paragraph" style, which leaves out the space between its paragraphs.
 tops: a first paragraph with space before, enough lines to fill the page, a paragraph with space
 before that the text flows onto the next page with (it loses that space there), and one after a
 page break (it keeps it).
@@ -59,6 +61,14 @@ if kind == "pitch":
         para("Both%d" % i, before=6, after=10)
     for i in range(3):
         para("Large%d" % i, size=20)
+elif kind == "styles":
+    for style, words in ((None, ("Plain", "Plainer")), ("Body Text", ("Bodytext", "Bodytexter")),
+                         ("List Paragraph", ("Listed", "Lister", "Listest")), (None, ("Closing",))):
+        for word in words:
+            p = d.add_paragraph(style=style)
+            r = p.add_run(word)
+            r.font.name = "Liberation Sans"
+            r.font.size = Pt(11)
 elif kind == "headings":
     para("Opening")
     for level, text in ((1, "Chapter"), (2, "Section"), (1, "Another")):

@@ -23,6 +23,7 @@ struct Props {
   std::optional<bool> italic;
   std::optional<std::string> family;
   velmora_model::writer::ParagraphSpacing spacing;
+  std::optional<bool> contextual;  // no space between paragraphs of the style
 };
 
 struct Style {
@@ -101,6 +102,7 @@ void read_docx(std::string_view text, std::map<std::string, Style>& styles, Prop
     }
     if (style && name == "name" && style->level == 0) style->level = heading_level(get_attr(e.tag, "val").value_or(""));
     if (style && name == "basedOn") style->parent = get_attr(e.tag, "val").value_or("");
+    if (in_ppr && name == "contextualSpacing" && (style || in_defaults)) (style ? style->props : defaults).contextual = on_off(e.tag);
     if (in_ppr && name == "spacing" && (style || in_defaults)) {
       auto& s = (style ? style->props : defaults).spacing;
       auto twips = [&](std::string_view attr) {
@@ -169,6 +171,7 @@ void read_odt(std::string_view text, std::map<std::string, Style>& styles, Props
         const auto v = get_attr(e.tag, attr);
         return v ? velmora_zipxml::xml_utils::parse_odf_length_pt(*v) : std::nullopt;
       };
+      if (auto c = get_attr(e.tag, "contextual-spacing")) props->contextual = *c == "true";
       if (auto v = length("margin-top")) s.before_pt = v;
       if (auto v = length("margin-bottom")) s.after_pt = v;
       if (auto h = get_attr(e.tag, "line-height")) {
@@ -259,21 +262,39 @@ bool read_sheet(const std::vector<velmora_model::common::PassthroughPart>& parts
 
 }  // namespace
 
-std::optional<velmora_model::writer::ParagraphSpacing> kept_body_spacing(
+std::map<std::string, KeptParagraphStyle, std::less<>> kept_paragraph_styles(
     const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  std::map<std::string, KeptParagraphStyle, std::less<>> out;
   std::map<std::string, Style> styles;
   Props defaults;
-  if (!read_sheet(parts, styles, defaults)) return std::nullopt;
-  std::vector<const Style*> chain;
-  auto body = std::find_if(styles.begin(), styles.end(), [](const auto& s) { return s.second.body; });
-  for (const Style* s = body == styles.end() ? nullptr : &body->second; s && chain.size() < 16;) {
-    chain.push_back(s);
-    const auto it = styles.find(s->parent);
-    s = s->parent.empty() || it == styles.end() ? nullptr : &it->second;
+  if (!read_sheet(parts, styles, defaults)) return out;
+  auto resolve_spacing = [&](const Style* s) {
+    std::vector<const Style*> chain;
+    for (; s && chain.size() < 16;) {
+      chain.push_back(s);
+      const auto it = styles.find(s->parent);
+      s = s->parent.empty() || it == styles.end() ? nullptr : &it->second;
+    }
+    KeptParagraphStyle kept{defaults.spacing, defaults.contextual.value_or(false)};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      overlay_spacing(kept.spacing, (*it)->props.spacing);
+      if ((*it)->props.contextual) kept.contextual = *(*it)->props.contextual;
+    }
+    return kept;
+  };
+  const auto body = std::find_if(styles.begin(), styles.end(), [](const auto& s) { return s.second.body; });
+  out[""] = resolve_spacing(body == styles.end() ? nullptr : &body->second);
+  for (const auto& [id, style] : styles) {
+    if (!id.empty()) out[id] = resolve_spacing(&style);
   }
-  velmora_model::writer::ParagraphSpacing spacing = defaults.spacing;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) overlay_spacing(spacing, (*it)->props.spacing);
-  return spacing;
+  return out;
+}
+
+std::optional<velmora_model::writer::ParagraphSpacing> kept_body_spacing(
+    const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  const auto styles = kept_paragraph_styles(parts);
+  const auto body = styles.find("");
+  return body == styles.end() ? std::nullopt : std::optional(body->second.spacing);
 }
 
 HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,18 @@ struct HeadingLook {
 // not kept or cannot be read: nothing.
 using HeadingLooks = std::array<std::optional<HeadingLook>, 7>;
 HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts);
+
+// A paragraph style of the sheet as the export lays it out: its spacing through the styles it is
+// based on and the defaults (each part absent where they are silent), and whether it leaves out the
+// space between two paragraphs of its own.
+struct KeptParagraphStyle {
+  velmora_model::writer::ParagraphSpacing spacing;
+  bool contextual = false;
+};
+// The sheet's paragraph styles by the file's own name, "" for its default one (the body text's);
+// empty where no sheet is kept.
+std::map<std::string, KeptParagraphStyle, std::less<>> kept_paragraph_styles(
+    const std::vector<velmora_model::common::PassthroughPart>& parts);
 
 // The spacing of the sheet's body paragraphs (its default paragraph style over the defaults), each
 // part absent where the sheet is silent; nothing where no sheet is kept.

@@ -443,23 +443,37 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
-          // A read file's paragraph stands as its sheet's body text where it sets nothing of its
-          // own, on single lines where neither says; one of no file as the export's own.
+          // A read file's paragraph stands as its style (else its body text) sets it where it
+          // sets nothing of its own, on single lines where neither says; one of no file as the
+          // export's own.
           const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
           writer::ParagraphSpacing resolved;
-          if (layout.body_spacing) {
-            resolved = *layout.body_spacing;
+          const KeptParagraphStyle* style = nullptr;
+          std::optional<std::string> style_key;
+          if (!layout.paragraph_styles.empty()) {
+            auto named = b.style_name ? layout.paragraph_styles.find(*b.style_name) : layout.paragraph_styles.end();
+            if (named == layout.paragraph_styles.end()) named = layout.paragraph_styles.find("");
+            style = &named->second;
+            style_key = named->first;
+            resolved = style->spacing;
             if (spacing) overlay_spacing(resolved, *spacing);
             if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
             resolved.before_pt = resolved.before_pt.value_or(0);
             resolved.after_pt = resolved.after_pt.value_or(0);
             spacing = &resolved;
           }
-          layout.y += layout.space_before(spacing ? room(spacing->before_pt, 0) : 0);
+          // Two paragraphs of a style that leaves out the space between its own paragraphs stand
+          // without it.
+          if (style && style->contextual && layout.last_style == style_key) {
+            layout.y -= layout.space_after;
+          } else {
+            layout.y += layout.space_before(spacing ? room(spacing->before_pt, 0) : 0);
+          }
           render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left,
                            b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr, spacing);
           layout.space_after = spacing ? room(spacing->after_pt, 5) : 5;
           layout.y += layout.space_after;
+          layout.last_style = style_key;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
           // The file's own heading style where its sheet is kept; ours where it is silent.
           const auto& look = layout.heading_looks[std::min<std::size_t>(b.level, 6)];
@@ -475,8 +489,8 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           // spacing over it, on single lines where neither says; one of no file as the export's own.
           const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
           writer::ParagraphSpacing resolved;
-          if (layout.body_spacing) {
-            resolved = look ? look->spacing : *layout.body_spacing;
+          if (!layout.paragraph_styles.empty()) {
+            resolved = look ? look->spacing : layout.paragraph_styles.find("")->second.spacing;
             if (spacing) overlay_spacing(resolved, *spacing);
             if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
             resolved.before_pt = resolved.before_pt.value_or(0);
@@ -537,6 +551,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
   if (!std::holds_alternative<writer::ParagraphBlock>(block.value) && !std::holds_alternative<writer::HeadingBlock>(block.value)) {
     layout.space_after = 0;
   }
+  if (!std::holds_alternative<writer::ParagraphBlock>(block.value)) layout.last_style = std::nullopt;
 }
 
 }  // namespace velmora_pdf::exports::detail

@@ -23,7 +23,7 @@ double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fall
 WriterLayout::WriterLayout(const writer::WriterDocument& document)
     : doc(document),
       heading_looks(kept_heading_looks(document.passthrough)),
-      body_spacing(kept_body_spacing(document.passthrough)),
+      paragraph_styles(kept_paragraph_styles(document.passthrough)),
       builder(document.metadata.title, document.metadata.author),
       page(0, 0) {
   for (const auto& block : document.blocks) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ struct WriterLayout {
   // Each column's left and right edge: alike, or as the file sets them.
   std::vector<double> lefts, rights;
   HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
-  // The spacing of the body text of the file's own style sheet, where it is kept.
-  std::optional<writer::ParagraphSpacing> body_spacing;
+  // The paragraph styles of the file's own style sheet, where it is kept ("" its body text's).
+  std::map<std::string, KeptParagraphStyle, std::less<>> paragraph_styles;
+  // The paragraph style the paragraph just placed stood in, where it was one of those.
+  std::optional<std::string> last_style;
   PdfBuilder builder;
   PdfPage page;
   int page_number = 1;

@@ -133,5 +133,46 @@ TEST(KeptBodySpacing, TheDefaultParagraphStyleOverTheDefaults) {
   }
 }
 
+TEST(KeptParagraphStyles, EachStyleLeavesOutTheSpaceBetweenItsParagraphsAsItsBasesSay) {
+  const auto docx = kept_paragraph_styles({PassthroughPart{
+      "word/styles.xml",
+      velmora_json::base64_encode(
+          R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:pPr><w:spacing w:after="200"/></w:pPr></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="ListParagraph"><w:basedOn w:val="Normal"/><w:pPr><w:contextualSpacing/></w:pPr></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Steps"><w:basedOn w:val="ListParagraph"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Loose"><w:basedOn w:val="ListParagraph"/><w:pPr><w:contextualSpacing w:val="0"/></w:pPr></w:style>)"
+          R"(</w:styles>)")}});
+  const auto odt = kept_paragraph_styles({PassthroughPart{
+      "styles.xml",
+      velmora_json::base64_encode(
+          R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+          R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"><office:styles>)"
+          R"(<style:style style:name="Standard" style:family="paragraph"/>)"
+          R"(<style:style style:name="Tight" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="6pt" style:contextual-spacing="true"/></style:style>)"
+          R"(</office:styles></office:document-styles>)")}});
+  const struct {
+    const char* name;
+    const std::map<std::string, KeptParagraphStyle, std::less<>>* styles;
+    const char* style;
+    bool contextual;
+    double after;
+  } cases[] = {
+      {"docx body", &docx, "", false, 10},
+      {"docx own", &docx, "ListParagraph", true, 10},
+      {"docx from its base", &docx, "Steps", true, 10},
+      {"docx turned off", &docx, "Loose", false, 10},
+      {"odt body", &odt, "", false, -1},
+      {"odt own", &odt, "Tight", true, 6},
+  };
+  for (const auto& c : cases) {
+    const auto it = c.styles->find(c.style);
+    ASSERT_NE(it, c.styles->end()) << c.name;
+    EXPECT_EQ(it->second.contextual, c.contextual) << c.name;
+    EXPECT_EQ(it->second.spacing.after_pt.value_or(-1), c.after) << c.name;
+  }
+  EXPECT_TRUE(kept_paragraph_styles({}).empty());
+}
+
 }  // namespace
 }  // namespace velmora_pdf::exports::detail
