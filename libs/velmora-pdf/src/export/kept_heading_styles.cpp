@@ -290,13 +290,6 @@ std::map<std::string, KeptParagraphStyle, std::less<>> kept_paragraph_styles(
   return out;
 }
 
-std::optional<velmora_model::writer::ParagraphSpacing> kept_body_spacing(
-    const std::vector<velmora_model::common::PassthroughPart>& parts) {
-  const auto styles = kept_paragraph_styles(parts);
-  const auto body = styles.find("");
-  return body == styles.end() ? std::nullopt : std::optional(body->second.spacing);
-}
-
 HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts) {
   HeadingLooks looks;
   std::map<std::string, Style> styles;

@@ -43,11 +43,6 @@ struct KeptParagraphStyle {
 std::map<std::string, KeptParagraphStyle, std::less<>> kept_paragraph_styles(
     const std::vector<velmora_model::common::PassthroughPart>& parts);
 
-// The spacing of the sheet's body paragraphs (its default paragraph style over the defaults), each
-// part absent where the sheet is silent; nothing where no sheet is kept.
-std::optional<velmora_model::writer::ParagraphSpacing> kept_body_spacing(
-    const std::vector<velmora_model::common::PassthroughPart>& parts);
-
 // The parts of `over` that it sets (its line rule as a whole) over those of `under`.
 void overlay_spacing(velmora_model::writer::ParagraphSpacing& under, const velmora_model::writer::ParagraphSpacing& over);
 

@@ -82,11 +82,17 @@ TEST(KeptHeadingLooks, NothingWithoutAReadableSheet) {
   }
 }
 
+// The spacing of a sheet's body text; nothing without a sheet.
+std::optional<velmora_model::writer::ParagraphSpacing> body_of(const std::vector<PassthroughPart>& parts) {
+  const auto styles = kept_paragraph_styles(parts);
+  const auto body = styles.find("");
+  return body == styles.end() ? std::nullopt : std::optional(body->second.spacing);
+}
 std::optional<velmora_model::writer::ParagraphSpacing> body_of(const std::string& path, const std::string& xml) {
-  return kept_body_spacing({PassthroughPart{path, velmora_json::base64_encode(xml)}});
+  return body_of({PassthroughPart{path, velmora_json::base64_encode(xml)}});
 }
 
-TEST(KeptBodySpacing, TheDefaultParagraphStyleOverTheDefaults) {
+TEST(KeptParagraphStyles, TheDefaultParagraphStyleOverTheDefaults) {
   using Spacing = velmora_model::writer::ParagraphSpacing;
   const std::string docx_head = R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
   const std::string defaults = R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/>)"
@@ -118,7 +124,7 @@ TEST(KeptBodySpacing, TheDefaultParagraphStyleOverTheDefaults) {
        Spacing{std::nullopt, 7.2, 1.15}},
       // A sheet that says nothing: every part absent, unlike a document of no file.
       {"odt silent sheet", body_of("styles.xml", odt_head + "<office:styles/></office:document-styles>"), Spacing{}},
-      {"no sheet", kept_body_spacing({}), std::nullopt},
+      {"no sheet", body_of({}), std::nullopt},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.got.has_value(), c.want.has_value()) << c.name;
