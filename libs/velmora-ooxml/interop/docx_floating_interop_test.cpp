@@ -93,6 +93,30 @@ int dark_inside(const Raster& r, const Box& b) {
   return n;
 }
 
+// Pixels inside a picture's box, its edges left out, that are not its colour: words drawn over it.
+int marked_inside(const Raster& r, const Box& b, int colour) {
+  int n = 0;
+  for (int y = b.top + 1; y < b.bottom; ++y) {
+    for (int x = b.left + 1; x < b.right; ++x) {
+      bool strong = r.at(x, y, colour) > 150;
+      for (int c = 0; c < 3; ++c) strong = strong && (c == colour || r.at(x, y, c) < 90);
+      if (!strong) ++n;
+    }
+  }
+  return n;
+}
+
+// Grey or dark pixels (small words at this resolution) inside a box, its edges included.
+int inked(const Raster& r, const Box& b) {
+  int n = 0;
+  for (int y = std::max(b.top, 0); y <= std::min(b.bottom, r.h - 1); ++y) {
+    for (int x = std::max(b.left, 0); x <= std::min(b.right, r.w - 1); ++x) {
+      if (r.at(x, y, 0) < 200 && r.at(x, y, 1) < 200 && r.at(x, y, 2) < 200) ++n;
+    }
+  }
+  return n;
+}
+
 bool near(const Box& a, const Box& b, int slack) {
   return std::abs(a.left - b.left) <= slack && std::abs(a.top - b.top) <= slack && std::abs(a.right - b.right) <= slack &&
          std::abs(a.bottom - b.bottom) <= slack;
@@ -208,6 +232,47 @@ TEST(FloatingExport, PicturesStandWhereAnchoredAndWordsKeepClear) {
     EXPECT_TRUE(near(red, want[0], 4)) << "red at " << red << ", LibreOffice's at " << want[0];
     EXPECT_EQ(dark_inside(r, red), 0) << "words over the red picture";
     EXPECT_EQ(dark_inside(r, green), 0) << "words over the green picture";
+  }
+}
+
+// Two pictures in one paragraph (lo_wrap.fodt): a red one at its left the words pass on its right,
+// a blue one lower at its right they pass on its left. Our print, like LibreOffice's, narrows only
+// the lines beside each picture: words beside both, none over them, and the lines between and
+// below them at the whole width again, back at the left margin under the red one and across the
+// place of the blue one under it.
+TEST(FloatingExport, OnlyTheLinesBesideEachPictureAreNarrowed) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}, {}));
+  Scratch s("wrap");
+  fs::copy_file(kHere / "lo_wrap.fodt", s.dir / "wrap.fodt");
+  const fs::path made = s.convert("wrap.fodt", "odt", "made");
+  fs::copy_file(made, s.dir / "original.odt");
+  const fs::path theirs = s.convert("original.odt", "pdf", "printed");
+  fs::create_directories(s.dir / "printed-pages");
+  const Raster lo = page_one(theirs, s.dir / "printed-pages");
+  const auto doc = read_as("odt", read_file(made));
+  ASSERT_TRUE(doc);
+  write_file(s.dir / "ours.pdf", velmora_pdf::exports::export_writer_to_pdf(*doc));
+  fs::create_directories(s.dir / "ours");
+  const Raster ours = page_one(s.dir / "ours.pdf", s.dir / "ours");
+  for (const auto& [name, r] : {std::pair{"LibreOffice's", &lo}, std::pair{"ours", &ours}}) {
+    SCOPED_TRACE(name);
+    const Box red = colour_box(*r, 0), blue = colour_box(*r, 2);
+    ASSERT_FALSE(red.empty() || blue.empty());
+    ASSERT_LT(red.bottom + 6, blue.top);
+    EXPECT_TRUE(near(red, colour_box(lo, 0), 3)) << "red at " << red << ", LibreOffice's at " << colour_box(lo, 0);
+    EXPECT_TRUE(near(blue, colour_box(lo, 2), 3)) << "blue at " << blue << ", LibreOffice's at " << colour_box(lo, 2);
+    EXPECT_EQ(marked_inside(*r, red, 0), 0) << "words over the red picture";
+    EXPECT_EQ(marked_inside(*r, blue, 2), 0) << "words over the blue picture";
+    const struct {
+      const char* where;
+      Box strip;
+    } words[] = {
+        {"right of the red picture", {red.right + 2, red.top, red.right + 14, red.bottom}},
+        {"left of the blue picture", {blue.left - 14, blue.top, blue.left - 2, blue.bottom}},
+        {"under the red picture", {red.left, red.bottom + 3, red.right, blue.top - 1}},
+        {"under the blue picture", {blue.left, blue.bottom + 2, blue.right, blue.bottom + 8}},
+    };
+    for (const auto& w : words) EXPECT_GT(inked(*r, w.strip), 0) << "no words " << w.where << " " << w.strip;
   }
 }
 

@@ -23,11 +23,14 @@ struct Props {
   std::optional<bool> bold;
   std::optional<bool> italic;
   std::optional<std::string> family;
+  velmora_model::writer::ParagraphSpacing spacing;
+  std::optional<bool> contextual;  // no space between paragraphs of the style
 };
 
 struct Style {
   std::string parent;
   int level = 0;
+  bool body = false;  // the sheet's default paragraph style
   Props props;
 };
 
@@ -95,9 +98,32 @@ void read_docx(std::string_view text, std::map<std::string, Style>& styles, Prop
       const std::string id = get_attr(e.tag, "styleId").value_or("");
       style = &styles[id];
       style->level = heading_level(id);
+      const auto body = get_attr(e.tag, "default");
+      style->body = body && (*body == "1" || *body == "true" || *body == "on");
     }
     if (style && name == "name" && style->level == 0) style->level = heading_level(get_attr(e.tag, "val").value_or(""));
     if (style && name == "basedOn") style->parent = get_attr(e.tag, "val").value_or("");
+    if (in_ppr && name == "contextualSpacing" && (style || in_defaults)) (style ? style->props : defaults).contextual = on_off(e.tag);
+    if (in_ppr && name == "spacing" && (style || in_defaults)) {
+      auto& s = (style ? style->props : defaults).spacing;
+      auto twips = [&](std::string_view attr) {
+        const auto n = number(get_attr(e.tag, attr).value_or(""));
+        return n ? std::optional(*n / 20) : std::nullopt;
+      };
+      if (auto v = twips("before")) s.before_pt = v;
+      if (auto v = twips("after")) s.after_pt = v;
+      if (auto line = number(get_attr(e.tag, "line").value_or(""))) {
+        const std::string rule = get_attr(e.tag, "lineRule").value_or("auto");
+        s.line_spacing = s.line_height_pt = s.min_line_height_pt = std::nullopt;
+        if (rule == "exact") {
+          s.line_height_pt = *line / 20;
+        } else if (rule == "atLeast") {
+          s.min_line_height_pt = *line / 20;
+        } else if (*line > 0) {
+          s.line_spacing = *line / 240;
+        }
+      }
+    }
     if (!in_rpr || (!style && !in_defaults)) return;
     Props& p = style ? style->props : defaults;
     if (name == "sz") {
@@ -134,9 +160,32 @@ void read_odt(std::string_view text, std::map<std::string, Style>& styles, Props
         const std::string level = get_attr(e.tag, "default-outline-level").value_or("");
         style->level = level.size() == 1 && level[0] >= '1' && level[0] <= '6' ? level[0] - '0' : heading_level(id);
         if (style->level == 0) style->level = heading_level(get_attr(e.tag, "display-name").value_or(""));
+        style->body = id == "Standard";
         props = &style->props;
       }
       if (e.kind == xml::EventKind::Empty) props = nullptr;
+      return;
+    }
+    if (props && name == "paragraph-properties") {
+      auto& s = props->spacing;
+      auto length = [&](std::string_view attr) {
+        const auto v = get_attr(e.tag, attr);
+        return v ? velmora_zipxml::xml_utils::parse_odf_length_pt(*v) : std::nullopt;
+      };
+      if (auto c = get_attr(e.tag, "contextual-spacing")) props->contextual = *c == "true";
+      if (auto v = length("margin-top")) s.before_pt = v;
+      if (auto v = length("margin-bottom")) s.after_pt = v;
+      if (auto h = get_attr(e.tag, "line-height")) {
+        s.line_spacing = s.line_height_pt = s.min_line_height_pt = std::nullopt;
+        if (h->ends_with('%')) {
+          if (auto pct = number(std::string_view(*h).substr(0, h->size() - 1))) s.line_spacing = *pct / 100;
+        } else {
+          s.line_height_pt = length("line-height");
+        }
+      } else if (auto least = length("line-height-at-least")) {
+        s.line_spacing = s.line_height_pt = std::nullopt;
+        s.min_line_height_pt = least;
+      }
       return;
     }
     if (!props || name != "text-properties") return;
@@ -177,6 +226,7 @@ HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& def
     if (p.bold) look.bold = p.bold;
     if (p.italic) look.italic = p.italic;
     if (p.family) family = p.family;
+    overlay_spacing(look.spacing, p.spacing);
   }
   look.monospace = family && monospace_family(*family);
   return look;
@@ -184,19 +234,68 @@ HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& def
 
 }  // namespace
 
-HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts) {
-  HeadingLooks looks;
+void overlay_spacing(velmora_model::writer::ParagraphSpacing& under, const velmora_model::writer::ParagraphSpacing& over) {
+  if (over.before_pt) under.before_pt = over.before_pt;
+  if (over.after_pt) under.after_pt = over.after_pt;
+  if (over.line_spacing || over.line_height_pt || over.min_line_height_pt) {
+    under.line_spacing = over.line_spacing;
+    under.line_height_pt = over.line_height_pt;
+    under.min_line_height_pt = over.min_line_height_pt;
+  }
+}
+
+namespace {
+
+// The sheet of a read file kept among its parts, parsed; false where none is kept or readable.
+bool read_sheet(const std::vector<velmora_model::common::PassthroughPart>& parts, std::map<std::string, Style>& styles,
+                Props& defaults) {
   const auto part = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.path == "word/styles.xml" || p.path == "styles.xml"; });
-  if (part == parts.end()) return looks;
+  if (part == parts.end()) return false;
   auto bytes = velmora_json::base64_decode(part->content_base64);
-  if (!bytes.ok()) return looks;
-  std::map<std::string, Style> styles;
-  Props defaults;
+  if (!bytes.ok()) return false;
   if (part->path == "styles.xml") {
     read_odt(bytes.value(), styles, defaults);
   } else {
     read_docx(bytes.value(), styles, defaults);
   }
+  return true;
+}
+
+}  // namespace
+
+std::map<std::string, KeptParagraphStyle, std::less<>> kept_paragraph_styles(
+    const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  std::map<std::string, KeptParagraphStyle, std::less<>> out;
+  std::map<std::string, Style> styles;
+  Props defaults;
+  if (!read_sheet(parts, styles, defaults)) return out;
+  auto resolve_spacing = [&](const Style* s) {
+    std::vector<const Style*> chain;
+    for (; s && chain.size() < 16;) {
+      chain.push_back(s);
+      const auto it = styles.find(s->parent);
+      s = s->parent.empty() || it == styles.end() ? nullptr : &it->second;
+    }
+    KeptParagraphStyle kept{defaults.spacing, defaults.contextual.value_or(false)};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      overlay_spacing(kept.spacing, (*it)->props.spacing);
+      if ((*it)->props.contextual) kept.contextual = *(*it)->props.contextual;
+    }
+    return kept;
+  };
+  const auto body = std::find_if(styles.begin(), styles.end(), [](const auto& s) { return s.second.body; });
+  out[""] = resolve_spacing(body == styles.end() ? nullptr : &body->second);
+  for (const auto& [id, style] : styles) {
+    if (!id.empty()) out[id] = resolve_spacing(&style);
+  }
+  return out;
+}
+
+HeadingLooks kept_heading_looks(const std::vector<velmora_model::common::PassthroughPart>& parts) {
+  HeadingLooks looks;
+  std::map<std::string, Style> styles;
+  Props defaults;
+  if (!read_sheet(parts, styles, defaults)) return looks;
   for (const auto& [id, style] : styles) {
     if (style.level > 0 && !looks[static_cast<std::size_t>(style.level)]) {
       looks[static_cast<std::size_t>(style.level)] = resolve(styles, defaults, style);

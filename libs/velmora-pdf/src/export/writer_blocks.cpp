@@ -383,7 +383,7 @@ bool render_floating(const writer::ImageBlock& block, WriterLayout& layout, doub
   if (a.wrap != "none") {
     auto room = [](double pt) { return std::isfinite(pt) && pt > 0 ? std::min(pt, 72.0) : 0.0; };
     layout.page_floats().push_back({left - room(a.dist_left_pt), y - room(a.dist_top_pt), left + w + room(a.dist_right_pt),
-                                    y + h + room(a.dist_bottom_pt), a.wrap != "topAndBottom"});
+                                    y + h + room(a.dist_bottom_pt), a.wrap != "topAndBottom", a.wrap_side});
   }
   return true;
 }
@@ -426,6 +426,15 @@ void render_image(const writer::ImageBlock& block, WriterLayout& layout, double 
 
 }  // namespace
 
+namespace {
+
+// A paragraph's space above or below in points, as it sets it, else the export's own.
+double room(std::optional<double> pt, double fallback) {
+  return pt && std::isfinite(*pt) && *pt >= 0 ? std::min(*pt, 1584.0) : fallback;
+}
+
+}  // namespace
+
 void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
                          double width, double indent) {
   const double X = x + indent;
@@ -434,9 +443,37 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
         if constexpr (std::is_same_v<T, writer::ParagraphBlock>) {
+          // A read file's paragraph stands as its style (else its body text) sets it where it
+          // sets nothing of its own, on single lines where neither says; one of no file as the
+          // export's own.
+          const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
+          writer::ParagraphSpacing resolved;
+          const KeptParagraphStyle* style = nullptr;
+          std::optional<std::string> style_key;
+          if (!layout.paragraph_styles.empty()) {
+            auto named = b.style_name ? layout.paragraph_styles.find(*b.style_name) : layout.paragraph_styles.end();
+            if (named == layout.paragraph_styles.end()) named = layout.paragraph_styles.find("");
+            style = &named->second;
+            style_key = named->first;
+            resolved = style->spacing;
+            if (spacing) overlay_spacing(resolved, *spacing);
+            if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
+            resolved.before_pt = resolved.before_pt.value_or(0);
+            resolved.after_pt = resolved.after_pt.value_or(0);
+            spacing = &resolved;
+          }
+          // Two paragraphs of a style that leaves out the space between its own paragraphs stand
+          // without it.
+          if (style && style->contextual && layout.last_style == style_key) {
+            layout.y -= layout.space_after;
+          } else {
+            layout.y += layout.space_before(spacing ? room(spacing->before_pt, 0) : 0);
+          }
           render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left,
-                           b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr);
-          layout.y += 5;
+                           b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr, spacing);
+          layout.space_after = spacing ? room(spacing->after_pt, 5) : 5;
+          layout.y += layout.space_after;
+          layout.last_style = style_key;
         } else if constexpr (std::is_same_v<T, writer::HeadingBlock>) {
           // The file's own heading style where its sheet is kept; ours where it is silent.
           const auto& look = layout.heading_looks[std::min<std::size_t>(b.level, 6)];
@@ -448,14 +485,27 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
             face.italic = look->italic.value_or(false);
             face.monospace = look->monospace;
           }
-          layout.y += 6;
+          // A read file's heading stands as its heading style (else its body text) with its own
+          // spacing over it, on single lines where neither says; one of no file as the export's own.
+          const writer::ParagraphSpacing* spacing = b.spacing ? &*b.spacing : nullptr;
+          writer::ParagraphSpacing resolved;
+          if (!layout.paragraph_styles.empty()) {
+            resolved = look ? look->spacing : layout.paragraph_styles.find("")->second.spacing;
+            if (spacing) overlay_spacing(resolved, *spacing);
+            if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
+            resolved.before_pt = resolved.before_pt.value_or(0);
+            resolved.after_pt = resolved.after_pt.value_or(0);
+            spacing = &resolved;
+          }
+          layout.y += layout.space_before(spacing ? room(spacing->before_pt, 6) : 6);
           layout.ensure(1.4 * size);
           const std::string title = heading_outline_text(b.runs);
           if (!title.empty()) {
             layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
           }
-          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left);
-          layout.y += 4;
+          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left, nullptr, spacing);
+          layout.space_after = spacing ? room(spacing->after_pt, 4) : 4;
+          layout.y += layout.space_after;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
           const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
@@ -498,6 +548,10 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
         }
       },
       block.value);
+  if (!std::holds_alternative<writer::ParagraphBlock>(block.value) && !std::holds_alternative<writer::HeadingBlock>(block.value)) {
+    layout.space_after = 0;
+  }
+  if (!std::holds_alternative<writer::ParagraphBlock>(block.value)) layout.last_style = std::nullopt;
 }
 
 }  // namespace velmora_pdf::exports::detail

@@ -23,6 +23,7 @@ double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fall
 WriterLayout::WriterLayout(const writer::WriterDocument& document)
     : doc(document),
       heading_looks(kept_heading_looks(document.passthrough)),
+      paragraph_styles(kept_paragraph_styles(document.passthrough)),
       builder(document.metadata.title, document.metadata.author),
       page(0, 0) {
   for (const auto& block : document.blocks) {
@@ -37,6 +38,8 @@ WriterLayout::WriterLayout(const writer::WriterDocument& document)
   headers.push_back(&document.header);
   footers.push_back(&document.footer);
   first_page = kept_first_page(document.passthrough);
+  larger_space = std::any_of(document.passthrough.begin(), document.passthrough.end(),
+                             [](const auto& part) { return part.path.starts_with("word/"); });
   own_columns = kept_columns(document.passthrough);
   if (own_columns.size() != sections.size()) own_columns.clear();
   use_page(*sections.front());
@@ -128,6 +131,7 @@ bool WriterLayout::section_continue() {
 
 void WriterLayout::page_turn() {
   close_columns(B);
+  flowed = false;
   builder.push_page(std::move(page));
   page = PdfPage(W, H);
   ++page_number;
@@ -148,6 +152,7 @@ void WriterLayout::next_column() {
   } else {
     page_turn();
   }
+  flowed = true;
 }
 
 void WriterLayout::close_columns(double bottom) {

@@ -2,6 +2,8 @@
 // cursor. Lengths in points, y downwards from the top edge.
 #pragma once
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ struct WriterLayout {
   // Each column's left and right edge: alike, or as the file sets them.
   std::vector<double> lefts, rights;
   HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
+  // The paragraph styles of the file's own style sheet, where it is kept ("" its body text's).
+  std::map<std::string, KeptParagraphStyle, std::less<>> paragraph_styles;
+  // The paragraph style the paragraph just placed stood in, where it was one of those.
+  std::optional<std::string> last_style;
   PdfBuilder builder;
   PdfPage page;
   int page_number = 1;
@@ -83,6 +89,20 @@ struct WriterLayout {
     }
   }
   bool overfull = false;
+  // The cursor went on at the top of this column or page because the text before ran out of room
+  // (not by a break): a paragraph starting there drops its space before.
+  bool flowed = false;
+  // The space below the paragraph just placed, already below the cursor; and whether the space
+  // between two paragraphs is the larger of that and the next one's space before (a docx's), not
+  // the two together.
+  double space_after = 0;
+  bool larger_space = false;
+  // How far down a paragraph starting at the cursor begins: its space before, none at the top of
+  // a column the text flowed onto.
+  double space_before(double before) const {
+    if (flowed && y == column_top) return 0;
+    return larger_space ? std::max(before - space_after, 0.0) : before;
+  }
   // How far the block being placed has moved across since it began: it goes on in another column.
   double dx() const { return lefts[column] - lefts[block_column]; }
   // How much wider the column the cursor is in is than the one the block began in.
@@ -94,11 +114,13 @@ struct WriterLayout {
   bool columns_open = true;
   void decorate();
 
-  // A picture floating on the page: its box with the room the text keeps from it, and whether
-  // text may stand beside it (else only above and below it).
+  // A picture floating on the page: its box with the room the text keeps from it, whether text
+  // may stand beside it (else only above and below it), and on which side ("left", "right", or
+  // the wider of the two).
   struct Float {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool beside = true;
+    std::string side = "both";
   };
   // The floating pictures the text of this page keeps clear of.
   std::vector<Float>& page_floats() {
@@ -156,6 +178,17 @@ struct RunLine {
   bool forced = false;        // ended by a break, not by the width
 };
 
+// How tall a paragraph's lines are: as its own spacing sets them from the face's single line (a
+// multiple of it, an exact or a least height), else the export's own roomy pitch.
+struct LinePitch {
+  const writer::ParagraphSpacing* spacing = nullptr;
+  bool heading = false;
+  // The line's height, and how far below the line's top its words stand (an exact or least height
+  // taller than the words puts the room above them).
+  double height(const RunLine& line) const;
+  double drop(const RunLine& line) const;
+};
+
 struct LaidRuns {
   std::vector<RunLine> lines;
   std::vector<std::optional<canvas::PdfImage>> pictures;
@@ -182,7 +215,7 @@ void draw_run_line(const RunLine& line, LaidRuns& laid, writer::TextAlign align,
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout, bool right_to_left = false,
-                      const writer::DropCap* cap = nullptr);
+                      const writer::DropCap* cap = nullptr, const writer::ParagraphSpacing* spacing = nullptr);
 
 // The text of a heading for the outline: runs joined, a line break as a space, page numbers
 // left out, trimmed.

@@ -152,7 +152,33 @@ StyledToken picture_token(const writer::InlineImageNode& node, double line_width
   return t;
 }
 
+// A single line of the sans faces the text is set in (Helvetica's, as Nimbus Sans and Liberation
+// Sans draw it): their ascent and descent together.
+constexpr double kSingleLine = 1.2;
+
+bool own_line_rule(const writer::ParagraphSpacing* s) {
+  return s && (s->line_spacing || s->line_height_pt || s->min_line_height_pt);
+}
+
+double positive_or(std::optional<double> v, double fallback) {
+  return v && std::isfinite(*v) && *v > 0 ? std::min(*v, 1584.0) : fallback;
+}
+
 }  // namespace
+
+double LinePitch::height(const RunLine& line) const {
+  const double rise = line.ascent - line.size;  // a picture standing taller than the letters
+  if (!own_line_rule(spacing)) return (heading ? 1.42 : 1.48) * line.size + rise;
+  const double single = kSingleLine * line.size + rise;
+  if (spacing->line_height_pt) return positive_or(spacing->line_height_pt, single);
+  if (spacing->min_line_height_pt) return std::max(single, positive_or(spacing->min_line_height_pt, single));
+  return std::clamp(positive_or(spacing->line_spacing, 1.0), 0.25, 10.0) * single;
+}
+
+double LinePitch::drop(const RunLine& line) const {
+  if (!own_line_rule(spacing) || spacing->line_spacing) return 0;
+  return height(line) - (kSingleLine * line.size + line.ascent - line.size);
+}
 
 std::string heading_outline_text(const std::vector<writer::InlineNode>& runs) {
   std::string text;
@@ -499,7 +525,9 @@ std::string take_cap_letters(std::vector<writer::InlineNode>& runs, std::uint32_
 
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
-                      double x, double width, WriterLayout& layout, bool right_to_left, const writer::DropCap* cap) {
+                      double x, double width, WriterLayout& layout, bool right_to_left, const writer::DropCap* cap,
+                      const writer::ParagraphSpacing* spacing) {
+  const LinePitch pitch{spacing, heading != nullptr};
   // A dropped capital stands in the first lines, its top on their letters' tops and its foot on
   // the last one's baseline; those lines start past it.
   std::vector<writer::InlineNode> rest;
@@ -509,14 +537,15 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     rest = runs;
     letters = take_cap_letters(rest, cap->length, cap_marks);
   }
-  const double body_height = 1.48 * base_size;
+  RunLine body_line;
+  body_line.size = body_line.ascent = base_size;
+  const double body_height = pitch.height(body_line);
   const double cap_size = letters.empty() ? 0 : (cap->lines - 1) * body_height / 0.718 + base_size;
   const char* cap_font = cap_marks.bold && cap_marks.italic ? "F5" : cap_marks.bold ? "F2" : cap_marks.italic ? "F3" : "F1";
   const double cap_width = letters.empty() ? 0 : canvas::text_advance_width(letters, cap_font, cap_size) + cap->distance_pt.value_or(0);
   LaidRuns laid = lay_runs(letters.empty() ? runs : rest, heading, base_color, base_size, width, layout.page_room(), layout.page_number,
                            false, letters.empty() ? 0 : cap->lines, cap_width);
   if (!letters.empty()) layout.ensure(body_height * std::min<double>(cap->lines, static_cast<double>(laid.lines.size())));
-  auto height_of = [&](const RunLine& line) { return (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size); };
   // The first floating picture beside the text's box between top and bottom, of the kind asked.
   auto floating_in = [&](double left, double right, double top, double bottom, bool beside) -> const WriterLayout::Float* {
     for (const auto& f : layout.page_floats()) {
@@ -524,67 +553,83 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     }
     return nullptr;
   };
-  // Beside a picture text may flow round, the lines are narrowed to the wider side left of it.
-  double line_x = x, line_width = width;
-  const WriterLayout::Float* beside = nullptr;
-  if (letters.empty()) {
-    double reach = layout.y;
-    for (const auto& line : laid.lines) reach += height_of(line);
-    const double left = x + layout.dx();
-    beside = floating_in(left, left + width, layout.y, reach, true);
-    if (beside) {
-      const double before = beside->left - left, after = left + width - beside->right;
-      line_width = std::max(before, after);
-      if (line_width >= 48) {
-        if (after > before) line_x = beside->right - layout.dx();
-        laid = lay_runs(runs, heading, base_color, base_size, line_width, layout.page_room(), layout.page_number, false);
+  // The room a line between top and bottom has across left..right beside the pictures the text
+  // flows round: on the side of each that its wrap leaves open (the wider where both are); and
+  // where the room runs out, the highest foot of those pictures.
+  struct Room {
+    double left = 0, right = 0, clear = 0;
+  };
+  auto room_at = [&](double left, double right, double top, double bottom) {
+    Room room{left, right, bottom};
+    bool any = false;
+    for (const auto& f : layout.page_floats()) {
+      if (!f.beside || f.top >= bottom || f.bottom <= top || f.left >= room.right || f.right <= room.left) continue;
+      const double before = f.left - room.left, after = room.right - f.right;
+      if (f.side == "left" || (f.side != "right" && before >= after)) {
+        room.right = std::min(room.right, f.left);
       } else {
-        beside = nullptr;
-        line_width = width;
+        room.left = std::max(room.left, f.right);
+      }
+      room.clear = any ? std::min(room.clear, f.bottom) : f.bottom;
+      any = true;
+    }
+    return room;
+  };
+  double wrapped = width;  // the width the lines left are wrapped to
+  // The line wrapped to the room beside a picture (`narrow_width`), the lines after it to `wrapped`.
+  std::size_t narrow_line = laid.lines.size(), rewrapped_line = laid.lines.size();
+  double narrow_width = width;
+  // Wraps the lines from `i` on again: the first to `first`, the rest to `wrapped`.
+  auto rewrap_from = [&](std::size_t i, double first) {
+    std::vector<StyledToken> rest;
+    for (std::size_t k = i; k < laid.lines.size(); ++k) {
+      for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
+      if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
+        rest.push_back(line_break_token());
+        rest.back().column_break = laid.lines[k].column_break;
       }
     }
-  }
-  double wrapped = width;  // the width the lines left are wrapped to
+    laid.lines.resize(i);
+    for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 1, wrapped - first)) laid.lines.push_back(std::move(l));
+    narrow_line = i;
+    narrow_width = first;
+  };
   for (std::size_t i = 0; i < laid.lines.size(); ++i) {
     const RunLine& line = laid.lines[i];
     const double shift = i < (letters.empty() ? 0 : cap->lines) ? cap_width : 0;
     if (i == 0 && !letters.empty()) {
-      const double line_height = 1.48 * line.size + (line.ascent - line.size);
+      const double line_height = pitch.height(line);
       const auto color = canvas::parse_hex_rgb(cap_marks.color.value_or(std::string(base_color)));
       layout.page.set_fill_rgb(color.r, color.g, color.b);
-      layout.page.draw_text(cap_font, letters, cap_size, x + layout.dx(), layout.y + line.ascent + (cap->lines - 1) * line_height);
+      layout.page.draw_text(cap_font, letters, cap_size, x + layout.dx(), layout.y + pitch.drop(line) + line.ascent + (cap->lines - 1) * line_height);
     }
     if (shift > 0) {
-      const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+      const double line_height = pitch.height(line);
       layout.ensure(line_height);
-      draw_run_line(line, laid, align, x + shift + layout.dx(), width - shift, layout.y, layout.page, layout.builder, right_to_left);
+      draw_run_line(line, laid, align, x + shift + layout.dx(), width - shift, layout.y + pitch.drop(line), layout.page, layout.builder,
+                    right_to_left);
       layout.y += line_height;
       // A paragraph shorter than its capital ends below it.
       if (i + 1 == laid.lines.size() && i + 1 < cap->lines) layout.y += line_height * (cap->lines - i - 1);
-      if (line.column_break) layout.next_column();
+      if (line.column_break) {
+        layout.next_column();
+        layout.flowed = false;
+      }
       continue;
     }
     // A column break opening the paragraph starts it in the next column, leaving no line behind.
     if (i == 0 && line.column_break && line.tokens.empty() && laid.lines.size() > 1) {
       layout.next_column();
+      layout.flowed = false;
       continue;
     }
-    const double line_height = (heading ? 1.42 : 1.48) * line.size + (line.ascent - line.size);
+    const double line_height = pitch.height(line);
     const int column = layout.column;
     layout.ensure(line_height);
     // Gone on in a column of another width: the rest of the paragraph is wrapped to it.
     if (layout.column != column && layout.width_change() != wrapped - width) {
       wrapped = width + layout.width_change();
-      std::vector<StyledToken> rest;
-      for (std::size_t k = i; k < laid.lines.size(); ++k) {
-        for (auto& t : laid.lines[k].tokens) rest.push_back(std::move(t));
-        if (laid.lines[k].forced && k + 1 < laid.lines.size()) {
-          rest.push_back(line_break_token());
-          rest.back().column_break = laid.lines[k].column_break;
-        }
-      }
-      laid.lines.resize(i);
-      for (auto& l : wrap_tokens(std::move(rest), base_size, wrapped, false, 0, 0)) laid.lines.push_back(std::move(l));
+      rewrap_from(i, wrapped);
       --i;
       continue;
     }
@@ -596,11 +641,28 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       layout.y = f->bottom;
       layout.ensure(line_height);
     }
-    const bool by = beside && floating_in(left, left + width, layout.y, layout.y + line_height, true) == beside;
-    draw_run_line(line, laid, align, (by ? line_x : x) + layout.dx(), beside ? line_width : wrapped, layout.y, layout.page,
-                  layout.builder, right_to_left);
+    // Beside pictures the line takes the room they leave, and goes below them where it is too
+    // narrow for words; the lines below them take the whole width again.
+    Room room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
+    for (int k = 0; k < 8 && room.right - room.left < std::min(48.0, wrapped); ++k) {
+      layout.y = room.clear;
+      layout.ensure(line_height);
+      room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
+    }
+    const double across = room.right - room.left;
+    const double wrapped_to = i == narrow_line ? narrow_width : wrapped;
+    if (std::abs(across - wrapped_to) > 0.01 && rewrapped_line != i) {
+      rewrapped_line = i;
+      rewrap_from(i, across);
+      --i;
+      continue;
+    }
+    draw_run_line(line, laid, align, room.left, across, layout.y + pitch.drop(line), layout.page, layout.builder, right_to_left);
     layout.y += line_height;
-    if (line.column_break) layout.next_column();
+    if (line.column_break) {
+      layout.next_column();
+      layout.flowed = false;
+    }
   }
 }
 

@@ -99,6 +99,104 @@ TEST(MonospaceFamily, WholeWordsOfTypewriterFaces) {
   for (const auto& c : cases) EXPECT_EQ(monospace_family(c.family), c.monospace) << c.family;
 }
 
+// The spacing of a sheet's body text; nothing without a sheet.
+std::optional<velmora_model::writer::ParagraphSpacing> body_of(const std::vector<PassthroughPart>& parts) {
+  const auto styles = kept_paragraph_styles(parts);
+  const auto body = styles.find("");
+  return body == styles.end() ? std::nullopt : std::optional(body->second.spacing);
+}
+std::optional<velmora_model::writer::ParagraphSpacing> body_of(const std::string& path, const std::string& xml) {
+  return body_of({PassthroughPart{path, velmora_json::base64_encode(xml)}});
+}
+
+TEST(KeptParagraphStyles, TheDefaultParagraphStyleOverTheDefaults) {
+  using Spacing = velmora_model::writer::ParagraphSpacing;
+  const std::string docx_head = R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
+  const std::string defaults = R"(<w:docDefaults><w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/>)"
+                               R"(</w:pPr></w:pPrDefault></w:docDefaults>)";
+  const std::string odt_head =
+      R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+      R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0">)";
+  const struct {
+    const char* name;
+    std::optional<Spacing> got, want;
+  } cases[] = {
+      {"docx defaults alone", body_of("word/styles.xml", docx_head + defaults + "</w:styles>"),
+       Spacing{std::nullopt, 8, 259.0 / 240}},
+      // The default style (whatever its id) and the one it is based on; an exact height takes the
+      // place of the defaults' multiple.
+      {"docx default style", body_of("word/styles.xml", docx_head + defaults +
+                                                            R"(<w:style w:type="paragraph" w:styleId="Base"><w:pPr><w:spacing w:before="120"/></w:pPr></w:style>)"
+                                                            R"(<w:style w:type="paragraph" w:default="1" w:styleId="Standard"><w:basedOn w:val="Base"/>)"
+                                                            R"(<w:pPr><w:spacing w:after="0" w:line="300" w:lineRule="exact"/></w:pPr></w:style>)"
+                                                            R"(<w:style w:type="paragraph" w:styleId="Other"><w:pPr><w:spacing w:before="999"/></w:pPr></w:style>)"
+                                                            "</w:styles>"),
+       Spacing{6, 0, std::nullopt, 15}},
+      {"odt Standard over the default style",
+       body_of("styles.xml", odt_head +
+                                 R"(<office:styles><style:default-style style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.1in"/></style:default-style>)"
+                                 R"(<style:style style:name="Standard" style:family="paragraph"><style:paragraph-properties fo:line-height="115%"/></style:style>)"
+                                 R"(<style:style style:name="Text_20_body" style:family="paragraph"><style:paragraph-properties style:line-height-at-least="20pt"/></style:style>)"
+                                 "</office:styles></office:document-styles>"),
+       Spacing{std::nullopt, 7.2, 1.15}},
+      // A sheet that says nothing: every part absent, unlike a document of no file.
+      {"odt silent sheet", body_of("styles.xml", odt_head + "<office:styles/></office:document-styles>"), Spacing{}},
+      {"no sheet", body_of({}), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.got.has_value(), c.want.has_value()) << c.name;
+    if (!c.got) continue;
+    EXPECT_EQ(c.got->before_pt, c.want->before_pt) << c.name;
+    ASSERT_EQ(c.got->after_pt.has_value(), c.want->after_pt.has_value()) << c.name;
+    if (c.got->after_pt) EXPECT_NEAR(*c.got->after_pt, *c.want->after_pt, 1e-9) << c.name;
+    ASSERT_EQ(c.got->line_spacing.has_value(), c.want->line_spacing.has_value()) << c.name;
+    if (c.got->line_spacing) EXPECT_NEAR(*c.got->line_spacing, *c.want->line_spacing, 1e-9) << c.name;
+    EXPECT_EQ(c.got->line_height_pt, c.want->line_height_pt) << c.name;
+    EXPECT_EQ(c.got->min_line_height_pt, c.want->min_line_height_pt) << c.name;
+  }
+}
+
+TEST(KeptParagraphStyles, EachStyleLeavesOutTheSpaceBetweenItsParagraphsAsItsBasesSay) {
+  const auto docx = kept_paragraph_styles({PassthroughPart{
+      "word/styles.xml",
+      velmora_json::base64_encode(
+          R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:pPr><w:spacing w:after="200"/></w:pPr></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="ListParagraph"><w:basedOn w:val="Normal"/><w:pPr><w:contextualSpacing/></w:pPr></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Steps"><w:basedOn w:val="ListParagraph"/></w:style>)"
+          R"(<w:style w:type="paragraph" w:styleId="Loose"><w:basedOn w:val="ListParagraph"/><w:pPr><w:contextualSpacing w:val="0"/></w:pPr></w:style>)"
+          R"(</w:styles>)")}});
+  const auto odt = kept_paragraph_styles({PassthroughPart{
+      "styles.xml",
+      velmora_json::base64_encode(
+          R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+          R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"><office:styles>)"
+          R"(<style:style style:name="Standard" style:family="paragraph"/>)"
+          R"(<style:style style:name="Tight" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="6pt" style:contextual-spacing="true"/></style:style>)"
+          R"(</office:styles></office:document-styles>)")}});
+  const struct {
+    const char* name;
+    const std::map<std::string, KeptParagraphStyle, std::less<>>* styles;
+    const char* style;
+    bool contextual;
+    double after;
+  } cases[] = {
+      {"docx body", &docx, "", false, 10},
+      {"docx own", &docx, "ListParagraph", true, 10},
+      {"docx from its base", &docx, "Steps", true, 10},
+      {"docx turned off", &docx, "Loose", false, 10},
+      {"odt body", &odt, "", false, -1},
+      {"odt own", &odt, "Tight", true, 6},
+  };
+  for (const auto& c : cases) {
+    const auto it = c.styles->find(c.style);
+    ASSERT_NE(it, c.styles->end()) << c.name;
+    EXPECT_EQ(it->second.contextual, c.contextual) << c.name;
+    EXPECT_EQ(it->second.spacing.after_pt.value_or(-1), c.after) << c.name;
+  }
+  EXPECT_TRUE(kept_paragraph_styles({}).empty());
+}
+
 }  // namespace
 }  // namespace velmora_pdf::exports::detail
 
