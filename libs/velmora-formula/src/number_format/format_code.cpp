@@ -363,6 +363,21 @@ std::vector<std::string_view> split_sections(std::string_view code) {
   return out;
 }
 
+// A first section tagged with the system's long date or time stands for that format, whatever
+// is written after the tag (files write "[$-F800]dddd, mmmm dd, yyyy" and the others
+// show January 1, not 01).
+std::string_view system_format(std::string_view part) {
+  const auto tagged = [&](std::string_view tag) {
+    for (std::size_t i = 0; i + tag.size() <= part.size(); ++i) {
+      if (starts_with_ci(part, i, tag)) return true;
+    }
+    return false;
+  };
+  if (tagged("[$-f800]")) return "dddd, mmmm d, yyyy";
+  if (tagged("[$-f400]")) return "h:mm:ss AM/PM";
+  return part;
+}
+
 }  // namespace
 
 bool Condition::holds(double v) const {
@@ -389,8 +404,8 @@ std::optional<ParsedCode> parse_code(std::string_view code) {
   const auto parts = split_sections(code);
   if (parts.size() > 4) return std::nullopt;
   std::optional<Lcid> lcid;
-  for (std::string_view part : parts) {
-    auto section = SectionReader(part, lcid).read();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto section = SectionReader(i == 0 ? system_format(parts[i]) : parts[i], lcid).read();
     if (!section) return std::nullopt;
     section->date = false;
     for (const Token& t : section->tokens) {
