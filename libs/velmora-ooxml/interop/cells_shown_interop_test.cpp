@@ -58,6 +58,15 @@ constexpr Case kCases[] = {
     {"[h] \"hours\"", 2.5},
     {"[$-409]mmmm d, yyyy", 45291.5},
     {"[$-41F]dd mmmm yyyy dddd", 45000.25},
+    // Month and day names of the language a locale tag names.
+    {"[$-407]mmmm mmm dddd ddd", 45366},
+    {"[$-407]mmmm mmm dddd ddd", 45292},
+    {"[$-40C]mmmm mmm dddd ddd", 45366},
+    {"[$-40C]mmmm mmm dddd ddd", 45505},
+    {"[$-410]mmmm mmm dddd ddd", 45366},
+    {"[$-413]mmmm mmm dddd ddd", 45366},
+    {"[$-416]mmmm mmm dddd ddd", 45366},
+    {"[$-416]mmmm mmm dddd ddd", 45627},
     // The system's long date, whatever the code writes after its tag.
     {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 36526},
     {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 45000.25},

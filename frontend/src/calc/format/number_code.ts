@@ -59,7 +59,7 @@ export interface Section {
   twelveHour: boolean;
 }
 
-export type Names = "byLocale" | "english" | "turkish";
+export type Names = "byLocale" | "english" | "turkish" | "german" | "french" | "italian" | "dutch" | "portuguese";
 
 export interface ParsedCode {
   sections: Section[];
@@ -115,6 +115,11 @@ function readLcid(hex: string): { commaDecimal: boolean; names: Names } | null {
   if (!/^[0-9a-fA-F]+$/.test(hex)) return null;
   const language = parseInt(hex, 16) & 0x3ff;
   if (language === 0x1f) return { commaDecimal: true, names: "turkish" };
+  if (language === 0x07) return { commaDecimal: true, names: "german" };
+  if (language === 0x0c) return { commaDecimal: true, names: "french" };
+  if (language === 0x10) return { commaDecimal: true, names: "italian" };
+  if (language === 0x13) return { commaDecimal: true, names: "dutch" };
+  if (language === 0x16) return { commaDecimal: true, names: "portuguese" };
   if (COMMA_LANGUAGES.has(language)) return { commaDecimal: true, names: "english" };
   if (POINT_LANGUAGES.has(language)) return { commaDecimal: false, names: "english" };
   return null;

@@ -79,6 +79,11 @@ std::optional<Lcid> read_lcid(std::string_view hex) {
   if (hex.empty() || ec != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
   const unsigned language = value & 0x3FF;
   if (language == 0x1F) return Lcid{true, Names::Turkish};
+  if (language == 0x07) return Lcid{true, Names::German};
+  if (language == 0x0C) return Lcid{true, Names::French};
+  if (language == 0x10) return Lcid{true, Names::Italian};
+  if (language == 0x13) return Lcid{true, Names::Dutch};
+  if (language == 0x16) return Lcid{true, Names::Portuguese};
   if (comma_decimal_language(language)) return Lcid{true, Names::English};
   if (language == 0x09 || language == 0x11 || language == 0x04 || language == 0x12) return Lcid{false, Names::English};
   return std::nullopt;

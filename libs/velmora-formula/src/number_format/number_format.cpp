@@ -330,6 +330,20 @@ class NumberWriter {
   Separators seps_;
 };
 
+const DateNames& names_of(Names names, FormulaLocale locale) {
+  switch (names) {
+    case Names::ByLocale: return locale == FormulaLocale::Tr ? kTurkishNames : kEnglishNames;
+    case Names::English: return kEnglishNames;
+    case Names::Turkish: return kTurkishNames;
+    case Names::German: return kGermanNames;
+    case Names::French: return kFrenchNames;
+    case Names::Italian: return kItalianNames;
+    case Names::Dutch: return kDutchNames;
+    case Names::Portuguese: return kPortugueseNames;
+  }
+  return kEnglishNames;
+}
+
 std::string write_date(const Section& sec, double v, const ParsedCode& p, FormulaLocale locale, Separators seps) {
   if (v < 0 && sec.clock_only) v = std::fmod(std::fmod(v, 1) + 1, 1);
   if (!(v >= 0) || v >= 2958466) return general_number(v);
@@ -343,8 +357,7 @@ std::string write_date(const Section& sec, double v, const ParsedCode& p, Formul
   const double sub = units - seconds_total * scale;
   const auto of_day = static_cast<std::int64_t>(seconds_total - day * 86400);
   const std::int64_t hour = of_day / 3600, minute = of_day / 60 % 60, second = of_day % 60;
-  const bool turkish = p.names == Names::Turkish || (p.names == Names::ByLocale && locale == FormulaLocale::Tr);
-  const DateNames& names = turkish ? kTurkishNames : kEnglishNames;
+  const DateNames& names = names_of(p.names, locale);
 
   std::string out;
   for (const Token& t : sec.tokens) {
