@@ -31,6 +31,7 @@ const fs::path kCli = fs::path(VELMORA_BINARY_DIR) / "tools/velmora-cli/velmora-
 struct Case {
   const char* code;
   double value;
+  const char* text = nullptr;  // a text in the cell instead of the value
 };
 
 constexpr Case kCases[] = {
@@ -115,6 +116,13 @@ constexpr Case kCases[] = {
     {"0.00\\%", 0.5},
     {"@\" text\"", 150},
     {";;;", 150},
+    // A last section holding @ is the text's own.
+    {"0;@", -5},
+    {"0;-0;@", 0},
+    {"0;[Red]-0;\"z\"@", 0},
+    {"0.0;\"t\"@", -2.5},
+    {"0;\"p\"@", 0, "abc"},
+    {"0;-0;\"p\"@", 0, "abc"},
     {"0.0 \"°C\"", -0.0004},
     {"#,##0.00;[Red]\\-#,##0.00", -1234.5678},
     // General.
@@ -154,7 +162,9 @@ TEST(CellsShown, EachFormatPrintsAsLibreOfficePrintsIt) {
         if (ch == '"' || ch == '\\') code += '\\';
         code += ch;
       }
-      cases << (&c == kCases ? "" : ",") << "[\"" << code << "\"," << c.value << "]";
+      cases << (&c == kCases ? "" : ",") << "[\"" << code << "\",";
+      if (c.text) cases << "\"" << c.text << "\"]";
+      else cases << c.value << "]";
     }
     cases << "]";
   }
@@ -190,7 +200,7 @@ TEST(CellsShown, EachFormatPrintsAsLibreOfficePrintsIt) {
     const auto a = ours.find(tag), b = theirs.find(tag);
     ASSERT_NE(b, theirs.end()) << tag;
     ASSERT_NE(a, ours.end()) << tag;
-    EXPECT_EQ(a->second, b->second) << kCases[i].code << " on " << kCases[i].value;
+    EXPECT_EQ(a->second, b->second) << kCases[i].code << " on " << (kCases[i].text ? kCases[i].text : std::to_string(kCases[i].value));
   }
 }
 

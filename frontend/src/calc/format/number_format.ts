@@ -116,9 +116,18 @@ export function generalNumber(v: number, width: number = GENERAL_WIDTH): string 
   return sign + integer + (fraction ? `.${fraction}` : "") + expText(exponent);
 }
 
+// A last section holding @ is the text's own, in a code of two or three sections as in one of
+// four ("0;@" shows -5 as -5, "0;-0;@" shows 0 as 0).
+function textSection(p: ParsedCode): Section | null {
+  const s = p.sections;
+  if (s.length === 0 || (s.length < 4 && !s[s.length - 1].text)) return null;
+  return s[s.length - 1];
+}
+
 function choose(p: ParsedCode, v: number): { section: Section; minus: boolean } | null {
   const s = p.sections;
-  const n = Math.min(s.length, 3);
+  let n = Math.min(s.length, 3);
+  if (n === s.length && n > 1 && s[n - 1].text) n--;
   for (let i = 0; i < n; i++) {
     const cond = s[i].condition;
     let takes: boolean;
@@ -483,10 +492,9 @@ export class NumberFormat {
     return { text, color: c.section.color };
   }
 
-  /** A text through the text section (the fourth, or a single one holding @); otherwise unchanged. */
+  /** A text through the text section (the fourth, or a last one holding @); otherwise unchanged. */
   formatText(text: string): FormattedText {
-    const s = this.parsed.sections;
-    const sec = s.length === 4 ? s[3] : s.length === 1 && s[0].text ? s[0] : null;
+    const sec = textSection(this.parsed);
     if (sec === null) return { text, color: "" };
     let out = "";
     for (const t of sec.tokens) {

@@ -48,9 +48,18 @@ struct Choice {
   bool minus = false;
 };
 
+// A last section holding @ is the text's own, in a code of two or three sections as in one of
+// four ("0;@" shows -5 as -5, "0;-0;@" shows 0 as 0).
+const Section* text_section(const ParsedCode& p) {
+  const auto& s = p.sections;
+  if (s.empty() || (s.size() < 4 && !s.back().text)) return nullptr;
+  return &s.back();
+}
+
 Choice choose(const ParsedCode& p, double v) {
   const auto& s = p.sections;
-  const std::size_t n = std::min<std::size_t>(s.size(), 3);
+  std::size_t n = std::min<std::size_t>(s.size(), 3);
+  if (n == s.size() && n > 1 && s.back().text) --n;
   for (std::size_t i = 0; i < n; ++i) {
     bool takes;
     if (s[i].condition) {
@@ -502,9 +511,7 @@ FormattedText NumberFormat::format(double value, FormulaLocale locale, bool on_s
 
 FormattedText NumberFormat::format_text(std::string_view text) const {
   const ParsedCode& p = *parsed_;
-  const Section* sec = nullptr;
-  if (p.sections.size() == 4) sec = &p.sections[3];
-  else if (p.sections.size() == 1 && p.sections[0].text) sec = &p.sections[0];
+  const Section* sec = text_section(p);
   if (!sec) return {std::string(text), ""};
   std::string out;
   for (const Token& t : sec->tokens) {
