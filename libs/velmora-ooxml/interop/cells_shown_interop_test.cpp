@@ -4,9 +4,10 @@
 // /usr/bin/python3 with openpyxl (label interop).
 //
 // Left out where the two everyday programs part ways and ours keeps the other one's reading:
-// serials before 1 March 1900 (the other program's 29 February 1900), times rounded to the
-// shown second rather than cut, A/P written in capitals, a trailing point of #.##, a locale tag's
-// separators, General's eleven characters and digits past the fifteenth.
+// serials before 1 March 1900 (the other program's 29 February 1900), negative or too large
+// dates and times, times rounded to the shown second rather than cut, A/P written in capitals,
+// a trailing point of #.##, each % scaling again, a locale tag's separators, General's eleven
+// characters and digits past the fifteenth; and the euro sign's own separators, which are ours.
 #include <gtest/gtest.h>
 
 #include <filesystem>
