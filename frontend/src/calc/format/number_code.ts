@@ -59,7 +59,7 @@ export interface Section {
   twelveHour: boolean;
 }
 
-export type Names = "byLocale" | "english" | "turkish";
+export type Names = "byLocale" | "english" | "turkish" | "german" | "french" | "italian" | "dutch" | "portuguese";
 
 export interface ParsedCode {
   sections: Section[];
@@ -115,6 +115,11 @@ function readLcid(hex: string): { commaDecimal: boolean; names: Names } | null {
   if (!/^[0-9a-fA-F]+$/.test(hex)) return null;
   const language = parseInt(hex, 16) & 0x3ff;
   if (language === 0x1f) return { commaDecimal: true, names: "turkish" };
+  if (language === 0x07) return { commaDecimal: true, names: "german" };
+  if (language === 0x0c) return { commaDecimal: true, names: "french" };
+  if (language === 0x10) return { commaDecimal: true, names: "italian" };
+  if (language === 0x13) return { commaDecimal: true, names: "dutch" };
+  if (language === 0x16) return { commaDecimal: true, names: "portuguese" };
   if (COMMA_LANGUAGES.has(language)) return { commaDecimal: true, names: "english" };
   if (POINT_LANGUAGES.has(language)) return { commaDecimal: false, names: "english" };
   return null;
@@ -357,6 +362,15 @@ function splitSections(code: string): string[] {
 
 const MONEY = ["₺", "€", "$", "£"];
 
+// A first section tagged with the system's long date or time stands for that format, whatever
+// is written after the tag (files write "[$-F800]dddd, mmmm dd, yyyy" and the others
+// show January 1, not 01).
+function systemFormat(part: string): string {
+  if (/\[\$-F800\]/i.test(part)) return "dddd, mmmm d, yyyy";
+  if (/\[\$-F400\]/i.test(part)) return "h:mm:ss AM/PM";
+  return part;
+}
+
 /** The code read, or null when it is no format (more than four sections, an unclosed "[", a bad condition). */
 export function parseCode(code: string): ParsedCode | null {
   const trimmed = code.replace(/^[ \t]+|[ \t]+$/g, "");
@@ -365,8 +379,8 @@ export function parseCode(code: string): ParsedCode | null {
   if (parts.length > 4) return null;
   const lcid: LcidSlot = { value: undefined };
   const sections: Section[] = [];
-  for (const part of parts) {
-    const section = readSection(part, lcid);
+  for (const [i, part] of parts.entries()) {
+    const section = readSection(i === 0 ? systemFormat(part) : part, lcid);
     if (section === null) return null;
     section.date = section.tokens.some((x) => isDatePart(x.kind));
     if (section.date) analyseDate(section);

@@ -2,7 +2,7 @@
 // end's so that the grid and the PDF show the same text (libs/velmora-formula/tests/data/
 // number_formats.json drives the tests of both).
 import type { FormulaLocale } from "../../model";
-import { isDigitToken, parseCode, type ParsedCode, type Section } from "./number_code";
+import { isDigitToken, parseCode, type Names, type ParsedCode, type Section } from "./number_code";
 import { roundDecimal, roundHalfUp, roundHalfUpDecimal, roundSignificant, significantDigits, type Digits } from "./number_digits";
 import { dateOfSerial } from "./serial_dates";
 
@@ -24,6 +24,39 @@ const TR = {
   days: ["Pazar", "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi"],
   shortDays: ["Paz", "Pzt", "Sal", "Çar", "Per", "Cum", "Cmt"],
 };
+
+const GERMAN = {
+  months: ["Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November", "Dezember"],
+  shortMonths: ["Jan", "Feb", "Mär", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"],
+  days: ["Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"],
+  shortDays: ["So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"],
+};
+const FRENCH = {
+  months: ["janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août", "septembre", "octobre", "novembre", "décembre"],
+  shortMonths: ["janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."],
+  days: ["dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"],
+  shortDays: ["dim.", "lun.", "mar.", "mer.", "jeu.", "ven.", "sam."],
+};
+const ITALIAN = {
+  months: ["gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto", "settembre", "ottobre", "novembre", "dicembre"],
+  shortMonths: ["gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"],
+  days: ["domenica", "lunedì", "martedì", "mercoledì", "giovedì", "venerdì", "sabato"],
+  shortDays: ["dom", "lun", "mar", "mer", "gio", "ven", "sab"],
+};
+const DUTCH = {
+  months: ["januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september", "oktober", "november", "december"],
+  shortMonths: ["jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"],
+  days: ["zondag", "maandag", "dinsdag", "woensdag", "donderdag", "vrijdag", "zaterdag"],
+  shortDays: ["zo", "ma", "di", "wo", "do", "vr", "za"],
+};
+const PORTUGUESE = {
+  months: ["janeiro", "fevereiro", "março", "abril", "maio", "junho", "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"],
+  shortMonths: ["jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"],
+  days: ["domingo", "segunda-feira", "terça-feira", "quarta-feira", "quinta-feira", "sexta-feira", "sábado"],
+  shortDays: ["dom", "seg", "ter", "qua", "qui", "sex", "sáb"],
+};
+// The names a code's locale tag asks for.
+const TAGGED: Partial<Record<Names, typeof EN>> = { english: EN, turkish: TR, german: GERMAN, french: FRENCH, italian: ITALIAN, dutch: DUTCH, portuguese: PORTUGUESE };
 
 interface Separators {
   decimal: string;
@@ -83,9 +116,18 @@ export function generalNumber(v: number, width: number = GENERAL_WIDTH): string 
   return sign + integer + (fraction ? `.${fraction}` : "") + expText(exponent);
 }
 
+// A last section holding @ is the text's own, in a code of two or three sections as in one of
+// four ("0;@" shows -5 as -5, "0;-0;@" shows 0 as 0).
+function textSection(p: ParsedCode): Section | null {
+  const s = p.sections;
+  if (s.length === 0 || (s.length < 4 && !s[s.length - 1].text)) return null;
+  return s[s.length - 1];
+}
+
 function choose(p: ParsedCode, v: number): { section: Section; minus: boolean } | null {
   const s = p.sections;
-  const n = Math.min(s.length, 3);
+  let n = Math.min(s.length, 3);
+  if (n === s.length && n > 1 && s[n - 1].text) n--;
   for (let i = 0; i < n; i++) {
     const cond = s[i].condition;
     let takes: boolean;
@@ -360,8 +402,7 @@ function writeDate(sec: Section, v: number, p: ParsedCode, locale: FormulaLocale
   const hour = Math.floor(ofDay / 3600);
   const minute = Math.floor(ofDay / 60) % 60;
   const second = ofDay % 60;
-  const turkish = p.names === "turkish" || (p.names === "byLocale" && locale === "tr");
-  const names = turkish ? TR : EN;
+  const names = TAGGED[p.names] ?? (locale === "tr" ? TR : EN);
   let out = "";
   for (const t of sec.tokens) {
     switch (t.kind) {
@@ -451,10 +492,9 @@ export class NumberFormat {
     return { text, color: c.section.color };
   }
 
-  /** A text through the text section (the fourth, or a single one holding @); otherwise unchanged. */
+  /** A text through the text section (the fourth, or a last one holding @); otherwise unchanged. */
   formatText(text: string): FormattedText {
-    const s = this.parsed.sections;
-    const sec = s.length === 4 ? s[3] : s.length === 1 && s[0].text ? s[0] : null;
+    const sec = textSection(this.parsed);
     if (sec === null) return { text, color: "" };
     let out = "";
     for (const t of sec.tokens) {

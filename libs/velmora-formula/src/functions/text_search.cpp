@@ -118,17 +118,18 @@ FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
   FN_TRY(mode, optional_int(args, 3, 0));
   FN_TRY(match_end, optional_int(args, 4, 0));
   if ((mode != 0 && mode != 1) || (match_end != 0 && match_end != 1)) return CellError::Value;
-  // An if-not-found value that is an empty cell is given all the same, as an empty text.
-  const CellValue blank_text = CellValue::from_text("");
-  const CellValue* if_not_found = nullptr;
-  if (args.size() > 5) {
-    const CellValue& given = args[5].scalar_ref();
-    if (!given.is_empty()) {
-      if_not_found = &given;
-    } else if (args[5].is_referenced()) {
-      if_not_found = &blank_text;
+  // The if-not-found value is given whole, an array as it stands; an empty cell given for it
+  // all the same, as an empty text.
+  const auto not_found = [&]() -> FnResult {
+    if (args.size() > 5) {
+      const ArgValue& given = args[5];
+      if (given.is_matrix() && given.size() != 1) return given;
+      const CellValue& one = given.scalar_ref();
+      if (!one.is_empty()) return value_result(one);
+      if (given.is_referenced()) return value_result(CellValue::from_text(""));
     }
-  }
+    return CellError::Na;
+  };
 
   // An instance given past what the text can hold is refused rather than not found: one beyond
   // its length, or any instance of delimiters all longer than the text.
@@ -171,8 +172,7 @@ FnResult eval_text_before_after(bool before, std::span<const ArgValue> args) {
   if (matches.size() < wanted) {
     // Match end makes the end of the text (its start, searching backwards) one more delimiter.
     if (match_end == 1 && matches.size() + 1 == wanted) return (instance > 0) == before ? whole() : empty();
-    if (if_not_found) return value_result(*if_not_found);
-    return CellError::Na;
+    return not_found();
   }
   const Match& m = instance > 0 ? matches[wanted - 1] : matches[matches.size() - wanted];
   // A match covers every original character it touches.
@@ -190,9 +190,10 @@ constexpr FunctionRow kRows[] = {
     {"FIND", Level::First, 0, Shape::Scalar, false, find_search, "v"},
     {"SEARCH", Level::First, 0, Shape::Scalar, false, find_search, "v"},
     {"SUBSTITUTE", Level::First, 0, Shape::Scalar, false, substitute, "v"},
-    // The delimiter may be an array of several: it never lifts the call.
-    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after, "vrv"},
-    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after, "vrv"},
+    // The delimiter may be an array of several: it never lifts the call; nor does the
+    // if-not-found value, given whole when nothing is found.
+    {"TEXTBEFORE", Level::First, 1, Shape::Scalar, false, text_before_after, "vrvvvc"},
+    {"TEXTAFTER", Level::First, 1, Shape::Scalar, false, text_before_after, "vrvvvc"},
 };
 
 }  // namespace

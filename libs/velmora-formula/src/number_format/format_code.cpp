@@ -79,6 +79,11 @@ std::optional<Lcid> read_lcid(std::string_view hex) {
   if (hex.empty() || ec != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
   const unsigned language = value & 0x3FF;
   if (language == 0x1F) return Lcid{true, Names::Turkish};
+  if (language == 0x07) return Lcid{true, Names::German};
+  if (language == 0x0C) return Lcid{true, Names::French};
+  if (language == 0x10) return Lcid{true, Names::Italian};
+  if (language == 0x13) return Lcid{true, Names::Dutch};
+  if (language == 0x16) return Lcid{true, Names::Portuguese};
   if (comma_decimal_language(language)) return Lcid{true, Names::English};
   if (language == 0x09 || language == 0x11 || language == 0x04 || language == 0x12) return Lcid{false, Names::English};
   return std::nullopt;
@@ -363,6 +368,21 @@ std::vector<std::string_view> split_sections(std::string_view code) {
   return out;
 }
 
+// A first section tagged with the system's long date or time stands for that format, whatever
+// is written after the tag (files write "[$-F800]dddd, mmmm dd, yyyy" and the others
+// show January 1, not 01).
+std::string_view system_format(std::string_view part) {
+  const auto tagged = [&](std::string_view tag) {
+    for (std::size_t i = 0; i + tag.size() <= part.size(); ++i) {
+      if (starts_with_ci(part, i, tag)) return true;
+    }
+    return false;
+  };
+  if (tagged("[$-f800]")) return "dddd, mmmm d, yyyy";
+  if (tagged("[$-f400]")) return "h:mm:ss AM/PM";
+  return part;
+}
+
 }  // namespace
 
 bool Condition::holds(double v) const {
@@ -389,8 +409,8 @@ std::optional<ParsedCode> parse_code(std::string_view code) {
   const auto parts = split_sections(code);
   if (parts.size() > 4) return std::nullopt;
   std::optional<Lcid> lcid;
-  for (std::string_view part : parts) {
-    auto section = SectionReader(part, lcid).read();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto section = SectionReader(i == 0 ? system_format(parts[i]) : parts[i], lcid).read();
     if (!section) return std::nullopt;
     section->date = false;
     for (const Token& t : section->tokens) {

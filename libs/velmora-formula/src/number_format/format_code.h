@@ -71,7 +71,7 @@ struct Section {
   bool twelve_hour = false;
 };
 
-enum class Names : unsigned char { ByLocale, English, Turkish };
+enum class Names : unsigned char { ByLocale, English, Turkish, German, French, Italian, Dutch, Portuguese };
 
 struct ParsedCode {
   std::vector<Section> sections;

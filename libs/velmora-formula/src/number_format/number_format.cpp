@@ -48,9 +48,18 @@ struct Choice {
   bool minus = false;
 };
 
+// A last section holding @ is the text's own, in a code of two or three sections as in one of
+// four ("0;@" shows -5 as -5, "0;-0;@" shows 0 as 0).
+const Section* text_section(const ParsedCode& p) {
+  const auto& s = p.sections;
+  if (s.empty() || (s.size() < 4 && !s.back().text)) return nullptr;
+  return &s.back();
+}
+
 Choice choose(const ParsedCode& p, double v) {
   const auto& s = p.sections;
-  const std::size_t n = std::min<std::size_t>(s.size(), 3);
+  std::size_t n = std::min<std::size_t>(s.size(), 3);
+  if (n == s.size() && n > 1 && s.back().text) --n;
   for (std::size_t i = 0; i < n; ++i) {
     bool takes;
     if (s[i].condition) {
@@ -330,6 +339,20 @@ class NumberWriter {
   Separators seps_;
 };
 
+const DateNames& names_of(Names names, FormulaLocale locale) {
+  switch (names) {
+    case Names::ByLocale: return locale == FormulaLocale::Tr ? kTurkishNames : kEnglishNames;
+    case Names::English: return kEnglishNames;
+    case Names::Turkish: return kTurkishNames;
+    case Names::German: return kGermanNames;
+    case Names::French: return kFrenchNames;
+    case Names::Italian: return kItalianNames;
+    case Names::Dutch: return kDutchNames;
+    case Names::Portuguese: return kPortugueseNames;
+  }
+  return kEnglishNames;
+}
+
 std::string write_date(const Section& sec, double v, const ParsedCode& p, FormulaLocale locale, Separators seps) {
   if (v < 0 && sec.clock_only) v = std::fmod(std::fmod(v, 1) + 1, 1);
   if (!(v >= 0) || v >= 2958466) return general_number(v);
@@ -343,8 +366,7 @@ std::string write_date(const Section& sec, double v, const ParsedCode& p, Formul
   const double sub = units - seconds_total * scale;
   const auto of_day = static_cast<std::int64_t>(seconds_total - day * 86400);
   const std::int64_t hour = of_day / 3600, minute = of_day / 60 % 60, second = of_day % 60;
-  const bool turkish = p.names == Names::Turkish || (p.names == Names::ByLocale && locale == FormulaLocale::Tr);
-  const DateNames& names = turkish ? kTurkishNames : kEnglishNames;
+  const DateNames& names = names_of(p.names, locale);
 
   std::string out;
   for (const Token& t : sec.tokens) {
@@ -489,9 +511,7 @@ FormattedText NumberFormat::format(double value, FormulaLocale locale, bool on_s
 
 FormattedText NumberFormat::format_text(std::string_view text) const {
   const ParsedCode& p = *parsed_;
-  const Section* sec = nullptr;
-  if (p.sections.size() == 4) sec = &p.sections[3];
-  else if (p.sections.size() == 1 && p.sections[0].text) sec = &p.sections[0];
+  const Section* sec = text_section(p);
   if (!sec) return {std::string(text), ""};
   std::string out;
   for (const Token& t : sec->tokens) {

@@ -44,7 +44,7 @@ class NumberFormat {
   // show them, unless a money sign of the code decides; otherwise as TEXT() and files write it.
   FormattedText format(double value, velmora_model::calc::FormulaLocale locale, bool on_screen = false) const;
 
-  // A text through the text section (the fourth, or a single section holding @); any other
+  // A text through the text section (the fourth, or a last section holding @); any other
   // code shows the text unchanged and without colour.
   FormattedText format_text(std::string_view text) const;
 
