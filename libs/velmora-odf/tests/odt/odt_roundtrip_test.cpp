@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "odt/odt_fixture.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/change_recording.h"
 #include "velmora/odf/odt.h"
@@ -562,7 +563,7 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriterDocument d = *read;
-    d.header.center = c.header;
+    velmora_model::writer::set_part_text(d.header, "center", c.header);
     auto bytes = write_odt(d);
     ASSERT_TRUE(bytes.ok());
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, velmora_zipxml::ZipLimits{});

@@ -2,10 +2,12 @@
 // that does not fit starts a new page.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "export/writer_layout.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
 #include "velmora/pdf/export/exports.h"
@@ -20,11 +22,13 @@ double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fall
 
 }  // namespace
 
-WriterLayout::WriterLayout(const writer::WriterDocument& document)
+WriterLayout::WriterLayout(const writer::WriterDocument& document, int pages, std::vector<int> per_section)
     : doc(document),
       heading_looks(kept_heading_looks(document.passthrough)),
       builder(document.metadata.title, document.metadata.author),
       page(0, 0) {
+  page_count = pages;
+  section_page_counts = std::move(per_section);
   for (const auto& block : document.blocks) {
     const auto* brk = std::get_if<writer::WriterBlock::PageBreak>(&block.value);
     if (brk && brk->section) {
@@ -164,7 +168,17 @@ void WriterLayout::decorate() {
     page.set_fill_rgb(0.86, 0.89, 0.92);
     page.draw_rotated_text("F2", *doc.page_setup.watermark, 56, W / 2, H / 2, 38);
   }
+  page_sections.push_back(section);
   page.set_fill_rgb(0.42, 0.48, 0.56);
+  const std::string number = std::to_string(page_number);
+  // A page's number and the pages counted print as they are here; other fields as they were saved.
+  auto show = [&](const writer::HeaderField& f) -> std::string {
+    const std::string kind = writer::field_kind(f.code);
+    if (kind == "PAGE") return number;
+    if (kind == "NUMPAGES" && page_count > 0) return std::to_string(page_count);
+    if (kind == "SECTIONPAGES" && section < section_page_counts.size()) return std::to_string(section_page_counts[section]);
+    return f.shown;
+  };
   auto place = [&](const std::string& left, const std::string& center, const std::string& right,
                    double baseline) {
     if (!left.empty()) page.draw_text("F1", left, 9, L, baseline);
@@ -179,18 +193,19 @@ void WriterLayout::decorate() {
   };
   const bool first = first_page.own && section + 1 == sections.size() && page_number == section_start;
   const auto& header = first ? first_page.header : *headers[section];
-  place(header.left, header.center, header.right, std::max(0.55 * T, 24.0));
+  place(writer::fill_fields(header, "left", show), writer::fill_fields(header, "center", show),
+        writer::fill_fields(header, "right", show), std::max(0.55 * T, 24.0));
 
   const auto& footer = first ? first_page.footer : *footers[section];
-  std::string center = footer.center;
-  std::string right = footer.right;
-  const std::string number = std::to_string(page_number);
-  if (footer.show_page_number && footer.right.empty()) {
-    center = std::string(velmora_json::trim_unicode_whitespace(footer.center + "  " + number));
-  } else if (footer.show_page_number) {
-    right = footer.right + "  " + number;
+  std::string center = writer::fill_fields(footer, "center", show);
+  std::string right = writer::fill_fields(footer, "right", show);
+  const bool trailing = footer.show_page_number && !writer::has_field(footer, "PAGE");
+  if (trailing && footer.right.empty()) {
+    center = std::string(velmora_json::trim_unicode_whitespace(center + "  " + number));
+  } else if (trailing) {
+    right = right + "  " + number;
   }
-  place(footer.left, center, right, H - std::max(0.45 * bottom_margin, 20.0));
+  place(writer::fill_fields(footer, "left", show), center, right, H - std::max(0.45 * bottom_margin, 20.0));
 }
 
 }  // namespace detail
@@ -242,8 +257,19 @@ void balance_columns(detail::WriterLayout& layout, std::span<const w::WriterBloc
 
 }  // namespace
 
-std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
-  detail::WriterLayout layout(document);
+namespace {
+
+// Whether a header or footer counts the pages: then the pages are laid out once to count them.
+bool counts_pages(const detail::WriterLayout& layout) {
+  auto counts = [](const w::HeaderFooter& hf) {
+    return w::has_field(hf, "NUMPAGES") || w::has_field(hf, "SECTIONPAGES");
+  };
+  for (const auto* hf : layout.headers) if (counts(*hf)) return true;
+  for (const auto* hf : layout.footers) if (counts(*hf)) return true;
+  return layout.first_page.own && (counts(layout.first_page.header) || counts(layout.first_page.footer));
+}
+
+void lay_out(const w::WriterDocument& document, detail::WriterLayout& layout) {
   const std::span<const w::WriterBlock> blocks(document.blocks);
   std::size_t from = 0;
   while (from < blocks.size()) {
@@ -262,8 +288,23 @@ std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& do
     from = end + 1;
   }
   layout.close_columns(layout.B);
-  layout.builder.push_page(std::move(layout.page));
-  return std::move(layout.builder).build();
+}
+
+}  // namespace
+
+std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
+  std::optional<detail::WriterLayout> layout(std::in_place, document);
+  if (counts_pages(*layout)) {
+    lay_out(document, *layout);
+    const int pages = layout->page_number;
+    std::vector<int> per_section(layout->sections.size(), 0);
+    for (std::size_t s : layout->page_sections) ++per_section[std::min(s, per_section.size() - 1)];
+    // The first page was decorated before the counts were known: the layout starts again with them.
+    layout.emplace(document, pages, std::move(per_section));
+  }
+  lay_out(document, *layout);
+  layout->builder.push_page(std::move(layout->page));
+  return std::move(layout->builder).build();
 }
 
 }  // namespace velmora_pdf::exports
