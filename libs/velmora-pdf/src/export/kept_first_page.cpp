@@ -45,6 +45,8 @@ HeaderFooter words_of(std::string_view part) {
     const std::string kind = velmora_model::writer::field_kind(code);
     if (marked || (kind != "PAGE" && kind != "NUMPAGES" && kind != "SECTIONPAGES")) return;
     text += velmora_model::writer::field_open(codes.size());
+    code.erase(0, code.find_first_not_of(' '));
+    code.erase(code.find_last_not_of(' ') + 1);
     codes.push_back(std::move(code));
     marked = true;
   };
