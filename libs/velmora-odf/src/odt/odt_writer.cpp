@@ -1120,8 +1120,10 @@ std::string part_xml(const HeaderFooter& hf, std::string_view part) {
     out += xml_escape(std::string_view(text).substr(at, span.begin - at));
     const std::string shown = xml_escape(span.field->shown);
     if (const auto element = detail::field_element_of(velmora_model::writer::field_kind(span.field->code))) {
+      // A file name shows without its folder, as Word's does.
       const std::string name = "text:" + std::string(*element);
-      out += shown.empty() ? "<" + name + "/>" : "<" + name + ">" + shown + "</" + name + ">";
+      const std::string attrs = *element == "file-name" ? " text:display=\"name-and-extension\"" : "";
+      out += shown.empty() ? "<" + name + attrs + "/>" : "<" + name + attrs + ">" + shown + "</" + name + ">";
     } else {
       out += shown;
     }

@@ -556,6 +556,11 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
        {"<style:header><text:p><text:title>Plan</text:title> / <text:file-name text:display=\"name-and-extension\">a.odt</text:file-name></text:p>",
         "<text:date>01/02/03</text:date> <text:s/><text:page-number>4</text:page-number> of <text:page-count>9</text:page-count>"},
        {}},
+      // Words edited around the fields: written anew, the fields with them.
+      {"words around the fields edited", "Plan – a.odt",
+       {"<style:header><text:p text:style-name=\"VmHfCentre\"><text:title>Plan</text:title> – <text:file-name "
+        "text:display=\"name-and-extension\">a.odt</text:file-name></text:p></style:header>"},
+       {}},
       {"header edited", "New words",
        {"<style:header><text:p text:style-name=\"VmHfCentre\">New words</text:p></style:header>", "<text:date>01/02/03</text:date>"},
        {"<text:title>"}},
