@@ -418,6 +418,32 @@ TEST(ExportWriterToPdf, SectionsShowTheirOwnHeadersAndFooters) {
   EXPECT_NE(pdf.page_content(1).find("(Last)"), std::string::npos);
 }
 
+// Fields in headers and footers print on each page what they stand for there: its number, the
+// document's page count, its section's page count; a field whose words were edited away, and
+// other fields, print the words the text holds.
+TEST(ExportWriterToPdf, HeaderAndFooterFieldsPrintEachPagesCounts) {
+  w::PageBreakBlock brk;
+  brk.section = velmora_model::common::PageSetup{};
+  w::WriterDocument d = doc({para("one"), w::WriterBlock{w::PageBreakBlock{}}, para("two"), w::WriterBlock{brk}, para("three")});
+  d.footer = w::HeaderFooter{"", "Page  of 3", "", true, {{"center", 5, "PAGE", ""}, {"center", 9, "NUMPAGES", "3"}}};
+  d.header = w::HeaderFooter{"Part: 1 pages", "", "", false,
+                             {{"left", 6, "SECTIONPAGES", "1"}, {"left", 0, "DATE", "x"}, {"left", 7, "AUTHOR", "Ece"}}};
+  // The first section's pages, two, show the document's header and footer as well.
+  std::get<w::PageBreakBlock>(d.blocks[3].value).header = d.header;
+  std::get<w::PageBreakBlock>(d.blocks[3].value).footer = d.footer;
+  d.footer.center = "Page  of 9";
+  d.footer.fields[1].shown = "9";
+  const PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  const char* shown[][2] = {{"(Page 1 of 3)", "(Part: 2 pages)"}, {"(Page 2 of 3)", "(Part: 2 pages)"}, {"(Page 3 of 3)", "(Part: 1 pages)"}};
+  for (std::size_t p = 0; p < 3; ++p) {
+    const std::string content = pdf.page_content(p);
+    for (const char* words : shown[p]) EXPECT_NE(content.find(words), std::string::npos) << "page " << p + 1 << " " << words << "\n" << content;
+    // No page number after the words as well.
+    EXPECT_EQ(content.find("3  " + std::to_string(p + 1)), std::string::npos) << content;
+  }
+}
+
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
   PngSpec spec{4, 2, 8, PNG_COLOR_TYPE_RGB, false, {}, {}, std::vector<unsigned char>(24, 9)};
   w::ImageBlock png{"data:image/png;base64," + velmora_json::base64_encode(write_png(spec)), "", std::nullopt,
