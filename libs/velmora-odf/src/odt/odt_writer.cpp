@@ -1118,8 +1118,12 @@ std::string part_xml(const HeaderFooter& hf, std::string_view part) {
   std::size_t at = 0;
   for (const auto& span : velmora_model::writer::field_spans(hf, part)) {
     out += xml_escape(std::string_view(text).substr(at, span.begin - at));
+    at = span.end;
+    const std::string kind = velmora_model::writer::field_kind(span.field->code);
+    // A page number turned off is left out.
+    if (kind == "PAGE" && !hf.show_page_number) continue;
     const std::string shown = xml_escape(span.field->shown);
-    if (const auto element = detail::field_element_of(velmora_model::writer::field_kind(span.field->code))) {
+    if (const auto element = detail::field_element_of(kind)) {
       // A file name shows without its folder, as Word's does.
       const std::string name = "text:" + std::string(*element);
       const std::string attrs = *element == "file-name" ? " text:display=\"name-and-extension\"" : "";
@@ -1127,7 +1131,6 @@ std::string part_xml(const HeaderFooter& hf, std::string_view part) {
     } else {
       out += shown;
     }
-    at = span.end;
   }
   return out + xml_escape(std::string_view(text).substr(at));
 }

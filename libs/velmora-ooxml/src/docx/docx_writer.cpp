@@ -333,9 +333,11 @@ std::string hf_part_runs(const HeaderFooter& hf, std::string_view part) {
   std::size_t at = 0;
   for (const auto& span : velmora_model::writer::field_spans(hf, part)) {
     if (span.begin > at) out += run(std::string_view(text).substr(at, span.begin - at));
+    at = span.end;
+    // A page number turned off is left out.
+    if (!hf.show_page_number && velmora_model::writer::field_kind(span.field->code) == "PAGE") continue;
     out += "<w:fldSimple w:instr=\" " + xml_escape(span.field->code) + " \">" +
            (span.field->shown.empty() ? std::string() : run(span.field->shown)) + "</w:fldSimple>";
-    at = span.end;
   }
   if (at == 0 || at < text.size()) out += run(std::string_view(text).substr(at));
   return out;

@@ -105,6 +105,7 @@ HeaderFooter words_of(std::string_view part) {
     *slots[align == "center" ? 1 : (align == "right" || align == "end") ? 2 : 0] = text;
   }
   velmora_model::writer::settle_fields(hf, codes);
+  hf.show_page_number = velmora_model::writer::has_field(hf, "PAGE");
   return hf;
 }
 

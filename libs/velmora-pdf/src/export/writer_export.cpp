@@ -172,9 +172,11 @@ void WriterLayout::decorate() {
   page.set_fill_rgb(0.42, 0.48, 0.56);
   const std::string number = std::to_string(page_number);
   // A page's number and the pages counted print as they are here; other fields as they were saved.
+  // A page number turned off for the header or footer prints nothing.
+  bool numbered = true;
   auto show = [&](const writer::HeaderField& f) -> std::string {
     const std::string kind = writer::field_kind(f.code);
-    if (kind == "PAGE") return number;
+    if (kind == "PAGE") return numbered ? number : std::string();
     if (kind == "NUMPAGES" && page_count > 0) return std::to_string(page_count);
     if (kind == "SECTIONPAGES" && section < section_page_counts.size()) return std::to_string(section_page_counts[section]);
     return f.shown;
@@ -193,10 +195,12 @@ void WriterLayout::decorate() {
   };
   const bool first = first_page.own && section + 1 == sections.size() && page_number == section_start;
   const auto& header = first ? first_page.header : *headers[section];
+  numbered = header.show_page_number;
   place(writer::fill_fields(header, "left", show), writer::fill_fields(header, "center", show),
         writer::fill_fields(header, "right", show), std::max(0.55 * T, 24.0));
 
   const auto& footer = first ? first_page.footer : *footers[section];
+  numbered = footer.show_page_number;
   std::string center = writer::fill_fields(footer, "center", show);
   std::string right = writer::fill_fields(footer, "right", show);
   const bool trailing = footer.show_page_number && !writer::has_field(footer, "PAGE");

@@ -53,7 +53,7 @@ TEST(KeptFirstPage, ReadsTheFirstPagesOwnHeaderAndFooter) {
               R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> NUMPAGES </w:instrText></w:r>)"
               R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>9</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
               R"(<w:r><w:t xml:space="preserve"> · </w:t></w:r><w:fldSimple w:instr=" AUTHOR "><w:r><w:t>Ece</w:t></w:r></w:fldSimple></w:p>)"),
-       true, {"", "Page 9 of 9 · Ece", "", false, {{"center", 5, "PAGE", "9"}, {"center", 10, "NUMPAGES", "9"}}},
+       true, {"", "Page 9 of 9 · Ece", "", true, {{"center", 5, "PAGE", "9"}, {"center", 10, "NUMPAGES", "9"}}},
        {"", "", "Alt"}},
       {"a first page without references shows none", section("<w:titlePg/>"), header(""), true, {}, {}},
       {"no title page", section(refs), header("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), false, {}, {}},

@@ -442,6 +442,9 @@ TEST(ExportWriterToPdf, HeaderAndFooterFieldsPrintEachPagesCounts) {
     // No page number after the words as well.
     EXPECT_EQ(content.find("3  " + std::to_string(p + 1)), std::string::npos) << content;
   }
+  // The page number turned off: the words and the count alone.
+  d.footer.show_page_number = false;
+  EXPECT_NE(exported(d).page_content(2).find("(Page  of 3)"), std::string::npos) << exported(d).page_content(2);
 }
 
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
