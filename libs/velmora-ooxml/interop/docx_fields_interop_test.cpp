@@ -1,5 +1,5 @@
 // A three-page document whose footer reads "Page {PAGE} of {NUMPAGES}", its fields simple or in
-// field characters (python-docx), or LibreOffice's odt of it: our PDF export prints each page's
+// field characters (python-docx), LibreOffice's odt of it or LibreOffice's docx of that: our PDF export prints each page's
 // number and the page count where the fields stand, and our docx and odt saves, with the
 // footer's words edited or not, keep the fields, so that LibreOffice prints them there too.
 // Needs soffice, pdfinfo, pdftotext and /usr/bin/python3 with python3-docx (label interop).
@@ -62,15 +62,19 @@ struct Scratch {
   }
 };
 
-// The fixture: python-docx's docx, or LibreOffice's odt of the simple one.
+// The fixture: python-docx's docx, LibreOffice's odt of the simple one ("odt"), or LibreOffice's
+// docx of that odt ("lodocx", its fields as LibreOffice writes them).
 fs::path fixture(const Scratch& s, const std::string& source) {
-  const std::string kind = source == "odt" ? "simple" : source;
+  const std::string kind = source == "simple" || source == "complex" ? source : "simple";
   run(std::string(velmora_test::kPython) + " " + quote(kHere / "docx_fields_make.py") + " " + quote(s.dir / "fixture.docx") +
       " " + kind);
-  if (source != "odt") return s.dir / "fixture.docx";
-  run("cd " + quote(s.dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (s.dir / "profile").string() +
-      " --convert-to odt fixture.docx");
-  return s.dir / "fixture.odt";
+  if (kind == source) return s.dir / "fixture.docx";
+  const std::string soffice =
+      "cd " + quote(s.dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (s.dir / "profile").string();
+  run(soffice + " --convert-to odt fixture.docx");
+  if (source == "odt") return s.dir / "fixture.odt";
+  run(soffice + " --convert-to docx --outdir lo fixture.odt");
+  return s.dir / "lo" / "fixture.docx";
 }
 
 std::optional<WriterDocument> read(const fs::path& file) {
@@ -87,7 +91,7 @@ const std::vector<std::string> kPages = {"Page 1 of 3", "Page 2 of 3", "Page 3 o
 const std::vector<std::string> kEdited = {"Seite 1 of 3", "Seite 2 of 3", "Seite 3 of 3"};
 
 struct Case {
-  std::string source;  // "simple", "complex" or "odt"
+  std::string source;  // "simple", "complex", "odt" or "lodocx"
   std::string target;  // "pdf" (our export), "docx" or "odt" (our save, printed by LibreOffice)
   bool edit;           // the footer's first word changed to "Seite" before saving
 };
@@ -134,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, DocxFieldsInterop,
     ::testing::Values(Case{"simple", "pdf", false}, Case{"complex", "pdf", false}, Case{"odt", "pdf", false},
                       Case{"simple", "docx", true}, Case{"complex", "docx", true}, Case{"odt", "docx", false},
-                      Case{"simple", "odt", true}, Case{"complex", "odt", false}, Case{"odt", "odt", true}),
+                      Case{"simple", "odt", true}, Case{"complex", "odt", false}, Case{"odt", "odt", true},
+                      Case{"lodocx", "pdf", false}, Case{"lodocx", "odt", true}),
     [](const auto& info) {
       return info.param.source + "_to_" + info.param.target + (info.param.edit ? "_edited" : "");
     });
