@@ -1,8 +1,9 @@
 // A three-page document whose footer reads "Page {PAGE} of {NUMPAGES}", its fields simple or in
-// field characters (python-docx), LibreOffice's odt of it or LibreOffice's docx of that: our PDF export prints each page's
-// number and the page count where the fields stand, and our docx and odt saves, with the
-// footer's words edited or not, keep the fields, so that LibreOffice prints them there too.
-// Needs soffice, pdfinfo, pdftotext and /usr/bin/python3 with python3-docx (label interop).
+// field characters (python-docx), LibreOffice's odt of it or LibreOffice's docx of that: our PDF
+// export prints each page's number and the page count where the fields stand, and our docx and
+// odt saves, with the footer's words edited or not, keep the fields, so that LibreOffice prints
+// them there too. Needs soffice, pdfinfo, pdftotext and /usr/bin/python3 with python3-docx
+// (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
