@@ -146,20 +146,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The header's date field keeps its picture through a docx save: LibreOffice prints the year, as
-// it does for the original, not the stale year the file holds.
+// it does for the original, not the stale year the file holds; so does our PDF export.
 TEST(DocxFieldsInteropDate, DateFieldKeepsItsPicture) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftotext"}, {"docx"}));
   const Scratch s("date");
   const fs::path original = fixture(s, "complex");
   auto doc = read(original);
   ASSERT_TRUE(doc);
+  const std::string year = run("date +%Y | tr -d '\\n'");
+  write_file(s.dir / "ours.pdf", velmora_pdf::exports::export_writer_to_pdf(*doc));
+  const std::string ours = run("pdftotext -l 1 " + quote(s.dir / "ours.pdf") + " - | tr -s '\\n\\f ' '   '");
+  EXPECT_NE(ours.find("Printed " + year), std::string::npos) << ours;
   velmora_model::writer::set_part_text(doc->header, "left", "Made " + doc->header.left.substr(8));
   auto bytes = velmora_ooxml::docx::write_docx(*doc);
   ASSERT_TRUE(bytes.ok());
   write_file(s.dir / "saved.docx", bytes.value());
   run("cd " + quote(s.dir) + " && timeout 300 soffice --headless -env:UserInstallation=file://" + (s.dir / "profile").string() +
       " --convert-to pdf --outdir out saved.docx");
-  const std::string year = run("date +%Y | tr -d '\\n'");
   const std::string words = run("pdftotext -l 1 " + quote(s.dir / "out/saved.pdf") + " - | tr -s '\\n\\f ' '   '");
   EXPECT_NE(words.find("Made " + year), std::string::npos) << words;
   EXPECT_EQ(words.find("1999"), std::string::npos) << words;

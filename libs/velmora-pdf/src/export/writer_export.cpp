@@ -2,6 +2,7 @@
 // that does not fit starts a new page.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <utility>
@@ -19,6 +20,65 @@ namespace detail {
 namespace {
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+// A date or time field's picture (DATE \@ "d MMMM yyyy") applied to the moment of printing, as
+// word processors print these fields; nothing for a field without one.
+std::optional<std::string> dated(std::string_view code, const std::tm& now) {
+  const std::size_t at = code.find("\\@");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = code.substr(at + 2);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
+  std::string_view picture;
+  if (!rest.empty() && rest.front() == '"') {
+    const std::size_t end = rest.find('"', 1);
+    picture = rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+  } else {
+    picture = rest.substr(0, rest.find(' '));
+  }
+  if (picture.empty()) return std::nullopt;
+  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  const bool twelve = picture.find("AM/PM") != std::string_view::npos || picture.find("am/pm") != std::string_view::npos;
+  std::string out;
+  for (std::size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    std::size_t n = 1;
+    while (i + n < picture.size() && picture[i + n] == c) ++n;
+    if (c == '\'') {
+      const std::size_t end = picture.find('\'', i + 1);
+      out += picture.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+      i = end == std::string_view::npos ? picture.size() : end + 1;
+      continue;
+    }
+    if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+      const bool pm = now.tm_hour >= 12;
+      out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
+      i += 5;
+      continue;
+    }
+    const int hour12 = now.tm_hour % 12 == 0 ? 12 : now.tm_hour % 12;
+    if (c == 'd') {
+      out += n == 1 ? std::to_string(now.tm_mday) : n == 2 ? two(now.tm_mday) : n == 3 ? std::string(kDays[now.tm_wday], 3) : kDays[now.tm_wday];
+    } else if (c == 'M') {
+      out += n == 1 ? std::to_string(now.tm_mon + 1) : n == 2 ? two(now.tm_mon + 1) : n == 3 ? std::string(kMonths[now.tm_mon], 3) : kMonths[now.tm_mon];
+    } else if (c == 'y') {
+      out += n <= 2 ? two((now.tm_year + 1900) % 100) : std::to_string(now.tm_year + 1900);
+    } else if (c == 'H' || c == 'h') {
+      const int h = c == 'H' && !twelve ? now.tm_hour : hour12;
+      out += n == 1 ? std::to_string(h) : two(h);
+    } else if (c == 'm') {
+      out += n == 1 ? std::to_string(now.tm_min) : two(now.tm_min);
+    } else if (c == 's') {
+      out += n == 1 ? std::to_string(now.tm_sec) : two(now.tm_sec);
+    } else {
+      out.append(n, c);
+    }
+    i += n;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -179,6 +239,12 @@ void WriterLayout::decorate() {
     if (kind == "PAGE") return numbered ? number : std::string();
     if (kind == "NUMPAGES" && page_count > 0) return std::to_string(page_count);
     if (kind == "SECTIONPAGES" && section < section_page_counts.size()) return std::to_string(section_page_counts[section]);
+    if (kind == "DATE" || kind == "TIME") {
+      const std::time_t t = std::time(nullptr);
+      std::tm now{};
+      localtime_r(&t, &now);
+      if (auto text = dated(f.code, now)) return *text;
+    }
     return f.shown;
   };
   auto place = [&](const std::string& left, const std::string& center, const std::string& right,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "export/writer_fixture.h"
 #include "pdf_inspect.h"
@@ -445,6 +446,37 @@ TEST(ExportWriterToPdf, HeaderAndFooterFieldsPrintEachPagesCounts) {
   // The page number turned off: the words and the count alone.
   d.footer.show_page_number = false;
   EXPECT_NE(exported(d).page_content(2).find("(Page  of 3)"), std::string::npos) << exported(d).page_content(2);
+}
+
+// A date field with a picture prints the day of printing in it, as word processors print it;
+// one without prints what it showed when saved.
+TEST(ExportWriterToPdf, DateFieldsPrintTheDayOfPrinting) {
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  auto day = [&](const char* format) {
+    char out[64];
+    std::strftime(out, sizeof out, format, &now);
+    return std::string(out);
+  };
+  const struct {
+    const char* code;
+    std::string printed;
+  } cases[] = {
+      {"DATE \\@ \"yyyy\"", day("%Y")},
+      {"DATE \\@ \"d MMMM yyyy\"", std::to_string(now.tm_mday) + day(" %B %Y")},
+      {"DATE \\@ \"dd.MM.yy\"", day("%d.%m.%y")},
+      {"DATE \\@ \"dddd, MMM\"", day("%A, %b")},
+      {"DATE \\@ \"'Year' yyyy\"", day("Year %Y")},
+      {"DATE \\@ yyyy-MM-dd \\* MERGEFORMAT", day("%Y-%m-%d")},
+      {"DATE", "stale"},
+  };
+  for (const auto& c : cases) {
+    auto d = doc({});
+    d.header = w::HeaderFooter{"On stale.", "", "", false, {{"left", 3, c.code, "stale"}}};
+    const std::string content = exported(d).page_content(0);
+    EXPECT_NE(content.find("(On " + c.printed + ".)"), std::string::npos) << c.code << "\n" << content;
+  }
 }
 
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {
