@@ -258,11 +258,39 @@ export type WriterBlock =
       start?: "continuous" | "evenPage" | "oddPage";
     };
 
+// A field standing in a header or footer text (page number, page count, date...): `at` counts
+// characters into its part, whose text holds what it showed when saved (a page number nothing).
+export interface HeaderField {
+  part: "left" | "center" | "right";
+  at: number;
+  code: string;
+  shown: string;
+}
+
 export interface HeaderFooter {
   left: string;
   center: string;
   right: string;
   showPageNumber: boolean;
+  fields?: HeaderField[];
+}
+
+// The header or footer with one part's text replaced: fields after the change move with their
+// words, those whose words were edited are gone.
+export function withPartText(hf: HeaderFooter, part: HeaderField["part"], text: string): HeaderFooter {
+  if (!hf.fields?.length) return { ...hf, [part]: text };
+  const before = Array.from(hf[part]);
+  const after = Array.from(text);
+  let prefix = 0;
+  while (prefix < before.length && prefix < after.length && before[prefix] === after[prefix]) prefix++;
+  let suffix = 0;
+  while (suffix < before.length - prefix && suffix < after.length - prefix && before[before.length - 1 - suffix] === after[after.length - 1 - suffix]) suffix++;
+  const changedEnd = before.length - suffix;
+  const fields = hf.fields.flatMap((f) => {
+    if (f.part !== part || f.at + Array.from(f.shown).length <= prefix) return [f];
+    return f.at >= changedEnd ? [{ ...f, at: f.at + after.length - before.length }] : [];
+  });
+  return { ...hf, [part]: text, fields };
 }
 
 export interface WriterComment {

@@ -1,6 +1,6 @@
 // The page setup bar under the ribbon, and the ruler above the page.
 import { useTranslation } from "react-i18next";
-import type { HeaderFooter, PageSetup } from "../../model";
+import { withPartText, type HeaderFooter, type PageSetup } from "../../model";
 import { cmInputToPt, MARGIN_PRESETS, marginCm, marginPresetOf, paperOf, rulerBands, withPaper, type PaperChoice } from "../ops/page_setup";
 
 interface PageSetupBarProps {
@@ -101,8 +101,8 @@ export function PageSetupBar(props: PageSetupBarProps) {
         />{" "}
         cm
       </label>
-      <input className="vm-input" style={{ width: 170 }} placeholder={t("writer.headerPlaceholder")} value={props.header.center} onChange={(e) => props.onChangeHeader({ ...props.header, center: e.target.value })} />
-      <input className="vm-input" style={{ width: 170 }} placeholder={t("writer.footerPlaceholder")} value={props.footer.center} onChange={(e) => props.onChangeFooter({ ...props.footer, center: e.target.value })} />
+      <input className="vm-input" style={{ width: 170 }} placeholder={t("writer.headerPlaceholder")} data-testid="writer-header-center-input" value={props.header.center} onChange={(e) => props.onChangeHeader(withPartText(props.header, "center", e.target.value))} />
+      <input className="vm-input" style={{ width: 170 }} placeholder={t("writer.footerPlaceholder")} data-testid="writer-footer-center-input" value={props.footer.center} onChange={(e) => props.onChangeFooter(withPartText(props.footer, "center", e.target.value))} />
       <input
         className="vm-input"
         style={{ width: 148 }}

@@ -370,12 +370,28 @@ struct Codec<vw::WriterBlock::Image> : RecordCodec<vw::WriterBlock::Image> {
 };
 
 template <>
+struct Codec<vw::HeaderField> : RecordCodec<vw::HeaderField> {
+  using T = vw::HeaderField;
+  static constexpr std::string_view expecting = "struct HeaderField";
+  static constexpr auto fields = std::make_tuple(field("part", &T::part), field("at", &T::at), field("code", &T::code),
+                                                 field("shown", &T::shown, kDefault));
+};
+
+template <>
 struct Codec<vw::HeaderFooter> : RecordCodec<vw::HeaderFooter> {
   using T = vw::HeaderFooter;
   static constexpr std::string_view expecting = "struct HeaderFooter";
   static constexpr auto fields =
       std::make_tuple(field("left", &T::left), field("center", &T::center),
-                      field("right", &T::right), field("showPageNumber", &T::show_page_number));
+                      field("right", &T::right), field("showPageNumber", &T::show_page_number),
+                      field("fields", &T::fields, kDefault));
+  // Headers without fields keep the four keys they always had.
+  static bool omitted(std::string_view name, const T& v) { return name == "fields" && v.fields.empty(); }
+  static void write(Writer& w, const T& v) {
+    w.begin_object();
+    velmora_model::json_support::write_fields(w, v);
+    w.end_object();
+  }
 };
 
 template <>

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "odf_text.h"
+#include "odt/odt_fields.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/odf/odt.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -59,7 +61,7 @@ void set_length(const Tag& tag, std::string_view name, double& field) {
 
 // Parts split at tabs: one part stands where its paragraph aligns it, two are left and right,
 // more put the rest on the right.
-void distribute(std::vector<std::string>& parts, HeaderFooter& hf, TextAlign lone) {
+void distribute(std::vector<std::string>& parts, HeaderFooter& hf, TextAlign lone, const std::vector<std::string>& codes) {
   if (parts.size() == 1) {
     (lone == TextAlign::center ? hf.center : lone == TextAlign::right ? hf.right : hf.left) = std::move(parts[0]);
   } else if (parts.size() == 2) {
@@ -73,7 +75,7 @@ void distribute(std::vector<std::string>& parts, HeaderFooter& hf, TextAlign lon
       if (i > 2) right += ' ';
       right += parts[i];
     }
-    hf.right = std::string(trim(right));
+    hf.right = velmora_model::writer::trim_marked(right, codes);
   }
 }
 
@@ -351,6 +353,8 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
   // Inside a page-number field: its text is the number shown when it was saved.
   bool in_page_number = false;
   bool after_space = true;
+  // The codes of the fields met in the header or footer being read, each marked in its text.
+  std::vector<std::string> codes;
   // Where the element stands: other page styles' layouts and headers are not the document's.
   bool ours_layout = true;
   bool ours_master = true;
@@ -404,6 +408,7 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         }
       } else if (start && name == "header") {
         mode = Mode::header;
+        codes.clear();
         parts.clear();
         pending.clear();
         page_number = false;
@@ -411,13 +416,14 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         first_paragraph = true;
       } else if (start && name == "footer") {
         mode = Mode::footer;
+        codes.clear();
         parts.clear();
         pending.clear();
         page_number = false;
         lone_style.reset();
         first_paragraph = true;
       } else if (empty && name == "tab" && mode != Mode::none && !capturing) {
-        parts.emplace_back(trim(pending));
+        parts.emplace_back(velmora_model::writer::trim_marked(pending, codes));
         pending.clear();
         after_space = false;
       } else if (empty && name == "s" && mode != Mode::none && !capturing && !in_page_number) {
@@ -433,6 +439,15 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
         in_page_number = start;
         // The number it shows ends a run of white space before it.
         after_space = false;
+        if (!capturing) {
+          pending += velmora_model::writer::field_open(codes.size());
+          codes.emplace_back("PAGE");
+          if (empty) pending += velmora_model::writer::kFieldClose;
+        }
+      } else if (mode != Mode::none && !capturing && detail::field_code_of(name)) {
+        pending += velmora_model::writer::field_open(codes.size());
+        codes.emplace_back(*detail::field_code_of(name));
+        if (empty) pending += velmora_model::writer::kFieldClose;
       } else if (start && mode == Mode::header && !capturing && (name == "frame" || name == "custom-shape")) {
         if (auto n = get_attr(ev.tag, "name"); n && ascii_lower(*n).find("watermark") != std::string::npos) {
           capturing = true;
@@ -441,20 +456,25 @@ void parse_odt_styles_xml(std::string_view xml, PageSetup& page, HeaderFooter& h
       }
     } else if (ev.kind == EventKind::End) {
       if (name == "page-number") in_page_number = false;
+      if (mode != Mode::none && !capturing && detail::field_code_of(name)) pending += velmora_model::writer::kFieldClose;
       if (capturing && (name == "frame" || name == "custom-shape")) {
         capturing = false;
         std::string_view t = trim(captured);
         if (!t.empty()) page.watermark = std::string(t);
       } else if ((name == "header" && mode == Mode::header) || (name == "footer" && mode == Mode::footer)) {
-        parts.emplace_back(trim(pending));
+        parts.emplace_back(velmora_model::writer::trim_marked(pending, codes));
         pending.clear();
         const TextAlign lone = lone_style ? aligns.of(*lone_style) : TextAlign::center;
         if (mode == Mode::footer) {
-          distribute(parts, footer, lone);
+          footer.fields.clear();
+          distribute(parts, footer, lone, codes);
           footer.show_page_number = page_number;
+          velmora_model::writer::settle_fields(footer, codes);
         } else {
-          distribute(parts, header, lone);
+          header.fields.clear();
+          distribute(parts, header, lone, codes);
           header.show_page_number = page_number;
+          velmora_model::writer::settle_fields(header, codes);
         }
         parts.clear();
         mode = Mode::none;

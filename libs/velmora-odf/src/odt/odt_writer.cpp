@@ -8,11 +8,13 @@
 #include <tuple>
 
 #include "velmora/model/writer/comment_anchors.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/model/writer/notes.h"
 #include "velmora/model/common/change_recording.h"
 
 #include "odf_text.h"
 #include "odt/odt_anchor.h"
+#include "odt/odt_fields.h"
 #include "odt/odt_named_styles.h"
 #include "velmora/odf/common.h"
 #include "velmora/odf/odt.h"
@@ -1113,22 +1115,47 @@ std::string tracked_changes_xml(const std::vector<BodyWriter::Change>& changes,
 // The three places stand where other programs show them: a lone text in a paragraph aligned to
 // its place, several at tab stops in the middle and at the right edge (the automatic styles
 // VmHfLeft, VmHfCentre, VmHfRight and VmHfTabs of styles_xml).
+// One of the three texts, its fields as the elements that show them.
+std::string part_xml(const HeaderFooter& hf, std::string_view part) {
+  const std::string& text = velmora_model::writer::part_text(hf, part);
+  std::string out;
+  std::size_t at = 0;
+  for (const auto& span : velmora_model::writer::field_spans(hf, part)) {
+    out += xml_escape(std::string_view(text).substr(at, span.begin - at));
+    at = span.end;
+    const std::string kind = velmora_model::writer::field_kind(span.field->code);
+    // A page number turned off is left out.
+    if (kind == "PAGE" && !hf.show_page_number) continue;
+    const std::string shown = xml_escape(span.field->shown);
+    if (const auto element = detail::field_element_of(kind)) {
+      // A file name shows without its folder, as Word's does.
+      const std::string name = "text:" + std::string(*element);
+      const std::string attrs = *element == "file-name" ? " text:display=\"name-and-extension\"" : "";
+      out += shown.empty() ? "<" + name + attrs + "/>" : "<" + name + attrs + ">" + shown + "</" + name + ">";
+    } else {
+      out += shown;
+    }
+  }
+  return out + xml_escape(std::string_view(text).substr(at));
+}
+
 std::string header_footer_paragraph(const HeaderFooter& hf, bool page_number) {
   const int texts = !hf.left.empty() + !hf.center.empty() + !hf.right.empty();
   std::string out;
   bool any = true;
   if (texts >= 2) {
-    out = "<text:p text:style-name=\"VmHfTabs\">" + xml_escape(hf.left) + "<text:tab/>" + xml_escape(hf.center) +
-          "<text:tab/>" + xml_escape(hf.right);
+    out = "<text:p text:style-name=\"VmHfTabs\">" + part_xml(hf, "left") + "<text:tab/>" + part_xml(hf, "center") +
+          "<text:tab/>" + part_xml(hf, "right");
   } else if (!hf.left.empty()) {
-    out = "<text:p text:style-name=\"VmHfLeft\">" + xml_escape(hf.left);
+    out = "<text:p text:style-name=\"VmHfLeft\">" + part_xml(hf, "left");
   } else if (!hf.right.empty()) {
-    out = "<text:p text:style-name=\"VmHfRight\">" + xml_escape(hf.right);
+    out = "<text:p text:style-name=\"VmHfRight\">" + part_xml(hf, "right");
   } else {
-    out = "<text:p text:style-name=\"VmHfCentre\">" + xml_escape(hf.center);
+    out = "<text:p text:style-name=\"VmHfCentre\">" + part_xml(hf, "center");
     any = !hf.center.empty();
   }
-  if (page_number) out += std::string(any ? " " : "") + "<text:page-number/>";
+  // A page number standing among the words is already there.
+  if (page_number && !velmora_model::writer::has_field(hf, "PAGE")) out += std::string(any ? " " : "") + "<text:page-number/>";
   return out + "</text:p>";
 }
 

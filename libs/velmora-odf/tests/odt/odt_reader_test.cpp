@@ -706,6 +706,33 @@ TEST(OdtStyles, HeaderFooterAndWatermark) {
   EXPECT_TRUE(f3.show_page_number);
 }
 
+// Fields stand where they are in the footer's words, a page number showing none; the author who
+// edits the file now (author-name) has no field of its own and is the words it showed.
+TEST(OdtStyles, FooterFieldsStandWhereTheyAre) {
+  const struct {
+    const char* paragraph;
+    const char* center;
+    std::vector<std::string> fields;  // "at code=shown"
+  } cases[] = {
+      {"Page <text:page-number text:select-page=\"current\">3</text:page-number><text:s/>of <text:page-count>3</text:page-count>",
+       "Page  of 3", {"5 PAGE=", "9 NUMPAGES=3"}},
+      {"<text:date style:data-style-name=\"N1\">17.12.2026</text:date> · <text:initial-creator>Ece</text:initial-creator>",
+       "17.12.2026 · Ece", {"0 DATE=17.12.2026", "13 AUTHOR=Ece"}},
+      {"<text:author-name>Can</text:author-name>, <text:title>Plan</text:title>", "Can, Plan", {"5 TITLE=Plan"}},
+      {"Sayfa <text:page-number/>", "Sayfa", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paragraph);
+    PageSetup page;
+    HeaderFooter h, f;
+    parse_odt_styles_xml(styles_doc("", std::string("<style:footer><text:p>") + c.paragraph + "</text:p></style:footer>"), page, h, f);
+    EXPECT_EQ(f.center, c.center);
+    std::vector<std::string> fields;
+    for (const auto& field : f.fields) fields.push_back(std::to_string(field.at) + " " + field.code + "=" + field.shown);
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
 // A header's page number is a field there too; and of several page styles, the document's gives
 // the page, header and footer, not the last one in the file.
 TEST(OdtStyles, TheDocumentsPageStyleAndItsPageNumbers) {

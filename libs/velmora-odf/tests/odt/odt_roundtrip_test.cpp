@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "odt/odt_fixture.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/json/base64.h"
 #include "velmora/model/common/change_recording.h"
 #include "velmora/odf/odt.h"
@@ -555,6 +556,11 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
        {"<style:header><text:p><text:title>Plan</text:title> / <text:file-name text:display=\"name-and-extension\">a.odt</text:file-name></text:p>",
         "<text:date>01/02/03</text:date> <text:s/><text:page-number>4</text:page-number> of <text:page-count>9</text:page-count>"},
        {}},
+      // Words edited around the fields: written anew, the fields with them.
+      {"words around the fields edited", "Plan – a.odt",
+       {"<style:header><text:p text:style-name=\"VmHfCentre\"><text:title>Plan</text:title> – <text:file-name "
+        "text:display=\"name-and-extension\">a.odt</text:file-name></text:p></style:header>"},
+       {}},
       {"header edited", "New words",
        {"<style:header><text:p text:style-name=\"VmHfCentre\">New words</text:p></style:header>", "<text:date>01/02/03</text:date>"},
        {"<text:title>"}},
@@ -562,7 +568,7 @@ TEST(OdtRoundTrip, HeaderFieldsStayWhileTheHeaderIsUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriterDocument d = *read;
-    d.header.center = c.header;
+    velmora_model::writer::set_part_text(d.header, "center", c.header);
     auto bytes = write_odt(d);
     ASSERT_TRUE(bytes.ok());
     auto archive = velmora_zipxml::SafeZipArchive::from_bytes_with_limits(*bytes, velmora_zipxml::ZipLimits{});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "docx/docx_shared.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/ooxml/docx_reader.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -48,6 +49,27 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
   };
   enum class Field { None, Code, Result } field = Field::None;
   bool page_field = false, in_instr = false;
+  // The codes of the fields the model keeps, and whether the field being read is one (the mark
+  // that opens it written, its close still to come).
+  std::vector<std::string> codes;
+  bool marked = false;
+  auto kept_kind = [](std::string_view code) {
+    const std::string kind = velmora_model::writer::field_kind(code);
+    for (std::string_view k : {"PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "TIME", "AUTHOR", "TITLE", "FILENAME"}) {
+      if (kind == k) return true;
+    }
+    return false;
+  };
+  auto open_field = [&](std::string_view code) {
+    if (marked || !kept_kind(code)) return;
+    segments.back() += velmora_model::writer::field_open(codes.size());
+    codes.emplace_back(trim_ascii(code));
+    marked = true;
+  };
+  auto close_field = [&] {
+    if (marked) segments.back() += velmora_model::writer::kFieldClose;
+    marked = false;
+  };
   // The alignment of the paragraph holding the text: a lone text stands where it aligns.
   std::string align;
   std::string instr;
@@ -75,11 +97,17 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
       if (!s.empty()) watermark = s;
     }
     if (opens && name == "fldSimple") {
-      page_field = is_page(get_attr(e.tag, "instr").value_or(std::string()));
+      const std::string code = get_attr(e.tag, "instr").value_or(std::string());
+      page_field = is_page(code);
       page = page || page_field;
       field = e.kind == xml::EventKind::Empty ? Field::None : Field::Result;
+      open_field(code);
+      if (e.kind == xml::EventKind::Empty) close_field();
     }
-    if (e.kind == xml::EventKind::End && name == "fldSimple") field = Field::None;
+    if (e.kind == xml::EventKind::End && name == "fldSimple") {
+      field = Field::None;
+      close_field();
+    }
     if (opens && name == "fldChar") {
       const std::string type = get_attr(e.tag, "fldCharType").value_or(std::string());
       if (type == "begin") {
@@ -88,11 +116,13 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
       } else if (type == "separate" || type == "end") {
         page_field = is_page(instr);
         page = page || page_field;
+        if (field == Field::Code) open_field(instr);
+        if (type == "end") close_field();
         field = type == "separate" ? Field::Result : Field::None;
       }
     }
   });
-  for (auto& s : segments) s = std::string(trim_ascii(s));
+  for (auto& s : segments) s = velmora_model::writer::trim_marked(s, codes);
   HeaderFooter hf;
   if (segments.size() == 1) {
     (align == "center" ? hf.center : align == "right" || align == "end" ? hf.right : hf.left) = std::move(segments[0]);
@@ -102,6 +132,7 @@ std::pair<HeaderFooter, std::optional<std::string>> parse_simple_hf(std::string_
     if (segments.size() == 3) hf.right = std::move(segments[2]);
   }
   hf.show_page_number = page;
+  velmora_model::writer::settle_fields(hf, codes);
   return {std::move(hf), std::move(watermark)};
 }
 

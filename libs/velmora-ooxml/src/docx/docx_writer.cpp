@@ -14,6 +14,7 @@
 #include "docx/docx_kept_parts.h"
 #include "docx/docx_shared.h"
 #include "velmora/model/writer/comment_anchors.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/model/writer/notes.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/zipxml/zip_builder.h"
@@ -322,15 +323,37 @@ std::string comment_file_id(const WriterComment& c, std::size_t k) {
 
 }  // namespace
 
+namespace {
+
+// One of the three texts as runs, its fields as simple fields holding what they showed.
+std::string hf_part_runs(const HeaderFooter& hf, std::string_view part) {
+  const std::string& text = velmora_model::writer::part_text(hf, part);
+  auto run = [](std::string_view t) { return "<w:r><w:t xml:space=\"preserve\">" + xml_escape(t) + "</w:t></w:r>"; };
+  std::string out;
+  std::size_t at = 0;
+  for (const auto& span : velmora_model::writer::field_spans(hf, part)) {
+    if (span.begin > at) out += run(std::string_view(text).substr(at, span.begin - at));
+    at = span.end;
+    // A page number turned off is left out.
+    if (!hf.show_page_number && velmora_model::writer::field_kind(span.field->code) == "PAGE") continue;
+    out += "<w:fldSimple w:instr=\" " + xml_escape(span.field->code) + " \">" +
+           (span.field->shown.empty() ? std::string() : run(span.field->shown)) + "</w:fldSimple>";
+  }
+  if (at == 0 || at < text.size()) out += run(std::string_view(text).substr(at));
+  return out;
+}
+
+}  // namespace
+
 std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const std::optional<std::string>& watermark,
                          double text_width_pt) {
-  const std::string page = hf.show_page_number
+  // A page number standing among the words is already there.
+  const std::string page = hf.show_page_number && !velmora_model::writer::has_field(hf, "PAGE")
                                ? "<w:r><w:t xml:space=\"preserve\"> </w:t></w:r><w:fldSimple w:instr=\" PAGE \"/>"
                                : "";
   std::string para;
   if (hf.left.empty() && hf.right.empty()) {
-    para = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) +
-           "</w:t></w:r>" + page + "</w:p>";
+    para = "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + hf_part_runs(hf, "center") + page + "</w:p>";
   } else {
     // Tabs only up to the last part that holds something: other readers take a trailing tab for
     // text of the header.
@@ -338,9 +361,9 @@ std::string build_hf_xml(std::string_view root, const HeaderFooter& hf, const st
     para =
         "<w:p><w:pPr><w:tabs><w:tab w:val=\"center\" w:pos=\"" + twips(text_width_pt / 2) +
         "\"/><w:tab w:val=\"right\" w:pos=\"" + twips(text_width_pt) + "\"/></w:tabs>"
-        "</w:pPr><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.left) + "</w:t></w:r>";
-    if (parts >= 2) para += "<w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.center) + "</w:t></w:r>";
-    if (parts == 3) para += "<w:r><w:tab/></w:r><w:r><w:t xml:space=\"preserve\">" + xml_escape(hf.right) + "</w:t></w:r>";
+        "</w:pPr>" + hf_part_runs(hf, "left");
+    if (parts >= 2) para += "<w:r><w:tab/></w:r>" + hf_part_runs(hf, "center");
+    if (parts == 3) para += "<w:r><w:tab/></w:r>" + hf_part_runs(hf, "right");
     para += page + "</w:p>";
   }
   std::string mark;

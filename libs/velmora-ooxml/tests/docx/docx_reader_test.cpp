@@ -592,30 +592,49 @@ TEST(DocxReader, ALoneHeaderTextStandsWhereItsParagraphAligns) {
   }
 }
 
-// Only a page number is the page field; other fields keep the words they show, as the header
-// has no field of theirs.
-TEST(DocxReader, HeaderFieldsOtherThanThePageNumber) {
+// Fields keep the words they show and stand where they are; a page number shows none (each page
+// prints its own), and ending the text it is the footer's trailing page number.
+TEST(DocxReader, HeaderFieldsStandWhereTheyAre) {
   auto complex = [](const char* code, const char* shown) {
     return std::string("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>") + code +
            "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + shown +
            "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
   };
+  auto text = [](const char* t) { return std::string("<w:r><w:t xml:space=\"preserve\">") + t + "</w:t></w:r>"; };
   struct Case {
     std::string runs;
     const char* center;
     bool page;
+    std::vector<std::string> fields;  // "at code=shown"
   };
   const Case cases[] = {
-      {"<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>9</w:t></w:r></w:fldSimple>", "9", false},
-      {complex(" DATE \\@ \"d.M.yyyy\" ", "1.2.2024"), "1.2.2024", false},
-      {complex(" PAGE \\* MERGEFORMAT ", "4") + "<w:r><w:t xml:space=\"preserve\"> / </w:t></w:r>" + complex(" NUMPAGES ", "7"),
-       "/ 7", true},
+      {"<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>9</w:t></w:r></w:fldSimple>", "9", false, {"0 NUMPAGES=9"}},
+      {complex(" DATE \\@ \"d.M.yyyy\" ", "1.2.2024"), "1.2.2024", false, {"0 DATE \\@ \"d.M.yyyy\"=1.2.2024"}},
+      {complex(" PAGE \\* MERGEFORMAT ", "4") + text(" / ") + complex(" NUMPAGES ", "7"), " / 7", true,
+       {"0 PAGE \\* MERGEFORMAT=", "3 NUMPAGES=7"}},
+      {text("Page ") + "<w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple>" + text(" of ") +
+           "<w:fldSimple w:instr=\" NUMPAGES \"><w:r><w:t>1</w:t></w:r></w:fldSimple>",
+       "Page  of 1", true, {"5 PAGE=", "9 NUMPAGES=1"}},
+      // Complex fields without a separate show nothing; the empty form of a simple one likewise.
+      {text("Page ") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
+                       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + text(" of ") + "<w:fldSimple w:instr=\"SECTIONPAGES\"/>",
+       "Page  of ", true, {"5 PAGE=", "9 SECTIONPAGES="}},
+      // The footer this program writes: the page number last, after a space.
+      {text("Sayfa") + text(" ") + "<w:fldSimple w:instr=\" PAGE \"/>", "Sayfa", true, {}},
+      // Fields the model does not keep are their words.
+      {complex(" STYLEREF 1 ", "Giriş") + text(" – ") + complex(" AUTHOR ", "Ayşe"), "Giriş – Ayşe", false, {"8 AUTHOR=Ayşe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runs);
     auto [hf, mark] = parse_simple_hf("<w:ftr><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + c.runs + "</w:p></w:ftr>");
     EXPECT_EQ(hf.center, c.center);
     EXPECT_EQ(hf.show_page_number, c.page);
+    std::vector<std::string> fields;
+    for (const auto& f : hf.fields) {
+      EXPECT_EQ(f.part, "center");
+      fields.push_back(std::to_string(f.at) + " " + f.code + "=" + f.shown);
+    }
+    EXPECT_EQ(fields, c.fields);
   }
 }
 

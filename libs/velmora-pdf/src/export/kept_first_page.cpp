@@ -6,6 +6,7 @@
 #include <string>
 
 #include "velmora/json/base64.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -35,16 +36,38 @@ bool on(const xml::Tag& tag) {
 HeaderFooter words_of(std::string_view part) {
   std::string text, align;
   bool in_text = false;
+  // Fields are marked in the text as the document's reader marks them: the page prints its own
+  // number and count there.
+  std::vector<std::string> codes;
+  std::string instr;
+  bool in_instr = false, marked = false;
+  auto open = [&](std::string code) {
+    const std::string kind = velmora_model::writer::field_kind(code);
+    if (marked || (kind != "PAGE" && kind != "NUMPAGES" && kind != "SECTIONPAGES")) return;
+    text += velmora_model::writer::field_open(codes.size());
+    code.erase(0, code.find_first_not_of(' '));
+    code.erase(code.find_last_not_of(' ') + 1);
+    codes.push_back(std::move(code));
+    marked = true;
+  };
+  auto close = [&] {
+    if (marked) text += velmora_model::writer::kFieldClose;
+    marked = false;
+  };
   xml::XmlReader reader(part);
   for (xml::Event e = reader.next(); e.kind != xml::EventKind::Eof && e.kind != xml::EventKind::Error; e = reader.next()) {
     const std::string_view name = e.tag.local_name();
     if (e.kind == xml::EventKind::End) {
       if (name == "t") in_text = false;
+      if (name == "instrText") in_instr = false;
+      if (name == "fldSimple") close();
       if (name == "p" && text.find_first_not_of(" \t") != std::string::npos) break;
-      if (name == "p") text.clear(), align.clear();
+      if (name == "p") text.clear(), align.clear(), codes.clear(), marked = false;
       continue;
     }
-    if (e.kind == xml::EventKind::Text && in_text) {
+    if (e.kind == xml::EventKind::Text && in_instr) {
+      instr += velmora_zipxml::xml_utils::decode_text(e.text);
+    } else if (e.kind == xml::EventKind::Text && in_text) {
       text += velmora_zipxml::xml_utils::decode_text(e.text);
     } else if (e.kind == xml::EventKind::GeneralRef && in_text) {
       text += velmora_zipxml::xml_utils::decode_general_ref(e.text);
@@ -52,6 +75,18 @@ HeaderFooter words_of(std::string_view part) {
       if (name == "t" && e.kind == xml::EventKind::Start) in_text = true;
       if (name == "tab" && e.kind == xml::EventKind::Empty) text += '\t';
       if (name == "jc") align = get_attr(e.tag, "val").value_or("");
+      if (name == "instrText" && e.kind == xml::EventKind::Start) in_instr = true;
+      if (name == "fldSimple") {
+        open(get_attr(e.tag, "instr").value_or(""));
+        if (e.kind == xml::EventKind::Empty) close();
+      }
+      if (name == "fldChar") {
+        const std::string type = get_attr(e.tag, "fldCharType").value_or("");
+        if (type == "begin") instr.clear();
+        if (type == "separate" || (type == "end" && !marked)) open(instr);
+        if (type == "end") close();
+        if (type != "begin") instr.clear();
+      }
     }
   }
   HeaderFooter hf;
@@ -69,6 +104,8 @@ HeaderFooter words_of(std::string_view part) {
   } else {
     *slots[align == "center" ? 1 : (align == "right" || align == "end") ? 2 : 0] = text;
   }
+  velmora_model::writer::settle_fields(hf, codes);
+  hf.show_page_number = velmora_model::writer::has_field(hf, "PAGE");
   return hf;
 }
 

@@ -2,10 +2,13 @@
 // that does not fit starts a new page.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "export/writer_layout.h"
+#include "velmora/model/writer/header_fields.h"
 #include "velmora/json/whitespace.h"
 #include "velmora/pdf/canvas/text.h"
 #include "velmora/pdf/export/exports.h"
@@ -18,14 +21,75 @@ namespace {
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A date or time field's picture (DATE \@ "d MMMM yyyy") applied to the moment of printing, as
+// word processors print these fields; nothing for a field without one.
+std::optional<std::string> dated(std::string_view code, const std::tm& now) {
+  const std::size_t at = code.find("\\@");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = code.substr(at + 2);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
+  std::string_view picture;
+  if (!rest.empty() && rest.front() == '"') {
+    const std::size_t end = rest.find('"', 1);
+    picture = rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+  } else {
+    picture = rest.substr(0, rest.find(' '));
+  }
+  if (picture.empty()) return std::nullopt;
+  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  const bool twelve = picture.find("AM/PM") != std::string_view::npos || picture.find("am/pm") != std::string_view::npos;
+  std::string out;
+  for (std::size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    std::size_t n = 1;
+    while (i + n < picture.size() && picture[i + n] == c) ++n;
+    if (c == '\'') {
+      const std::size_t end = picture.find('\'', i + 1);
+      out += picture.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
+      i = end == std::string_view::npos ? picture.size() : end + 1;
+      continue;
+    }
+    if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+      const bool pm = now.tm_hour >= 12;
+      out += c == 'A' ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
+      i += 5;
+      continue;
+    }
+    const int hour12 = now.tm_hour % 12 == 0 ? 12 : now.tm_hour % 12;
+    if (c == 'd') {
+      out += n == 1 ? std::to_string(now.tm_mday) : n == 2 ? two(now.tm_mday) : n == 3 ? std::string(kDays[now.tm_wday], 3) : kDays[now.tm_wday];
+    } else if (c == 'M') {
+      out += n == 1 ? std::to_string(now.tm_mon + 1) : n == 2 ? two(now.tm_mon + 1) : n == 3 ? std::string(kMonths[now.tm_mon], 3) : kMonths[now.tm_mon];
+    } else if (c == 'y') {
+      out += n <= 2 ? two((now.tm_year + 1900) % 100) : std::to_string(now.tm_year + 1900);
+    } else if (c == 'H' || c == 'h') {
+      const int h = c == 'H' && !twelve ? now.tm_hour : hour12;
+      out += n == 1 ? std::to_string(h) : two(h);
+    } else if (c == 'm') {
+      out += n == 1 ? std::to_string(now.tm_min) : two(now.tm_min);
+    } else if (c == 's') {
+      out += n == 1 ? std::to_string(now.tm_sec) : two(now.tm_sec);
+    } else {
+      out.append(n, c);
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace
 
-WriterLayout::WriterLayout(const writer::WriterDocument& document)
+WriterLayout::WriterLayout(const writer::WriterDocument& document, int pages, std::vector<int> per_section)
     : doc(document),
       heading_looks(kept_heading_looks(document.passthrough)),
       paragraph_styles(kept_paragraph_styles(document.passthrough)),
       builder(document.metadata.title, document.metadata.author),
       page(0, 0) {
+  page_count = pages;
+  section_page_counts = std::move(per_section);
   for (const auto& block : document.blocks) {
     const auto* brk = std::get_if<writer::WriterBlock::PageBreak>(&block.value);
     if (brk && brk->section) {
@@ -169,7 +233,25 @@ void WriterLayout::decorate() {
     page.set_fill_rgb(0.86, 0.89, 0.92);
     page.draw_rotated_text("F2", *doc.page_setup.watermark, 56, W / 2, H / 2, 38);
   }
+  page_sections.push_back(section);
   page.set_fill_rgb(0.42, 0.48, 0.56);
+  const std::string number = std::to_string(page_number);
+  // A page's number and the pages counted print as they are here; other fields as they were saved.
+  // A page number turned off for the header or footer prints nothing.
+  bool numbered = true;
+  auto show = [&](const writer::HeaderField& f) -> std::string {
+    const std::string kind = writer::field_kind(f.code);
+    if (kind == "PAGE") return numbered ? number : std::string();
+    if (kind == "NUMPAGES" && page_count > 0) return std::to_string(page_count);
+    if (kind == "SECTIONPAGES" && section < section_page_counts.size()) return std::to_string(section_page_counts[section]);
+    if (kind == "DATE" || kind == "TIME") {
+      const std::time_t t = std::time(nullptr);
+      std::tm now{};
+      localtime_r(&t, &now);
+      if (auto text = dated(f.code, now)) return *text;
+    }
+    return f.shown;
+  };
   auto place = [&](const std::string& left, const std::string& center, const std::string& right,
                    double baseline) {
     if (!left.empty()) page.draw_text("F1", left, 9, L, baseline);
@@ -184,18 +266,21 @@ void WriterLayout::decorate() {
   };
   const bool first = first_page.own && section + 1 == sections.size() && page_number == section_start;
   const auto& header = first ? first_page.header : *headers[section];
-  place(header.left, header.center, header.right, std::max(0.55 * T, 24.0));
+  numbered = header.show_page_number;
+  place(writer::fill_fields(header, "left", show), writer::fill_fields(header, "center", show),
+        writer::fill_fields(header, "right", show), std::max(0.55 * T, 24.0));
 
   const auto& footer = first ? first_page.footer : *footers[section];
-  std::string center = footer.center;
-  std::string right = footer.right;
-  const std::string number = std::to_string(page_number);
-  if (footer.show_page_number && footer.right.empty()) {
-    center = std::string(velmora_json::trim_unicode_whitespace(footer.center + "  " + number));
-  } else if (footer.show_page_number) {
-    right = footer.right + "  " + number;
+  numbered = footer.show_page_number;
+  std::string center = writer::fill_fields(footer, "center", show);
+  std::string right = writer::fill_fields(footer, "right", show);
+  const bool trailing = footer.show_page_number && !writer::has_field(footer, "PAGE");
+  if (trailing && footer.right.empty()) {
+    center = std::string(velmora_json::trim_unicode_whitespace(center + "  " + number));
+  } else if (trailing) {
+    right = right + "  " + number;
   }
-  place(footer.left, center, right, H - std::max(0.45 * bottom_margin, 20.0));
+  place(writer::fill_fields(footer, "left", show), center, right, H - std::max(0.45 * bottom_margin, 20.0));
 }
 
 }  // namespace detail
@@ -247,8 +332,19 @@ void balance_columns(detail::WriterLayout& layout, std::span<const w::WriterBloc
 
 }  // namespace
 
-std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
-  detail::WriterLayout layout(document);
+namespace {
+
+// Whether a header or footer counts the pages: then the pages are laid out once to count them.
+bool counts_pages(const detail::WriterLayout& layout) {
+  auto counts = [](const w::HeaderFooter& hf) {
+    return w::has_field(hf, "NUMPAGES") || w::has_field(hf, "SECTIONPAGES");
+  };
+  for (const auto* hf : layout.headers) if (counts(*hf)) return true;
+  for (const auto* hf : layout.footers) if (counts(*hf)) return true;
+  return layout.first_page.own && (counts(layout.first_page.header) || counts(layout.first_page.footer));
+}
+
+void lay_out(const w::WriterDocument& document, detail::WriterLayout& layout) {
   const std::span<const w::WriterBlock> blocks(document.blocks);
   std::size_t from = 0;
   while (from < blocks.size()) {
@@ -267,8 +363,23 @@ std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& do
     from = end + 1;
   }
   layout.close_columns(layout.B);
-  layout.builder.push_page(std::move(layout.page));
-  return std::move(layout.builder).build();
+}
+
+}  // namespace
+
+std::string export_writer_to_pdf(const velmora_model::writer::WriterDocument& document) {
+  std::optional<detail::WriterLayout> layout(std::in_place, document);
+  if (counts_pages(*layout)) {
+    lay_out(document, *layout);
+    const int pages = layout->page_number;
+    std::vector<int> per_section(layout->sections.size(), 0);
+    for (std::size_t s : layout->page_sections) ++per_section[std::min(s, per_section.size() - 1)];
+    // The first page was decorated before the counts were known: the layout starts again with them.
+    layout.emplace(document, pages, std::move(per_section));
+  }
+  lay_out(document, *layout);
+  layout->builder.push_page(std::move(layout->page));
+  return std::move(layout->builder).build();
 }
 
 }  // namespace velmora_pdf::exports

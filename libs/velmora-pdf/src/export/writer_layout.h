@@ -24,7 +24,8 @@ using canvas::PdfBuilder;
 using canvas::PdfPage;
 
 struct WriterLayout {
-  explicit WriterLayout(const writer::WriterDocument& document);
+  // `pages` and `per_section`: the counts a header or footer shows, where it shows them.
+  explicit WriterLayout(const writer::WriterDocument& document, int pages = 0, std::vector<int> per_section = {});
 
   const writer::WriterDocument& doc;
   double W = 0, H = 0;          // page size
@@ -65,6 +66,11 @@ struct WriterLayout {
   // the page number the section being laid out starts on.
   FirstPageLook first_page;
   int section_start = 1;
+  // The section each page began in, and, where a header or footer counts pages, the count of the
+  // whole document and of each section's, from a layout done before.
+  std::vector<std::size_t> page_sections;
+  int page_count = 0;
+  std::vector<int> section_page_counts;
   // Each section's columns where the read file sets their widths or gaps (one entry per section).
   std::vector<KeptColumns> own_columns;
 

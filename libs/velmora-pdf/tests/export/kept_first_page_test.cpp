@@ -46,6 +46,15 @@ TEST(KeptFirstPage, ReadsTheFirstPagesOwnHeaderAndFooter) {
       {"words split at their tabs", section(refs + "<w:titlePg/>"),
        header(R"(<w:p><w:r><w:t>A</w:t><w:tab/><w:t>B</w:t><w:tab/><w:t xml:space="preserve">C &amp; D</w:t></w:r></w:p>)"), true,
        {"A", "B", "C & D"}, {"", "", "Alt"}},
+      // The page's number and the count print where their fields stand; other fields are their words.
+      {"fields", section(refs + "<w:titlePg/>"),
+       header(R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t xml:space="preserve">Page </w:t></w:r>)"
+              R"(<w:fldSimple w:instr=" PAGE "><w:r><w:t>9</w:t></w:r></w:fldSimple><w:r><w:t xml:space="preserve"> of </w:t></w:r>)"
+              R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText> NUMPAGES </w:instrText></w:r>)"
+              R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>9</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
+              R"(<w:r><w:t xml:space="preserve"> · </w:t></w:r><w:fldSimple w:instr=" AUTHOR "><w:r><w:t>Ece</w:t></w:r></w:fldSimple></w:p>)"),
+       true, {"", "Page 9 of 9 · Ece", "", true, {{"center", 5, "PAGE", "9"}, {"center", 10, "NUMPAGES", "9"}}},
+       {"", "", "Alt"}},
       {"a first page without references shows none", section("<w:titlePg/>"), header(""), true, {}, {}},
       {"no title page", section(refs), header("<w:p><w:r><w:t>x</w:t></w:r></w:p>"), false, {}, {}},
       {"a title page turned off", section(refs + R"(<w:titlePg w:val="0"/>)"), header("<w:p><w:r><w:t>x</w:t></w:r></w:p>"),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "export/writer_fixture.h"
 #include "pdf_inspect.h"
@@ -416,6 +417,66 @@ TEST(ExportWriterToPdf, SectionsShowTheirOwnHeadersAndFooters) {
     for (const char* other : c.not_shown) EXPECT_EQ(content.find(other), std::string::npos) << "page " << c.page + 1 << " " << other;
   }
   EXPECT_NE(pdf.page_content(1).find("(Last)"), std::string::npos);
+}
+
+// Fields in headers and footers print on each page what they stand for there: its number, the
+// document's page count, its section's page count; a field whose words were edited away, and
+// other fields, print the words the text holds.
+TEST(ExportWriterToPdf, HeaderAndFooterFieldsPrintEachPagesCounts) {
+  w::PageBreakBlock brk;
+  brk.section = velmora_model::common::PageSetup{};
+  w::WriterDocument d = doc({para("one"), w::WriterBlock{w::PageBreakBlock{}}, para("two"), w::WriterBlock{brk}, para("three")});
+  d.footer = w::HeaderFooter{"", "Page  of 3", "", true, {{"center", 5, "PAGE", ""}, {"center", 9, "NUMPAGES", "3"}}};
+  d.header = w::HeaderFooter{"Part: 1 pages", "", "", false,
+                             {{"left", 6, "SECTIONPAGES", "1"}, {"left", 0, "DATE", "x"}, {"left", 7, "AUTHOR", "Ece"}}};
+  // The first section's pages, two, show the document's header and footer as well.
+  std::get<w::PageBreakBlock>(d.blocks[3].value).header = d.header;
+  std::get<w::PageBreakBlock>(d.blocks[3].value).footer = d.footer;
+  d.footer.center = "Page  of 9";
+  d.footer.fields[1].shown = "9";
+  const PdfFile pdf = exported(d);
+  ASSERT_EQ(pdf.pages().size(), 3u);
+  const char* shown[][2] = {{"(Page 1 of 3)", "(Part: 2 pages)"}, {"(Page 2 of 3)", "(Part: 2 pages)"}, {"(Page 3 of 3)", "(Part: 1 pages)"}};
+  for (std::size_t p = 0; p < 3; ++p) {
+    const std::string content = pdf.page_content(p);
+    for (const char* words : shown[p]) EXPECT_NE(content.find(words), std::string::npos) << "page " << p + 1 << " " << words << "\n" << content;
+    // No page number after the words as well.
+    EXPECT_EQ(content.find("3  " + std::to_string(p + 1)), std::string::npos) << content;
+  }
+  // The page number turned off: the words and the count alone.
+  d.footer.show_page_number = false;
+  EXPECT_NE(exported(d).page_content(2).find("(Page  of 3)"), std::string::npos) << exported(d).page_content(2);
+}
+
+// A date field with a picture prints the day of printing in it, as word processors print it;
+// one without prints what it showed when saved.
+TEST(ExportWriterToPdf, DateFieldsPrintTheDayOfPrinting) {
+  const std::time_t t = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&t, &now);
+  auto day = [&](const char* format) {
+    char out[64];
+    std::strftime(out, sizeof out, format, &now);
+    return std::string(out);
+  };
+  const struct {
+    const char* code;
+    std::string printed;
+  } cases[] = {
+      {"DATE \\@ \"yyyy\"", day("%Y")},
+      {"DATE \\@ \"d MMMM yyyy\"", std::to_string(now.tm_mday) + day(" %B %Y")},
+      {"DATE \\@ \"dd.MM.yy\"", day("%d.%m.%y")},
+      {"DATE \\@ \"dddd, MMM\"", day("%A, %b")},
+      {"DATE \\@ \"'Year' yyyy\"", day("Year %Y")},
+      {"DATE \\@ yyyy-MM-dd \\* MERGEFORMAT", day("%Y-%m-%d")},
+      {"DATE", "stale"},
+  };
+  for (const auto& c : cases) {
+    auto d = doc({});
+    d.header = w::HeaderFooter{"On stale.", "", "", false, {{"left", 3, c.code, "stale"}}};
+    const std::string content = exported(d).page_content(0);
+    EXPECT_NE(content.find("(On " + c.printed + ".)"), std::string::npos) << c.code << "\n" << content;
+  }
 }
 
 TEST(ExportWriterToPdf, ImagesAndPlaceholders) {

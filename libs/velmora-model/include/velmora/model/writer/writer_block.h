@@ -265,12 +265,26 @@ struct ImageBlock {
 struct HorizontalRuleBlock {
   bool operator==(const HorizontalRuleBlock&) const = default;
 };
-// The page header or footer: three text parts and an optional page number.
+// A field standing in a header or footer text (the page number, the page count, a date, the
+// author): `code` as word processors write it ("PAGE", "NUMPAGES", `DATE \@ "d MMMM yyyy"`),
+// `part` "left", "center" or "right", and `at` where it stands there, in characters; the text
+// holds what it showed when saved (`shown`), a page number nothing: each page prints its own.
+struct HeaderField {
+  std::string part;
+  std::uint32_t at = 0;
+  std::string code;
+  std::string shown;
+  bool operator==(const HeaderField&) const = default;
+};
+
+// The page header or footer: three text parts and an optional page number. A page number among
+// `fields` stands where it is; otherwise the page number follows the texts.
 struct HeaderFooter {
   std::string left;
   std::string center;
   std::string right;
   bool show_page_number = false;
+  std::vector<HeaderField> fields;
   bool operator==(const HeaderFooter&) const = default;
 };
 
