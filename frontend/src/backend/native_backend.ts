@@ -92,11 +92,12 @@ export class NativeBackend implements Backend {
     };
   }
 
-  async openFileDialog(filters?: DialogFilter[], title?: string): Promise<string | null> {
+  async openFileDialog(filters?: DialogFilter[], title?: string, defaultPath?: string): Promise<string | null> {
     const answer = await this.shell.invoke(OPEN_DIALOG_OPERATION, {
       multiple: false,
       filters: filters ?? DEFAULT_OPEN_FILTERS,
       ...(title ? { title } : {}),
+      ...(defaultPath ? { defaultPath } : {}),
     });
     return typeof answer === "string" ? answer : null;
   }
