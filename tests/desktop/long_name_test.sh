@@ -2,7 +2,9 @@
 # A workbook with a very long file name (175 letters, 250 bytes, openpyxl's) opened from the command line of
 # the real window, 1380 wide: the status bar's document button gives way with an ellipsis, and the
 # bar's other half (the offline mark and the version) stays whole, beside it and inside the window;
-# the tab's close button stays in the window. The name ran on under the version and past the edge.
+# the tab's close button stays in the window; on the home page its row among the recent files keeps
+# its date inside, and the page scrolls no way sideways. The name ran on under the version and past
+# the edge, and out of its recent row over the date.
 #
 #   long_name_test.sh VELMORA_BINARY
 #
@@ -40,6 +42,25 @@ const checks = [
   [inner.width > 20 && version.getBoundingClientRect().width >= version.scrollWidth - 0.5, "the offline mark and the version show whole"],
   [closeRect !== undefined && closeRect.right <= width + 0.5 && closeRect.width > 0, `the tab's close button ends at ${Math.round(closeRect?.right ?? -1)}`],
 ];
+// The home page's recent files: the row of the long name keeps its date inside it, and the page
+// gets no sideways scroll.
+by("nav-home-btn").click();
+const row = await until(() => [...document.querySelectorAll('[data-testid="home-recent-file"]')].find((r) => r.textContent.includes("bütçebütçe")), 20000);
+await sleep(500);
+if (row) {
+  const box = row.getBoundingClientRect();
+  const date = row.lastElementChild.getBoundingClientRect();
+    const wide = [...document.querySelectorAll("*")].filter((e) => e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX === "auto").length;
+  // How far the name and the folder reach as drawn: past their boxes where they are not clipped.
+  const reach = Math.max(...[...row.firstElementChild.querySelectorAll("*")].map((e) => {
+    const r = e.getBoundingClientRect();
+    return getComputedStyle(e).overflowX === "visible" ? r.left + e.scrollWidth : r.right;
+  }));
+  checks.push([reach <= date.left && date.right <= box.right + 0.5, `the recent row's name reaches ${Math.round(reach)}, its date spans ${Math.round(date.left)}-${Math.round(date.right)} in a row ending at ${Math.round(box.right)}`]);
+  checks.push([wide === 0, `${wide} boxes of the page scroll sideways`]);
+} else {
+  checks.push([false, "the long name is not among the recent files"]);
+}
 return checks.map(([ok, what]) => `${ok ? "ok" : "FAIL"} ${what}`).join("\n");
 JS
 
