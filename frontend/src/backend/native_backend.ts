@@ -107,6 +107,11 @@ export class NativeBackend implements Backend {
     return typeof answer === "string" ? answer : null;
   }
 
+  async isWritable(path: string): Promise<boolean> {
+    // A shell that does not know the question writes as before.
+    return (await this.shell.invoke("shell:file.writable", { path }).catch(() => true)) !== false;
+  }
+
   // A host that holds the round trip's arguments keeps a workbook it opens as the worker's: the
   // first edit then sends only its own run, as later ones do, instead of the whole workbook.
   async openDocument(path: string): Promise<OpenDocumentResult> {

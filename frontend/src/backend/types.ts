@@ -54,6 +54,8 @@ export interface Backend {
    */
   openFileDialog(filters?: DialogFilter[], title?: string, defaultPath?: string): Promise<string | null>;
   saveFileDialog(defaultPath: string, filters?: DialogFilter[], title?: string): Promise<string | null>;
+  /** Whether a save may replace the file at `path`: false for one its owner made read-only. */
+  isWritable?(path: string): Promise<boolean>;
   openDocument(path: string): Promise<OpenDocumentResult>;
   saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult>;
   exportPdfBytes(document: OfficeDocument): Promise<string>;
