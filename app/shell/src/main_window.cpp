@@ -117,9 +117,19 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
 }
 
 // Printed to a file, a document is offered under its own name, not the toolkit's "output". The
-// page's title names the active document as the window's does.
+// page's title names the active document as the window's does. The pictures of a PDF's pages that
+// the page prints for a printer taking no PDF go where the PDF's own dialog said, without another.
 gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
   auto* state = static_cast<ShellState*>(data);
+  HeldPrint held = take_held_print(*state);
+  if (held.settings != nullptr) {
+    webkit_print_operation_set_print_settings(operation, held.settings);
+    if (held.page_setup != nullptr) webkit_print_operation_set_page_setup(operation, held.page_setup);
+    g_object_unref(held.settings);
+    if (held.page_setup != nullptr) g_object_unref(held.page_setup);
+    webkit_print_operation_print(operation);
+    return TRUE;
+  }
   const char* title = webkit_web_view_get_title(view);
   const std::string base = velmora_lib::print_file_base(title != nullptr ? title : "", state->context.product_name);
   if (base.empty()) return FALSE;

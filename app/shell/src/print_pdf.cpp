@@ -1,7 +1,8 @@
 // Printing a PDF tab as the file itself: the toolkit's print dialog, then the file (its marks as
 // annotations of its pages) handed to the chosen printer, which lays out each page at its own size
 // and turn with its text as text. The web view can only print what it draws, pictures of pages on
-// sheets of one size; a printer that takes no PDF is left to that. The toolkit's print to a file
+// sheets of one size; a printer that takes no PDF is left to that, with the printer and options
+// chosen here, so that the person is asked once. The toolkit's print to a file
 // writes the job's file as it is: the pages, sheets, order and copies chosen in the dialog are put
 // into the file first.
 #include <gtk/gtk.h>
@@ -27,6 +28,7 @@ namespace velmora_lib {
 namespace {
 
 struct PrintCall {
+  ShellState* state;
   std::string path;  // the file handed to the printer, removed once it is sent
   std::string bytes;
   std::string title;
@@ -138,11 +140,14 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
     gtk_widget_destroy(GTK_WIDGET(dialog));
     return finish(call, true, "\"cancelled\"");
   }
-  if (!gtk_printer_accepts_pdf(printer)) {
+  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
+  // Test hook: the toolkit's only printer here, the file, takes PDF.
+  if (!gtk_printer_accepts_pdf(printer) || g_getenv("VELMORA_SHELL_TEST_PRINTER_TAKES_NO_PDF") != nullptr) {
+    hold_print(*call->state, settings, gtk_print_unix_dialog_get_page_setup(print));
+    g_object_unref(settings);
     gtk_widget_destroy(GTK_WIDGET(dialog));
     return finish(call, true, "\"not-pdf\"");
   }
-  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
   std::string refused;
   if (gtk_printer_is_virtual(printer) && !apply_choice(call, settings, refused)) {
     g_object_unref(settings);
@@ -167,6 +172,24 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
+void hold_print(ShellState& state, GtkPrintSettings* settings, GtkPageSetup* page_setup) {
+  HeldPrint old = take_held_print(state);
+  if (old.settings != nullptr) g_object_unref(old.settings);
+  if (old.page_setup != nullptr) g_object_unref(old.page_setup);
+  state.held_print.settings = gtk_print_settings_copy(settings);
+  state.held_print.page_setup = page_setup != nullptr ? gtk_page_setup_copy(page_setup) : nullptr;
+  state.held_print.until = g_get_monotonic_time() + kHeldPrintMicros;
+}
+
+HeldPrint take_held_print(ShellState& state) {
+  HeldPrint held = state.held_print;
+  state.held_print = HeldPrint{};
+  if (held.settings != nullptr && g_get_monotonic_time() <= held.until) return held;
+  if (held.settings != nullptr) g_object_unref(held.settings);
+  if (held.page_setup != nullptr) g_object_unref(held.page_setup);
+  return HeldPrint{};
+}
+
 void print_pdf_file(ShellState& state, const nlohmann::json& args, AnswerFn answer, void* data) {
   auto text = [&](const char* key) {
     auto it = args.find(key);
@@ -188,7 +211,11 @@ void print_pdf_file(ShellState& state, const nlohmann::json& args, AnswerFn answ
     answer(data, false, reason);
     return;
   }
-  auto* call = new PrintCall{std::move(path), std::move(bytes), text("title"), answer, data};
+  // A choice held for an earlier print the page never made is not this one's.
+  HeldPrint stale = take_held_print(state);
+  if (stale.settings != nullptr) g_object_unref(stale.settings);
+  if (stale.page_setup != nullptr) g_object_unref(stale.page_setup);
+  auto* call = new PrintCall{&state, std::move(path), std::move(bytes), text("title"), answer, data};
 
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, state.window);
   auto* print = GTK_PRINT_UNIX_DIALOG(dialog);

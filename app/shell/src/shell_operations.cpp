@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "shell_state.h"
@@ -109,6 +111,11 @@ void run_shell_operation(ShellState& state, std::string_view operation, std::str
     print_pdf_file(state, args, answer, data);
   } else if (op == "drop.read_picture") {
     read_dropped_picture(state, string_arg(args, "path"), answer, data);
+  } else if (op == "file.writable") {
+    // A file its owner made read-only: the atomic save would put a new file in its place.
+    const std::string path = string_arg(args, "path");
+    const bool refused = !path.empty() && g_access(path.c_str(), W_OK) != 0 && errno != ENOENT;
+    answer(data, true, json_bool(!refused));
   } else if (op == "clipboard.read_text") {
     read_clipboard_text(answer, data);
   } else if (op == "window.destroy") {

@@ -17,6 +17,16 @@ namespace velmora_lib {
 
 // A close request the page has not answered within this time no longer blocks the next one.
 inline constexpr gint64 kCloseAnswerMicros = 3 * G_USEC_PER_SEC;
+// The page prints a PDF's pictures within this time of a printer taking no PDF being chosen.
+inline constexpr gint64 kHeldPrintMicros = 120 * G_USEC_PER_SEC;
+
+// The printer and options chosen in the PDF's print dialog for a printer that takes no PDF: the
+// page's print that follows goes there without asking again.
+struct HeldPrint {
+  GtkPrintSettings* settings = nullptr;
+  GtkPageSetup* page_setup = nullptr;
+  gint64 until = 0;  // monotonic time past which it is no longer the page's answer to the dialog
+};
 
 struct ShellState {
   AppContext context;
@@ -31,7 +41,13 @@ struct ShellState {
   bool drop_pending = false;
   guint leave_source = 0;  // a held-back drag leave
   std::vector<std::string> dropped;  // the files of the last drop: the page may read their pictures
+  HeldPrint held_print;
 };
+
+// Forgets the held print choice; hands its settings and page setup to the caller (who unrefs them)
+// when it is still fresh, else unrefs them and answers nulls.
+HeldPrint take_held_print(ShellState& state);
+void hold_print(ShellState& state, GtkPrintSettings* settings, GtkPageSetup* page_setup);
 
 ShellState& shell_state();
 

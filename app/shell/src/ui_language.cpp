@@ -49,6 +49,10 @@ void restore(GAppLaunchContext* context, const char* name, const std::optional<s
 }  // namespace
 
 void follow_ui_language_at_start(std::string_view ui_language) {
+  // The C library's descriptions of system errors stay untranslated: the back end's messages carry
+  // them ("I/O error: No such file or directory") and the page tells a missing file from a refused
+  // one by them, whatever the interface or the session language.
+  bindtextdomain("libc", "/dev/null");
   ui_language_now() = ui_language;
   MessagesVariables v = messages_variables(ui_language, session());
   start_language() = v.language;

@@ -165,6 +165,11 @@ export class MemoryBackend implements Backend {
     return answer;
   }
 
+  /** Every file of the in-page store may be written. */
+  async isWritable(_path: string): Promise<boolean> {
+    return true;
+  }
+
   async saveFileDialog(defaultPath: string, _filters?: DialogFilter[]): Promise<string | null> {
     if (this.queuedSaveAnswer !== null) {
       const answer = this.queuedSaveAnswer;

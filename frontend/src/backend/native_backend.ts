@@ -92,11 +92,12 @@ export class NativeBackend implements Backend {
     };
   }
 
-  async openFileDialog(filters?: DialogFilter[], title?: string): Promise<string | null> {
+  async openFileDialog(filters?: DialogFilter[], title?: string, defaultPath?: string): Promise<string | null> {
     const answer = await this.shell.invoke(OPEN_DIALOG_OPERATION, {
       multiple: false,
       filters: filters ?? DEFAULT_OPEN_FILTERS,
       ...(title ? { title } : {}),
+      ...(defaultPath ? { defaultPath } : {}),
     });
     return typeof answer === "string" ? answer : null;
   }
@@ -104,6 +105,11 @@ export class NativeBackend implements Backend {
   async saveFileDialog(defaultPath: string, filters: DialogFilter[] = [], title?: string): Promise<string | null> {
     const answer = await this.shell.invoke(SAVE_DIALOG_OPERATION, { defaultPath, filters, ...(title ? { title } : {}) });
     return typeof answer === "string" ? answer : null;
+  }
+
+  async isWritable(path: string): Promise<boolean> {
+    // A shell that does not know the question writes as before.
+    return (await this.shell.invoke("shell:file.writable", { path }).catch(() => true)) !== false;
   }
 
   // A host that holds the round trip's arguments keeps a workbook it opens as the worker's: the

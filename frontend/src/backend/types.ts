@@ -48,9 +48,14 @@ export interface Backend {
   takePendingOpens(): Promise<string[]>;
   /** Returns at once a function that stops listening. */
   onOpenFiles(callback: (paths: string[]) => void): () => void;
-  /** `title` names the dialog in the UI's language; without it the toolkit's own title shows. */
-  openFileDialog(filters?: DialogFilter[], title?: string): Promise<string | null>;
+  /**
+   * `title` names the dialog in the UI's language; without it the toolkit's own title shows. The
+   * dialog starts at `defaultPath` (a file or a folder) when given.
+   */
+  openFileDialog(filters?: DialogFilter[], title?: string, defaultPath?: string): Promise<string | null>;
   saveFileDialog(defaultPath: string, filters?: DialogFilter[], title?: string): Promise<string | null>;
+  /** Whether a save may replace the file at `path`: false for one its owner made read-only. */
+  isWritable?(path: string): Promise<boolean>;
   openDocument(path: string): Promise<OpenDocumentResult>;
   saveDocument(path: string, format: FileFormat, document: OfficeDocument): Promise<SaveDocumentResult>;
   exportPdfBytes(document: OfficeDocument): Promise<string>;

@@ -19,18 +19,23 @@ function DocumentStatus() {
   const count = tab.snapshots?.length ?? 0;
   return (
     <>
+      {/* A long file name gives way (cut with an ellipsis) rather than run under the bar's other half. */}
       <button
         type="button"
         className="vm-btn ghost"
         data-testid="statusbar-doc-props-btn"
         title={t("app.docProps")}
+        style={{ minWidth: 0 }}
         onClick={() => setPropertiesOpen(true)}
       >
-        {`${tab.title} · ${tab.format.toUpperCase()}${tab.dirty ? " *" : ""} · ${t("app.docProps")}`}
+        <span style={{ overflow: "hidden", textOverflow: "ellipsis" }}>
+          {`${tab.title} · ${tab.format.toUpperCase()}${tab.dirty ? " *" : ""} · ${t("app.docProps")}`}
+        </span>
       </button>
       <button
         type="button"
         className="vm-btn ghost"
+        style={{ flex: "none" }}
         data-testid="statusbar-history-btn"
         title={t("history.title")}
         onClick={() => setHistoryOpen(true)}
@@ -53,7 +58,7 @@ export function StatusBar() {
       <div className="vm-status-group">
         <DocumentStatus />
       </div>
-      <div className="vm-status-group">
+      <div className="vm-status-group" style={{ flex: "none" }}>
         <span>{t("app.offlineBadge")}</span>
         <button type="button" className="vm-btn ghost" data-testid="statusbar-version-btn" onClick={() => openSettings("logs")}>
           {`v${version} #${build}`}

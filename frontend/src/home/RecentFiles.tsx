@@ -35,15 +35,17 @@ export function RecentFiles() {
               type="button"
               className="vm-btn"
               data-testid="home-recent-file"
+              title={file.path}
               style={{ height: 38, padding: "0 14px", justifyContent: "space-between" }}
               onClick={() => void openPath(file.path)}
             >
-              <span style={{ display: "flex", alignItems: "center", gap: 8, minWidth: 0 }}>
-                <span className="vm-badge">{file.format.toUpperCase()}</span>
-                <b>{file.name}</b>
-                <span style={{ fontSize: 11.5, color: "var(--vm-fg-muted)" }}>{file.path}</span>
+              {/* A long name or folder is cut with an ellipsis, the folder first: the date stays in the row. */}
+              <span style={{ display: "flex", alignItems: "center", gap: 8, minWidth: 0, overflow: "hidden" }}>
+                <span className="vm-badge" style={{ flex: "none" }}>{file.format.toUpperCase()}</span>
+                <b style={{ flex: "0 1 auto", minWidth: 0, overflow: "hidden", textOverflow: "ellipsis" }}>{file.name}</b>
+                <span style={{ flex: "0 1000 auto", minWidth: 0, overflow: "hidden", textOverflow: "ellipsis", fontSize: 11.5, color: "var(--vm-fg-muted)" }}>{file.path}</span>
               </span>
-              <span style={{ fontSize: 11, color: "var(--vm-fg-muted)" }}>{new Date(file.openedAt).toLocaleDateString(locale)}</span>
+              <span style={{ flex: "none", marginLeft: 12, fontSize: 11, color: "var(--vm-fg-muted)" }}>{new Date(file.openedAt).toLocaleDateString(locale)}</span>
             </button>
           ))}
         </div>

@@ -336,6 +336,25 @@ describe("saving", () => {
     expect(dialog.mock.calls.map((c) => c[0])).toEqual(["/d/Report.final.pdf", "/d/Report.final.docx"]);
   });
 
+  it.each([
+    ["/d/Copy.docx", true, ["warning: Locked.docx is read-only: save it under another name.", "success: Copy.docx (DOCX)"]],
+    [null, false, ["warning: Locked.docx is read-only: save it under another name."]],
+  ] as const)("a save of a read-only file asks for another name (answered %s)", async (answer, saved, notices) => {
+    const backend = new MemoryBackend(null);
+    backend.testHook().seedFile("/d/Locked.docx", "docx", writerDoc("L"));
+    backend.isWritable = async (path) => path !== "/d/Locked.docx";
+    const dialog = vi.spyOn(backend, "saveFileDialog").mockResolvedValue(answer);
+    const { s, messages } = setup(backend);
+    await s().openPath("/d/Locked.docx");
+    const stored = backend.testHook().getFile("/d/Locked.docx")?.json;
+    s().updateActiveDocument(writerDoc("L2"));
+    expect(await s().saveActive()).toBe(saved);
+    expect(dialog.mock.calls.map((c) => c[0])).toEqual(["/d/Locked.docx"]);
+    expect(backend.testHook().getFile("/d/Locked.docx")?.json).toBe(stored);
+    expect(s().tabs[0]).toMatchObject({ path: answer ?? "/d/Locked.docx", dirty: !saved });
+    expect(messages().filter((m) => !m.startsWith("success: Locked.docx"))).toEqual(notices);
+  });
+
   it("a failed save names the file and keeps the tab as it was", async () => {
     const { s, backend, messages } = setup();
     backend.saveDocument = async () => {

@@ -74,6 +74,12 @@ export function saveFlows(ctx: StoreContext): SaveActions {
     let target = tab.title;
     try {
       let path = saveAs || format !== undefined ? null : tab.path;
+      // A file made read-only is not written over, as the office programs do: its save asks for
+      // another name.
+      if (path !== null && backend.isWritable !== undefined && !(await backend.isWritable(path))) {
+        get().pushToast("warning", initI18n().t("app.saveReadOnly", { name: fileNameOf(path) }));
+        path = null;
+      }
       if (path === null) {
         const t = initI18n().t;
         path = await backend.saveFileDialog(

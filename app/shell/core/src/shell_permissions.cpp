@@ -16,6 +16,7 @@ constexpr std::string_view kGranted[] = {
     "dialog.open", "dialog.save",
     "drop.read_picture",
     "event.emit", "event.emit_to", "event.listen", "event.unlisten",
+    "file.writable",
     "opener.reveal_item_in_dir",
     "print.pdf",
     "resources.close",

@@ -9,7 +9,8 @@ TEST(ShellPermissions, GrantsOnlyTheListedShellOperations) {
   for (const char* op : {"dialog.open", "dialog.save", "window.destroy", "window.close",
                          "window.set_title", "window.set_focus", "window.set_fullscreen",
                          "window.inner_size", "opener.reveal_item_in_dir", "event.listen",
-                         "clipboard.read_text", "drop.read_picture", "print.pdf"}) {
+                         "clipboard.read_text", "drop.read_picture", "print.pdf",
+                         "file.writable"}) {
     EXPECT_TRUE(shell_operation_granted(op)) << op;
   }
   for (const char* op : {"opener.open_url", "opener.open_path", "dialog.message", "dialog.ask",

@@ -132,6 +132,7 @@ export const app: TextGroup = {
   openUnknownType: ["{{name}} is not a type of file Velmora opens.", "{{name}}, Velmora'nın açtığı bir dosya türü değil."],
   openDamaged: ["{{name}} is damaged and could not be read.", "{{name}} hasarlı, okunamadı."],
   saveFailed: ["Could not save {{name}}: {{message}}", "{{name}} kaydedilemedi: {{message}}"],
+  saveReadOnly: ["{{name}} is read-only: save it under another name.", "{{name}} salt okunur: başka bir adla kaydedin."],
   saveNameOtherFormat: [
     "{{name}} was not saved: its name ends in .{{ext}}, but the file would hold {{format}}. Choose a name ending in .{{want}}.",
     "{{name}} kaydedilmedi: adı .{{ext}} ile bitiyor ama dosya {{format}} içerecekti. .{{want}} ile biten bir ad seçin.",

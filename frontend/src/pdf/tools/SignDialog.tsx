@@ -1,8 +1,10 @@
 // The signing dialog: signer, reason, place, an optional drawn signature and an optional PKCS#12
-// certificate. Its fields (the password too) live only while it is open.
+// certificate. Its fields (the password too) live only while it is open. The certificate is
+// chosen in the system's file dialog or its path typed.
 import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { PdfSignRequest } from "../../model";
+import { getBackend } from "../../backend/get_backend";
 import { Modal } from "../../frame/Modal";
 import { signRequest, type SignFields } from "../ops/seal_logic";
 
@@ -38,6 +40,20 @@ export function SignDialog({ pageIndex, busy, onSeal, onClose }: Props) {
     if (f.signerName.trim() === "" || busy) return;
     const drawing = drawn && pad.current ? pad.current.toDataURL("image/png") : null;
     onSeal(signRequest(f, pageIndex, drawing, t("pdf.signReasonPlaceholder")));
+  };
+  const chooseCertificate = async () => {
+    const typed = f.p12Path.trim();
+    const path = await getBackend()
+      .openFileDialog(
+        [
+          { name: t("pdf.p12Files"), extensions: ["p12", "pfx"] },
+          { name: t("pdf.anyFile"), extensions: ["*"] },
+        ],
+        t("pdf.p12Choose"),
+        typed === "" ? undefined : typed,
+      )
+      .catch(() => null);
+    if (path !== null) setF((now) => ({ ...now, p12Path: path }));
   };
   const field = (key: keyof SignFields) => ({ value: f[key], onChange: (e: React.ChangeEvent<HTMLInputElement>) => setF({ ...f, [key]: e.target.value }) });
 
@@ -102,7 +118,12 @@ export function SignDialog({ pageIndex, busy, onSeal, onClose }: Props) {
         />
         <label>
           {t("pdf.p12Path")}
-          <input className="vm-input" data-testid="pdf-p12-path" placeholder="/path/to/cert.p12" {...field("p12Path")} />
+          <span style={{ display: "flex", gap: 6 }}>
+            <input className="vm-input" style={{ flex: 1, minWidth: 0 }} data-testid="pdf-p12-path" placeholder="/path/to/cert.p12" {...field("p12Path")} />
+            <button type="button" className="vm-btn" data-testid="pdf-p12-choose-btn" disabled={busy} onClick={() => void chooseCertificate()}>
+              {t("pdf.p12Choose")}
+            </button>
+          </span>
         </label>
         <label>
           {t("pdf.p12Password")}
