@@ -1597,6 +1597,11 @@ class SlidePass {
     // title together; number, date and footer fields are never the title.
     const bool title = ph_type_ && (*ph_type_ == "title" || *ph_type_ == "ctrTitle");
     const bool field = ph_type_ && (*ph_type_ == "sldNum" || *ph_type_ == "dt" || *ph_type_ == "ftr");
+    if (field && context_ && context_->fields_in_settings) {
+      paragraphs_.clear();
+      marks_.clear();
+      return;
+    }
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
