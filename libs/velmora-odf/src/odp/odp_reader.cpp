@@ -255,7 +255,7 @@ class ContentPass {
       auto line = style && design_ ? design_->text_underline(name == "p" ? "paragraph" : "text", *style) : std::nullopt;
       if (name == "p") {
         para_highlight_ = std::move(colour);
-        para_underline_ = line.value_or("");
+        para_underline_ = line ? std::move(*line) : frame_underline_;
       } else {
         span_highlights_.push_back(colour.empty() && !span_highlights_.empty() ? span_highlights_.back() : std::move(colour));
         // A span that says nothing of a line keeps the one it stands in.
@@ -530,6 +530,7 @@ class ContentPass {
     style_ = ElementStyle::default_style();
     style_.auto_grow = grows;
     shrink_ = false;
+    frame_underline_.clear();
     if (design_) {
       // Text without a colour of its own shows in the deck's text colour.
       if (plain_text_colour_) style_.text_color.reset();
@@ -540,6 +541,10 @@ class ContentPass {
       if (presentation_style) design_->apply("presentation", *pstyle, style_);
       if (pstyle && design_->has("graphic", *pstyle)) design_->apply("graphic", *pstyle, style_);
       if (auto text_style = get_attr(tag, "text-style-name")) design_->apply("paragraph", *text_style, style_);
+      // A line under the whole box's words comes from its presentation style (or its master
+      // frame's), where LibreOffice draws it from; it draws none from a frame's other styles.
+      const std::string line_style = presentation_style ? std::string(*pstyle) : from_master ? from_master->style : std::string();
+      if (!line_style.empty()) frame_underline_ = design_->text_underline("presentation", line_style).value_or("");
       const std::string& inherited = from_master && !presentation_style ? from_master->style : std::string();
       shrink_ = (pstyle && (design_->shrinks_text(presentation_style ? "presentation" : "graphic", *pstyle))) ||
                 (!inherited.empty() && design_->shrinks_text("presentation", inherited));
@@ -868,6 +873,7 @@ class ContentPass {
   std::string para_highlight_;
   std::vector<std::string> span_underlines_;  // "single", "double" or empty, as span_highlights_
   std::string para_underline_;
+  std::string frame_underline_;  // the box's styles' line under its words, as para_underline_
   std::vector<velmora_model::slides::ByteMark> marks_;
   std::vector<std::string> links_;  // the open text:a elements' addresses
   std::optional<std::string> clip_;  // the frame's style's clip

@@ -1216,6 +1216,7 @@ class SlidePass {
     if (auto b = get_attr(tag, "b")) props.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) props.italic = *i == "1" || *i == "true";
     if (auto cap = get_attr(tag, "cap")) props.caps = *cap == "all";
+    if (auto u = get_attr(tag, "u")) props.underline = underline_kind(*u).value_or("none");
   }
 
   // Runs: the last size wins, and any bold or italic run makes the element so.
@@ -1226,7 +1227,7 @@ class SlidePass {
     if (auto b = get_attr(tag, "b")) run_look_.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) run_look_.italic = *i == "1" || *i == "true";
     if (auto cap = get_attr(tag, "cap")) run_.caps = *cap == "all";
-    if (auto u = get_attr(tag, "u"); u && in_sp_ && !in_tc_) run_underline_ = underline_kind(*u);
+    if (auto u = get_attr(tag, "u"); u && in_sp_ && !in_tc_) run_underline_ = underline_kind(*u).value_or("none");
     for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
       const auto v = get_attr(tag, attr);
       if (!v) continue;
@@ -1620,6 +1621,9 @@ class SlidePass {
         el.paragraphs = std::move(paragraphs_);
       for (auto& m : marks_) {
         auto& l = m.look;
+        // A run that says nothing of a line takes the one its styles give.
+        if (!l.underline) l.underline = base_.underline;
+        if (l.underline == "none") l.underline.reset();
         // Shrunk text shrinks each run from its own size.
         if (l.font_size_pt && (text_scale_ != 1 || std::fabs(*l.font_size_pt - el.style.font_size_pt) < 0.05)) l.font_size_pt.reset();
         if (l.color == el.style.text_color) l.color.reset();
