@@ -347,6 +347,7 @@ std::optional<OdpDesign::CellPaint> OdpDesign::cell_paint(std::string_view name)
     }
   }
   paint.fill = fill.fill;
+  paint.padding = fill.insets;
   return paint;
 }
 

@@ -39,6 +39,7 @@ class OdpDesign {
   struct CellPaint {
     std::optional<std::string> fill, border;
     double border_width_pt = 0;  // the width the border's text gives first; 0 when it gives none
+    std::optional<velmora_model::slides::TextInsets> padding;  // the room round its words, where given
   };
   std::optional<CellPaint> cell_paint(std::string_view name) const;
   // The colour a text or paragraph style (or its parents) puts behind its words; empty for none.

@@ -378,6 +378,7 @@ class ContentPass {
       cell_own_.fill = paint->fill.value_or("");
       cell_own_.stroke = paint->border.value_or("");
       if (paint->border && paint->border_width_pt > 0) cell_own_.stroke_width_pt = paint->border_width_pt;
+      cell_own_.margins = paint->padding;
     }
   }
 

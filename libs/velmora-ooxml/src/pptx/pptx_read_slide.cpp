@@ -453,6 +453,7 @@ class SlidePass {
     } else if (name == "tcPr") {
       in_tc_pr_ = in_tc_;
       cell_anchor(tag);
+      cell_margins(tag);
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
       cell_line_width_pt_.reset();
@@ -801,6 +802,7 @@ class SlidePass {
     }
     if (name == "tcPr") {
       cell_anchor(tag);
+      cell_margins(tag);
       return;
     }
     if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
@@ -1020,6 +1022,16 @@ class SlidePass {
 
   // The text properties a lstStyle or txStyles level being read sets: only the first level
   // counts, since an element has one style.
+  // A cell's own margins; a side the cell leaves out has DrawingML's default (0.1 inch at the
+  // sides, 0.05 inch above and below).
+  void cell_margins(const xml::Tag& tag) {
+    if (!in_tc_) return;
+    const auto l = emu_points(tag, "marL"), r = emu_points(tag, "marR"), t = emu_points(tag, "marT"), b = emu_points(tag, "marB");
+    if (!l && !r && !t && !b) return;
+    auto side = [](const std::optional<double>& v, double fallback) { return v && std::isfinite(*v) && *v >= 0 ? std::min(*v, 1584.0) : fallback; };
+    cell_own_.margins = velmora_model::slides::TextInsets{side(l, 7.2), side(t, 3.6), side(r, 7.2), side(b, 3.6)};
+  }
+
   TextProps* level_props() {
     if (level_ != 1) return nullptr;
     if (tx_style_) return tx_style_;

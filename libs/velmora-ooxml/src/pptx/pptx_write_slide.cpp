@@ -942,9 +942,14 @@ class SlideWriter {
       tree_ += "><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
       // A merged cell's words are hidden under the cell over it: they are not kept.
       if (!merged) tree_ += xml_escape(text);
-      tree_ += at == "middle" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"ctr\">"
-               : at == "bottom" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"b\">"
-                                : "</a:t></a:r></a:p></a:txBody><a:tcPr>";
+      tree_ += "</a:t></a:r></a:p></a:txBody><a:tcPr";
+      if (own && own->margins) {
+        const auto& m = *own->margins;
+        for (auto [attr, pt] : {std::pair{"marL", m.left_pt}, std::pair{"marR", m.right_pt}, std::pair{"marT", m.top_pt}, std::pair{"marB", m.bottom_pt}}) {
+          tree_ += std::string(" ") + attr + "=\"" + std::to_string(round_clamped(std::isfinite(pt) ? pt * kEmuPerPoint : 0, 0, 20116800)) + "\"";
+        }
+      }
+      tree_ += at == "middle" ? " anchor=\"ctr\">" : at == "bottom" ? " anchor=\"b\">" : ">";
       const std::string sides = own && own->stroke ? sides_of(own->stroke, own->stroke_width_pt.value_or(st.stroke_width_pt)) : borders;
       tree_ += fill_of(sides, own && own->fill ? own->fill
                               : header && look->header_fill ? look->header_fill
