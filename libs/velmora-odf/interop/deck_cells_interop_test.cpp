@@ -226,5 +226,51 @@ TEST(DeckCellsInterop, LibreOfficeReadsEachCellsLookAndReachInOurSaves) {
   fs::remove_all(dir);
 }
 
+// A table in a design of the deck's own (an odp's table template: a dark header row, banded body
+// rows on white) reads with that header and those bands, and LibreOffice prints our saves of it,
+// untouched and as pptx, with each row in the colour the original shows.
+TEST(DeckCellsInterop, TablesInTheDecksOwnDesignKeepItsRows) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}));
+  const fs::path dir = scratch("deck-cells-design");
+  ASSERT_TRUE(libreoffice_deck(dir, "designed_table_deck.fodp"));
+  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(from_odp.ok());
+  const sl::SlideElement* e = table_of(*from_odp);
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->table_look);
+  EXPECT_TRUE(e->table_look->header_row);
+  EXPECT_TRUE(e->table_look->banded_rows);
+  EXPECT_EQ(lower(e->table_look->header_fill.value_or("")), "#1f4e79");
+  EXPECT_EQ(lower(e->table_look->band_fill.value_or("")), "#dae3f3");
+  EXPECT_EQ(lower(e->style.fill.value_or("")), "#ffffff");
+  ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
+  const std::vector<std::pair<std::string, std::string>> saves = {{"odp_unedited.odp", *write_odp(*from_odp)},
+                                                                  {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp)}};
+  for (const auto& [name, bytes] : saves) spit(dir / name, bytes);
+  ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
+  // Near the right end of each of the four rows (2 cm high, from 2 cm, 2 cm on the 28 by 15.75 cm
+  // page), clear of the words.
+  std::vector<std::pair<double, double>> where;
+  for (int r = 0; r < 4; ++r) where.emplace_back(25.5 / 28.0, (2 + 2 * r + 1.6) / 15.75);
+  run("cd '" + dir.string() + "' && pdftoppm -r 20 -f 1 -l 1 out/deck.pdf original");
+  const auto original = velmora_interop::ppm_pixels(dir / "original-1.ppm", where, true);
+  ASSERT_EQ(original.size(), where.size());
+  // The header dark, the first and third body rows banded, the second white, as LibreOffice shows them.
+  EXPECT_LT(original[0].r, 80);
+  EXPECT_NE(original[1].r, original[2].r);
+  for (const auto& [name, bytes] : saves) {
+    const std::string stem = name.substr(0, name.find('.'));
+    run("cd '" + dir.string() + "' && pdftoppm -r 20 -f 1 -l 1 out/" + stem + ".pdf " + stem);
+    const auto pixels = velmora_interop::ppm_pixels(dir / (stem + "-1.ppm"), where, true);
+    ASSERT_EQ(pixels.size(), where.size()) << name;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      EXPECT_TRUE(std::abs(pixels[i].r - original[i].r) < 30 && std::abs(pixels[i].g - original[i].g) < 30 && std::abs(pixels[i].b - original[i].b) < 30)
+          << name << " row " << i << ": " << pixels[i].r << " " << pixels[i].g << " " << pixels[i].b << " against " << original[i].r << " "
+          << original[i].g << " " << original[i].b;
+    }
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora_odf::odp

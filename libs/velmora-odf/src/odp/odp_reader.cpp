@@ -192,6 +192,11 @@ class ContentPass {
         table_cells_.clear();
         cell_paint_.reset();
         in_table_ = true;
+        // A table in a design of the file's takes its header row's and bands' colours from it.
+        const auto on = [&](const char* attr) { return get_attr(tag, attr) == std::optional<std::string_view>("true"); };
+        const auto design_name = get_attr(tag, "template-name");
+        table_design_ = design_ && design_name ? design_->table_design(*design_name, on("use-first-row-styles"), on("use-banding-rows-styles"))
+                                               : std::nullopt;
       }
     } else if (name == "table-row") {
       if (in_table_) row_.clear();
@@ -708,6 +713,12 @@ class ContentPass {
       // Cells show their own fill, else the frame's; the frame's outline is not drawn around
       // them, only the cells' own borders are.
       if (cell_paint_) style_.fill = cell_paint_->fill;
+      if (table_design_) {
+        const auto& d = *table_design_;
+        if (d.look.header_row || d.look.banded_rows) e.table_look = d.look;
+        if (d.body_fill) style_.fill = d.body_fill;
+        if (d.body_text) style_.text_color = d.body_text;
+      }
       style_.stroke = cell_paint_ ? cell_paint_->border : std::nullopt;
       if (style_.stroke && cell_paint_->border_width_pt > 0) style_.stroke_width_pt = cell_paint_->border_width_pt;
       // The cells' words show at the size and in the face most of their letters have.
@@ -860,6 +871,7 @@ class ContentPass {
   velmora_model::slides::SlideTableCell cell_own_;
   std::vector<velmora_model::slides::SlideTableCell> row_cells_;
   std::vector<std::vector<velmora_model::slides::SlideTableCell>> table_cells_;
+  std::optional<design::OdpDesign::TableDesign> table_design_;  // the design the table being read uses
   bool cell_text_seen_ = false;
   std::optional<std::string> image_url_;
   // The element's lists: the list style of each open text:list, the element's presentation style,
