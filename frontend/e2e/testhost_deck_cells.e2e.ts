@@ -1,7 +1,7 @@
 // A deck LibreOffice made, as pptx, over the real back end: its table shows the head cell across
 // two columns and a cell down two rows, each cell on its own fill with its words in their own
-// colour, weight and slant; a cell typed into keeps all that, and LibreOffice reads the pptx save
-// with the same merges and fills. Needs soffice.
+// colour, weight and slant, the gold cells with wide margins of their own; a cell typed into keeps
+// all that, and LibreOffice reads the pptx save with the same merges, fills and margins. Needs soffice.
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -62,6 +62,11 @@ testNeeding(missing)("merged cells, fills and words' looks show and stay through
   await suite.host.control("/__velmora/test/open-urls", [`file://${join(suite.home, "Cells.pptx")}`]);
   await page.waitForSelector(STAGE, { timeout: 15_000 });
   await expect.poll(() => cells(page)).toEqual(SHOWN);
+  // The gold cells' own left margin (1.5 cm) against a plain cell's (LibreOffice's 0.25 cm).
+  const padding = (word: string) =>
+    page.$eval(`${STAGE} [data-testid="slide-table-cell"]:has-text("${word}")`, (e) => parseFloat(getComputedStyle(e).paddingLeft));
+  const [gold, c2, plain] = [await padding("Gold"), await padding("c2"), await padding("b1")];
+  expect([gold / plain, c2 / plain].map((r) => Math.round(r))).toEqual([6, 6]);
 
   // Select the table, then type into the cell "b1".
   await page.click(`${STAGE} [data-testid="slide-table-cell"]:has-text("b1")`);
@@ -87,4 +92,6 @@ testNeeding(missing)("merged cells, fills and words' looks show and stay through
   const cell = (attr: string) => new RegExp(`<table:table-cell table:style-name="([^"]+)" ${attr}`).exec(table)?.[1] ?? "";
   expect(styleXml(back, cell('table:number-columns-spanned="2"'))).toContain('draw:fill-color="#1f4e79"');
   expect(styleXml(back, cell('table:number-rows-spanned="2"'))).toContain('draw:fill-color="#c6e0b4"');
+  const goldStyle = /<table:table-cell table:style-name="([^"]+)"[^>]*>(?:\s*<[^>]*>)*\s*Gold</.exec(table)?.[1] ?? "";
+  expect(styleXml(back, goldStyle)).toContain('fo:padding-left="1.5cm"');
 });

@@ -11,14 +11,15 @@ import { testHostForFile } from "./hosted";
 import { missingPieces, testNeeding } from "./requires";
 
 const missing = missingPieces([TESTHOST], ["soffice"]);
-const FIXTURE = resolve(import.meta.dirname, "..", "..", "libs", "velmora-odf", "interop", "underlined_deck.fodp");
+
+const INTEROP = resolve(import.meta.dirname, "..", "..", "libs", "velmora-odf", "interop");
 
 const soffice = (home: string, ...args: string[]) =>
   execFileSync("soffice", [`-env:UserInstallation=file://${join(home, "profile")}`, "--headless", ...args], { stdio: "ignore", timeout: 120_000 });
 
 const suite = testHostForFile("deck-underlines", missing.length === 0, {
   prepare: (home) => {
-    copyFileSync(FIXTURE, join(home, "Lines.fodp"));
+    copyFileSync(join(INTEROP, "underlined_deck.fodp"), join(home, "Lines.fodp"));
     soffice(home, "--convert-to", "pptx", "--outdir", home, join(home, "Lines.fodp"));
   },
   timeout: 150_000,
@@ -68,4 +69,32 @@ testNeeding(missing)("underlined words show their lines and the pptx save keeps 
     return kind === "none" ? "none" : /style:text-underline-type="double"/.test(style) ? "double" : "single";
   };
   expect([line("UUUU"), line("DDDD")]).toEqual(["single", "double"]);
+});
+
+// Lines a whole box takes from its styles: a pptx's layout placeholder, master text style and list
+// style (a run taking the line away again), written by hand as other programs write them, and an
+// odp's presentation style, as LibreOffice saves it.
+const styled = testHostForFile("deck-styled-underlines", missing.length === 0, {
+  prepare: (home) => {
+    execFileSync("/usr/bin/python3", [join(INTEROP, "underlined_pptx_make.py"), join(home, "Styled.pptx")], { stdio: "ignore" });
+    copyFileSync(join(INTEROP, "styled_underline_deck.fodp"), join(home, "Styled.fodp"));
+    soffice(home, "--convert-to", "odp", "--outdir", home, join(home, "Styled.fodp"));
+  },
+  timeout: 150_000,
+});
+
+testNeeding(missing)("words underlined by their box's styles show their lines", { timeout: 240_000 }, async () => {
+  // Each file by a word only its slide shows, opened in turn.
+  const cases: [string, string, string[]][] = [
+    ["Styled.odp", "HHHH", ["UUUU underline solid"]],
+    ["Styled.pptx", "TTTT", ["TTTT underline solid", "DDDD underline double", "UUUU underline solid"]],
+  ];
+  for (const [file, word, want] of cases) {
+    const { page, errors } = await openApp(styled.browser, styled.host.url);
+    await styled.host.control("/__velmora/test/open-urls", [`file://${join(styled.home, file)}`]);
+    await page.waitForSelector(`${STAGE} :text("${word}")`, { timeout: 15_000 });
+    await expect.poll(() => underlined(page), { message: file }).toEqual(want);
+    expect(errors).toEqual([]);
+    await page.close();
+  }
 });

@@ -55,6 +55,12 @@ inline SlideTableCell outlined(std::string stroke, double width_pt) {
   return c;
 }
 
+inline SlideTableCell spaced(double left, double top, double right, double bottom) {
+  SlideTableCell c;
+  c.margins = velmora_model::slides::TextInsets{left, top, right, bottom};
+  return c;
+}
+
 inline const std::vector<CellCase>& cell_cases() {
   using Rows = std::vector<std::vector<std::string>>;
   static const std::vector<CellCase> cases = {
@@ -78,6 +84,10 @@ inline const std::vector<CellCase>& cell_cases() {
        Rows{{"red", "plain", "none"}},
        {{outlined("#FF0000", 3), {}, outlined("", 0)}},
        Rows{{"red", "plain", "none"}}},
+      {"margins of their own",
+       Rows{{"wide", "plain", "none"}},
+       {{spaced(42.5, 17, 5.5, 2.8), {}, spaced(0, 0, 0, 0)}},
+       Rows{{"wide", "plain", "none"}}},
   };
   return cases;
 }
@@ -115,7 +125,13 @@ inline std::vector<std::string> shown_cells(const SlideElement& e) {
                     lower_ascii(stroke).c_str(), width, lower_ascii(own.text_color.value_or(st.text_color.value_or(""))).c_str(),
                     own.bold.value_or(st.bold) ? " bold" : "", own.italic.value_or(st.italic) ? " italic" : "",
                     own.font_size_pt.value_or(st.font_size_pt));
-      out.push_back(line);
+      std::string shown = line;
+      if (own.margins) {
+        const auto& m = *own.margins;
+        std::snprintf(line, sizeof line, " margins %.1f %.1f %.1f %.1f", m.left_pt, m.top_pt, m.right_pt, m.bottom_pt);
+        shown += line;
+      }
+      out.push_back(shown);
     }
   }
   return out;

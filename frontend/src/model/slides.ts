@@ -143,6 +143,8 @@ export interface SlideTableCell {
   rowSpan?: number;
   /** Under a cell to its left or above that stretches over it. */
   merged?: boolean;
+  /** The room between the cell's edges and its words, where the file gave it. */
+  margins?: TextInsets | null;
 }
 
 export interface SlideElement {

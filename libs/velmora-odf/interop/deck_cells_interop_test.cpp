@@ -1,8 +1,10 @@
 // A table LibreOffice makes on a slide, with a head cell across two columns, a cell down two rows,
-// cells in fills of their own and words in a colour, weight or slant of their own: read so from
-// LibreOffice's pptx and odp, and LibreOffice reads our saves alike, untouched, moved and across
-// formats (its flat file gives each cell's reach, fill and words' look; its PDF shows the fills
-// where the original does and the words). Needs soffice, pdftotext and pdftoppm (label interop).
+// cells in fills of their own and words in a colour, weight or slant of their own, and gold cells
+// with wide margins of their own: read so from LibreOffice's pptx and odp, and LibreOffice reads
+// our saves alike, untouched, moved and across formats (its flat file gives each cell's reach,
+// fill, words' look and margins; its PDF shows the fills where the original does and the words
+// where it puts them). Our PDF export sets the gold cells' words in by their margins too. Needs
+// soffice, pdftotext and pdftoppm (label interop).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "slides/ppm.h"
 #include "velmora/model/slides/table_cells.h"
 #include "velmora/ooxml/pptx_reader.h"
+#include "velmora/pdf/export/exports.h"
 
 namespace velmora_odf::odp {
 namespace {
@@ -67,6 +70,30 @@ std::vector<std::string> our_cells(const sl::SlideElement& e) {
   return out;
 }
 
+// The gold cells' margins in the fixture, in points: 1.5 cm at the left, 0.2 cm at the right (the
+// only sides LibreOffice's pptx keeps).
+constexpr double kGoldLeft = 1.5 / 2.54 * 72, kGoldRight = 0.2 / 2.54 * 72;
+
+// The own margins of the cell holding `word`; nothing where it has none.
+std::optional<sl::TextInsets> margins_of(const sl::SlideElement& e, const std::string& word) {
+  for (std::size_t r = 0; r < e.table->size(); ++r) {
+    for (std::size_t c = 0; c < (*e.table)[r].size(); ++c) {
+      if ((*e.table)[r][c] != word) continue;
+      const sl::SlideTableCell* own = sl::table_cell(e, r, c);
+      return own ? own->margins : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Where the first page of a PDF starts `word`, in points from its left; -1 where it is not found.
+double word_left(const fs::path& pdf, const std::string& word) {
+  const std::string xml = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
+  std::smatch m;
+  if (!std::regex_search(xml, m, std::regex("<word xMin=\"([0-9.]+)\"[^>]*>" + word + "</word>"))) return -1;
+  return std::stod(m[1]);
+}
+
 TEST(DeckCellsInterop, LibreOfficeDecksReadWithEachCellsLookAndReach) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}));
   const fs::path dir = scratch("deck-cells-read");
@@ -79,6 +106,16 @@ TEST(DeckCellsInterop, LibreOfficeDecksReadWithEachCellsLookAndReach) {
     const sl::SlideElement* e = table_of(*deck);
     ASSERT_TRUE(e) << format;
     EXPECT_EQ(our_cells(*e), kCells) << format;
+    for (const std::string word : {"Gold", "c2"}) {
+      const auto m = margins_of(*e, word);
+      ASSERT_TRUE(m) << format << " " << word;
+      EXPECT_NEAR(m->left_pt, kGoldLeft, 0.3) << format << " " << word;
+      EXPECT_NEAR(m->right_pt, kGoldRight, 0.3) << format << " " << word;
+    }
+    // The gold cell's words stand in by its margin from the third column's edge at 18 cm.
+    const fs::path pdf = dir / (format + ".pdf");
+    spit(pdf, velmora_pdf::exports::export_slides_to_pdf(*deck));
+    EXPECT_NEAR(word_left(pdf, "Gold"), 18 / 2.54 * 72 + kGoldLeft, 1.5) << format;
   }
   fs::remove_all(dir);
 }
@@ -160,6 +197,20 @@ TEST(DeckCellsInterop, LibreOfficeReadsEachCellsLookAndReachInOurSaves) {
   for (const auto& [name, flat] : flat_readings(dir, saves)) {
     EXPECT_EQ(flat_cells(flat), kCells) << name;
     const std::string stem = name.substr(0, name.find('.'));
+    // The gold cells keep their margins, and LibreOffice sets their words in as far as in its own.
+    for (const std::string word : {"Gold", "c2"}) {
+      const std::size_t text_at = flat.find(">" + word + "</text:");
+      const std::size_t cell_at = flat.rfind("<table:table-cell", text_at);
+      ASSERT_NE(cell_at, std::string::npos) << name << " " << word;
+      const std::string cell = style_xml(flat, attr(flat.substr(cell_at, flat.find('>', cell_at) - cell_at), "table:style-name"));
+      auto cm = [&](const std::string& side) {
+        const std::string v = attr(cell, "fo:padding-" + side);
+        return v.ends_with("cm") ? std::stod(v) : -1.0;
+      };
+      EXPECT_NEAR(cm("left"), 1.5, 0.02) << name << " " << word << ": " << cell;
+      EXPECT_NEAR(cm("right"), 0.2, 0.02) << name << " " << word << ": " << cell;
+    }
+    EXPECT_NEAR(word_left(dir / "out" / (stem + ".pdf"), "Gold"), word_left(dir / "out/deck.pdf", "Gold"), 1.5) << name;
     const std::string words = run("pdftotext -layout '" + (dir / "out" / (stem + ".pdf")).string() + "' -");
     for (const char* w : {"Wide head", "Gold", "Tall", "b1", "c1", "b2", "c2"}) EXPECT_NE(words.find(w), std::string::npos) << name << ": " << w;
     run("cd '" + dir.string() + "' && pdftoppm -r 20 -f 1 -l 1 out/" + stem + ".pdf " + stem);
@@ -170,6 +221,52 @@ TEST(DeckCellsInterop, LibreOfficeReadsEachCellsLookAndReachInOurSaves) {
                         std::abs(pixels[i].b - original[i].b) < 40;
       EXPECT_TRUE(near) << name << " cell " << i << ": " << pixels[i].r << " " << pixels[i].g << " " << pixels[i].b << " against "
                         << original[i].r << " " << original[i].g << " " << original[i].b;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A table in a design of the deck's own (an odp's table template: a dark header row, banded body
+// rows on white) reads with that header and those bands, and LibreOffice prints our saves of it,
+// untouched and as pptx, with each row in the colour the original shows.
+TEST(DeckCellsInterop, TablesInTheDecksOwnDesignKeepItsRows) {
+  ASSERT_TRUE(velmora_test::installed({"soffice", "pdftoppm"}));
+  const fs::path dir = scratch("deck-cells-design");
+  ASSERT_TRUE(libreoffice_deck(dir, "designed_table_deck.fodp"));
+  auto from_odp = read_odp(slurp(dir / "out/deck.odp"));
+  ASSERT_TRUE(from_odp.ok());
+  const sl::SlideElement* e = table_of(*from_odp);
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->table_look);
+  EXPECT_TRUE(e->table_look->header_row);
+  EXPECT_TRUE(e->table_look->banded_rows);
+  EXPECT_EQ(lower(e->table_look->header_fill.value_or("")), "#1f4e79");
+  EXPECT_EQ(lower(e->table_look->band_fill.value_or("")), "#dae3f3");
+  EXPECT_EQ(lower(e->style.fill.value_or("")), "#ffffff");
+  ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
+  const std::vector<std::pair<std::string, std::string>> saves = {{"odp_unedited.odp", *write_odp(*from_odp)},
+                                                                  {"odp_as.pptx", *velmora_ooxml::pptx::write_pptx(*from_odp)}};
+  for (const auto& [name, bytes] : saves) spit(dir / name, bytes);
+  ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
+  // Near the right end of each of the four rows (2 cm high, from 2 cm, 2 cm on the 28 by 15.75 cm
+  // page), clear of the words.
+  std::vector<std::pair<double, double>> where;
+  for (int r = 0; r < 4; ++r) where.emplace_back(25.5 / 28.0, (2 + 2 * r + 1.6) / 15.75);
+  run("cd '" + dir.string() + "' && pdftoppm -r 20 -f 1 -l 1 out/deck.pdf original");
+  const auto original = velmora_interop::ppm_pixels(dir / "original-1.ppm", where, true);
+  ASSERT_EQ(original.size(), where.size());
+  // The header dark, the first and third body rows banded, the second white, as LibreOffice shows them.
+  EXPECT_LT(original[0].r, 80);
+  EXPECT_NE(original[1].r, original[2].r);
+  for (const auto& [name, bytes] : saves) {
+    const std::string stem = name.substr(0, name.find('.'));
+    run("cd '" + dir.string() + "' && pdftoppm -r 20 -f 1 -l 1 out/" + stem + ".pdf " + stem);
+    const auto pixels = velmora_interop::ppm_pixels(dir / (stem + "-1.ppm"), where, true);
+    ASSERT_EQ(pixels.size(), where.size()) << name;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      EXPECT_TRUE(std::abs(pixels[i].r - original[i].r) < 30 && std::abs(pixels[i].g - original[i].g) < 30 && std::abs(pixels[i].b - original[i].b) < 30)
+          << name << " row " << i << ": " << pixels[i].r << " " << pixels[i].g << " " << pixels[i].b << " against " << original[i].r << " "
+          << original[i].g << " " << original[i].b;
     }
   }
   fs::remove_all(dir);

@@ -189,29 +189,48 @@ int lines_under(const fs::path& pdf, const std::string& word) {
 }
 
 // Underlined words are drawn with as many lines under them as LibreOffice prints, read from its
-// pptx and odp into our PDF and handout, and LibreOffice prints them so from our saves.
+// pptx and odp into our PDF and handout, and LibreOffice prints them so from our saves: lines of
+// the words' own, and lines a whole box takes from its styles (an odp's presentation style, a
+// pptx's list style, layout placeholder and master text style), which a run may take away.
 TEST(DeckExportsInterop, UnderlinedWordsShowTheirLines) {
   ASSERT_TRUE(velmora_test::installed({"soffice", "pdftohtml", "pdftoppm"}));
-  const fs::path dir = scratch("deck-exports-underlines");
-  ASSERT_TRUE(libreoffice_deck(dir, "underlined_deck.fodp"));
-  ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
-  const std::pair<std::string, int> want[] = {{"HHHH", 0}, {"UUUU", 1}, {"DDDD", 2}};
-  for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(dir / "out/deck.pdf", word), lines) << "LibreOffice " << word;
-  for (const auto& [format, deck] : readings(dir)) {
-    for (const auto& exp : kExports) {
-      const fs::path pdf = dir / (format + "-" + exp.name + ".pdf");
-      spit(pdf, exp.make(deck));
-      for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(pdf, word), lines) << format << " " << exp.name << " " << word;
+  struct Case {
+    std::string source;  // a flat deck, or the script that writes a pptx by hand
+    std::vector<std::pair<std::string, int>> want;
+  };
+  const Case cases[] = {
+      {"underlined_deck.fodp", {{"HHHH", 0}, {"UUUU", 1}, {"DDDD", 2}}},
+      {"styled_underline_deck.fodp", {{"UUUU", 1}, {"HHHH", 0}}},
+      {"underlined_pptx_make.py", {{"TTTT", 1}, {"DDDD", 2}, {"UUUU", 1}, {"HHHH", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const fs::path dir = scratch("deck-exports-underlines");
+    if (c.source.ends_with(".py")) {
+      ASSERT_TRUE(hand_written_deck(dir, c.source));
+      fs::copy_file(dir / "deck.pptx", dir / "out/deck.pptx");
+      ASSERT_TRUE(convert(dir, "pdf", {"deck.pptx"}));
+    } else {
+      ASSERT_TRUE(libreoffice_deck(dir, c.source));
+      ASSERT_TRUE(convert(dir, "pdf", {"deck.fodp"}));
     }
+    for (const auto& [word, lines] : c.want) EXPECT_EQ(lines_under(dir / "out/deck.pdf", word), lines) << "LibreOffice " << word;
+    for (const auto& [format, deck] : readings(dir)) {
+      for (const auto& exp : kExports) {
+        const fs::path pdf = dir / (format + "-" + exp.name + ".pdf");
+        spit(pdf, exp.make(deck));
+        for (const auto& [word, lines] : c.want) EXPECT_EQ(lines_under(pdf, word), lines) << format << " " << exp.name << " " << word;
+      }
+    }
+    const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
+    ASSERT_FALSE(saves.empty());
+    ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
+    for (const auto& [name, bytes] : saves) {
+      const fs::path pdf = dir / "out" / (name.substr(0, name.find('.')) + ".pdf");
+      for (const auto& [word, lines] : c.want) EXPECT_EQ(lines_under(pdf, word), lines) << name << " " << word;
+    }
+    fs::remove_all(dir);
   }
-  const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
-  ASSERT_FALSE(saves.empty());
-  ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
-  for (const auto& [name, bytes] : saves) {
-    const fs::path pdf = dir / "out" / (name.substr(0, name.find('.')) + ".pdf");
-    for (const auto& [word, lines] : want) EXPECT_EQ(lines_under(pdf, word), lines) << name << " " << word;
-  }
-  fs::remove_all(dir);
 }
 
 TEST(DeckExportsInterop, CroppedPicturesShowWhatIsLeftOfThem) {

@@ -1,7 +1,7 @@
 // A deck LibreOffice makes whose master page shows a footer and the slide number on every slide:
-// LibreOffice prints both on each page of our saves of its odp and pptx, untouched, moved and the
-// pptx saved as odp (its PDF text holds the footer and the page's number). Needs soffice and
-// pdftotext (label interop).
+// LibreOffice prints both on each page of our saves of its odp and pptx, untouched, moved and each
+// saved as the other format (its PDF text holds the footer and the page's number). Needs soffice
+// and pdftotext (label interop).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -30,7 +30,7 @@ TEST(DeckFootersInterop, LibreOfficePrintsTheFooterAndNumberOfEachSlideOfOurSave
   const auto saves = saves_of_libreoffice_deck(dir, 0, 1);
   ASSERT_FALSE(saves.empty());
   ASSERT_TRUE(convert(dir, "pdf", names_of(saves)));
-  for (const std::string name : {"pptx_unedited.pptx", "pptx_moved.pptx", "odp_unedited.odp", "pptx_as.odp"}) {
+  for (const std::string& name : names_of(saves)) {
     const std::string stem = name.substr(0, name.find('.'));
     const std::string text = run("pdftotext -layout '" + (dir / "out" / (stem + ".pdf")).string() + "' -");
     EXPECT_EQ(footer_lines(text), (std::vector<std::string>{"footer 1", "footer 2"})) << name << ":\n" << text;

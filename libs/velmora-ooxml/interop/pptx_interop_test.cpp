@@ -305,7 +305,12 @@ TEST_F(PptxInterop, LibreOfficeResavesReadBack) {
       EXPECT_EQ(b[i].hidden, a[i].hidden);
       EXPECT_EQ(b[i].notes, a[i].notes);
       EXPECT_EQ(b[i].title, a[i].title);
-      EXPECT_EQ(texts(b[i]), texts(a[i]));
+      // The deck's footer and the slide's number come back as the slide's own words from a deck
+      // LibreOffice wrote: it keeps them, not our deck's settings.
+      std::vector<std::string> want = texts(a[i]);
+      if (ours.value().footer_text) want.push_back(*ours.value().footer_text);
+      if (ours.value().show_slide_numbers) want.push_back(std::to_string(i + 1));
+      EXPECT_EQ(texts(b[i]), want);
       std::vector<std::vector<std::vector<std::string>>> ta, tb;
       std::size_t pictures_a = 0, pictures_b = 0;
       std::vector<SlideChartData> ca, cb;

@@ -207,13 +207,16 @@ function TableContent({ element, theme, scale, interactive, flags, handlers }: P
             {row.map((cell, c) => {
               if (under[r]?.[c]) return null;
               const own = cellLook(element, r, c, table.length, columns);
+              // A cell's own margins stand for the usual room round its words.
+              const m = tableCell(element, r, c)?.margins;
+              const padding = m ? `${m.topPt * scale}px ${m.rightPt * scale}px ${m.bottomPt * scale}px ${m.leftPt * scale}px` : 4 * scale;
               return (
               <td
                 key={c}
                 data-testid="slide-table-cell"
                 colSpan={own.colSpan}
                 rowSpan={own.rowSpan}
-                style={{ border, padding: 4 * scale, verticalAlign: cellVerticalAlign(element, r, c), fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined, ...own.style }}
+                style={{ border, padding, verticalAlign: cellVerticalAlign(element, r, c), fontWeight: element.tableLook?.firstColumn && c === 0 ? 700 : undefined, ...own.style }}
               >
                 {editable ? (
                   <input

@@ -128,7 +128,10 @@ describe("HTML deck", () => {
     ["a size of their own", { fontSizePt: 36 }, '<span style="font-size:1.8em;">Two</span>'],
     ["a colour", { color: "#c00000" }, '<span style="color:#c00000;">Two</span>'],
     ["bold and italic", { bold: true, italic: true }, '<span style="font-weight:700;font-style:italic;">Two</span>'],
-    ["a face, its quotes dropped", { fontFamily: 'Liberation "Mono"' }, '<span style="font-family:&quot;Liberation Mono&quot;;">Two</span>'],
+    ["a typewriter face, its quotes dropped", { fontFamily: 'Liberation "Mono"' }, '<span style="font-family:&quot;Liberation Mono&quot;, monospace;">Two</span>'],
+    ["a serif face", { fontFamily: "Times New Roman" }, '<span style="font-family:&quot;Times New Roman&quot;, serif;">Two</span>'],
+    ["a sans-serif face", { fontFamily: "Liberation Sans" }, '<span style="font-family:&quot;Liberation Sans&quot;, sans-serif;">Two</span>'],
+    ["a face that would end the style", { fontFamily: 'Evil;}</style><b>' }, '<span style="font-family:&quot;Evil/styleb&quot;, sans-serif;">Two</span>'],
     [
       "a safe link",
       { link: "https://example.org/a?b=1&c=2" },

@@ -12,6 +12,7 @@ import { hasListing, lineHeightOf, listedLines, paragraphGapPt, type ListedLine 
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
 import { escapeHtml } from "../../util/html_text";
+import { faceList } from "../ops/faces";
 
 export { escapeHtml };
 
@@ -68,8 +69,8 @@ function lookCss(piece: MarkedPiece, basePt: number): string {
   if (colour !== null) css += `color:${colour};`;
   if (m.bold != null) css += `font-weight:${m.bold ? 700 : 400};`;
   if (m.italic != null) css += `font-style:${m.italic ? "italic" : "normal"};`;
-  // A face name is quoted as CSS reads it, its quotes and escapes dropped.
-  if (m.fontFamily) css += `font-family:&quot;${escapeHtml(m.fontFamily.replace(/["\\;{}<>&]/g, ""))}&quot;;`;
+  const faces = faceList(m.fontFamily, "sans-serif");
+  if (faces !== null) css += `font-family:${escapeHtml(faces)};`;
   if (m.underline === "double") css += "text-decoration:underline double;";
   else if (m.link != null || m.underline != null) css += "text-decoration:underline;";
   return css;

@@ -7,6 +7,7 @@ import { presetOutline } from "../drawing/shape_presets";
 import { hasListing, lineHeightOf, listedLines, paragraphGapPt } from "../ops/paragraphs";
 import { markedLines, type MarkedPiece } from "../ops/text_marks";
 import { cellVerticalAlign, textVerticalAlign } from "../ops/table_cells";
+import { faceList } from "../ops/faces";
 
 export type LoadImage = (src: string) => Promise<CanvasImageSource | null>;
 
@@ -114,7 +115,7 @@ function pieceFont(piece: MarkedPiece, style: SlideElement["style"], s: number):
   const italic = m?.italic ?? style.italic;
   const bold = m?.bold ?? style.bold;
   const size = m?.fontSizePt != null && Number.isFinite(m.fontSizePt) && m.fontSizePt > 0 ? (m.fontSizePt * s) / (style.fontSizePt || 20) : s;
-  const face = m?.fontFamily ? `"${m.fontFamily.replace(/["\\;]/g, "")}", ${FONT}` : FONT;
+  const face = faceList(m?.fontFamily, FONT) ?? FONT;
   return `${italic ? "italic " : ""}${bold ? "700 " : "400 "}${size}px ${face}`;
 }
 

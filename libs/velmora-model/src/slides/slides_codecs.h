@@ -222,10 +222,11 @@ struct Codec<vs::SlideTableCell> : RecordCodec<vs::SlideTableCell> {
       field("strokeWidthPt", &T::stroke_width_pt, kDefault), field("textColor", &T::text_color, kDefault),
       field("bold", &T::bold, kDefault), field("italic", &T::italic, kDefault),
       field("fontSizePt", &T::font_size_pt, kDefault), field("colSpan", &T::col_span, kDefault),
-      field("rowSpan", &T::row_span, kDefault), field("merged", &T::merged, kDefault));
+      field("rowSpan", &T::row_span, kDefault), field("merged", &T::merged, kDefault),
+      field("margins", &T::margins, kDefault));
   static void write(Writer& w, const T& v) {
     write_leaving_out(w, v, fields, [&](std::string_view name) {
-      return (name == "fill" && !v.fill) || (name == "stroke" && !v.stroke) ||
+      return (name == "margins" && !v.margins) || (name == "fill" && !v.fill) || (name == "stroke" && !v.stroke) ||
              (name == "strokeWidthPt" && !v.stroke_width_pt) || (name == "textColor" && !v.text_color) ||
              (name == "bold" && !v.bold) || (name == "italic" && !v.italic) ||
              (name == "fontSizePt" && !v.font_size_pt) || (name == "colSpan" && v.col_span == 1) ||

@@ -240,7 +240,7 @@ TEST(PresentationJsonTest, FullDeckRoundTripsByteForByteOnEverySide) {
       R"("geometry":{"preset":"rtTriangle","adjust":"adj=0","odpType":"right-triangle","odpModifiers":"5400","path":"M 0 0 L 1 1 Z"},)"
       R"("group":"g1/g2","crop":{"left":0.0,"top":0.125,"right":0.5,"bottom":0.0},)"
       R"("tableCells":[[{"fill":"#ffd966","stroke":"","textColor":"#c00000","bold":true,"italic":false,)"
-      R"("fontSizePt":18.0,"colSpan":2,"rowSpan":3},{"merged":true}],[{"stroke":"#000000","strokeWidthPt":2.5},{}]]}],"notes":"not",)"
+      R"("fontSizePt":18.0,"colSpan":2,"rowSpan":3,"margins":{"leftPt":42.5,"topPt":17.0,"rightPt":5.5,"bottomPt":2.8}},{"merged":true}],[{"stroke":"#000000","strokeWidthPt":2.5},{}]]}],"notes":"not",)"
       R"("transition":"slideLeft",)"
       R"("hidden":true}],"passthrough":[{"path":"ppt/media/a.bin","contentBase64":"AAE="}]})";
   Presentation t, v, c;

@@ -95,6 +95,7 @@ void OdpDesign::read(std::string_view xml) {
   FillImage* image = nullptr;  // a fill image whose picture is written inside it
   std::vector<std::pair<int, ListLevel>>* list = nullptr;  // the list style being read
   std::string style_name;  // of the style:style being read
+  std::string template_name;  // of the table:table-template being read
   for (Event ev = reader.next(); ev.kind != EventKind::Eof && ev.kind != EventKind::Error; ev = reader.next()) {
     const std::string_view name = ev.tag.local_name();
     if (ev.kind == EventKind::Text && image) {
@@ -110,6 +111,16 @@ void OdpDesign::read(std::string_view xml) {
       continue;
     }
     if (ev.kind != EventKind::Start && ev.kind != EventKind::Empty) continue;
+    if (ev.tag.name.starts_with("table:")) {
+      if (name == "table-template") {
+        template_name = std::string(get_attr(ev.tag, "name").value_or(""));
+        if (!template_name.empty()) templates_[template_name] = {};
+      } else if (!template_name.empty() && (name == "first-row" || name == "body" || name == "odd-rows")) {
+        Template& t = templates_[template_name];
+        (name == "first-row" ? t.first_row : name == "body" ? t.body : t.odd_rows) = std::string(get_attr(ev.tag, "style-name").value_or(""));
+      }
+      continue;
+    }
     if (name == "body") break;
     if (name == "gradient" && ev.tag.name.starts_with("draw:")) {
       if (auto n = get_attr(ev.tag, "name")) {
@@ -347,7 +358,34 @@ std::optional<OdpDesign::CellPaint> OdpDesign::cell_paint(std::string_view name)
     }
   }
   paint.fill = fill.fill;
+  paint.padding = fill.insets;
   return paint;
+}
+
+std::optional<OdpDesign::TableDesign> OdpDesign::table_design(std::string_view name, bool first_row, bool banded) const {
+  const auto it = templates_.find(name);
+  if (it == templates_.end()) return std::nullopt;
+  const Template& t = it->second;
+  auto words = [&](const std::string& style) {
+    ElementStyle look;
+    look.text_color.reset();
+    apply("table-cell", style, look);
+    return look.text_color;
+  };
+  auto fill = [&](const std::string& style) { return style.empty() ? std::nullopt : cell_paint(style).value_or(CellPaint{}).fill; };
+  TableDesign d;
+  d.look.header_row = first_row && !t.first_row.empty();
+  d.look.banded_rows = banded && !t.odd_rows.empty();
+  if (d.look.header_row) {
+    d.look.header_fill = fill(t.first_row);
+    d.look.header_text = words(t.first_row);
+  }
+  if (d.look.banded_rows) d.look.band_fill = fill(t.odd_rows);
+  if (!t.body.empty()) {
+    d.body_fill = fill(t.body);
+    d.body_text = words(t.body);
+  }
+  return d;
 }
 
 std::string OdpDesign::text_highlight(std::string_view family, std::string_view name) const {

@@ -39,8 +39,16 @@ class OdpDesign {
   struct CellPaint {
     std::optional<std::string> fill, border;
     double border_width_pt = 0;  // the width the border's text gives first; 0 when it gives none
+    std::optional<velmora_model::slides::TextInsets> padding;  // the room round its words, where given
   };
   std::optional<CellPaint> cell_paint(std::string_view name) const;
+  // What a table design (table:table-template) gives a table that uses its first-row and banded
+  // rows' styles: the header row's and bands' colours, and the body's fill and words' colour.
+  struct TableDesign {
+    velmora_model::slides::SlideTableLook look;
+    std::optional<std::string> body_fill, body_text;
+  };
+  std::optional<TableDesign> table_design(std::string_view name, bool first_row, bool banded) const;
   // The colour a text or paragraph style (or its parents) puts behind its words; empty for none.
   std::string text_highlight(std::string_view family, std::string_view name) const;
   // The line a text or paragraph style (or its parents) draws under its words: "single",
@@ -132,6 +140,10 @@ class OdpDesign {
   struct FillImage {
     std::string href, data;  // a part of the package, or the picture's own base64 text
   };
+  struct Template {
+    std::string first_row, body, odd_rows;
+  };
+  std::map<std::string, Template, std::less<>> templates_;
   std::map<std::string, Gradient, std::less<>> gradients_;
   struct Hatch {
     std::string style, colour, rotation;

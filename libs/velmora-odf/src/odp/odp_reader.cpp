@@ -192,6 +192,11 @@ class ContentPass {
         table_cells_.clear();
         cell_paint_.reset();
         in_table_ = true;
+        // A table in a design of the file's takes its header row's and bands' colours from it.
+        const auto on = [&](const char* attr) { return get_attr(tag, attr) == std::optional<std::string_view>("true"); };
+        const auto design_name = get_attr(tag, "template-name");
+        table_design_ = design_ && design_name ? design_->table_design(*design_name, on("use-first-row-styles"), on("use-banding-rows-styles"))
+                                               : std::nullopt;
       }
     } else if (name == "table-row") {
       if (in_table_) row_.clear();
@@ -255,7 +260,7 @@ class ContentPass {
       auto line = style && design_ ? design_->text_underline(name == "p" ? "paragraph" : "text", *style) : std::nullopt;
       if (name == "p") {
         para_highlight_ = std::move(colour);
-        para_underline_ = line.value_or("");
+        para_underline_ = line ? std::move(*line) : frame_underline_;
       } else {
         span_highlights_.push_back(colour.empty() && !span_highlights_.empty() ? span_highlights_.back() : std::move(colour));
         // A span that says nothing of a line keeps the one it stands in.
@@ -378,6 +383,7 @@ class ContentPass {
       cell_own_.fill = paint->fill.value_or("");
       cell_own_.stroke = paint->border.value_or("");
       if (paint->border && paint->border_width_pt > 0) cell_own_.stroke_width_pt = paint->border_width_pt;
+      cell_own_.margins = paint->padding;
     }
   }
 
@@ -530,6 +536,7 @@ class ContentPass {
     style_ = ElementStyle::default_style();
     style_.auto_grow = grows;
     shrink_ = false;
+    frame_underline_.clear();
     if (design_) {
       // Text without a colour of its own shows in the deck's text colour.
       if (plain_text_colour_) style_.text_color.reset();
@@ -540,6 +547,10 @@ class ContentPass {
       if (presentation_style) design_->apply("presentation", *pstyle, style_);
       if (pstyle && design_->has("graphic", *pstyle)) design_->apply("graphic", *pstyle, style_);
       if (auto text_style = get_attr(tag, "text-style-name")) design_->apply("paragraph", *text_style, style_);
+      // A line under the whole box's words comes from its presentation style (or its master
+      // frame's), where LibreOffice draws it from; it draws none from a frame's other styles.
+      const std::string line_style = presentation_style ? std::string(*pstyle) : from_master ? from_master->style : std::string();
+      if (!line_style.empty()) frame_underline_ = design_->text_underline("presentation", line_style).value_or("");
       const std::string& inherited = from_master && !presentation_style ? from_master->style : std::string();
       shrink_ = (pstyle && (design_->shrinks_text(presentation_style ? "presentation" : "graphic", *pstyle))) ||
                 (!inherited.empty() && design_->shrinks_text("presentation", inherited));
@@ -702,6 +713,12 @@ class ContentPass {
       // Cells show their own fill, else the frame's; the frame's outline is not drawn around
       // them, only the cells' own borders are.
       if (cell_paint_) style_.fill = cell_paint_->fill;
+      if (table_design_) {
+        const auto& d = *table_design_;
+        if (d.look.header_row || d.look.banded_rows) e.table_look = d.look;
+        if (d.body_fill) style_.fill = d.body_fill;
+        if (d.body_text) style_.text_color = d.body_text;
+      }
       style_.stroke = cell_paint_ ? cell_paint_->border : std::nullopt;
       if (style_.stroke && cell_paint_->border_width_pt > 0) style_.stroke_width_pt = cell_paint_->border_width_pt;
       // The cells' words show at the size and in the face most of their letters have.
@@ -854,6 +871,7 @@ class ContentPass {
   velmora_model::slides::SlideTableCell cell_own_;
   std::vector<velmora_model::slides::SlideTableCell> row_cells_;
   std::vector<std::vector<velmora_model::slides::SlideTableCell>> table_cells_;
+  std::optional<design::OdpDesign::TableDesign> table_design_;  // the design the table being read uses
   bool cell_text_seen_ = false;
   std::optional<std::string> image_url_;
   // The element's lists: the list style of each open text:list, the element's presentation style,
@@ -868,6 +886,7 @@ class ContentPass {
   std::string para_highlight_;
   std::vector<std::string> span_underlines_;  // "single", "double" or empty, as span_highlights_
   std::string para_underline_;
+  std::string frame_underline_;  // the box's styles' line under its words, as para_underline_
   std::vector<velmora_model::slides::ByteMark> marks_;
   std::vector<std::string> links_;  // the open text:a elements' addresses
   std::optional<std::string> clip_;  // the frame's style's clip

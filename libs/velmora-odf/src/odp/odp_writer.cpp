@@ -641,7 +641,15 @@ class DeckWriter {
         const auto& stroke = own && own->stroke ? own->stroke : st.stroke;
         const double stroke_pt = own && own->stroke ? own->stroke_width_pt.value_or(st.stroke_width_pt) : st.stroke_width_pt;
         const std::string words_key = text.value_or("") + (bold ? "|b|" : "||") + (italic ? "i|" : "|") + fixed(size_pt, 2);
-        auto& made_cell = made[fill.value_or("") + '|' + words_key + '|' + stroke.value_or("") + '|' + fixed(stroke_pt, 2) + '|' + std::string(at)];
+        // A cell's own margins, as the padding of its style.
+        std::string padding;
+        if (own && own->margins) {
+          const auto& m = *own->margins;
+          for (auto [side, pt] : {std::pair{"left", m.left_pt}, std::pair{"top", m.top_pt}, std::pair{"right", m.right_pt}, std::pair{"bottom", m.bottom_pt}}) {
+            padding += std::string(" fo:padding-") + side + "=\"" + fixed(std::isfinite(pt) ? std::clamp(pt, 0.0, 1584.0) : 0, 2) + "pt\"";
+          }
+        }
+        auto& made_cell = made[fill.value_or("") + '|' + words_key + '|' + stroke.value_or("") + '|' + fixed(stroke_pt, 2) + '|' + std::string(at) + padding];
         if (!made_cell.first.empty()) return made_cell;
         std::string& words = made_words[words_key];
         if (words.empty()) {
@@ -658,6 +666,7 @@ class DeckWriter {
         styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"><style:graphic-properties";
         styles += fill && !fill->empty() ? " draw:fill=\"solid\" draw:fill-color=\"" + xml_escape(*fill) + "\"" : std::string(" draw:fill=\"none\"");
         if (!at.empty()) styles += " draw:textarea-vertical-align=\"" + std::string(at) + "\"";
+        styles += padding;
         // Cells are outlined only in the table's outline colour, as wide as it is: without one they show none.
         const double border_pt = std::isnan(stroke_pt) ? 0 : std::clamp(stroke_pt, 0.0, 20.0);
         styles += "/><style:paragraph-properties fo:border=\"" +
@@ -673,7 +682,13 @@ class DeckWriter {
       };
       const auto& look = e.table_look;
       const bool own_band = look && look->banded_rows && look->band_fill;
-      body += "<draw:frame" + attrs + "><table:table><table:table-column table:number-columns-repeated=\"" +
+      // The columns share the frame's width, as every drawing of the table lays them out: without
+      // widths LibreOffice sizes them to their words.
+      const std::string column_style = "co" + std::to_string(++column_style_count_);
+      const double frame_w = std::isfinite(e.width_pt) && e.width_pt > 0 ? e.width_pt : 400.0;
+      styles += "<style:style style:name=\"" + column_style + "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                pt_to_cm(frame_w / static_cast<double>(std::max<std::size_t>(columns, 1))) + "\"/></style:style>";
+      body += "<draw:frame" + attrs + "><table:table><table:table-column table:style-name=\"" + column_style + "\" table:number-columns-repeated=\"" +
               std::to_string(columns) + "\"/>";
       const std::size_t first_body = look && look->header_row ? 1 : 0;
       const auto under = velmora_model::slides::merged_cells(e, e.table->size(), columns);
@@ -737,6 +752,7 @@ class DeckWriter {
   std::size_t list_count_ = 0;
   std::size_t style_count_ = 0;
   std::size_t cell_style_count_ = 0;
+  std::size_t column_style_count_ = 0;
   std::size_t hatch_count_ = 0;
   std::set<std::string> markers_;  // names of the markers written
   std::set<std::string> dashes_;   // names of the dashes written

@@ -113,7 +113,7 @@ TEST(OdpWriter, ElementStylesAndForms) {
   EXPECT_TRUE(has(w.content, "style:name=\"gr3\""));
   EXPECT_FALSE(has(w.content, "draw:style-name=\"gr3\""));  // no text: no frame, the style stays
   EXPECT_TRUE(has(w.content, "<draw:frame draw:style-name=\"gr4\" svg:width=\"0.00cm\" svg:height=\"0.00cm\" svg:x=\"0.00cm\" "
-                             "svg:y=\"0.00cm\"><table:table><table:table-column "
+                             "svg:y=\"0.00cm\"><table:table><table:table-column table:style-name=\"co1\" "
                              "table:number-columns-repeated=\"3\"/><table:table-row><table:table-cell table:style-name=\"ce1\"><text:p text:style-name=\"P3\">a</text:p>"));
   EXPECT_TRUE(has(w.content, "e&lt;</text:p></table:table-cell></table:table-row><table:table-row>"
                              "<table:table-cell table:style-name=\"ce1\"><text:p text:style-name=\"P3\">f</text:p>"

@@ -71,6 +71,7 @@ void TextProps::inherit(const TextProps& from) {
   if (!colour) colour = from.colour;
   if (!font) font = from.font;
   if (!caps) caps = from.caps;
+  if (!underline) underline = from.underline;
   if (!space_before_pt && !space_before_share) {
     space_before_pt = from.space_before_pt;
     space_before_share = from.space_before_share;

@@ -43,6 +43,8 @@ struct TextProps {
   std::optional<std::string> colour;
   std::optional<std::string> font;
   std::optional<bool> caps;
+  // The line under the words: "single", "double" or "none" (a level that takes a line away).
+  std::optional<std::string> underline;
   // The lines' spacing as a share of single spacing (lnSpc spcPct), or in points (lnSpc spcPts):
   // one of the two, from the nearest level that gives either.
   std::optional<double> line_spacing;

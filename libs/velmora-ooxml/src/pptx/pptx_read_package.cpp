@@ -226,6 +226,7 @@ OoxmlResult<Presentation> read_pptx_archive(const SafeZipArchive& archive, std::
   }
   SlideReadContext context;
   context.keep_charts = foreign;
+  context.fields_in_settings = !foreign;
   std::vector<Slide> slides;
   std::vector<std::string> read_paths;  // each read slide's part
   std::unordered_set<std::string> seen;

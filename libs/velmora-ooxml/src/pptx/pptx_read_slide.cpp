@@ -453,6 +453,7 @@ class SlidePass {
     } else if (name == "tcPr") {
       in_tc_pr_ = in_tc_;
       cell_anchor(tag);
+      cell_margins(tag);
     } else if (in_tc_pr_ && name.size() >= 3 && name.substr(0, 2) == "ln") {
       in_cell_line_ = true;
       cell_line_width_pt_.reset();
@@ -801,6 +802,7 @@ class SlidePass {
     }
     if (name == "tcPr") {
       cell_anchor(tag);
+      cell_margins(tag);
       return;
     }
     if (name == "pattFill" && in_sp_pr_ && !in_ln_ && !in_bg_) {
@@ -1020,6 +1022,16 @@ class SlidePass {
 
   // The text properties a lstStyle or txStyles level being read sets: only the first level
   // counts, since an element has one style.
+  // A cell's own margins; a side the cell leaves out has DrawingML's default (0.1 inch at the
+  // sides, 0.05 inch above and below).
+  void cell_margins(const xml::Tag& tag) {
+    if (!in_tc_) return;
+    const auto l = emu_points(tag, "marL"), r = emu_points(tag, "marR"), t = emu_points(tag, "marT"), b = emu_points(tag, "marB");
+    if (!l && !r && !t && !b) return;
+    auto side = [](const std::optional<double>& v, double fallback) { return v && std::isfinite(*v) && *v >= 0 ? std::min(*v, 1584.0) : fallback; };
+    cell_own_.margins = velmora_model::slides::TextInsets{side(l, 7.2), side(t, 3.6), side(r, 7.2), side(b, 3.6)};
+  }
+
   TextProps* level_props() {
     if (level_ != 1) return nullptr;
     if (tx_style_) return tx_style_;
@@ -1216,6 +1228,7 @@ class SlidePass {
     if (auto b = get_attr(tag, "b")) props.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) props.italic = *i == "1" || *i == "true";
     if (auto cap = get_attr(tag, "cap")) props.caps = *cap == "all";
+    if (auto u = get_attr(tag, "u")) props.underline = underline_kind(*u).value_or("none");
   }
 
   // Runs: the last size wins, and any bold or italic run makes the element so.
@@ -1226,7 +1239,7 @@ class SlidePass {
     if (auto b = get_attr(tag, "b")) run_look_.bold = *b == "1" || *b == "true";
     if (auto i = get_attr(tag, "i")) run_look_.italic = *i == "1" || *i == "true";
     if (auto cap = get_attr(tag, "cap")) run_.caps = *cap == "all";
-    if (auto u = get_attr(tag, "u"); u && in_sp_ && !in_tc_) run_underline_ = underline_kind(*u);
+    if (auto u = get_attr(tag, "u"); u && in_sp_ && !in_tc_) run_underline_ = underline_kind(*u).value_or("none");
     for (auto [attr, flag, value] : {std::tuple{"b", &run_bold_, &run_.bold}, std::tuple{"i", &run_italic_, &run_.italic}}) {
       const auto v = get_attr(tag, attr);
       if (!v) continue;
@@ -1597,6 +1610,11 @@ class SlidePass {
     // title together; number, date and footer fields are never the title.
     const bool title = ph_type_ && (*ph_type_ == "title" || *ph_type_ == "ctrTitle");
     const bool field = ph_type_ && (*ph_type_ == "sldNum" || *ph_type_ == "dt" || *ph_type_ == "ftr");
+    if (field && context_ && context_->fields_in_settings) {
+      paragraphs_.clear();
+      marks_.clear();
+      return;
+    }
     if (field) field_elements_.push_back(elements_.size());
     SlideElement el = element(is_shape ? SlideElementKind::shape : SlideElementKind::textBox, title ? "title" : "el", 24, 20);
     if (is_shape) el.shape = shape_;
@@ -1615,6 +1633,9 @@ class SlidePass {
         el.paragraphs = std::move(paragraphs_);
       for (auto& m : marks_) {
         auto& l = m.look;
+        // A run that says nothing of a line takes the one its styles give.
+        if (!l.underline) l.underline = base_.underline;
+        if (l.underline == "none") l.underline.reset();
         // Shrunk text shrinks each run from its own size.
         if (l.font_size_pt && (text_scale_ != 1 || std::fabs(*l.font_size_pt - el.style.font_size_pt) < 0.05)) l.font_size_pt.reset();
         if (l.color == el.style.text_color) l.color.reset();

@@ -484,6 +484,7 @@ class SlideWriter {
     }
     close_groups(0);
     loose_before(SIZE_MAX);
+    if (!foreign) fields(shape_id);
     VZ_TRY(notes());
     rels_ += "</Relationships>";
 
@@ -941,9 +942,14 @@ class SlideWriter {
       tree_ += "><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r>" + props + "<a:t>";
       // A merged cell's words are hidden under the cell over it: they are not kept.
       if (!merged) tree_ += xml_escape(text);
-      tree_ += at == "middle" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"ctr\">"
-               : at == "bottom" ? "</a:t></a:r></a:p></a:txBody><a:tcPr anchor=\"b\">"
-                                : "</a:t></a:r></a:p></a:txBody><a:tcPr>";
+      tree_ += "</a:t></a:r></a:p></a:txBody><a:tcPr";
+      if (own && own->margins) {
+        const auto& m = *own->margins;
+        for (auto [attr, pt] : {std::pair{"marL", m.left_pt}, std::pair{"marR", m.right_pt}, std::pair{"marT", m.top_pt}, std::pair{"marB", m.bottom_pt}}) {
+          tree_ += std::string(" ") + attr + "=\"" + std::to_string(round_clamped(std::isfinite(pt) ? pt * kEmuPerPoint : 0, 0, 20116800)) + "\"";
+        }
+      }
+      tree_ += at == "middle" ? " anchor=\"ctr\">" : at == "bottom" ? " anchor=\"b\">" : ">";
       const std::string sides = own && own->stroke ? sides_of(own->stroke, own->stroke_width_pt.value_or(st.stroke_width_pt)) : borders;
       tree_ += fill_of(sides, own && own->fill ? own->fill
                               : header && look->header_fill ? look->header_fill
@@ -963,6 +969,37 @@ class SlideWriter {
       tree_ += "</a:tr>";
     }
     tree_ += "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+  }
+
+  // The deck's footer and slide number as the slide's own placeholders for them: other programs
+  // show a slide's footer and number only where the slide holds such a placeholder. Our reader
+  // takes them from the deck's settings and passes these by.
+  void fields(std::size_t& shape_id) {
+    const bool footer = deck_.footer_text && !trim_ws(*deck_.footer_text).empty();
+    if (!footer && !deck_.show_slide_numbers) return;
+    const double w = std::isfinite(deck_.width_pt) && deck_.width_pt > 100 ? deck_.width_pt : 960.0;
+    const double h = std::isfinite(deck_.height_pt) && deck_.height_pt > 60 ? deck_.height_pt : 540.0;
+    const auto c = colour(std::optional<std::string>(deck_.theme.text_muted));
+    const std::string props = "<a:rPr lang=\"tr-TR\" sz=\"1100\">" +
+                              (c ? "<a:solidFill><a:srgbClr val=\"" + *c + "\"/></a:solidFill>" : std::string()) + "</a:rPr>";
+    auto placeholder = [&](const char* type, const char* name, int idx, double x, double width, const char* align,
+                           const std::string& run) {
+      ++shape_id;
+      tree_ += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(shape_id) + "\" name=\"" + name + "\"/><p:cNvSpPr>"
+               "<a:spLocks noGrp=\"1\"/></p:cNvSpPr><p:nvPr><p:ph type=\"" + type + "\" sz=\"quarter\" idx=\"" +
+               std::to_string(idx) + "\"/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"" + std::to_string(emu(x)) +
+               "\" y=\"" + std::to_string(emu(h - 34)) + "\"/><a:ext cx=\"" + std::to_string(emu(width)) + "\" cy=\"" +
+               std::to_string(emu(24)) + "\"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"" +
+               align + "\"/>" + run + "</a:p></p:txBody></p:sp>";
+    };
+    if (footer) {
+      placeholder("ftr", "Footer", 11, 20, w * 0.5, "l", "<a:r>" + props + "<a:t>" + xml_escape(*deck_.footer_text) + "</a:t></a:r>");
+    }
+    if (deck_.show_slide_numbers) {
+      placeholder("sldNum", "Slide Number", 12, w - 140, 120, "r",
+                  "<a:fld id=\"{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}\" type=\"slidenum\">" + props + "<a:t>" +
+                      std::to_string(n_) + "</a:t></a:fld>");
+    }
   }
 
   Status<> notes() {

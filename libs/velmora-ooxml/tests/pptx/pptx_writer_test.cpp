@@ -137,8 +137,14 @@ TEST(PptxWriter, PackageEntriesAndFixedParts) {
             "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n  <p:cSld><p:bg><p:bgPr>"
             "<a:solidFill><a:srgbClr val=\"0B192C\"/></a:solidFill><a:effectLst/></p:bgPr></p:bg><p:spTree>"
-            "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:spTree>"
-            "</p:cSld>\n</p:sld>");
+            "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
+            // The slide's number as its placeholder for it, where other programs look for it.
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Slide Number\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
+            "<p:nvPr><p:ph type=\"sldNum\" sz=\"quarter\" idx=\"12\"/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm>"
+            "<a:off x=\"10414000\" y=\"6426200\"/><a:ext cx=\"1524000\" cy=\"304800\"/></a:xfrm></p:spPr><p:txBody>"
+            "<a:bodyPr/><a:lstStyle/><a:p><a:pPr algn=\"r\"/><a:fld id=\"{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}\" "
+            "type=\"slidenum\"><a:rPr lang=\"tr-TR\" sz=\"1100\"><a:solidFill><a:srgbClr val=\"94A3B8\"/></a:solidFill>"
+            "</a:rPr><a:t>1</a:t></a:fld></a:p></p:txBody></p:sp></p:spTree></p:cSld>\n</p:sld>");
   EXPECT_EQ(part(a, "[Content_Types].xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
             "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"

@@ -444,7 +444,7 @@ void draw_chart(const slides::SlideChartData& chart, const slides::SlideTheme& t
 }
 
 // Rows share the box's height and grow to hold their wrapped cells, as on the canvas; the
-// first row is bold.
+// first row is bold. A cell's own margins stand for the usual room round its words.
 void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, const Box& b, PdfPage& page) {
   const auto& table = *e.table;
   constexpr double kSize = 11, kLine = 1.3 * kSize, kPadX = 6, kPadY = 4;
@@ -453,28 +453,36 @@ void draw_table(const slides::SlideElement& e, const slides::SlideTheme& theme, 
   const std::size_t r = std::max<std::size_t>(table.size(), 1);
   const double share = std::max(b.h / static_cast<double>(r), 18.0);
   const double col_w = b.w / static_cast<double>(c);
-  const double text_w = std::max(col_w - 2 * kPadX, 8.0);
+  auto pad_of = [&](std::size_t i, std::size_t j) {
+    const auto* own = slides::table_cell(e, i, j);
+    if (!own || !own->margins) return slides::TextInsets{kPadX, kPadY, kPadX, kPadY};
+    auto side = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 400.0) : 0.0; };
+    const auto& m = *own->margins;
+    return slides::TextInsets{side(m.left_pt), side(m.top_pt), side(m.right_pt), side(m.bottom_pt)};
+  };
   const std::string& colour = e.style.text_color ? *e.style.text_color : theme.text_primary;
   double cy = b.y;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const char* font = i == 0 ? "F2" : "F1";
     std::vector<std::vector<std::string>> cells;
-    std::size_t most = 1;
-    for (const std::string& text : table[i]) {
-      cells.push_back(canvas::wrap_text_to_width(text, font, kSize, text_w));
-      most = std::max(most, cells.back().size());
+    double tallest = 2 * kPadY + kLine;
+    for (std::size_t j = 0; j < table[i].size(); ++j) {
+      const auto pad = pad_of(i, j);
+      cells.push_back(canvas::wrap_text_to_width(table[i][j], font, kSize, std::max(col_w - pad.left_pt - pad.right_pt, 8.0)));
+      tallest = std::max(tallest, pad.top_pt + pad.bottom_pt + kLine * static_cast<double>(std::max<std::size_t>(cells.back().size(), 1)));
     }
-    const double row_h = std::max(share, 2 * kPadY + kLine * static_cast<double>(most));
+    const double row_h = std::max(share, tallest);
     for (std::size_t j = 0; j < cells.size(); ++j) {
+      const auto pad = pad_of(i, j);
       const double cx = b.x + col_w * static_cast<double>(j);
       stroke_hex(page, theme.primary);
       page.stroke_rect(cx, cy, col_w, row_h, 0.7);
       fill_hex(page, colour);
-      const double spare = row_h - 2 * kPadY - kLine * static_cast<double>(cells[j].size());
+      const double spare = row_h - pad.top_pt - pad.bottom_pt - kLine * static_cast<double>(cells[j].size());
       const std::string_view at = slides::cell_vertical_align(e, i, j);
       const double drop = std::max(spare, 0.0) * (at == "middle" ? 0.5 : at == "bottom" ? 1.0 : 0.0);
       for (std::size_t k = 0; k < cells[j].size(); ++k) {
-        page.draw_text(font, cells[j][k], kSize, cx + kPadX, cy + kPadY + drop + kSize + kLine * static_cast<double>(k));
+        page.draw_text(font, cells[j][k], kSize, cx + pad.left_pt, cy + pad.top_pt + drop + kSize + kLine * static_cast<double>(k));
       }
     }
     cy += row_h;

@@ -51,6 +51,9 @@ struct SlideReadContext {
   bool budget_spent = false;
   // Chart parts stay in the package rather than being consumed (decks from other programs).
   bool keep_charts = false;
+  // The deck's settings hold its footer and slide number (decks of ours): the slides' placeholders
+  // for them, written for other programs, are passed by.
+  bool fields_in_settings = false;
   // Pictures are only recorded by part, each element and background getting an empty text in
   // place of its data URL (a save checking which slides are untouched; the bytes are not read).
   bool picture_paths_only = false;

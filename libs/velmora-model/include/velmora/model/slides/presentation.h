@@ -77,6 +77,8 @@ struct SlideTableCell {
   std::int32_t row_span = 1;
   // Under a cell to its left or above that stretches over it: not shown, its text is not kept.
   bool merged = false;
+  // The room between the cell's edges and its words, where the file gave it.
+  std::optional<TextInsets> margins;
   bool operator==(const SlideTableCell&) const = default;
 };
 
