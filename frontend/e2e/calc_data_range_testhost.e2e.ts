@@ -505,6 +505,56 @@ testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and m
   await page.close();
 });
 
+testNeeding(missing)("the ribbon's Paste and the context menu's paste a table LibreOffice copied with its looks and merges, as Ctrl+V does", async () => {
+  const source = join(suite.home, "menu-looks.xlsx");
+  python(LOOKS_SOURCE, source);
+  const dir = join(suite.home, "menu-looks-lo");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const theirs = readFileSync(join(dir, "menu-looks.html"), "utf8");
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  const ways: [string, () => Promise<void>][] = [
+    ["ribbon", () => page.click('[data-testid="calc-ribbon-paste"]')],
+    [
+      "context menu",
+      async () => {
+        await clickCell(page, "B2", { button: "right" });
+        await page.click('[data-testid="calc-ctx-paste"]');
+      },
+    ],
+  ];
+  for (const [way, paste] of ways) {
+    const target = join(suite.home, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
+    python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
+    await openAndWait(page, target);
+    await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+    await clickCell(page, "A9");
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
+    await page.evaluate(
+      (html) =>
+        navigator.clipboard.write([
+          new ClipboardItem({
+            "text/html": new Blob([html], { type: "text/html" }),
+            "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
+          }),
+        ]),
+      theirs,
+    );
+    await clickCell(page, "B2");
+    await paste();
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+    await saveAndWait(page, target, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
+    const pasted = LOOKS.map((l) => (l.startsWith("1 1 ") ? l.replace(" - - #", " right - #") : l));
+    expect({ way, looks: looksOf(target, "B2").map(setByHand) }).toEqual({ way, looks: [...pasted, "['B2:C2', 'D3:D4']"] });
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 // Made by hand and saved as xlsx by LibreOffice (the system's openpyxl predates rich text): runs
 // of a bold word, a red italic one and a superscript, as shared strings.
 const RUNS_FODS = `<?xml version="1.0" encoding="UTF-8"?>
