@@ -13,6 +13,7 @@
 #include "odf_text.h"
 #include "ods/ods_borders.h"
 #include "ods/ods_charts.h"
+#include "ods/ods_drawing_shapes.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
@@ -206,6 +207,8 @@ class ContentWriter {
   std::vector<std::string> text_styles_;  // the runs' text properties, "T<n>" in order
   // The kept drawing shapes of the table being written that stand inside a cell, by that cell.
   std::unordered_multimap<std::uint64_t, const velmora_model::calc::OdsShape*> shape_at_;
+  // The drawing shapes of the table being written, those of an xlsx drawing among them.
+  std::vector<velmora_model::calc::OdsShape> sheet_shapes_;
   std::string shape_styles_;  // the styles kept shapes name, under names of this file
   std::size_t shape_style_count_ = 0;
   // A kept shape with its styles renamed "sh<n>", so that they meet none of this file's; none
@@ -430,14 +433,19 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   z_ = 0;
   picture_at_.clear();
   shape_at_.clear();
+  // The sheet's shapes: its own, and those an xlsx drawing held, drawn alike.
+  sheet_shapes_ = s.ods_shapes;
+  for (const std::string& anchor : s.drawing_shapes) {
+    if (auto shape = detail::ods_shape_from_anchor(anchor, s)) sheet_shapes_.push_back(std::move(*shape));
+  }
   const bool fixed_pictures = std::any_of(s.pictures.begin(), s.pictures.end(), [](const auto& p) { return p.anchor == "absolute"; });
-  const bool fixed_shapes = std::any_of(s.ods_shapes.begin(), s.ods_shapes.end(), [](const auto& k) { return !k.row || !k.col; });
+  const bool fixed_shapes = std::any_of(sheet_shapes_.begin(), sheet_shapes_.end(), [](const auto& k) { return !k.row || !k.col; });
   if (!s.charts.empty() || fixed_pictures || fixed_shapes) {
     tables_ += "<table:shapes>";
     for (const auto& picture : s.pictures) {
       if (picture.anchor == "absolute") tables_ += picture_frame(picture, s);
     }
-    for (const auto& shape : s.ods_shapes) {
+    for (const auto& shape : sheet_shapes_) {
       if (!shape.row || !shape.col) tables_ += kept_shape(shape);
     }
     for (const auto& chart : s.charts) {
@@ -479,7 +487,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     places.push_back(Place{picture.from.row, picture.from.col, kNoCell});
     last_col = std::max(last_col, picture.from.col);
   }
-  for (const auto& shape : s.ods_shapes) {
+  for (const auto& shape : sheet_shapes_) {
     if (!shape.row || !shape.col || *shape.row >= kSheetRows || *shape.col >= kSheetCols) continue;
     shape_at_.emplace(place_key(*shape.row, *shape.col), &shape);
     places.push_back(Place{*shape.row, *shape.col, kNoCell});
