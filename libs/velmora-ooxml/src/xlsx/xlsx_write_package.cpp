@@ -207,6 +207,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.tables = s.tables;
     c.pictures = s.pictures;
     c.drawing_shapes = s.drawing_shapes;
+    c.ods_shapes = s.ods_shapes;
     c.hyperlink_tips = s.hyperlink_tips;
     c.sort_state = s.sort_state;
     c.drawing_links = s.drawing_links;

@@ -1,6 +1,7 @@
 // The parts beside a worksheet: its comments, its charts with the drawing that anchors them,
 // and the relationships that link them.
 #include "xlsx/xlsx_write_side_parts.h"
+#include "xlsx/xlsx_ods_shapes.h"
 #include "xlsx/xlsx_write_page.h"
 
 #include "velmora/json/base64.h"
@@ -150,7 +151,7 @@ std::string rels_of(const std::string& part) {
 }  // namespace
 
 bool has_drawing(const Sheet& sheet) {
-  return !sheet.charts.empty() || !sheet.pictures.empty() || !sheet.drawing_shapes.empty();
+  return !sheet.charts.empty() || !sheet.pictures.empty() || !sheet.drawing_shapes.empty() || !sheet.ods_shapes.empty();
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_comment_key(std::string_view key) {
@@ -539,6 +540,13 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
     // Shapes over the pictures, as notes and arrows on them are drawn, with the relationships
     // they name under their own ids.
     for (const std::string& anchor : sheet.drawing_shapes) anchors += anchor;
+    // The shapes of an ods sheet, drawn alike.
+    for (const auto& shape : sheet.ods_shapes) {
+      if (auto anchor = anchor_from_ods_shape(shape, sheet, shape_id + 1)) {
+        ++shape_id;
+        anchors += *anchor;
+      }
+    }
     for (const auto& link : sheet.drawing_links) {
       if (link.id.starts_with("rIdChart") || link.id.starts_with("rIdPicture")) continue;
       std::string target = link.target;
