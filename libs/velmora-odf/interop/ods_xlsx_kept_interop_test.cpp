@@ -72,9 +72,9 @@ TEST(OdsXlsxKeptInterop, PasswordAndPaneScrollSurviveSavesBetweenOdsAndXlsx) {
   EXPECT_NE(slurp(dir / "out" / "a.fods").find(kKey), std::string::npos);
 }
 
-// The links of an xlsx's cells, which LibreOffice keeps in the cells' styles of the ods it makes:
-// our read of that ods keeps them, and an xlsx save of ours holds them for openpyxl, as does
-// LibreOffice's own xlsx of the ods.
+// The links of an xlsx's cells, which LibreOffice keeps in the cells' styles of the ods it makes
+// where the cell holds a number: our read of that ods keeps them, an xlsx save of ours holds them
+// for openpyxl, as does LibreOffice's own xlsx of the ods, and LibreOffice finds them in our ods.
 TEST(OdsXlsxKeptInterop, CellLinksAnOdsKeepsInStylesSurviveAnXlsxSave) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
   const fs::path dir = scratch("ods-style-links");
@@ -96,6 +96,15 @@ TEST(OdsXlsxKeptInterop, CellLinksAnOdsKeepsInStylesSurviveAnXlsxSave) {
   ASSERT_EQ(links(dir / "out" / "made.xlsx"), both);
   save_as(read_either(dir / "made.ods"), dir / "ours.xlsx");
   EXPECT_EQ(links(dir / "ours.xlsx"), both);
+  // Our ods saves of the ods and of the xlsx: LibreOffice finds both links there, the number's too.
+  for (const char* from : {"made.ods", "made.xlsx"}) {
+    SCOPED_TRACE(from);
+    const fs::path again = dir / (std::string("again-") + from);
+    fs::create_directories(again / "out");
+    save_as(read_either(dir / from), again / "ours.ods");
+    ASSERT_TRUE(convert(again, "xlsx", {"ours.ods"}));
+    EXPECT_EQ(links(again / "out" / "ours.xlsx"), both);
+  }
 }
 
 }  // namespace

@@ -138,6 +138,15 @@ class ContentWriter {
   std::unordered_set<std::string> kept_paths;
 
  private:
+  // The style of a cell whose value is no text and that links somewhere: LibreOffice keeps such
+  // a link in the cell's style (it drops a link of a number's paragraph).
+  std::string linked_style_name(const CellStyle& style, const std::string& link) {
+    for (std::size_t i = 0; i < linked_styles_.size(); ++i)
+      if (linked_styles_[i].first == style && linked_styles_[i].second == link) return "cl" + std::to_string(i + 1);
+    linked_styles_.emplace_back(style, link);
+    return "cl" + std::to_string(linked_styles_.size());
+  }
+  std::vector<std::pair<CellStyle, std::string>> linked_styles_;
   std::string cell_style_name(const CellStyle& style) {
     for (std::size_t i = 0; i < cell_styles_.size(); ++i)
       if (cell_styles_[i] == style) return "ce" + std::to_string(i + 1);
@@ -810,7 +819,13 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   }
   const CellEntry& cell = s.cells[p.cell];
   tables_ += "<table:table-cell";
-  if (cell.style && !(*cell.style == CellStyle{})) tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
+  const auto link = s.hyperlinks.find(velmora_model::calc::comment_key(p.row, p.col));
+  const bool styled_link = link != s.hyperlinks.end() && !link->second.empty() && !cell.value.is_empty() && !cell.value.is_text();
+  if (styled_link) {
+    tables_ += " table:style-name=\"" + linked_style_name(cell.style ? *cell.style : CellStyle{}, link->second) + "\"";
+  } else if (cell.style && !(*cell.style == CellStyle{})) {
+    tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
+  }
   tables_ += validation;
   std::string paragraph;
   // A formula no program reads would be refused or shown as an error: the cell keeps the text
@@ -870,9 +885,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     return;
   }
   tables_ += ">" + annotation;
-  if (!s.hyperlinks.empty() && !v.is_empty()) {
-    if (auto link = s.hyperlinks.find(velmora_model::calc::comment_key(p.row, p.col));
-        link != s.hyperlinks.end() && !link->second.empty()) {
+  if (!s.hyperlinks.empty() && !v.is_empty() && !styled_link) {
+    if (link != s.hyperlinks.end() && !link->second.empty()) {
       const auto tip = s.hyperlink_tips.find(link->first);
       paragraph = detail::linked_paragraphs(paragraph, link->second,
                                             tip == s.hyperlink_tips.end() ? std::string_view() : std::string_view(tip->second));
@@ -1111,7 +1125,11 @@ std::string ContentWriter::content_xml() const {
   }
   // Data styles first, one per format code, named in the order of first use.
   std::map<std::string, std::string> data_style_of;
-  for (const CellStyle& st : cell_styles_) {
+  std::vector<const CellStyle*> formatted;
+  for (const CellStyle& st : cell_styles_) formatted.push_back(&st);
+  for (const auto& [st, link] : linked_styles_) formatted.push_back(&st);
+  for (const CellStyle* each : formatted) {
+    const CellStyle& st = *each;
     if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
     std::string name = "N" + std::to_string(data_style_of.size() + 1);
     std::string xml = build_ods_data_style(name, *st.format_code);
@@ -1135,6 +1153,23 @@ std::string ContentWriter::content_xml() const {
         styles += " style:data-style-name=\"" + n + "\"";
     }
     styles += ">" + cell_style_properties(st) + "</style:style>";
+  }
+  for (std::size_t i = 0; i < linked_styles_.size(); ++i) {
+    const auto& [st, link] = linked_styles_[i];
+    styles += "<style:style style:name=\"cl" + std::to_string(i + 1) + "\" style:family=\"table-cell\"";
+    if (st.format_code) {
+      if (const auto n = data_style_of.find(*st.format_code); n != data_style_of.end() && !n->second.empty())
+        styles += " style:data-style-name=\"" + n->second + "\"";
+    }
+    std::string props = cell_style_properties(st);
+    const std::string hyperlink =
+        "<style:hyperlink xlink:href=\"" + xml_escape(detail::link_to_ods(link)) + "\" xlink:type=\"simple\"/></style:table-cell-properties>";
+    if (props.starts_with("<style:table-cell-properties")) {
+      props.replace(props.find("/>"), 2, ">" + hyperlink);
+    } else {
+      props = "<style:table-cell-properties>" + hyperlink + props;
+    }
+    styles += ">" + props + "</style:style>";
   }
 
   std::string out =
