@@ -388,6 +388,46 @@ print(a._from.row + 1, a.to.row + 1, a._from.col, s.val.numRef.f.replace("'", ""
   await page.close();
 });
 
+testNeeding(missing)("shapes LibreOffice anchored in cells move down with a row inserted above them in its xlsx and its ods, those on the sheet stay", async () => {
+  const fixture = join(import.meta.dirname, "..", "..", "libs", "velmora-odf", "interop");
+  const dir = join(suite.home, "lo-shapes");
+  mkdirSync(dir, { recursive: true });
+  const convert = (format: string, file: string, out: string) =>
+    execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", format, "--outdir", out, file], {
+      stdio: "ignore",
+      timeout: 120_000,
+    });
+  for (const format of ["xlsx", "ods"]) convert(format, join(fixture, "sheet_shapes.fods"), dir);
+  // Where LibreOffice finds each shape: its name and cell (or "sheet") and its place there.
+  const places = (ods: string) =>
+    execFileSync(PYTHON, [join(fixture, "sheet_shapes_dump.py"), ods], { encoding: "utf8" })
+      .split("\n")
+      .filter((l) => !l.startsWith("Shapes cell") && l !== "")
+      .map((l) => l.split(" ").slice(2, 6).join(" "))
+      .sort();
+  const before = places(join(dir, "sheet_shapes.ods"));
+  const moved = before.map((l) => l.replace(/ B2\b/, " B3").replace(/ C3\b/, " C4"));
+  expect(moved).not.toEqual(before);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  for (const format of ["xlsx", "ods"]) {
+    const file = join(dir, `sheet_shapes.${format}`);
+    await openAndWait(page, file);
+    await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+    await clickCell(page, "A1");
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("top");
+    await page.click('[data-testid="ribbon-tab-insert"]');
+    await page.click('[data-testid="calc-insert-row-btn"]');
+    await saveAndWait(page, file, `sheet_shapes.${format}`);
+    // As LibreOffice reads the save (its ods of it).
+    const again = join(dir, `again-${format}`);
+    mkdirSync(again, { recursive: true });
+    convert("ods", file, again);
+    expect({ format, places: places(join(again, "sheet_shapes.ods")) }).toEqual({ format, places: moved });
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 // A workbook of cells with looks and merges, the source of both clipboard directions below.
 const LOOKS_SOURCE = `
 import sys, openpyxl
