@@ -113,7 +113,7 @@ std::optional<velmora_model::calc::OdsShape> ods_shape_from_anchor(std::string_v
       }
       continue;
     }
-    const std::string_view local = e.kind == EventKind::End ? e.tag.local_name() : e.tag.local_name();
+    const std::string_view local = e.tag.local_name();
     if (e.kind == EventKind::End) {
       --depth;
       if (local == "from" || local == "to") corner = nullptr;
