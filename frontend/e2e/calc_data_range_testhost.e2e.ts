@@ -388,6 +388,46 @@ print(a._from.row + 1, a.to.row + 1, a._from.col, s.val.numRef.f.replace("'", ""
   await page.close();
 });
 
+testNeeding(missing)("shapes LibreOffice anchored in cells move down with a row inserted above them in its xlsx and its ods, those on the sheet stay", async () => {
+  const fixture = join(import.meta.dirname, "..", "..", "libs", "velmora-odf", "interop");
+  const dir = join(suite.home, "lo-shapes");
+  mkdirSync(dir, { recursive: true });
+  const convert = (format: string, file: string, out: string) =>
+    execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", format, "--outdir", out, file], {
+      stdio: "ignore",
+      timeout: 120_000,
+    });
+  for (const format of ["xlsx", "ods"]) convert(format, join(fixture, "sheet_shapes.fods"), dir);
+  // Where LibreOffice finds each shape: its name and cell (or "sheet") and its place there.
+  const places = (ods: string) =>
+    execFileSync(PYTHON, [join(fixture, "sheet_shapes_dump.py"), ods], { encoding: "utf8" })
+      .split("\n")
+      .filter((l) => !l.startsWith("Shapes cell") && l !== "")
+      .map((l) => l.split(" ").slice(2, 6).join(" "))
+      .sort();
+  const before = places(join(dir, "sheet_shapes.ods"));
+  const moved = before.map((l) => l.replace(/ B2\b/, " B3").replace(/ C3\b/, " C4"));
+  expect(moved).not.toEqual(before);
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  for (const format of ["xlsx", "ods"]) {
+    const file = join(dir, `sheet_shapes.${format}`);
+    await openAndWait(page, file);
+    await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+    await clickCell(page, "A1");
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("top");
+    await page.click('[data-testid="ribbon-tab-insert"]');
+    await page.click('[data-testid="calc-insert-row-btn"]');
+    await saveAndWait(page, file, `sheet_shapes.${format}`);
+    // As LibreOffice reads the save (its ods of it).
+    const again = join(dir, `again-${format}`);
+    mkdirSync(again, { recursive: true });
+    convert("ods", file, again);
+    expect({ format, places: places(join(again, "sheet_shapes.ods")) }).toEqual({ format, places: moved });
+  }
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
 // A workbook of cells with looks and merges, the source of both clipboard directions below.
 const LOOKS_SOURCE = `
 import sys, openpyxl
@@ -501,6 +541,56 @@ testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and m
   // LibreOffice writes out the right alignment its numbers take of themselves.
   const pasted = LOOKS.map((l) => (l.startsWith("1 1 ") ? l.replace(" - - #", " right - #") : l));
   expect(looksOf(target, "B2").map(setByHand)).toEqual([...pasted, "['B2:C2', 'D3:D4']"]);
+  expect(errors).toEqual([]);
+  await page.close();
+});
+
+testNeeding(missing)("the ribbon's Paste and the context menu's paste a table LibreOffice copied with its looks and merges, as Ctrl+V does", async () => {
+  const source = join(suite.home, "menu-looks.xlsx");
+  python(LOOKS_SOURCE, source);
+  const dir = join(suite.home, "menu-looks-lo");
+  mkdirSync(dir, { recursive: true });
+  execFileSync("soffice", [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "html", "--outdir", dir, source], {
+    stdio: "ignore",
+    timeout: 120_000,
+  });
+  const theirs = readFileSync(join(dir, "menu-looks.html"), "utf8");
+  const { page, errors } = await openApp(suite.browser, suite.host.url);
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(suite.host.url).origin });
+  const ways: [string, () => Promise<void>][] = [
+    ["ribbon", () => page.click('[data-testid="calc-ribbon-paste"]')],
+    [
+      "context menu",
+      async () => {
+        await clickCell(page, "B2", { button: "right" });
+        await page.click('[data-testid="calc-ctx-paste"]');
+      },
+    ],
+  ];
+  for (const [way, paste] of ways) {
+    const target = join(suite.home, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
+    python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
+    await openAndWait(page, target);
+    await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+    await clickCell(page, "A9");
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
+    await page.evaluate(
+      (html) =>
+        navigator.clipboard.write([
+          new ClipboardItem({
+            "text/html": new Blob([html], { type: "text/html" }),
+            "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
+          }),
+        ]),
+      theirs,
+    );
+    await clickCell(page, "B2");
+    await paste();
+    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
+    await saveAndWait(page, target, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
+    const pasted = LOOKS.map((l) => (l.startsWith("1 1 ") ? l.replace(" - - #", " right - #") : l));
+    expect({ way, looks: looksOf(target, "B2").map(setByHand) }).toEqual({ way, looks: [...pasted, "['B2:C2', 'D3:D4']"] });
+  }
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -291,6 +291,10 @@ export interface Sheet {
   tables?: string[];
   /** The pictures placed on the sheet, as the file gave them; present only when it has some. */
   pictures?: SheetPicture[];
+  /** The anchors of an xlsx drawing's shapes, lines and groups, as the file held them; present only when it has some. */
+  drawingShapes?: string[];
+  /** The drawing shapes of an ods sheet, as the file held them; present only when it has some. */
+  odsShapes?: OdsShape[];
   /** "{row}:{col}" -> the tip a cell's link shows; present only when set. */
   hyperlinkTips?: Record<string, string>;
   /** The sort last applied under the filter buttons: the rows it sorted (below their header) and its keys; present only when set. */
@@ -343,6 +347,14 @@ export interface SheetPicture {
   from?: PictureCorner;
   to?: PictureCorner | null;
   [field: string]: unknown;
+}
+
+/** An ods drawing shape: its element and the styles it names, standing in the cell at `row`, `col` when given, else on the sheet. */
+export interface OdsShape {
+  xml: string;
+  styles: string;
+  row?: number | null;
+  col?: number | null;
 }
 
 export interface SortState {

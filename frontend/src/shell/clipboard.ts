@@ -59,6 +59,40 @@ export async function readClipboardText(): Promise<string | null> {
   }
 }
 
+/** The clipboard's HTML (null with none) beside the text it holds for a paste the page starts itself. */
+export async function readClipboardContent(): Promise<{ text: string; html: string | null } | null> {
+  const entry = inFlight;
+  if (entry !== null && (await entry.taken)) return { text: entry.text, html: entry.html ?? null };
+  const formatted = await readClipboardItems();
+  if (hasShell()) {
+    // The webview may hand over only what the page itself wrote: its HTML stands only beside the
+    // text the system clipboard holds.
+    const text = await invokeShell<string | null>("clipboard.read_text").catch(() => null);
+    if (typeof text === "string") return { text, html: formatted !== null && sameText(formatted.text, text) ? formatted.html : null };
+  }
+  if (formatted !== null) return formatted;
+  const text = await readClipboardText();
+  return text === null ? null : { text, html: null };
+}
+
+const sameText = (a: string, b: string) => a.replace(/\r\n?/g, "\n").trimEnd() === b.replace(/\r\n?/g, "\n").trimEnd();
+
+// The text and HTML of the clipboard's first item that holds HTML; null when it holds none or cannot be read.
+async function readClipboardItems(): Promise<{ text: string; html: string } | null> {
+  try {
+    if (typeof navigator.clipboard?.read !== "function") return null;
+    for (const item of await navigator.clipboard.read()) {
+      if (!item.types.includes("text/html")) continue;
+      const html = await (await item.getType("text/html")).text();
+      const text = item.types.includes("text/plain") ? await (await item.getType("text/plain")).text() : "";
+      return { text, html };
+    }
+  } catch {
+    // Refused or unreadable: the text alone is read.
+  }
+  return null;
+}
+
 function editable(target: EventTarget | null): boolean {
   if (target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement) return !target.readOnly && !target.disabled;
   return target instanceof HTMLElement && target.isContentEditable;

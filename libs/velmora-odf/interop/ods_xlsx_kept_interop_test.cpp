@@ -72,4 +72,39 @@ TEST(OdsXlsxKeptInterop, PasswordAndPaneScrollSurviveSavesBetweenOdsAndXlsx) {
   EXPECT_NE(slurp(dir / "out" / "a.fods").find(kKey), std::string::npos);
 }
 
+// The links of an xlsx's cells, which LibreOffice keeps in the cells' styles of the ods it makes
+// where the cell holds a number: our read of that ods keeps them, an xlsx save of ours holds them
+// for openpyxl, as does LibreOffice's own xlsx of the ods, and LibreOffice finds them in our ods.
+TEST(OdsXlsxKeptInterop, CellLinksAnOdsKeepsInStylesSurviveAnXlsxSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {"openpyxl"}));
+  const fs::path dir = scratch("ods-style-links");
+  const std::string python = velmora_test::kPython;
+  run(python + " -c \"import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Data'\n"
+               "ws['A1'] = 12; ws['A1'].hyperlink = 'https://example.com/number'\n"
+               "ws['B2'] = 'words'; ws['B2'].hyperlink = 'https://example.com/words'\nws['C3'] = 'plain'\n"
+               "wb.save(sys.argv[1])\" '" + (dir / "made.xlsx").string() + "'");
+  ASSERT_TRUE(convert(dir, "ods", {"made.xlsx"}));
+  fs::rename(dir / "out" / "made.ods", dir / "made.ods");
+  ASSERT_NE(run("unzip -p '" + (dir / "made.ods").string() + "' content.xml").find("<style:hyperlink"), std::string::npos);
+  const auto links = [&](const fs::path& xlsx) {
+    return run(python + " -c \"import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "print(sorted((c.coordinate, c.hyperlink.target) for r in ws.iter_rows() for c in r if c.hyperlink))\" '" +
+               xlsx.string() + "'");
+  };
+  const std::string both = "[('A1', 'https://example.com/number'), ('B2', 'https://example.com/words')]\n";
+  ASSERT_TRUE(convert(dir, "xlsx", {"made.ods"}));
+  ASSERT_EQ(links(dir / "out" / "made.xlsx"), both);
+  save_as(read_either(dir / "made.ods"), dir / "ours.xlsx");
+  EXPECT_EQ(links(dir / "ours.xlsx"), both);
+  // Our ods saves of the ods and of the xlsx: LibreOffice finds both links there, the number's too.
+  for (const char* from : {"made.ods", "made.xlsx"}) {
+    SCOPED_TRACE(from);
+    const fs::path again = dir / (std::string("again-") + from);
+    fs::create_directories(again / "out");
+    save_as(read_either(dir / from), again / "ours.ods");
+    ASSERT_TRUE(convert(again, "xlsx", {"ours.ods"}));
+    EXPECT_EQ(links(again / "out" / "ours.xlsx"), both);
+  }
+}
+
 }  // namespace

@@ -92,9 +92,11 @@ TEST(SheetPicturesInterop, PicturesKeepTheirAnchorsThroughXlsxAndOdsSaves) {
        "picture Data abs 100,300 32x32 'Badge' 'Blue badge' crc 0f8b8f94 typed\n"},
       // The shape goes through as the file had it.
       {"lo.xlsx", {"c.xlsx"}, lo},
+      // The ods shape goes into the xlsx as a drawing shape.
       {"lo.ods",
        {"d.ods", "d.xlsx"},
        "picture Data two twoCell D3+0,0 F7+0,3.8 'Sizing' 'Green band over D3:F7' crc 7b5fd67a typed\n"
+       "shape Data TwoCellAnchor 'Box'\n"
        "picture Data one B2+3.8,1.9 22.7x17 'Moving' 'Red mark in B2' crc 3bb768df typed\n"
        "picture Data abs 189,151.2 15.1x15.1 'Fixed' 'Blue corner mark' crc a6f003ff typed\n"},
   };

@@ -59,4 +59,54 @@ TEST(SheetShapesInterop, ShapesStayThroughUntouchedOdsSaves) {
   }
 }
 
+// The same shapes in the xlsx LibreOffice makes of the sheet go into our ods save: LibreOffice
+// reads each there where the sheet had it, in its cell or on the sheet, at its size, with its
+// words, fill and line (a shape of the xlsx as the custom shape of its kind, as LibreOffice
+// itself reads the xlsx; the box without a fill takes the default one the xlsx gave it).
+TEST(SheetShapesInterop, XlsxShapesComeThroughAnOdsSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
+  const fs::path dir = scratch("xlsx-shapes");
+  const fs::path xlsx = libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", "xlsx");
+  ASSERT_FALSE(xlsx.empty());
+  save_as(read_either(xlsx), dir / "ours.ods");
+  fs::create_directories(dir / "again");
+  fs::copy_file(dir / "ours.ods", dir / "again" / "ours.ods");
+  ASSERT_TRUE(convert(dir / "again", "ods", {"ours.ods"}));
+  EXPECT_EQ(shapes(dir / "again" / "out" / "ours.ods"),
+            "Shapes custom-shape 'Star' 'Star text' sheet 0,3 5x1.5 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Box' 'Boxed in' sheet 5,3 2x1 fill #ffcc00 line #003366\n"
+            "Shapes line 'Rule' '' sheet 1,6-6,7 fill - line #cc0000\n"
+            "Shapes custom-shape 'Note' 'Framed words' sheet 8,3 3x1.5 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Dot' 'Anchored' B2 0.2,0.1 1x0.4 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Tag' 'Empty cell' C3 0.1,0.1 1.5x0.5 fill #729fcf line #cc0000\n"
+            "Shapes cell A1 'top'\n"
+            "Shapes cell B2 'B2'\n");
+}
+
+// The other way: the shapes of the ods LibreOffice makes go into our xlsx save, and LibreOffice
+// reads each there where the sheet had it, at its size, with its words, fill and line.
+TEST(SheetShapesInterop, OdsShapesComeThroughAnXlsxSave) {
+  ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
+  const fs::path dir = scratch("ods-shapes-xlsx");
+  const fs::path ods = libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", "ods");
+  ASSERT_FALSE(ods.empty());
+  save_as(read_either(ods), dir / "ours.xlsx");
+  fs::create_directories(dir / "again");
+  fs::copy_file(dir / "ours.xlsx", dir / "again" / "ours.xlsx");
+  ASSERT_TRUE(convert(dir / "again", "ods", {"ours.xlsx"}));
+  EXPECT_EQ(shapes(dir / "again" / "out" / "ours.ods"),
+            "Shapes custom-shape 'Star' 'Star text' sheet 0,3 5x1.5 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Box' 'Boxed in' sheet 5,3 2x1 fill #ffcc00 line #003366\n"
+            "Shapes line 'Rule' '' sheet 1,6-6,7 fill - line #cc0000\n"
+            "Shapes custom-shape 'Note' 'Framed words' sheet 8,3 3x1.5 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Dot' 'Anchored' B2 0.2,0.1 1x0.4 fill #ffcc00 line #003366\n"
+            "Shapes custom-shape 'Tag' 'Empty cell' C3 0.1,0.1 1.5x0.5 fill - line #cc0000\n"
+            "Shapes cell A1 'top'\n"
+            "Shapes cell B2 'B2'\n");
+  // openpyxl opens the save.
+  EXPECT_EQ(run(std::string(velmora_test::kPython) + " -c \"import openpyxl, sys; print(openpyxl.load_workbook(sys.argv[1]).sheetnames)\" '" +
+                (dir / "ours.xlsx").string() + "' 2>&1"),
+            "['Shapes']\n");
+}
+
 }  // namespace

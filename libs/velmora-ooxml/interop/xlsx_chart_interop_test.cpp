@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "interop_util.h"
+#include "velmora/json/base64.h"
+#include "velmora/model/workbook/cell_value.h"
 #include "velmora/model/workbook/chart_data.h"
 #include "velmora/odf/ods.h"
 #include "velmora/ooxml/xlsx_reader.h"
@@ -258,6 +261,102 @@ TEST(XlsxChartInterop, AChartWrittenAnewShowsEachSeriesInItsOwnColour) {
     ASSERT_EQ(colours.size(), 3u) << kind << "\n" << shown;
     EXPECT_EQ(std::set<std::string>(colours.begin(), colours.end()).size(), 3u) << kind << "\n" << shown;
     EXPECT_EQ(std::count(colours.begin(), colours.end(), "-"), 0) << kind << "\n" << shown;
+  }
+}
+
+// The points each series caches beside its references, as openpyxl reads them: its name's, its
+// categories' and its values'.
+const char* kCaches = R"(import openpyxl, sys
+wb = openpyxl.load_workbook(sys.argv[1])
+def points(ref):
+    if ref is None:
+        return "-"
+    cache = ref.numCache if hasattr(ref, "numCache") else ref.strCache
+    return ",".join("%d=%s" % (p.idx, ("%g" % p.v) if isinstance(p.v, float) else p.v) for p in cache.pt) if cache is not None else "none"
+for ws in wb:
+    for ch in ws._charts:
+        for s in ch.series:
+            cat = None if s.cat is None else (s.cat.strRef or s.cat.numRef)
+            print(points(s.tx.strRef if s.tx is not None else None), points(cat), points(s.val.numRef))
+)";
+
+// A chart LibreOffice wrote keeps its look in our saves; the points it caches beside its series
+// follow the cells, so that a program drawing the chart from its caches shows the cells as they are.
+TEST(XlsxChartInterop, AKeptChartCachesThePointsItsCellsHoldWhenSaved) {
+  require_programs();
+  const fs::path dir = fresh_dir("xlsx-chart-caches-interop");
+  const fs::path made = dir / "made.xlsx";
+  python(dir, "make.py", kMake, made);
+  const fs::path theirs = converted(made, "xlsx", dir / "theirs");
+  auto book = read_xlsx(read_file(theirs));
+  ASSERT_TRUE(book.ok()) << book.error().message();
+  ASSERT_EQ(book->sheets.at(0).charts.size(), 1u);
+  ASSERT_TRUE(book->sheets[0].charts[0].id.starts_with("kept:"));
+
+  const auto set = [](Sheet& sheet, std::uint32_t row, std::uint32_t col, double v) {
+    for (auto& c : sheet.cells) {
+      if (c.row == row && c.col == col) {
+        c.raw = velmora_model::calc::number_text(v);
+        c.value = CellValue::from_number(v);
+      }
+    }
+  };
+  // A row inserted inside the data, as the editor inserts it: cells below move down, the chart's
+  // references and range take the new row in.
+  const auto insert_row = [](Workbook& wb, std::uint32_t at, const std::string& month, double north, double south) {
+    Sheet& sheet = wb.sheets[0];
+    for (auto& c : sheet.cells) {
+      if (c.row >= at) ++c.row;
+    }
+    const auto add = [&](std::uint32_t col, std::string raw, CellValue value) {
+      velmora_model::calc::CellEntry c;
+      c.row = at;
+      c.col = col;
+      c.raw = std::move(raw);
+      c.value = std::move(value);
+      sheet.cells.push_back(std::move(c));
+    };
+    add(0, month, CellValue::from_text(month));
+    add(1, velmora_model::calc::number_text(north), CellValue::from_number(north));
+    add(2, velmora_model::calc::number_text(south), CellValue::from_number(south));
+    sheet.charts[0].data_range = "A1:C7";
+    const std::string path = sheet.charts[0].id.substr(5);
+    for (auto& part : wb.passthrough) {
+      if (part.path != path) continue;
+      std::string xml = *velmora_json::base64_decode(part.content_base64);
+      for (const auto& [from, to] : {std::pair<std::string, std::string>{"$6<", "$7<"}}) {
+        for (std::size_t i = xml.find(from); i != std::string::npos; i = xml.find(from, i + 1)) xml.replace(i, from.size(), to);
+      }
+      part.content_base64 = velmora_json::base64_encode(xml);
+    }
+  };
+  const std::string north = "0=North 0=Jan,1=Feb,2=Mar,3=Apr,4=May ";
+  const std::string south = "0=South 0=Jan,1=Feb,2=Mar,3=Apr,4=May ";
+  struct Case {
+    const char* name;
+    std::function<void(Workbook&)> edit;
+    std::string caches;
+  };
+  const Case cases[] = {
+      {"untouched", [](Workbook&) {}, north + "0=10,1=11,2=12,3=13,4=14\n" + south + "0=20,1=22,2=24,3=26,4=28\n"},
+      {"cells changed", [&](Workbook& wb) { set(wb.sheets[0], 2, 1, 99.5); set(wb.sheets[0], 5, 2, -3); },
+       north + "0=10,1=99.5,2=12,3=13,4=14\n" + south + "0=20,1=22,2=24,3=26,4=-3\n"},
+      {"row inserted", [&](Workbook& wb) { insert_row(wb, 3, "Feb2", 7, 8); },
+       "0=North 0=Jan,1=Feb,2=Feb2,3=Mar,4=Apr,5=May 0=10,1=11,2=7,3=12,4=13,5=14\n"
+       "0=South 0=Jan,1=Feb,2=Feb2,3=Mar,4=Apr,5=May 0=20,1=22,2=8,3=24,4=26,5=28\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workbook wb = *book;
+    c.edit(wb);
+    auto bytes = write_xlsx(wb);
+    ASSERT_TRUE(bytes.ok());
+    const fs::path saved = dir / c.name / "chart.xlsx";
+    fs::create_directories(saved.parent_path());
+    write_file(saved, *bytes);
+    EXPECT_EQ(python(dir, "caches.py", kCaches, saved), c.caches);
+    // LibreOffice opens the save and caches the same points in its own.
+    EXPECT_EQ(python(dir, "caches.py", kCaches, converted(saved, "xlsx", dir / c.name)), c.caches);
   }
 }
 

@@ -10,7 +10,7 @@ import { blockChanges, pasteRefusal, type CopiedBlock } from "../ops/paste_block
 import { copiedBlockFor } from "../state/app_clipboard";
 import type { Controller } from "../state/controller";
 import { appStore } from "../../store";
-import { readClipboardText } from "../../shell/clipboard";
+import { readClipboardContent } from "../../shell/clipboard";
 import type { CalcAction } from "./types";
 
 export type PasteMode = "normal" | "values" | "transpose";
@@ -73,7 +73,13 @@ export const pasteClipboard: CalcAction<{ mode: PasteMode; text?: string; clipbo
       let text: string | null = given ?? (mode === "values" ? ctl.view.getState().copiedValues : "");
       let block: CopiedBlock | null = null;
       if (text === "") {
-        text = clipboard ?? (await readClipboardText());
+        if (clipboard !== undefined) text = clipboard;
+        else {
+          // The ribbon's and the menus' paste read the HTML beside the text, as the key's paste event hands it over.
+          const read = await readClipboardContent();
+          text = read?.text ?? null;
+          if (mode === "normal" && html === undefined && read?.html) html = read.html;
+        }
         if (mode === "normal") block = copiedBlockFor(text);
         if (text === null && block === null) throw new Error(FAILED);
       }

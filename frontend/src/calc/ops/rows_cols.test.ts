@@ -171,6 +171,63 @@ describe("pictures anchored to cells follow inserted and deleted lines", () => {
   });
 });
 
+describe("kept shapes follow inserted and deleted lines as pictures do", () => {
+  // Anchors as LibreOffice writes them into an xlsx drawing: a two-cell shape over B2:D6, one only
+  // moved with its cells, a one-cell text box and one fixed to the sheet.
+  const corner = (tag: string, col: number, colOff: number, row: number, rowOff: number) =>
+    `<xdr:${tag}><xdr:col>${col}</xdr:col><xdr:colOff>${colOff}</xdr:colOff><xdr:row>${row}</xdr:row><xdr:rowOff>${rowOff}</xdr:rowOff></xdr:${tag}>`;
+  const sp = '<xdr:sp><xdr:nvSpPr><xdr:cNvPr id="2" name="Dot"/><xdr:cNvSpPr/></xdr:nvSpPr></xdr:sp><xdr:clientData/>';
+  const two = (edit: string, a: number[], b: number[]) =>
+    `<xdr:twoCellAnchor${edit}>${corner("from", a[0], 72000, a[1], 36000)}${corner("to", b[0], 180000, b[1], 72000)}${sp}</xdr:twoCellAnchor>`;
+  const one = (a: number[]) => `<xdr:oneCellAnchor>${corner("from", a[0], 72000, a[1], 36000)}<xdr:ext cx="9" cy="9"/>${sp}</xdr:oneCellAnchor>`;
+  const fixed = `<xdr:absoluteAnchor><xdr:pos x="1" y="2"/><xdr:ext cx="9" cy="9"/>${sp}</xdr:absoluteAnchor>`;
+  const drawn = [two(' editAs="twoCell"', [1, 1], [3, 5]), two(' editAs="oneCell"', [1, 1], [3, 5]), one([1, 4]), fixed, two(' editAs="absolute"', [1, 1], [3, 5])];
+  // The same shapes as an ods holds them: in their cell, the far corner named by its address.
+  const ellipse = (end: string) => `<draw:ellipse table:end-cell-address="'My ''Sheet'.${end}" table:end-x="0.5cm" table:end-y="0.2cm" draw:name="Dot" svg:width="1in" svg:height="1in" svg:x="0.2cm" svg:y="0.1cm"><text:p>Dot</text:p></draw:ellipse>`;
+  const rect = '<draw:rect draw:name="Tag" svg:width="1in" svg:height="1in" svg:x="0.1cm" svg:y="0.1cm"/>';
+  const odsShapes = [
+    { xml: ellipse("D6"), styles: "", row: 1, col: 1 },
+    { xml: rect, styles: "", row: 4, col: 1 },
+    { xml: rect, styles: "" },
+  ];
+  const s = sheet("S", { A1: "h" }, { drawingShapes: drawn, odsShapes });
+  const zeroed = (xml: string, ...attrs: string[]) => attrs.reduce((x, a) => x.replace(new RegExp(`${a}="[^"]*"`), `${a}="0cm"`), xml);
+  test.each([
+    // Inside the two-cell shape's rows: it grows; the one only moved keeps its height; the one-cell one moves.
+    {
+      change: { axis: "row", at: 3, count: 2, kind: "insert" },
+      xlsx: [two(' editAs="twoCell"', [1, 1], [3, 7]), two(' editAs="oneCell"', [1, 1], [3, 5]), one([1, 6])],
+      ods: [{ xml: ellipse("D8"), row: 1, col: 1 }, { xml: rect, row: 6, col: 1 }],
+    },
+    {
+      change: { axis: "col", at: 0, count: 1, kind: "insert" },
+      xlsx: [two(' editAs="twoCell"', [2, 1], [4, 5]), two(' editAs="oneCell"', [2, 1], [4, 5]), one([2, 4])],
+      ods: [{ xml: ellipse("E6"), row: 1, col: 2 }, { xml: rect, row: 4, col: 2 }],
+    },
+    // The rows under the near corners deleted: the corners go to the row that took their place, at its top.
+    {
+      change: { axis: "row", at: 1, count: 1, kind: "delete" },
+      xlsx: [
+        two(' editAs="twoCell"', [1, 1], [3, 4]).replace("<xdr:rowOff>36000", "<xdr:rowOff>0"),
+        // Moved, not sized: its near corner did not move, so its far one stays.
+        two(' editAs="oneCell"', [1, 1], [3, 5]).replace("<xdr:rowOff>36000", "<xdr:rowOff>0"),
+        one([1, 3]),
+      ],
+      ods: [{ xml: zeroed(ellipse("D5"), "svg:y"), row: 1, col: 1 }, { xml: rect, row: 3, col: 1 }],
+    },
+    // Deleted across the far corner: the shape shrinks to the line past the deleted ones.
+    {
+      change: { axis: "col", at: 2, count: 3, kind: "delete" },
+      xlsx: [two(' editAs="twoCell"', [1, 1], [2, 5]).replace("<xdr:colOff>180000", "<xdr:colOff>0"), two(' editAs="oneCell"', [1, 1], [3, 5]), one([1, 4])],
+      ods: [{ xml: zeroed(ellipse("C6"), "table:end-x"), row: 1, col: 1 }, { xml: rect, row: 4, col: 1 }],
+    },
+  ] as const)("$change.kind $change.count at $change.axis $change.at", ({ change, xlsx, ods }) => {
+    const out = restructure(workbook(s), 0, change).sheets[0];
+    expect(out.drawingShapes).toEqual([...xlsx, fixed, drawn[4]]);
+    expect(out.odsShapes).toEqual([...ods.map((o) => ({ styles: "", ...o })), odsShapes[2]]);
+  });
+});
+
 describe("a table of the file follows inserted and deleted lines", () => {
   // The table part as openpyxl writes it: its range, its filter's and two named columns.
   const part = (ref: string) =>

@@ -1,11 +1,11 @@
 // Inserting, deleting and duplicating rows and columns. Everything that names a position follows the
 // moved cells: formulas of every sheet, defined names, merges, rule, validation, filter, print and chart
 // ranges, notes, links and their tips, sizes, styled runs, frozen lines, outline levels, hidden lists, page
-// breaks, the last sort, pictures anchored to cells, the places of charts, the ranges a kept chart part
+// breaks, the last sort, pictures and kept shapes anchored to cells, the places of charts, the ranges a kept chart part
 // reads and the ranges of the file's tables. A deleted cell's reference becomes #REF!, a range loses its
 // deleted part.
 import type {
-  CellEntry, ChartSpec, ConditionalRule, MergedRange, PassthroughPart, PictureCorner, Sheet, SheetPage, SheetPicture, SortState, ValidationCheck,
+  CellEntry, ChartSpec, ConditionalRule, MergedRange, OdsShape, PassthroughPart, PictureCorner, Sheet, SheetPage, SheetPicture, SortState, ValidationCheck,
   Workbook,
 } from "../../model";
 import { keptPartText, withKeptPartText } from "../../writer/ops/kept_parts";
@@ -53,19 +53,89 @@ function moveCorner(c: PictureCorner, s: Structural): PictureCorner {
   return row ? { ...c, row: s.at, dy: 0 } : { ...c, col: s.at, dx: 0 };
 }
 
-/** Pictures follow the cells they are anchored to, as both everyday spreadsheets move them. */
+/**
+ * What follows the cells it is anchored to, pictures and kept shapes alike, as both everyday
+ * spreadsheets move them: two-cell anchors move and grow with their cells, one-cell anchors move.
+ */
+function moveAnchored<T extends SheetPicture>(p: T, s: Structural): T {
+  const fixed = p.anchor === "absolute" || (p.anchor === "twoCell" && p.editAs === "absolute");
+  if (fixed) return p;
+  const from = moveCorner(p.from ?? {}, s);
+  if (p.anchor !== "twoCell" || !p.to) return { ...p, from };
+  if (p.editAs !== "oneCell") return { ...p, from, to: moveCorner(p.to, s) };
+  // Moved, not sized: the far corner goes as far as the near one did.
+  const key = s.axis === "row" ? "row" : "col";
+  const by = (from[key] ?? 0) - (p.from?.[key] ?? 0);
+  return { ...p, from, to: { ...p.to, [key]: (p.to[key] ?? 0) + by } };
+}
+
 function movePictures(pictures: readonly SheetPicture[], s: Structural): SheetPicture[] {
-  return pictures.map((p) => {
-    const fixed = p.anchor === "absolute" || (p.anchor === "twoCell" && p.editAs === "absolute");
-    if (fixed) return p;
-    const from = moveCorner(p.from ?? {}, s);
-    if (p.anchor !== "twoCell" || !p.to) return { ...p, from };
-    if (p.editAs !== "oneCell") return { ...p, from, to: moveCorner(p.to, s) };
-    // Moved, not sized: the far corner goes as far as the near one did.
-    const key = s.axis === "row" ? "row" : "col";
-    const by = (from[key] ?? 0) - (p.from?.[key] ?? 0);
-    return { ...p, from, to: { ...p.to, [key]: (p.to[key] ?? 0) + by } };
-  });
+  return pictures.map((p) => moveAnchored(p, s));
+}
+
+/**
+ * A kept xlsx drawing anchor (a shape, a line, a group) through the change: its corners' cells are
+ * rewritten by the picture rule; an offset is set to 0 where its line was deleted.
+ */
+function moveDrawingShape(xml: string, s: Structural): string {
+  const head = /^<([\w.-]+:)?(twoCellAnchor|oneCellAnchor|absoluteAnchor)\b([^>]*)>/.exec(xml);
+  if (head === null) return xml;
+  const ns = head[1] ?? "";
+  const anchor = head[2].replace("Anchor", "");
+  const editAs = /\beditAs\s*=\s*["']([^"']*)["']/.exec(head[3])?.[1];
+  const field = (body: string, name: string) => new RegExp(`(<${ns}${name}>)\\s*(-?\\d+)\\s*(</${ns}${name}>)`).exec(body);
+  const corner = (name: "from" | "to") => {
+    const m = new RegExp(`<${ns}${name}>([\\s\\S]*?)</${ns}${name}>`).exec(xml);
+    if (m === null) return null;
+    const col = field(m[1], "col"), row = field(m[1], "row");
+    if (col === null || row === null) return null;
+    return { row: Number(row[2]), col: Number(col[2]), dx: 1, dy: 1 };
+  };
+  const from = corner("from");
+  if (from === null) return xml;
+  const to = corner("to");
+  const moved = moveAnchored({ anchor, editAs, from, to }, s);
+  const write = (text: string, name: "from" | "to", c: PictureCorner | null | undefined) =>
+    c == null
+      ? text
+      : text.replace(new RegExp(`(<${ns}${name}>)([\\s\\S]*?)(</${ns}${name}>)`), (_all, open: string, body: string, close: string) => {
+          let next = body;
+          const set = (tag: string, value: number) => {
+            next = next.replace(new RegExp(`(<${ns}${tag}>)\\s*-?\\d+\\s*(</${ns}${tag}>)`), `$1${value}$2`);
+          };
+          set("col", c.col ?? 0);
+          set("row", c.row ?? 0);
+          if (c.dx === 0) set("colOff", 0);
+          if (c.dy === 0) set("rowOff", 0);
+          return open + next + close;
+        });
+  return write(write(xml, "from", moved.from), "to", moved.to);
+}
+
+const ODS_END = /(\btable:end-cell-address=")((?:'(?:[^']|'')*'|[^."]*)\.)\$?([A-Za-z]{1,3})\$?(\d+)(")/;
+
+/**
+ * A kept ods shape through the change: one standing in a cell moves with it, and one that names
+ * the cell its far corner stands in grows with lines inserted between them, as with pictures.
+ */
+function moveOdsShape(shape: OdsShape, s: Structural): OdsShape {
+  if (shape.row == null || shape.col == null) return shape;
+  const end = ODS_END.exec(shape.xml);
+  const to = end ? { row: Number(end[4]) - 1, col: lettersToColumn(end[3].toUpperCase()), dx: 1, dy: 1 } : null;
+  const moved = moveAnchored({ anchor: to ? "twoCell" : "oneCell", from: { row: shape.row, col: shape.col, dx: 1, dy: 1 }, to }, s);
+  const zero = (xml: string, attrs: readonly string[]) =>
+    attrs.reduce((x, a) => x.replace(new RegExp(`(\\b${a}=")[^"]*(")`), (_m, open: string, close: string) => `${open}0cm${close}`), xml);
+  const offsets = (c: PictureCorner, x: string, y: string) => [...(c.dx === 0 ? [x] : []), ...(c.dy === 0 ? [y] : [])];
+  // The near corner's place in its cell is the shape's own place; the far corner's is named apart.
+  const nearFrom = moved.from ?? {};
+  let xml = shape.xml.replace(/^<[^>]*>/, (open) => zero(open, offsets(nearFrom, "svg:x", "svg:y")));
+  if (end && moved.to) {
+    const t = moved.to;
+    xml = xml.replace(ODS_END, (_a, a: string, sheet: string, _c: string, _r: string, z: string) => `${a}${sheet}${columnLabel(t.col ?? 0)}${(t.row ?? 0) + 1}${z}`);
+    xml = xml.replace(/^<[^>]*>/, (open) => zero(open, offsets(t, "table:end-x", "table:end-y")));
+  }
+  if (xml === shape.xml && nearFrom.row === shape.row && nearFrom.col === shape.col) return shape;
+  return { ...shape, xml, row: nearFrom.row ?? shape.row, col: nearFrom.col ?? shape.col };
 }
 
 // The size the file writers count for a line without its own when they place a chart.
@@ -296,6 +366,8 @@ export function restructure(workbook: Workbook, index: number, s: Structural): W
       ...(sheet.hyperlinks !== undefined ? { hyperlinks: moveNotes(sheet.hyperlinks, s) } : {}),
       ...(sheet.hyperlinkTips !== undefined ? { hyperlinkTips: moveNotes(sheet.hyperlinkTips, s) } : {}),
       ...(sheet.pictures !== undefined ? { pictures: movePictures(sheet.pictures, s) } : {}),
+      ...(sheet.drawingShapes !== undefined ? { drawingShapes: sheet.drawingShapes.map((x) => moveDrawingShape(x, s)) } : {}),
+      ...(sheet.odsShapes !== undefined ? { odsShapes: sheet.odsShapes.map((x) => moveOdsShape(x, s)) } : {}),
       ...(sheet.page ? { page: movePage(sheet.page, s) } : {}),
       ...(!rowAxis && sheet.colRuns !== undefined ? { colRuns: moveRuns(sheet.colRuns, s, "startCol", "endCol") } : {}),
       ...(rowAxis && sheet.rowRuns !== undefined ? { rowRuns: moveRuns(sheet.rowRuns, s, "startRow", "endRow") } : {}),

@@ -81,7 +81,7 @@ function OpenMenu({ ctl, sheet, at }: { ctl: Controller; sheet: Sheet; at: { x: 
     { key: "copy", label: t("calc.copyRange"), run: act(copySelection, undefined) },
     ...(hasFormula ? [{ key: "copyFormula", label: t("calc.copyFormula"), testId: "calc-ctx-copy-formula", run: act(copyFormula, undefined) }] : []),
     { key: "copyMarkdown", label: t("calc.copyMarkdown"), testId: "calc-ctx-copy-md", run: act(copyMarkdown, undefined) },
-    { key: "paste", label: t("calc.pasteRange"), run: act(pasteClipboard, { mode: "normal" as const }) },
+    { key: "paste", label: t("calc.pasteRange"), testId: "calc-ctx-paste", run: act(pasteClipboard, { mode: "normal" as const }) },
     { key: "pasteValues", label: t("calc.pasteValues"), run: act(pasteClipboard, { mode: "values" as const }) },
     { key: "pasteTranspose", label: t("calc.pasteTranspose"), run: act(pasteClipboard, { mode: "transpose" as const }) },
     { key: "pasteSpecial", label: `${t("calc.pasteSpecial")}…`, testId: "calc-ctx-paste-special", run: act(openPasteSpecial, undefined) },

@@ -22,7 +22,26 @@ using velmora_zipxml::xml_utils::decode_text;
 using velmora_zipxml::xml_utils::get_attr;
 using velmora_zipxml::xml_utils::xml_escape;
 
+// A sheet name as the sheet part of a cell address, quoted unless it is a plain word.
+std::string detail::sheet_ref(std::string_view sheet) {
+  bool plain = !sheet.empty();
+  for (char c : sheet) {
+    bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                static_cast<unsigned char>(c) >= 0x80;
+    plain = plain && word;
+  }
+  if (plain) return std::string(sheet);
+  std::string out = "'";
+  for (char c : sheet) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
 namespace {
+
+using detail::sheet_ref;
 
 struct RangeEnd {
   std::string sheet;
@@ -121,22 +140,6 @@ std::string_view class_of(ChartKind kind) {
   return "chart:bar";
 }
 
-// A sheet name as the sheet part of a cell address, quoted unless it is a plain word.
-std::string sheet_ref(std::string_view sheet) {
-  bool plain = !sheet.empty();
-  for (char c : sheet) {
-    bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                static_cast<unsigned char>(c) >= 0x80;
-    plain = plain && word;
-  }
-  if (plain) return std::string(sheet);
-  std::string out = "'";
-  for (char c : sheet) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 std::string cell_range(std::string_view sheet, std::uint32_t r0, std::uint32_t c0, std::uint32_t r1,
                        std::uint32_t c1) {

@@ -11,6 +11,9 @@
 
 namespace velmora_odf::ods::detail {
 
+// A sheet name as the sheet part of a cell address, quoted unless it is a plain word.
+std::string sheet_ref(std::string_view sheet);
+
 // Turns the frames whose object reads as a chart into charts of their sheets, each naming its
 // object, whose parts stay among the preserved parts.
 void attach_charts(const SafeZipArchive& archive, const std::vector<OdsChartFrame>& frames,

@@ -136,6 +136,8 @@ struct StyleDef {
   std::optional<bool> bold, italic, underline, strike;
   bool own_size = false;  // the style itself gives a font size
   std::optional<std::string> data_style;
+  // The link the style gives its cells (LibreOffice keeps an xlsx cell's link so).
+  std::string link;
   bool named = false;  // from the office:styles of styles.xml
   bool resolved = false;
   bool is_default = true;
@@ -314,6 +316,10 @@ class ContentPass {
       if (auto face = get_attr(tag, "font-name")) {
         if (auto f = font_faces_.find(std::string(*face)); f != font_faces_.end()) s.font_family = f->second;
       }
+      return true;
+    }
+    if (name == "hyperlink" && cell_style_) {
+      if (auto href = get_attr(tag, "href")) cell_style_->link = std::string(*href);
       return true;
     }
     if (name == "table-cell-properties" || name == "paragraph-properties" || name == "text-properties") {
@@ -1056,9 +1062,12 @@ class ContentPass {
     }
     own_style_ = nullptr;
     has_own_style_ = false;
+    style_link_.clear();
     if (auto st = a.get(kStyle)) {
       has_own_style_ = true;
-      own_style_ = resolve(find_style(*st));
+      StyleDef* def = find_style(*st);
+      if (def) style_link_ = def->link;
+      own_style_ = resolve(def);
     }
     if (auto vname = a.get(kValidation)) {
       if (auto v = validations_.find(std::string(*vname)); v != validations_.end()) {
@@ -1115,6 +1124,8 @@ class ContentPass {
       if (const std::string_view author = trim(comment_author_); !author.empty()) sheet_->comment_authors[key] = std::string(author);
       if (comment_shown_) sheet_->shown_comments[key] = true;
     }
+    // A link of the cell's own text wins over its style's.
+    if (cell_link_.empty()) cell_link_ = style_link_;
     if (!cell_link_.empty()) {
       const std::string key = velmora_model::calc::comment_key(static_cast<std::uint32_t>(row_cursor_),
                                                                static_cast<std::uint32_t>(cell_cursor_));
@@ -1595,6 +1606,7 @@ class ContentPass {
   std::vector<std::vector<CellEntry>> held_sheets_;
   std::size_t plain_arrays_ = 0;
   const CellStyle* own_style_ = nullptr;
+  std::string style_link_;  // the link the cell's own style gives it
   bool has_own_style_ = false;
   std::string cell_text_, comment_, comment_author_;
   bool comment_shown_ = false;  // the cell's comment shows at all times

@@ -13,6 +13,7 @@
 #include "odf_text.h"
 #include "ods/ods_borders.h"
 #include "ods/ods_charts.h"
+#include "ods/ods_drawing_shapes.h"
 #include "ods/ods_dates.h"
 #include "ods/ods_links.h"
 #include "ods/ods_protection.h"
@@ -137,6 +138,15 @@ class ContentWriter {
   std::unordered_set<std::string> kept_paths;
 
  private:
+  // The style of a cell whose value is no text and that links somewhere: LibreOffice keeps such
+  // a link in the cell's style (it drops a link of a number's paragraph).
+  std::string linked_style_name(const CellStyle& style, const std::string& link) {
+    for (std::size_t i = 0; i < linked_styles_.size(); ++i)
+      if (linked_styles_[i].first == style && linked_styles_[i].second == link) return "cl" + std::to_string(i + 1);
+    linked_styles_.emplace_back(style, link);
+    return "cl" + std::to_string(linked_styles_.size());
+  }
+  std::vector<std::pair<CellStyle, std::string>> linked_styles_;
   std::string cell_style_name(const CellStyle& style) {
     for (std::size_t i = 0; i < cell_styles_.size(); ++i)
       if (cell_styles_[i] == style) return "ce" + std::to_string(i + 1);
@@ -206,6 +216,8 @@ class ContentWriter {
   std::vector<std::string> text_styles_;  // the runs' text properties, "T<n>" in order
   // The kept drawing shapes of the table being written that stand inside a cell, by that cell.
   std::unordered_multimap<std::uint64_t, const velmora_model::calc::OdsShape*> shape_at_;
+  // The drawing shapes of the table being written, those of an xlsx drawing among them.
+  std::vector<velmora_model::calc::OdsShape> sheet_shapes_;
   std::string shape_styles_;  // the styles kept shapes name, under names of this file
   std::size_t shape_style_count_ = 0;
   // A kept shape with its styles renamed "sh<n>", so that they meet none of this file's; none
@@ -430,14 +442,19 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
   z_ = 0;
   picture_at_.clear();
   shape_at_.clear();
+  // The sheet's shapes: its own, and those an xlsx drawing held, drawn alike.
+  sheet_shapes_ = s.ods_shapes;
+  for (const std::string& anchor : s.drawing_shapes) {
+    if (auto shape = detail::ods_shape_from_anchor(anchor, s)) sheet_shapes_.push_back(std::move(*shape));
+  }
   const bool fixed_pictures = std::any_of(s.pictures.begin(), s.pictures.end(), [](const auto& p) { return p.anchor == "absolute"; });
-  const bool fixed_shapes = std::any_of(s.ods_shapes.begin(), s.ods_shapes.end(), [](const auto& k) { return !k.row || !k.col; });
+  const bool fixed_shapes = std::any_of(sheet_shapes_.begin(), sheet_shapes_.end(), [](const auto& k) { return !k.row || !k.col; });
   if (!s.charts.empty() || fixed_pictures || fixed_shapes) {
     tables_ += "<table:shapes>";
     for (const auto& picture : s.pictures) {
       if (picture.anchor == "absolute") tables_ += picture_frame(picture, s);
     }
-    for (const auto& shape : s.ods_shapes) {
+    for (const auto& shape : sheet_shapes_) {
       if (!shape.row || !shape.col) tables_ += kept_shape(shape);
     }
     for (const auto& chart : s.charts) {
@@ -479,7 +496,7 @@ void ContentWriter::sheet(const Sheet& s, std::size_t position) {
     places.push_back(Place{picture.from.row, picture.from.col, kNoCell});
     last_col = std::max(last_col, picture.from.col);
   }
-  for (const auto& shape : s.ods_shapes) {
+  for (const auto& shape : sheet_shapes_) {
     if (!shape.row || !shape.col || *shape.row >= kSheetRows || *shape.col >= kSheetCols) continue;
     shape_at_.emplace(place_key(*shape.row, *shape.col), &shape);
     places.push_back(Place{*shape.row, *shape.col, kNoCell});
@@ -802,7 +819,13 @@ void ContentWriter::place(const Sheet& s, const Place& p,
   }
   const CellEntry& cell = s.cells[p.cell];
   tables_ += "<table:table-cell";
-  if (cell.style && !(*cell.style == CellStyle{})) tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
+  const auto link = s.hyperlinks.find(velmora_model::calc::comment_key(p.row, p.col));
+  const bool styled_link = link != s.hyperlinks.end() && !link->second.empty() && !cell.value.is_empty() && !cell.value.is_text();
+  if (styled_link) {
+    tables_ += " table:style-name=\"" + linked_style_name(cell.style ? *cell.style : CellStyle{}, link->second) + "\"";
+  } else if (cell.style && !(*cell.style == CellStyle{})) {
+    tables_ += " table:style-name=\"" + cell_style_name(*cell.style) + "\"";
+  }
   tables_ += validation;
   std::string paragraph;
   // A formula no program reads would be refused or shown as an error: the cell keeps the text
@@ -862,9 +885,8 @@ void ContentWriter::place(const Sheet& s, const Place& p,
     return;
   }
   tables_ += ">" + annotation;
-  if (!s.hyperlinks.empty() && !v.is_empty()) {
-    if (auto link = s.hyperlinks.find(velmora_model::calc::comment_key(p.row, p.col));
-        link != s.hyperlinks.end() && !link->second.empty()) {
+  if (!s.hyperlinks.empty() && !v.is_empty() && !styled_link) {
+    if (link != s.hyperlinks.end() && !link->second.empty()) {
       const auto tip = s.hyperlink_tips.find(link->first);
       paragraph = detail::linked_paragraphs(paragraph, link->second,
                                             tip == s.hyperlink_tips.end() ? std::string_view() : std::string_view(tip->second));
@@ -1103,7 +1125,11 @@ std::string ContentWriter::content_xml() const {
   }
   // Data styles first, one per format code, named in the order of first use.
   std::map<std::string, std::string> data_style_of;
-  for (const CellStyle& st : cell_styles_) {
+  std::vector<const CellStyle*> formatted;
+  for (const CellStyle& st : cell_styles_) formatted.push_back(&st);
+  for (const auto& [st, link] : linked_styles_) formatted.push_back(&st);
+  for (const CellStyle* each : formatted) {
+    const CellStyle& st = *each;
     if (!st.format_code || data_style_of.contains(*st.format_code)) continue;
     std::string name = "N" + std::to_string(data_style_of.size() + 1);
     std::string xml = build_ods_data_style(name, *st.format_code);
@@ -1127,6 +1153,23 @@ std::string ContentWriter::content_xml() const {
         styles += " style:data-style-name=\"" + n + "\"";
     }
     styles += ">" + cell_style_properties(st) + "</style:style>";
+  }
+  for (std::size_t i = 0; i < linked_styles_.size(); ++i) {
+    const auto& [st, link] = linked_styles_[i];
+    styles += "<style:style style:name=\"cl" + std::to_string(i + 1) + "\" style:family=\"table-cell\"";
+    if (st.format_code) {
+      if (const auto n = data_style_of.find(*st.format_code); n != data_style_of.end() && !n->second.empty())
+        styles += " style:data-style-name=\"" + n->second + "\"";
+    }
+    std::string props = cell_style_properties(st);
+    const std::string hyperlink =
+        "<style:hyperlink xlink:href=\"" + xml_escape(detail::link_to_ods(link)) + "\" xlink:type=\"simple\"/></style:table-cell-properties>";
+    if (props.starts_with("<style:table-cell-properties")) {
+      props.replace(props.find("/>"), 2, ">" + hyperlink);
+    } else {
+      props = "<style:table-cell-properties>" + hyperlink + props;
+    }
+    styles += ">" + props + "</style:style>";
   }
 
   std::string out =

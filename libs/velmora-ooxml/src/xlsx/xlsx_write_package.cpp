@@ -207,6 +207,7 @@ Workbook recalculation_copy(const Workbook& model) {
     c.tables = s.tables;
     c.pictures = s.pictures;
     c.drawing_shapes = s.drawing_shapes;
+    c.ods_shapes = s.ods_shapes;
     c.hyperlink_tips = s.hyperlink_tips;
     c.sort_state = s.sort_state;
     c.drawing_links = s.drawing_links;
@@ -448,7 +449,14 @@ velmora_zipxml::Status<OoxmlError> build_package(Workbook& wb, const Workbook* m
     external_refs += "<externalReference r:id=\"" + id + "\"/>";
   }
   std::uint64_t chart_number = 0;
-  // Chart parts the reader kept whole.
+  // Chart parts the reader kept whole, caching what their cells hold now.
+  refresh_chart_caches(wb.sheets, [&](std::size_t k, const std::function<bool(const CellEntry&)>& visit) {
+    if (streamed) {
+      streamed->cells(k)(visit);
+      return;
+    }
+    for (const CellEntry& c : wb.sheets[k].cells) visit(c);
+  }, wb.passthrough);
   KeptCharts kept_charts = kept_charts_of(wb.passthrough);
   std::set<std::string> linked_tables;
   for (std::size_t k = 0; k < wb.sheets.size(); ++k) {

@@ -1,10 +1,13 @@
 // The parts beside a worksheet: its comments, its charts with the drawing that anchors them,
 // and the relationships that link them.
 #include "xlsx/xlsx_write_side_parts.h"
+#include "xlsx/xlsx_ods_shapes.h"
 #include "xlsx/xlsx_write_page.h"
 
 #include "velmora/json/base64.h"
+#include "velmora/json/whitespace.h"
 #include "velmora/model/workbook/cell_ref.h"
+#include "velmora/model/workbook/cell_value.h"
 #include "velmora/ooxml/rels.h"
 #include "velmora/ooxml/xlsx_reader.h"
 #include "velmora/zipxml/xml_utils.h"
@@ -148,7 +151,7 @@ std::string rels_of(const std::string& part) {
 }  // namespace
 
 bool has_drawing(const Sheet& sheet) {
-  return !sheet.charts.empty() || !sheet.pictures.empty() || !sheet.drawing_shapes.empty();
+  return !sheet.charts.empty() || !sheet.pictures.empty() || !sheet.drawing_shapes.empty() || !sheet.ods_shapes.empty();
 }
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> parse_comment_key(std::string_view key) {
@@ -291,6 +294,189 @@ void drop_unlinked_charts(const KeptCharts& kept, std::vector<velmora_model::com
   std::erase_if(passthrough, [&](const auto& p) { return dropped.contains(p.path); });
 }
 
+namespace {
+
+std::string xml_unescape(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    bool hit = false;
+    for (const auto& [entity, c] : kEntities) {
+      if (text.substr(i, entity.size()) == entity) {
+        out += c;
+        i += entity.size();
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) out += text[i++];
+  }
+  return out;
+}
+
+// One cached series reference of a chart part: where its cache stands in the text, and the
+// cells it reads.
+struct CachedRef {
+  std::size_t from = 0, to = 0;  // the cache element, whole
+  bool numbers = true;
+  std::string format_code;  // the numbers' format as the cache held it, element and all
+  std::size_t sheet = 0;
+  MergedRange range;
+};
+
+// A reference "Sheet!$A$1:$A$4" (or unqualified, on `own`) as a sheet and one row or column of it.
+std::optional<std::pair<std::size_t, MergedRange>> series_cells(std::string_view ref, const std::vector<velmora_model::calc::Sheet>& sheets,
+                                                               std::optional<std::size_t> own) {
+  ref = velmora_json::trim_unicode_whitespace(ref);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t sheet = own.value_or(kNone);
+  const std::size_t bang = ref.rfind('!');
+  if (bang != std::string_view::npos) {
+    std::string name(ref.substr(0, bang));
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+      std::string inner;
+      for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        inner += name[i];
+        if (name[i] == '\'' && name[i + 1] == '\'') ++i;
+      }
+      name = inner;
+    }
+    sheet = kNone;
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+      if (sheets[k].name == name) sheet = k;
+    }
+    ref = ref.substr(bang + 1);
+  }
+  if (sheet == kNone || ref.find_first_of(",()") != std::string_view::npos) return std::nullopt;
+  const auto range = velmora_model::calc::parse_cell_range(ref);
+  if (!range || (range->start_row != range->end_row && range->start_col != range->end_col)) return std::nullopt;
+  // A whole column's reference reads no more than a sheet holds.
+  if (std::uint64_t{range->end_row} - range->start_row > 1'048'575 || std::uint64_t{range->end_col} - range->start_col > 16'383) {
+    return std::nullopt;
+  }
+  return std::make_pair(sheet, *range);
+}
+
+std::vector<CachedRef> cached_refs(const std::string& xml, const std::vector<velmora_model::calc::Sheet>& sheets,
+                                   std::optional<std::size_t> own) {
+  std::vector<CachedRef> out;
+  // The chart's own prefix, as its root element names it.
+  const std::size_t root = xml.find("chartSpace");
+  if (root == std::string::npos) return out;
+  const std::size_t open = xml.rfind('<', root);
+  const std::string p = open == std::string::npos ? std::string() : xml.substr(open + 1, root - open - 1);
+  for (const bool numbers : {true, false}) {
+    const std::string ref_open = "<" + p + (numbers ? "numRef>" : "strRef>"), ref_close = "</" + p + (numbers ? "numRef>" : "strRef>");
+    const std::string cache = p + (numbers ? "numCache" : "strCache");
+    for (std::size_t at = xml.find(ref_open); at != std::string::npos; at = xml.find(ref_open, at + 1)) {
+      const std::size_t end = xml.find(ref_close, at);
+      if (end == std::string::npos) break;
+      const std::string_view body = std::string_view(xml).substr(at, end - at);
+      const std::size_t f = body.find("<" + p + "f>"), f_end = body.find("</" + p + "f>");
+      if (f == std::string_view::npos || f_end == std::string_view::npos || f_end < f) continue;
+      const auto cells = series_cells(xml_unescape(body.substr(f + p.size() + 3, f_end - f - p.size() - 3)), sheets, own);
+      if (!cells) continue;
+      CachedRef ref{0, 0, numbers, {}, cells->first, cells->second};
+      std::size_t c = body.find("<" + cache + ">");
+      if (c != std::string_view::npos) {
+        const std::size_t c_end = body.find("</" + cache + ">", c);
+        if (c_end == std::string_view::npos) continue;
+        ref.from = at + c;
+        ref.to = at + c_end + cache.size() + 3;
+        const std::string code_open = "<" + p + "formatCode>", code_close = "</" + p + "formatCode>";
+        const std::size_t code = body.find(code_open, c);
+        if (code != std::string_view::npos && code < c_end) {
+          ref.format_code = std::string(body.substr(code, body.find(code_close, code) + code_close.size() - code));
+        }
+      } else if ((c = body.find("<" + cache + "/>")) != std::string_view::npos) {
+        ref.from = at + c;
+        ref.to = ref.from + cache.size() + 3;
+      } else {
+        continue;
+      }
+      out.push_back(std::move(ref));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const CachedRef& a, const CachedRef& b) { return a.from < b.from; });
+  return out;
+}
+
+}  // namespace
+
+void refresh_chart_caches(const std::vector<velmora_model::calc::Sheet>& sheets, const SheetCellVisit& cells,
+                          std::vector<velmora_model::common::PassthroughPart>& passthrough) {
+  const KeptCharts kept = kept_charts_of(passthrough);
+  // The sheet each kept chart stands on reads its unqualified references.
+  std::map<std::string, std::size_t> own;
+  for (std::size_t k = 0; k < sheets.size(); ++k) {
+    for (const ChartSpec& chart : sheets[k].charts) {
+      if (chart.id.starts_with(kKeptChartPrefix)) own.emplace(chart.id.substr(kKeptChartPrefix.size()), k);
+    }
+  }
+  std::map<std::string, std::vector<CachedRef>> refs;
+  std::map<std::size_t, std::vector<MergedRange>> wanted;
+  for (const auto& [part, text] : kept.parts) {
+    const auto it = own.find(part);
+    auto found = cached_refs(text, sheets, it == own.end() ? std::nullopt : std::optional<std::size_t>(it->second));
+    for (const CachedRef& r : found) wanted[r.sheet].push_back(r.range);
+    if (!found.empty()) refs.emplace(part, std::move(found));
+  }
+  if (refs.empty()) return;
+  std::map<std::tuple<std::size_t, std::uint32_t, std::uint32_t>, velmora_model::calc::CellValue> values;
+  for (const auto& [k, ranges] : wanted) {
+    std::uint32_t last_row = 0;
+    for (const MergedRange& r : ranges) last_row = std::max(last_row, r.end_row);
+    cells(k, [&](const velmora_model::calc::CellEntry& c) {
+      for (const MergedRange& r : ranges) {
+        if (c.row >= r.start_row && c.row <= r.end_row && c.col >= r.start_col && c.col <= r.end_col) {
+          values[{k, c.row, c.col}] = c.value;
+          break;
+        }
+      }
+      return c.row <= last_row;
+    });
+  }
+  for (auto& p : passthrough) {
+    const auto found = refs.find(p.path);
+    if (found == refs.end()) continue;
+    const std::string& text = kept.parts.at(p.path);
+    const std::string prefix = [&] {
+      const std::size_t root = text.find("chartSpace"), open = text.rfind('<', root);
+      return text.substr(open + 1, root - open - 1);
+    }();
+    const auto tag = [&](std::string_view name) { return prefix + std::string(name); };
+    std::string out;
+    std::size_t done = 0;
+    for (const CachedRef& r : found->second) {
+      out.append(text, done, r.from - done);
+      done = r.to;
+      const std::uint64_t count = std::uint64_t{r.range.end_row} - r.range.start_row + r.range.end_col - r.range.start_col + 1;
+      const std::string cache = tag(r.numbers ? "numCache" : "strCache");
+      out += "<" + cache + ">" + r.format_code + "<" + tag("ptCount") + " val=\"" + std::to_string(count) + "\"/>";
+      for (std::uint64_t i = 0; i < count; ++i) {
+        const bool down = r.range.start_row != r.range.end_row;
+        const auto row = static_cast<std::uint32_t>(r.range.start_row + (down ? i : 0));
+        const auto col = static_cast<std::uint32_t>(r.range.start_col + (down ? 0 : i));
+        const auto v = values.find({r.sheet, row, col});
+        if (v == values.end() || v->second.is_empty() || v->second.is_error()) continue;
+        std::string shown;
+        if (r.numbers) {
+          if (v->second.is_number()) shown = velmora_model::calc::number_text(v->second.number());
+          else if (v->second.is_bool()) shown = v->second.boolean() ? "1" : "0";
+          else continue;
+        } else {
+          shown = xml_escape(v->second.as_display_string());
+        }
+        out += "<" + tag("pt") + " idx=\"" + std::to_string(i) + "\"><" + tag("v") + ">" + shown + "</" + tag("v") + "></" + tag("pt") + ">";
+      }
+      out += "</" + cache + ">";
+    }
+    out.append(text, done, std::string::npos);
+    if (out != text) p.content_base64 = velmora_json::base64_encode(out);
+  }
+}
+
 velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, std::uint64_t& chart_number,
                                           KeptCharts& kept_charts, std::string& overrides,
                                           velmora_zipxml::ZipBuilder& zip) {
@@ -354,6 +540,13 @@ velmora_zipxml::Status<> write_side_parts(const Sheet& sheet, std::uint64_t i, s
     // Shapes over the pictures, as notes and arrows on them are drawn, with the relationships
     // they name under their own ids.
     for (const std::string& anchor : sheet.drawing_shapes) anchors += anchor;
+    // The shapes of an ods sheet, drawn alike.
+    for (const auto& shape : sheet.ods_shapes) {
+      if (auto anchor = anchor_from_ods_shape(shape, sheet, shape_id + 1)) {
+        ++shape_id;
+        anchors += *anchor;
+      }
+    }
     for (const auto& link : sheet.drawing_links) {
       if (link.id.starts_with("rIdChart") || link.id.starts_with("rIdPicture")) continue;
       std::string target = link.target;

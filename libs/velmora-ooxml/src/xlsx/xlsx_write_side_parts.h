@@ -71,6 +71,13 @@ std::optional<std::string> kept_theme(const std::vector<velmora_model::common::P
 // styles and colours.
 std::string kept_part_overrides(const std::vector<velmora_model::common::PassthroughPart>& passthrough);
 
+// Rewrites the points the kept charts cache beside each series' reference (c:numCache,
+// c:strCache) from the cells it reads now: other programs draw a chart from its caches until they
+// recalculate. A reference that is not one row or column of one sheet keeps its cache.
+// `cells` hands sheet k's cells to a visitor, which gives false once it needs no more.
+using SheetCellVisit = std::function<void(std::size_t, const std::function<bool(const velmora_model::calc::CellEntry&)>&)>;
+void refresh_chart_caches(const std::vector<velmora_model::calc::Sheet>& sheets, const SheetCellVisit& cells, std::vector<velmora_model::common::PassthroughPart>& passthrough);
+
 // Adds the sheet's comments, charts, drawing and relationships (sheet number i), numbering
 // charts on from `chart_number` and appending their content-type overrides. A chart still as
 // its kept part reads links that part, once; new chart parts take names no preserved part has.

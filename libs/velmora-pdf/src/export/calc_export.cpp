@@ -252,6 +252,28 @@ Frame frame_of(const calc::Sheet& sheet) {
   return f;
 }
 
+// The width in pixels of a column without one of its own, in a workbook whose file sets none: the
+// file formats' standard of 8 digits of the default font and 5 pixels of padding (64 for Calibri
+// 11 or Arial 10), the digit as wide as the face draws it at 96 pixels to the inch. A face not
+// known here counts as the printed text's own.
+double default_column_px(const calc::Workbook& workbook) {
+  static constexpr std::pair<std::string_view, double> kDigitEm[] = {
+      {"calibri", 0.507},         {"carlito", 0.507},         {"arial", 0.556},          {"liberation sans", 0.556},
+      {"arimo", 0.556},           {"helvetica", 0.556},       {"times new roman", 0.5},  {"liberation serif", 0.5},
+      {"tinos", 0.5},             {"courier new", 0.6},       {"liberation mono", 0.6},  {"cousine", 0.6},
+      {"dejavu sans", 0.636},     {"verdana", 0.636},
+  };
+  const double pt = workbook.default_font_pt && std::isfinite(*workbook.default_font_pt) && *workbook.default_font_pt > 0
+                        ? std::min(*workbook.default_font_pt, 409.0)
+                        : 11.0;
+  const std::string face = lower(workbook.default_font_name.value_or("Calibri"));
+  double em = 0.556;
+  for (const auto& [name, digit] : kDigitEm) {
+    if (face == name) em = digit;
+  }
+  return 8 * em * pt * 96 / 72 + 5;
+}
+
 // Every used cell of a sheet, the way a printed spreadsheet runs: rows continue on the pages
 // below, columns that do not fit the width go to further pages, each page heading the letters
 // of its columns unless the page setup leaves them out; columns are as wide as on the grid (as
@@ -260,7 +282,7 @@ Frame frame_of(const calc::Sheet& sheet) {
 // page setup names, inside its margins.
 class SheetPrinter {
  public:
-  SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder)
+  SheetPrinter(const calc::Sheet& sheet, calc::FormulaLocale locale, canvas::PdfBuilder& builder, double default_col_px)
       : sheet_(sheet), locale_(locale), builder_(builder), cells_(detail::index_cells(sheet)), frame_(frame_of(sheet)) {
     std::uint32_t max_row = 0, max_col = 0;
     for (const auto& cell : sheet.cells) {
@@ -308,10 +330,10 @@ class SheetPrinter {
       const auto own = [](const std::optional<double>& px, double fallback) {
         return px && std::isfinite(*px) && *px > 0 ? *px : fallback;
       };
-      // Without sizes of their own: 15-point rows, the formats' default, and 0.83-inch columns,
-      // as LibreOffice prints a sheet of Calibri 11 (the other spreadsheet prints 0.67 inch).
+      // Without sizes of their own: 15-point rows, the formats' default, and the columns the
+      // file's default font gives.
       row_h_ = own(sheet.default_row_height, 20) * points_per_px_;
-      col_px_ = own(sheet.default_col_width, 80);
+      col_px_ = own(sheet.default_col_width, default_col_px);
       grid_ = sheet.page->print_grid;
       row_breaks_ = sheet.page->row_breaks;
       col_breaks_ = sheet.page->col_breaks;
@@ -1086,7 +1108,7 @@ std::string export_calc_to_pdf(const velmora_model::calc::Workbook& workbook) {
     // A hidden sheet is not printed, as the other spreadsheets leave it out.
     if (sheet.state) continue;
     firsts.emplace_back(&sheet, builder.page_count());
-    SheetPrinter(sheet, copy.formula_locale, builder).print();
+    SheetPrinter(sheet, copy.formula_locale, builder, default_column_px(copy)).print();
   }
   std::uint64_t number = 1;
   for (std::size_t s = 0; s < firsts.size(); ++s) {

@@ -268,8 +268,15 @@ TEST_F(CalcPrintInterop, PagesFollowThePageSetup) {
        "ws.sheet_properties.pageSetUpPr.fitToPage = True; ws.page_setup.fitToWidth = 1; ws.page_setup.fitToHeight = 0", false, true},
       {"scale_40", 60, 8, "ws.page_setup.scale = 40", true, false},
       {"scale_50", 400, 8, "ws.page_setup.scale = 50", true, false},
-      {"many_rows_and_columns", 130, 14, "ws.page_setup.paperSize = ws.PAPERSIZE_A4", true, false},
+      // A face LibreOffice has at hand, so that its columns are the default font's.
+      {"many_rows_and_columns", 130, 14,
+       "from openpyxl.styles import Font\nfrom openpyxl.utils.indexed_list import IndexedList\n"
+       "wb._fonts = IndexedList([Font(name='Liberation Sans', sz=11)])\n"
+       "ws.page_setup.paperSize = ws.PAPERSIZE_A4",
+       true, false},
       {"own_sizes", 90, 10,
+       "from openpyxl.styles import Font\nfrom openpyxl.utils.indexed_list import IndexedList\n"
+       "wb._fonts = IndexedList([Font(name='Liberation Sans', sz=11)])\n"
        "ws.sheet_format.defaultRowHeight = 24; ws.sheet_format.customHeight = True; ws.row_dimensions[5].height = 60",
        true, false},
       {"headings", 90, 10, "ws.print_options.headings = True", false, false},
@@ -383,6 +390,38 @@ TEST_F(CalcPrintInterop, FooterCountsFromTheFirstPageNumber) {
     }
   }
 }
+
+// Columns without a width of their own print as wide as the file's default font makes them,
+// as LibreOffice prints them with the same face at hand: each cell's text starts that far right
+// of the one before. A width the file gives the columns stands instead.
+TEST_F(CalcPrintInterop, DefaultColumnsPrintAsWideAsTheDefaultFontMakesThem) {
+  struct Width {
+    const char* name;
+    const char* font;   // the workbook's default font, as openpyxl names it
+    const char* width;  // openpyxl statements giving the sheet's default width, or none
+    double step;        // points from one column's text to the next
+  };
+  const Width cases[] = {
+      {"sans_10", "name='Liberation Sans', sz=10", "", 48},
+      {"sans_14", "name='Liberation Sans', sz=14", "", 66},
+      {"serif_12", "name='Liberation Serif', sz=12", "", 51.75},
+      {"sans_10_wide", "name='Liberation Sans', sz=10", "ws.sheet_format.defaultColWidth = 15", 83},
+  };
+  for (const Width& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path xlsx = sheet(c.name, 1, 4,
+                                std::string("from openpyxl.styles import Font\nfrom openpyxl.utils.indexed_list import IndexedList\n") +
+                                    "wb._fonts = IndexedList([Font(" + c.font + ")])\n" + c.width);
+    for (const fs::path& pdf : {libreoffice(xlsx), ours(xlsx)}) {
+      SCOPED_TRACE(pdf.filename().string());
+      for (int k = 1; k < 4; ++k) {
+        const double step = words_box(pdf, "R1C" + std::to_string(k + 1))[0] - words_box(pdf, "R1C" + std::to_string(k))[0];
+        EXPECT_NEAR(step, c.step, 1.5) << "column " << k;
+      }
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace velmora_pdf::exports
