@@ -44,6 +44,17 @@ void write_file(const fs::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The first eight bytes in hex, as the Python check prints them.
+std::string hex_start(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes.substr(0, 8)) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
 fs::path scratch(const std::string& name) {
   const fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts" / "zip-interop" / name;
   fs::remove_all(dir);
@@ -56,8 +67,29 @@ const std::vector<std::pair<std::string, std::string>>& package_entries() {
     std::string big;
     // Past the size that is deflated in pieces.
     for (int i = 0; i < 200000; ++i) big += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7) + "</v></c>\n";
+    // Also past it: stretches that do not compress, one repeated byte and text in turn, so that
+    // pieces end in stored, fixed and dynamic blocks and runs cross the pieces' ends.
+    std::string mixed;
+    std::uint32_t x = 3;
+    for (int stretch = 0; mixed.size() < (std::size_t{5} << 20); ++stretch) {
+      for (std::size_t n = 0; n < 98304;) {
+        if (stretch % 3 == 0) {
+          x = x * 1664525u + 1013904223u;
+          mixed.push_back(static_cast<char>(x >> 24));
+          ++n;
+        } else if (stretch % 3 == 1) {
+          mixed.push_back('z');
+          ++n;
+        } else {
+          const std::string line = "<v>" + std::to_string(n * 31 % 1009) + "</v>";
+          mixed += line;
+          n += line.size();
+        }
+      }
+    }
     return std::vector<std::pair<std::string, std::string>>{
         {"content.xml", big},
+        {"Pictures/mixed.bin", mixed},
         {"Pictures/\xC3\xA7i\xC3\xA7" "ek.bin", std::string("\x00\x01\xFF\xFE", 4)},
         {"META-INF/manifest.xml", "<manifest/>"},
         {"empty.txt", ""},
@@ -119,6 +151,8 @@ TEST(ZipInterop, PythonZipfileReadsWhatWeWrite) {
   EXPECT_EQ(r.out,
             "mimetype 39 0 6170706c69636174\n"
             "META-INF/manifest.xml 11 8 3c6d616e69666573\n"
+            "Pictures/mixed.bin " + std::to_string(package_entries()[1].second.size()) + " 8 " +
+                hex_start(package_entries()[1].second) + "\n"
             "Pictures/\xC3\xA7i\xC3\xA7" "ek.bin 4 8 0001fffe\n"
             "content.xml " + std::to_string(package_entries()[0].second.size()) + " 8 3c6320723d224130\n"
             "empty.txt 0 8 \n");

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "crc32.h"
@@ -50,64 +51,98 @@ Result<std::uint32_t> deflate_into(std::string& out, std::string_view data, std:
   return crc32_of(data);
 }
 
-// Deflates `input` as one piece of a stream: `window` is the input just before it (empty for the
-// first), and a piece not `last` ends on a byte boundary with an empty stored block.
 namespace {
 
-// A thread's compressor for pieces, made once and reset for each piece (a fresh one would
-// allocate and clear its tables every time).
+// A thread's tools for pieces, made once: the compressor, and an inflater that walks each
+// piece's blocks to find the last one (libdeflate ends every buffer with a final block).
 class PieceStream {
  public:
-  PieceStream() { ready_ = deflateInit2(&z_, kPieceLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  PieceStream() : compressor_(libdeflate_alloc_compressor(kPieceLevel)) {
+    walk_ready_ = inflateInit2(&walk_, -MAX_WBITS) == Z_OK;
+  }
   ~PieceStream() {
-    if (ready_) deflateEnd(&z_);
+    if (compressor_) libdeflate_free_compressor(compressor_);
+    if (walk_ready_) inflateEnd(&walk_);
   }
   PieceStream(const PieceStream&) = delete;
   PieceStream& operator=(const PieceStream&) = delete;
-  z_stream* reset() { return ready_ && deflateReset(&z_) == Z_OK ? &z_ : nullptr; }
+  libdeflate_compressor* compressor() { return compressor_; }
+  z_stream* walk() { return walk_ready_ && inflateReset(&walk_) == Z_OK ? &walk_ : nullptr; }
 
  private:
-  z_stream z_{};
-  bool ready_ = false;
+  libdeflate_compressor* compressor_ = nullptr;
+  z_stream walk_{};
+  bool walk_ready_ = false;
 };
+
+// Turns the whole stream `bytes[0, size)`, which inflates to `plain` bytes, into a piece that
+// more follow: its last block loses its final mark and an empty stored block brings it to a
+// byte boundary (as zlib's sync flush ends one). `bytes` has room for 5 more. The new size;
+// 0 when the stream does not walk as expected.
+std::size_t continue_after(unsigned char* bytes, std::size_t size, std::size_t plain, z_stream& z) {
+  thread_local std::unique_ptr<unsigned char[]> sink(new unsigned char[kPieceBytes]);
+  z.next_in = bytes;
+  z.avail_in = static_cast<uInt>(size);
+  std::uint64_t last_header = 0;  // in bits from the start
+  std::optional<std::uint64_t> end;
+  for (;;) {
+    z.next_out = sink.get();
+    z.avail_out = static_cast<uInt>(kPieceBytes);
+    const int ret = inflate(&z, Z_BLOCK);
+    if (ret == Z_STREAM_END) break;
+    if (ret != Z_OK) return 0;
+    // Between two blocks (the unused bits are then fewer than eight): after the final one, its
+    // end; after any other, where the next one's header starts.
+    if ((z.data_type & 128) != 0) {
+      const std::uint64_t at = std::uint64_t{z.total_in} * 8 - static_cast<unsigned>(z.data_type & 7);
+      if ((z.data_type & 64) != 0) end = at;
+      else last_header = at;
+    }
+  }
+  if (!end || z.total_out != plain || z.avail_in != 0 || ((bytes[last_header / 8] >> (last_header % 8)) & 1) == 0) {
+    return 0;
+  }
+  bytes[last_header / 8] &= static_cast<unsigned char>(~(1u << (last_header % 8)));
+  // The stored block's three header bits are zero, then zero padding to the byte boundary.
+  const std::size_t aligned = static_cast<std::size_t>((*end + 3 + 7) / 8);
+  bytes[*end / 8] &= static_cast<unsigned char>((1u << (*end % 8)) - 1);
+  for (std::size_t i = *end / 8 + 1; i < aligned; ++i) bytes[i] = 0;
+  const unsigned char marker[4] = {0x00, 0x00, 0xFF, 0xFF};
+  std::memcpy(bytes + aligned, marker, sizeof marker);
+  return aligned + sizeof marker;
+}
 
 }  // namespace
 
-Status<> deflate_piece(std::string& out, std::string_view window, std::string_view input, bool last,
-                       std::string_view name) {
+Status<> deflate_piece(std::string& out, std::string_view input, bool last, std::string_view name) {
   const auto fail = [&] { return ZipXmlError::io("cannot compress '" + std::string(name) + "'"); };
   thread_local PieceStream stream;
-  z_stream* z = stream.reset();
-  if (z == nullptr) return fail();
-  if (!window.empty()) {
-    if (deflateSetDictionary(z, reinterpret_cast<const Bytef*>(window.data()), static_cast<uInt>(window.size())) != Z_OK) {
-      return fail();
-    }
-  }
-  // The bound holds one whole stream; a sync marker and its block header come on top. The
-  // room is this thread's, reused and never cleared, so only the pages written are touched.
-  const std::size_t bound = deflateBound(z, static_cast<uLong>(input.size())) + 16;
-  thread_local std::unique_ptr<char[]> room;
+  libdeflate_compressor* compressor = stream.compressor();
+  if (compressor == nullptr) return fail();
+  // The room is this thread's, reused and never cleared, so only the pages written are touched;
+  // a piece that more follow takes up to 5 bytes beyond the bound.
+  const std::size_t bound = libdeflate_deflate_compress_bound(compressor, input.size()) + 8;
+  thread_local std::unique_ptr<unsigned char[]> room;
   thread_local std::size_t room_size = 0;
   if (room_size < bound) {
-    room.reset(new char[bound]);
+    room.reset(new unsigned char[bound]);
     room_size = bound;
   }
-  z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  z->avail_in = static_cast<uInt>(input.size());
-  z->next_out = reinterpret_cast<Bytef*>(room.get());
-  z->avail_out = static_cast<uInt>(bound);
-  const int ret = deflate(z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  if ((last && ret != Z_STREAM_END) || (!last && (ret != Z_OK || z->avail_in != 0 || z->avail_out == 0))) return fail();
-  out.assign(room.get(), bound - z->avail_out);
+  std::size_t written = libdeflate_deflate_compress(compressor, input.data(), input.size(), room.get(), bound - 8);
+  if (written == 0) return fail();
+  if (!last) {
+    z_stream* walk = stream.walk();
+    if (walk == nullptr) return fail();
+    written = continue_after(room.get(), written, input.size(), *walk);
+    if (written == 0) return fail();
+  }
+  out.assign(reinterpret_cast<const char*>(room.get()), written);
   return {};
 }
 
 Status<> deflate_piece(std::string& out, std::string_view data, std::size_t offset, std::size_t size,
                        std::string_view name) {
-  const std::size_t window = std::min(offset, kWindow);
-  return deflate_piece(out, data.substr(offset - window, window), data.substr(offset, size), offset + size == data.size(),
-                       name);
+  return deflate_piece(out, data.substr(offset, size), offset + size == data.size(), name);
 }
 
 // Writes one entry; `compressed` is its Deflate bytes and CRC when they were made ahead.

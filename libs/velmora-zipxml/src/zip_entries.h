@@ -1,5 +1,5 @@
 // What the archive writers share: the fixed fields of every entry, the two ways an entry is
-// deflated (whole with libdeflate; in pieces with zlib, for a large one) and the records around
+// deflated (whole, or in pieces for a large one) and the records around
 // the entries. The bytes of an entry depend only on its name and data.
 #pragma once
 
@@ -70,20 +70,20 @@ struct Compressed {
   std::optional<ZipXmlError> error;
 };
 
-// A large entry is deflated in pieces on several threads, zlib's way: each piece starts from
-// the window of input before it and ends on a byte boundary with an empty stored block, so the
-// pieces joined are one stream. The bytes depend only on the piece size and level, never on
-// the threads. Small pieces keep little in memory while a part is written; level 5 deflates
-// a sheet's XML in two thirds of level 6's time for about 1 % more bytes (level 4: 10 % more).
+// A large entry is deflated in pieces on several threads: each piece is compressed on its own
+// by libdeflate, and every piece but the last has its final block unmarked and ends on a byte
+// boundary with an empty stored block, so the pieces joined are one stream. The bytes depend
+// only on the piece size and level, never on the threads. Small pieces keep little in memory
+// while a part is written; libdeflate at level 6 makes pieces of a sheet's XML as small as
+// zlib at level 5 with the window of input before each, in about 80 % of zlib's instructions
+// with the walk that finds the last block.
 constexpr std::size_t kSplitBytes = std::size_t{4} << 20;
 constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
-constexpr std::size_t kWindow = std::size_t{1} << 15;
-constexpr int kPieceLevel = 5;
+constexpr int kPieceLevel = 6;
 
-// Deflates `input` as one piece of a stream: `window` is the input just before it (empty for the
-// first), and a piece not `last` ends on a byte boundary with an empty stored block.
-Status<> deflate_piece(std::string& out, std::string_view window, std::string_view input, bool last,
-                       std::string_view name);
+// Deflates `input` as one piece of a stream; a piece not `last` ends on a byte boundary with an
+// empty stored block.
+Status<> deflate_piece(std::string& out, std::string_view input, bool last, std::string_view name);
 // The same for the piece of `data` at `offset`, `size` bytes long.
 Status<> deflate_piece(std::string& out, std::string_view data, std::size_t offset, std::size_t size,
                        std::string_view name);

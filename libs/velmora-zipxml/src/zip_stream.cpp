@@ -119,7 +119,6 @@ class StreamedEntry final : public EntrySink {
 
   struct Piece {
     std::string input;
-    std::string window;  // the input just before this piece
     bool last = false;
     std::string output;
     std::size_t size = 0;  // of the input, which goes once compressed
@@ -147,8 +146,6 @@ class StreamedEntry final : public EntrySink {
 
   Status<> submit(bool last) {
     auto piece = std::make_unique<Piece>();
-    piece->window = std::move(window_);
-    window_.assign(current_, current_.size() - std::min(current_.size(), kWindow), std::string::npos);
     piece->input = std::move(current_);
     piece->size = piece->input.size();
     current_ = std::string();
@@ -194,13 +191,12 @@ class StreamedEntry final : public EntrySink {
 
   void compress(Piece& p) {
     try {
-      if (auto st = deflate_piece(p.output, p.window, p.input, p.last, name_); !st.ok()) p.error = std::move(st).error();
+      if (auto st = deflate_piece(p.output, p.input, p.last, name_); !st.ok()) p.error = std::move(st).error();
       p.crc = crc32_of(p.input);
     } catch (const std::bad_alloc&) {
       p.error = ZipXmlError::io("cannot compress '" + name_ + "'");
     }
     p.input = std::string();
-    p.window = std::string();
     {
       std::lock_guard lock(mutex_);
       p.done = true;
@@ -253,7 +249,6 @@ class StreamedEntry final : public EntrySink {
   std::string buffer_;
   bool split_;
   std::string current_;
-  std::string window_;
   std::uint64_t size_ = 0;
   std::uint32_t crc_ = 0;
   bool first_piece_ = true;

@@ -19,8 +19,8 @@ StyleTable::StyleTable() {
 
 std::uint32_t StyleTable::index_of(const CellStyle& style) {
   for (std::size_t i = 0; i < recent_.size(); ++i) {
-    if (recent_[i].first == style) {
-      const std::uint32_t index = recent_[i].second;
+    const std::uint32_t index = recent_[i];
+    if (styles_[index] == style) {
       if (i > 0) std::swap(recent_[i], recent_[i - 1]);
       return index;
     }
@@ -28,8 +28,10 @@ std::uint32_t StyleTable::index_of(const CellStyle& style) {
   std::string key = velmora_model::calc::style_key(style);
   auto [it, fresh] = by_key_.try_emplace(std::move(key), static_cast<std::uint32_t>(styles_.size()));
   if (fresh) styles_.push_back(style);
-  if (recent_.size() == kRecent) recent_.pop_back();
-  recent_.emplace(recent_.begin(), style, it->second);
+  if (std::find(recent_.begin(), recent_.end(), it->second) == recent_.end()) {
+    if (recent_.size() == kRecent) recent_.pop_back();
+    recent_.insert(recent_.begin(), it->second);
+  }
   return it->second;
 }
 

@@ -44,10 +44,11 @@ class StyleTable {
  private:
   std::vector<CellStyle> styles_;
   std::unordered_map<std::string, std::uint32_t> by_key_;
-  // The styles looked up last, newest first: a sheet uses few styles, and a cell whose style
-  // equals one of them skips building its key.
+  // The indices of the styles looked up last, newest first: a sheet uses few styles, and a
+  // cell whose style equals one of them skips building its key. Indices, so that moving one
+  // forward copies no style.
   static constexpr std::size_t kRecent = 8;
-  std::vector<std::pair<CellStyle, std::uint32_t>> recent_;
+  std::vector<std::uint32_t> recent_;
 };
 
 // Texts by exact bytes, in order of first use.

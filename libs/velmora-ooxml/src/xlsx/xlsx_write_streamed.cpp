@@ -1,6 +1,8 @@
 // XlsxStreamWriter: the cells seen once for the tables, then read again sheet by sheet.
 #include "velmora/ooxml/xlsx_stream_writer.h"
 
+#include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -24,12 +26,42 @@ using namespace detail;
 
 namespace {
 
+// Whether the recalculation would read the raw text as the value the cell holds, decided for
+// the shapes most cells have without the literal reading's copies: plain decimal digits (one
+// point at most) that are the stored number, and a word that is the stored text and starts
+// with an ASCII letter no truth value starts with. False leaves the cell to the full reading.
+bool reads_as_stored(const CellEntry& c) {
+  const std::string_view raw = c.raw;
+  if (raw.empty() || c.formula) return false;
+  const char first = raw.front();
+  if (c.value.is_text()) {
+    const char lower = static_cast<char>(first | 0x20);
+    return lower >= 'a' && lower <= 'z' && lower != 't' && lower != 'f' && lower != 'd' && lower != 'y' &&
+           c.value.text() == raw;
+  }
+  constexpr std::size_t kLongest = 24;
+  if (!c.value.is_number() || raw.size() > kLongest || first < '0' || first > '9' || raw.back() < '0' ||
+      raw.back() > '9') {
+    return false;
+  }
+  bool point = false;
+  for (const char ch : raw) {
+    if (ch == '.' && !point) point = true;
+    else if (ch < '0' || ch > '9') return false;
+  }
+  double number = 0;
+  const auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), number);
+  return ec == std::errc() && end == raw.data() + raw.size() && std::isfinite(number) &&
+         number == c.value.number();
+}
+
 // The cell as write_xlsx writes it after its recalculation: its value read from its raw text
 // in the workbook's locale, and a blank cell without a style given the default one (so that
 // it keeps its place). False for a formula.
 template <class Then>
 bool as_written(const CellEntry& c, FormulaLocale locale, Then&& then) {
   if (c.formula) return false;
+  if (reads_as_stored(c)) return then(c);
   std::optional<CellValue> value = velmora_formula::engine::recalculated_literal(c, locale);
   if (!value) return false;
   const bool restyled = !c.style && velmora_json::trim_unicode_whitespace(c.raw).empty();

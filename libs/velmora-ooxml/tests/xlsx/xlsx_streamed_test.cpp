@@ -173,6 +173,12 @@ std::vector<Case> cases() {
         {"#N/A", CellValue::from_error(CellError::Na)}, {"#N/A", CellValue::from_text("#N/A")},
         {"₺4,25", CellValue::from_number(4.25)},    {" 12 ", CellValue::from_number(12)},
         {"x", CellValue::from_number(3)},           {"metin", CellValue::from_text("metin")},
+        {"007", CellValue::from_number(7)},         {"007", CellValue::from_number(8)},
+        {"1.50", CellValue::from_number(1.5)},      {"1.2.3", CellValue::from_number(1.2)},
+        {"0.1", CellValue::from_number(0.1000000001)}, {"123456789012345678901234", CellValue::from_number(1.2345678901234568e23)},
+        {"1e3", CellValue::from_number(1000)},      {"Ankara", CellValue::from_text("Ankara")},
+        {"Ankara", CellValue::from_text("İzmir")},  {"Ankara", CellValue::from_number(3)},
+        {"yes", CellValue::from_text("yes")},       {"False", CellValue::from_text("False")},
     };
     std::vector<CellEntry> cells;
     for (std::uint32_t i = 0; i < typed.size(); ++i) cells.push_back(cell(i / 4, i % 4, typed[i].second, typed[i].first));

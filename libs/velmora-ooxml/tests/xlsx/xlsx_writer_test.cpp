@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <tuple>
 
 #include "velmora/json/base64.h"
@@ -867,6 +868,25 @@ TEST(XlsxWriter, StylesShareEntriesAndFallBack) {
             "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" "
             "applyBorder=\"1\" applyAlignment=\"1\" applyNumberFormat=\"1\"></xf>"
             "</cellXfs>");
+}
+
+// A style keeps the index it was first given however the lookups before it went: more styles
+// than the recently used ones, back and forth, and one never equal to itself (NaN size).
+TEST(XlsxWriter, StyleIndicesStayWithTheirStyles) {
+  std::vector<CellStyle> styles(11);
+  for (std::size_t i = 0; i < 10; ++i) styles[i].format_code = "0." + std::string(i + 1, '0');
+  styles[10].font_size_pt = std::nan("");
+  styles[10].format_code = "@";
+  detail::StyleTable table;
+  std::map<std::size_t, std::uint32_t> given;
+  for (const std::size_t i : {0, 1, 2, 1, 0, 3, 4, 5, 6, 7, 8, 9, 10, 0, 10, 10, 9, 0, 5, 2, 2, 8, 1, 10, 3}) {
+    const std::uint32_t index = table.index_of(styles[i]);
+    const auto [at, fresh] = given.emplace(i, index);
+    EXPECT_EQ(index, at->second) << i;
+    if (fresh) EXPECT_EQ(index, given.size()) << i;
+  }
+  EXPECT_EQ(table.index_of(CellStyle{}), 0u);
+  EXPECT_EQ(table.styles().size(), 12u);
 }
 
 // A colour read as the theme's goes back as the theme's, tint and all, while it is still the

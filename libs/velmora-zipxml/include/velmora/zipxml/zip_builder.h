@@ -61,7 +61,7 @@ class ZipBuilder {
   std::vector<std::string> entry_names() const;
 
   // The archive's bytes: stored-first entry stored, every other entry Deflate (level 6; an entry
-  // of 4 MiB or more level 5, in pieces), all dated 1980-01-01 00:00:00 with mode 0644. Zip
+  // of 4 MiB or more in pieces), all dated 1980-01-01 00:00:00 with mode 0644. Zip
   // when an entry repeats the stored-first entry's name or the archive would need ZIP64
   // structures.
   // Fails for an archive with streamed entries.
