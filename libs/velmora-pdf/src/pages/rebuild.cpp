@@ -1,16 +1,21 @@
 // Page copying on libqpdf. Annotations are taken off the source pages while the pages are
 // copied and put back afterwards, so that a link to any page of the new file finds that
 // page's copy whatever the order; a link to a page left out loses its target and is dropped.
+// The outline is built anew the same way, after the pages.
 #include "velmora/pdf/pages/rebuild.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFOutlineObjectHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -186,6 +191,123 @@ void carry_document_parts(QPDF& out, std::vector<Source>& sources, const std::ve
   for (const char* key : {"/StructTreeRoot", "/MarkInfo"}) carry(key);
 }
 
+// One outline entry of the new file, before it is linked into the tree.
+struct OutlineEntry {
+  QPDFObjectHandle item;  // title, destination or action, colour and style
+  bool open = false;
+  std::vector<OutlineEntry> kids;
+};
+
+// The entry with its kept descendants, pointing at the first copy of its page; nothing when
+// neither it nor any descendant leads anywhere in the new file (a page left out, a broken target).
+std::optional<OutlineEntry> copy_outline_entry(QPDF& out, QPDFOutlineObjectHelper& from,
+                                               const std::map<QPDFObjGen, QPDFObjectHandle>& copies) {
+  OutlineEntry entry;
+  for (auto& kid : from.getKids()) {
+    if (auto copied = copy_outline_entry(out, kid, copies)) entry.kids.push_back(std::move(*copied));
+  }
+  QPDFObjectHandle source = from.getObjectHandle();
+  entry.item = QPDFObjectHandle::newDictionary();
+  bool leads = false;
+  // Named destinations are resolved here: the new file has no name tree.
+  QPDFObjectHandle dest = from.getDest();
+  if (dest.isArray() && dest.getArrayNItems() > 0) {
+    QPDFObjectHandle page = dest.getArrayItem(0);
+    auto copy = page.isIndirect() ? copies.find(page.getObjGen()) : copies.end();
+    if (copy != copies.end()) {
+      std::vector<QPDFObjectHandle> items{copy->second};
+      for (int i = 1; i < dest.getArrayNItems(); ++i) {
+        QPDFObjectHandle v = dest.getArrayItem(i);
+        items.push_back(v.isNumber() || v.isName() ? v.shallowCopy() : QPDFObjectHandle::newNull());
+      }
+      entry.item.replaceKey("/Dest", QPDFObjectHandle::newArray(items));
+      leads = true;
+    }
+  } else if (QPDFObjectHandle action = source.getKey("/A");
+             action.isDictionary() && !action.getKey("/S").isNameAndEquals("/GoTo")) {
+    // A web address or another action without a page of this file goes as it was.
+    QPDFObjectHandle copied = out.copyForeignObject(action.isIndirect() ? action : source.getOwningQPDF()->makeIndirectObject(action));
+    entry.item.replaceKey("/A", copied);
+    leads = true;
+  }
+  if (!leads && entry.kids.empty()) return std::nullopt;
+  QPDFObjectHandle title = source.getKey("/Title");
+  entry.item.replaceKey("/Title", title.isString() ? QPDFObjectHandle::newString(title.getStringValue())
+                                                   : QPDFObjectHandle::newString(""));
+  QPDFObjectHandle colour = source.getKey("/C");
+  if (colour.isArray() && colour.getArrayNItems() == 3) {
+    std::vector<QPDFObjectHandle> rgb;
+    for (int i = 0; i < 3; ++i) {
+      QPDFObjectHandle c = colour.getArrayItem(i);
+      rgb.push_back(c.isNumber() ? QPDFObjectHandle::newReal(c.getNumericValue(), 3) : QPDFObjectHandle::newInteger(0));
+    }
+    entry.item.replaceKey("/C", QPDFObjectHandle::newArray(rgb));
+  }
+  if (QPDFObjectHandle style = source.getKey("/F"); style.isInteger())
+    entry.item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
+  entry.open = from.getCount() > 0;
+  return entry;
+}
+
+// Links `entries` under `parent`; answers how many of them show while `parent` is open.
+long long link_outline(QPDF& out, QPDFObjectHandle parent, std::vector<OutlineEntry>& entries) {
+  long long shown = 0;
+  QPDFObjectHandle previous;
+  for (auto& entry : entries) {
+    QPDFObjectHandle item = out.makeIndirectObject(entry.item);
+    item.replaceKey("/Parent", parent);
+    if (previous.isInitialized()) {
+      previous.replaceKey("/Next", item);
+      item.replaceKey("/Prev", previous);
+    } else {
+      parent.replaceKey("/First", item);
+    }
+    parent.replaceKey("/Last", item);
+    previous = item;
+    ++shown;
+    if (entry.kids.empty()) continue;
+    const long long below = link_outline(out, item, entry.kids);
+    item.replaceKey("/Count", QPDFObjectHandle::newInteger(entry.open ? below : -below));
+    if (entry.open) shown += below;
+  }
+  return shown;
+}
+
+// The outlines of the files the pages come from, in the order the files first appear, each
+// entry leading to the first copy of its page; entries leading to pages left out go, their
+// kept descendants staying under them. An outline that cannot be read leaves the pages as they are.
+void carry_outlines(QPDF& out, std::vector<Source>& sources, const std::vector<Placement>& placements,
+                    const std::vector<QPDFObjectHandle>& placed) {
+  std::vector<std::size_t> order;
+  std::map<std::size_t, std::map<QPDFObjGen, QPDFObjectHandle>> copies;
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& p = placements[i];
+    if (std::find(order.begin(), order.end(), p.source) == order.end()) order.push_back(p.source);
+    copies[p.source].emplace(sources[p.source].pdf->getAllPages()[p.page].getObjGen(), placed[i]);
+  }
+  std::vector<OutlineEntry> top;
+  for (std::size_t s : order) {
+    QPDF& pdf = *sources[s].pdf;
+    if (!pdf.getRoot().getKey("/Outlines").isDictionary()) continue;
+    try {
+      QPDFOutlineDocumentHelper outlines(pdf);
+      std::vector<OutlineEntry> entries;
+      for (auto& item : outlines.getTopLevelOutlines()) {
+        if (auto copied = copy_outline_entry(out, item, copies[s])) entries.push_back(std::move(*copied));
+      }
+      for (auto& e : entries) top.push_back(std::move(e));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // This file's outline is damaged; the others still go.
+    }
+  }
+  if (top.empty()) return;
+  QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+  root.replaceKey("/Count", QPDFObjectHandle::newInteger(link_outline(out, root, top)));
+  out.getRoot().replaceKey("/Outlines", root);
+}
+
 PdfResult<std::string> rebuild(const RebuildRequest& request) {
   if (request.pages.empty()) return PdfError::invalid_pdf("no pages to write");
   if (request.pages.size() > kMaxPages)
@@ -301,6 +423,7 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
   }
 
   carry_document_parts(out, sources, placements);
+  carry_outlines(out, sources, placements, placed);
 
   // The Info dictionary and the XMP metadata carried with the pages say the same.
   std::string now = velmora_json::now_rfc3339();
