@@ -7,8 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-#include <qpdf/QPDFOutlineObjectHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/Buffer.hh>
@@ -198,56 +197,95 @@ struct OutlineEntry {
   std::vector<OutlineEntry> kids;
 };
 
-// The entry with its kept descendants, pointing at the first copy of its page; nothing when
-// neither it nor any descendant leads anywhere in the new file (a page left out, a broken target).
-std::optional<OutlineEntry> copy_outline_entry(QPDF& out, QPDFOutlineObjectHelper& from,
-                                               const std::map<QPDFObjGen, QPDFObjectHandle>& copies) {
-  OutlineEntry entry;
-  for (auto& kid : from.getKids()) {
-    if (auto copied = copy_outline_entry(out, kid, copies)) entry.kids.push_back(std::move(*copied));
+constexpr int kMaxOutlineDepth = 64;
+
+// Walks one file's outline itself: libqpdf's outline helpers follow a /Next chain that loops
+// for ever. Every item is visited once, however the file links them.
+class OutlineCopier {
+ public:
+  OutlineCopier(QPDF& out, QPDF& source, const std::map<QPDFObjGen, QPDFObjectHandle>& copies)
+      : out_(out), source_(source), copies_(copies) {}
+
+  std::vector<OutlineEntry> entries_under(QPDFObjectHandle parent, int depth) {
+    std::vector<OutlineEntry> entries;
+    if (depth > kMaxOutlineDepth) return entries;
+    if (depth == 0 && parent.isIndirect()) seen_.insert(parent.getObjGen());
+    for (QPDFObjectHandle item = parent.getKey("/First"); item.isDictionary(); item = item.getKey("/Next")) {
+      if (item.isIndirect() && !seen_.insert(item.getObjGen()).second) break;
+      if (auto entry = copy(item, depth)) entries.push_back(std::move(*entry));
+    }
+    return entries;
   }
-  QPDFObjectHandle source = from.getObjectHandle();
-  entry.item = QPDFObjectHandle::newDictionary();
-  bool leads = false;
-  // Named destinations are resolved here: the new file has no name tree.
-  QPDFObjectHandle dest = from.getDest();
-  if (dest.isArray() && dest.getArrayNItems() > 0) {
-    QPDFObjectHandle page = dest.getArrayItem(0);
-    auto copy = page.isIndirect() ? copies.find(page.getObjGen()) : copies.end();
-    if (copy != copies.end()) {
-      std::vector<QPDFObjectHandle> items{copy->second};
-      for (int i = 1; i < dest.getArrayNItems(); ++i) {
-        QPDFObjectHandle v = dest.getArrayItem(i);
-        items.push_back(v.isNumber() || v.isName() ? v.shallowCopy() : QPDFObjectHandle::newNull());
+
+ private:
+  // A named destination from the catalog's name tree or its older /Dests dictionary.
+  QPDFObjectHandle named(QPDFObjectHandle name) {
+    QPDFObjectHandle root = source_.getRoot();
+    QPDFObjectHandle found;
+    if (name.isString()) {
+      QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
+      if (tree.isDictionary()) QPDFNameTreeObjectHelper(tree, source_).findObject(name.getUTF8Value(), found);
+    } else if (name.isName()) {
+      QPDFObjectHandle dests = root.getKey("/Dests");
+      if (dests.isDictionary()) found = dests.getKey(name.getName());
+    }
+    if (found.isInitialized() && found.isDictionary()) found = found.getKey("/D");
+    return found.isInitialized() ? found : QPDFObjectHandle::newNull();
+  }
+
+  // The entry with its kept descendants, pointing at the first copy of its page; nothing when
+  // neither it nor any descendant leads anywhere in the new file (a page left out, a broken target).
+  std::optional<OutlineEntry> copy(QPDFObjectHandle source, int depth) {
+    OutlineEntry entry;
+    entry.kids = entries_under(source, depth + 1);
+    entry.item = QPDFObjectHandle::newDictionary();
+    bool leads = false;
+    QPDFObjectHandle action = source.getKey("/A");
+    QPDFObjectHandle dest = source.getKey("/Dest");
+    if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) dest = action.getKey("/D");
+    // Named destinations are resolved here: the new file has no name tree.
+    if (dest.isString() || dest.isName()) dest = named(dest);
+    if (dest.isArray() && dest.getArrayNItems() > 0) {
+      QPDFObjectHandle page = dest.getArrayItem(0);
+      auto copy = page.isIndirect() ? copies_.find(page.getObjGen()) : copies_.end();
+      if (copy != copies_.end()) {
+        std::vector<QPDFObjectHandle> items{copy->second};
+        for (int i = 1; i < dest.getArrayNItems() && i < 6; ++i) {
+          QPDFObjectHandle v = dest.getArrayItem(i);
+          items.push_back(v.isNumber() || v.isName() ? v.shallowCopy() : QPDFObjectHandle::newNull());
+        }
+        entry.item.replaceKey("/Dest", QPDFObjectHandle::newArray(items));
+        leads = true;
       }
-      entry.item.replaceKey("/Dest", QPDFObjectHandle::newArray(items));
+    } else if (action.isDictionary() && action.getKey("/S").isName() && !action.getKey("/S").isNameAndEquals("/GoTo")) {
+      // A web address or another action without a page of this file goes as it was.
+      entry.item.replaceKey("/A", out_.copyForeignObject(action.isIndirect() ? action : source_.makeIndirectObject(action)));
       leads = true;
     }
-  } else if (QPDFObjectHandle action = source.getKey("/A");
-             action.isDictionary() && !action.getKey("/S").isNameAndEquals("/GoTo")) {
-    // A web address or another action without a page of this file goes as it was.
-    QPDFObjectHandle copied = out.copyForeignObject(action.isIndirect() ? action : source.getOwningQPDF()->makeIndirectObject(action));
-    entry.item.replaceKey("/A", copied);
-    leads = true;
-  }
-  if (!leads && entry.kids.empty()) return std::nullopt;
-  QPDFObjectHandle title = source.getKey("/Title");
-  entry.item.replaceKey("/Title", title.isString() ? QPDFObjectHandle::newString(title.getStringValue())
-                                                   : QPDFObjectHandle::newString(""));
-  QPDFObjectHandle colour = source.getKey("/C");
-  if (colour.isArray() && colour.getArrayNItems() == 3) {
-    std::vector<QPDFObjectHandle> rgb;
-    for (int i = 0; i < 3; ++i) {
-      QPDFObjectHandle c = colour.getArrayItem(i);
-      rgb.push_back(c.isNumber() ? QPDFObjectHandle::newReal(c.getNumericValue(), 3) : QPDFObjectHandle::newInteger(0));
+    if (!leads && entry.kids.empty()) return std::nullopt;
+    QPDFObjectHandle title = source.getKey("/Title");
+    entry.item.replaceKey("/Title", QPDFObjectHandle::newString(title.isString() ? title.getStringValue() : ""));
+    QPDFObjectHandle colour = source.getKey("/C");
+    if (colour.isArray() && colour.getArrayNItems() == 3) {
+      std::vector<QPDFObjectHandle> rgb;
+      for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle c = colour.getArrayItem(i);
+        rgb.push_back(QPDFObjectHandle::newReal(c.isNumber() ? c.getNumericValue() : 0.0, 3));
+      }
+      entry.item.replaceKey("/C", QPDFObjectHandle::newArray(rgb));
     }
-    entry.item.replaceKey("/C", QPDFObjectHandle::newArray(rgb));
+    if (QPDFObjectHandle style = source.getKey("/F"); style.isInteger())
+      entry.item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
+    QPDFObjectHandle count = source.getKey("/Count");
+    entry.open = count.isInteger() && count.getIntValue() > 0;
+    return entry;
   }
-  if (QPDFObjectHandle style = source.getKey("/F"); style.isInteger())
-    entry.item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
-  entry.open = from.getCount() > 0;
-  return entry;
-}
+
+  QPDF& out_;
+  QPDF& source_;
+  const std::map<QPDFObjGen, QPDFObjectHandle>& copies_;
+  std::set<QPDFObjGen> seen_;
+};
 
 // Links `entries` under `parent`; answers how many of them show while `parent` is open.
 long long link_outline(QPDF& out, QPDFObjectHandle parent, std::vector<OutlineEntry>& entries) {
@@ -288,13 +326,10 @@ void carry_outlines(QPDF& out, std::vector<Source>& sources, const std::vector<P
   std::vector<OutlineEntry> top;
   for (std::size_t s : order) {
     QPDF& pdf = *sources[s].pdf;
-    if (!pdf.getRoot().getKey("/Outlines").isDictionary()) continue;
+    QPDFObjectHandle outlines = pdf.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary()) continue;
     try {
-      QPDFOutlineDocumentHelper outlines(pdf);
-      std::vector<OutlineEntry> entries;
-      for (auto& item : outlines.getTopLevelOutlines()) {
-        if (auto copied = copy_outline_entry(out, item, copies[s])) entries.push_back(std::move(*copied));
-      }
+      auto entries = OutlineCopier(out, pdf, copies[s]).entries_under(outlines, 0);
       for (auto& e : entries) top.push_back(std::move(e));
     } catch (const std::bad_alloc&) {
       throw;

@@ -140,6 +140,11 @@ std::string outline_of(QPDF& pdf) {
 TEST(RebuildPdfPages, OutlineEntriesFollowTheirPagesOrGoWithThem) {
   const std::string outlined = outlined_pdf();
   const std::string whole = "Part A@1 (2)[A.1@2;A.2@3];Web@web;Closed@- (-1)[C.1@3]";
+  // Items whose /Next and /First lead back to themselves and to the root: each is read once.
+  const std::string looped = assemble_pdf(
+      {"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "<< /First 5 0 R /Last 6 0 R >>",
+       "<< /Title (a) /Next 6 0 R /Dest [3 0 R /Fit] /First 4 0 R >>", "<< /Title (b) /Next 5 0 R /Dest [3 0 R /Fit] /First 5 0 R >>"});
   const struct {
     const char* name;
     std::vector<std::string> sources;
@@ -156,6 +161,7 @@ TEST(RebuildPdfPages, OutlineEntriesFollowTheirPagesOrGoWithThem) {
        {{0, 1, 0}, {2, 3, 0}, {1, 1, 0}},
        "6:Part A@- (1)[A.2@2];Web@web;Closed@- (-1)[C.1@2];Part A@3;Web@web"},
       {"no outline anywhere", {plain_pdf(2)}, {{0, 2, 0}, {0, 1, 0}}, ""},
+      {"a looped outline", {looped}, {{0, 1, 0}}, "2:a@1;b@1"},
   };
   for (const auto& c : cases) {
     RebuildRequest request{c.sources, {}, "", ""};
