@@ -190,6 +190,45 @@ void carry_document_parts(QPDF& out, std::vector<Source>& sources, const std::ve
   for (const char* key : {"/StructTreeRoot", "/MarkInfo"}) carry(key);
 }
 
+// A named destination from the catalog's name tree or its older /Dests dictionary; null when
+// the file names no such place.
+QPDFObjectHandle named_destination(QPDF& pdf, QPDFObjectHandle name) {
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle found;
+  if (name.isString()) {
+    QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
+    if (tree.isDictionary()) QPDFNameTreeObjectHelper(tree, pdf).findObject(name.getUTF8Value(), found);
+  } else if (name.isName()) {
+    QPDFObjectHandle dests = root.getKey("/Dests");
+    if (dests.isDictionary()) found = dests.getKey(name.getName());
+  }
+  if (found.isInitialized() && found.isDictionary()) found = found.getKey("/D");
+  return found.isInitialized() && found.isArray() ? found.shallowCopy() : QPDFObjectHandle::newNull();
+}
+
+// A link to a named place is pointed at the place itself before it is copied: the new file has
+// no name tree, and so the link follows its page's copy like any other, or goes with the page.
+void name_link_targets(QPDF& pdf, QPDFObjectHandle annots) {
+  if (!annots.isArray()) return;
+  for (auto& annot : annots.getArrayAsVector()) {
+    if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Link")) continue;
+    QPDFObjectHandle dest = annot.getKey("/Dest");
+    if (dest.isString() || dest.isName()) {
+      if (QPDFObjectHandle place = named_destination(pdf, dest); place.isArray()) annot.replaceKey("/Dest", place);
+      continue;
+    }
+    QPDFObjectHandle action = annot.getKey("/A");
+    if (!action.isDictionary() || !action.getKey("/S").isNameAndEquals("/GoTo")) continue;
+    QPDFObjectHandle d = action.getKey("/D");
+    if (!d.isString() && !d.isName()) continue;
+    if (QPDFObjectHandle place = named_destination(pdf, d); place.isArray()) {
+      QPDFObjectHandle explicit_action = action.shallowCopy();
+      explicit_action.replaceKey("/D", place);
+      annot.replaceKey("/A", explicit_action);
+    }
+  }
+}
+
 // One outline entry of the new file, before it is linked into the tree.
 struct OutlineEntry {
   QPDFObjectHandle item;  // title, destination or action, colour and style
@@ -218,21 +257,6 @@ class OutlineCopier {
   }
 
  private:
-  // A named destination from the catalog's name tree or its older /Dests dictionary.
-  QPDFObjectHandle named(QPDFObjectHandle name) {
-    QPDFObjectHandle root = source_.getRoot();
-    QPDFObjectHandle found;
-    if (name.isString()) {
-      QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
-      if (tree.isDictionary()) QPDFNameTreeObjectHelper(tree, source_).findObject(name.getUTF8Value(), found);
-    } else if (name.isName()) {
-      QPDFObjectHandle dests = root.getKey("/Dests");
-      if (dests.isDictionary()) found = dests.getKey(name.getName());
-    }
-    if (found.isInitialized() && found.isDictionary()) found = found.getKey("/D");
-    return found.isInitialized() ? found : QPDFObjectHandle::newNull();
-  }
-
   // The entry with its kept descendants, pointing at the first copy of its page; nothing when
   // neither it nor any descendant leads anywhere in the new file (a page left out, a broken target).
   std::optional<OutlineEntry> copy(QPDFObjectHandle source, int depth) {
@@ -244,7 +268,7 @@ class OutlineCopier {
     QPDFObjectHandle dest = source.getKey("/Dest");
     if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) dest = action.getKey("/D");
     // Named destinations are resolved here: the new file has no name tree.
-    if (dest.isString() || dest.isName()) dest = named(dest);
+    if (dest.isString() || dest.isName()) dest = named_destination(source_, dest);
     if (dest.isArray() && dest.getArrayNItems() > 0) {
       QPDFObjectHandle page = dest.getArrayItem(0);
       auto copy = page.isIndirect() ? copies_.find(page.getObjGen()) : copies_.end();
@@ -407,6 +431,7 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
   for (const auto& p : placements) {
     QPDFObjectHandle page = sources[p.source].pdf->getAllPages()[p.page];
     if (held_annotations.count({p.source, p.page}) || !page.hasKey("/Annots")) continue;
+    name_link_targets(*sources[p.source].pdf, page.getKey("/Annots"));
     held_annotations.emplace(PageKey{p.source, p.page}, page.getKey("/Annots"));
     page.removeKey("/Annots");
   }

@@ -177,6 +177,35 @@ TEST(RebuildPdfPages, OutlineEntriesFollowTheirPagesOrGoWithThem) {
   EXPECT_EQ(first.getKey("/First").getKey("/Dest").unparse(), "[ " + page_at(*out, 0).unparse() + " /FitH 150 ]");
 }
 
+// Links to named places lead to the page's copy as explicit links do, and go with a page left out.
+TEST(RebuildPdfPages, LinksToNamedPlacesFollowTheirPages) {
+  const std::string outlined = outlined_pdf();
+  const struct {
+    std::vector<SourcePage> pages;
+    std::size_t linking;          // the new place of the page holding the links
+    std::vector<int> targets;     // the 1-based pages the kept links lead to
+  } cases[] = {
+      {{{0, 2, 0}, {0, 1, 0}, {0, 3, 90}}, 1, {1, 1, 3}},
+      {{{0, 3, 0}, {0, 1, 0}}, 1, {1}},
+      {{{0, 1, 0}}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    RebuildRequest request{{outlined}, {}, "", ""};
+    for (const auto& p : c.pages) request.pages.emplace_back(p);
+    auto out = parse(rebuilt(request));
+    std::map<QPDFObjGen, int> numbers;
+    for (auto& page : out->getAllPages()) numbers.emplace(page.getObjGen(), static_cast<int>(numbers.size()) + 1);
+    std::vector<int> targets;
+    QPDFObjectHandle annots = page_at(*out, c.linking).getKey("/Annots");
+    for (auto& link : annots.isArray() ? annots.getArrayAsVector() : std::vector<QPDFObjectHandle>{}) {
+      QPDFObjectHandle dest = link.hasKey("/Dest") ? link.getKey("/Dest") : link.getKey("/A").getKey("/D");
+      ASSERT_TRUE(dest.isArray()) << dest.unparse();
+      targets.push_back(numbers[dest.getArrayItem(0).getObjGen()]);
+    }
+    EXPECT_EQ(targets, c.targets) << c.pages.size() << " pages";
+  }
+}
+
 TEST(RebuildPdfPages, FieldsTravelWithTheirPageAndEachCopyGetsItsOwnWidgets) {
   const std::string review = review_pdf();
   auto out = parse(rebuilt({{review}, {SourcePage{0, 2, 0}, SourcePage{0, 1, 0}, SourcePage{0, 1, 90}}, "", ""}));
