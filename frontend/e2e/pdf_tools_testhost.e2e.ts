@@ -364,10 +364,16 @@ testNeeding(missing)("organize: reorder, rotate, delete, blank, merge, apply, sa
   expect(readFileSync(file).toString("latin1")).not.toContain("ali.veli");
   expect(execFileSync("pdfinfo", ["-f", "1", "-l", "1", file]).toString()).toMatch(/Page +1 rot: +90/);
 
-  // Reopened, the highlight is on page 2 (where page 3 went).
+  // Reopened, the highlight is on page 2 (where page 3 went), and each bookmark leads to its
+  // page's new place.
   await openFile(page, file, "org");
   await typePage(page, 2);
   await expect.poll(() => page.textContent('[data-testid="pdf-page-ann-badge"]'), { timeout: 10_000 }).toContain("P2: 1");
+  await page.click('[data-testid="pdf-sidebar-outline-tab"]');
+  await expect.poll(() => page.$$eval('[data-testid="pdf-outline-entry"]', (e) => e.map((x) => x.textContent)), { timeout: 10_000 }).toEqual(["Chapter One P1", "Chapter Two P2", "Offset Section P4"]);
+  await page.click('[data-testid="pdf-outline-entry"]:has-text("Offset Section")');
+  expect(await statusPages(page)).toBe("Sayfalar: 4 / 7");
+  await page.click('[data-testid="pdf-sidebar-thumbs-tab"]');
 
   // Extract pages 2 and 6 into a new tab, then save it.
   await page.click('[data-testid="pdf-organize-btn"]');

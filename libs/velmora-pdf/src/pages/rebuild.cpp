@@ -1,16 +1,20 @@
 // Page copying on libqpdf. Annotations are taken off the source pages while the pages are
 // copied and put back afterwards, so that a link to any page of the new file finds that
 // page's copy whatever the order; a link to a page left out loses its target and is dropped.
+// The outline is built anew the same way, after the pages.
 #include "velmora/pdf/pages/rebuild.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/Buffer.hh>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -186,6 +190,183 @@ void carry_document_parts(QPDF& out, std::vector<Source>& sources, const std::ve
   for (const char* key : {"/StructTreeRoot", "/MarkInfo"}) carry(key);
 }
 
+// A named destination from the catalog's name tree or its older /Dests dictionary; null when
+// the file names no such place.
+QPDFObjectHandle named_destination(QPDF& pdf, QPDFObjectHandle name) {
+  QPDFObjectHandle root = pdf.getRoot();
+  QPDFObjectHandle found;
+  if (name.isString()) {
+    QPDFObjectHandle tree = root.getKey("/Names").getKey("/Dests");
+    if (tree.isDictionary()) QPDFNameTreeObjectHelper(tree, pdf).findObject(name.getUTF8Value(), found);
+  } else if (name.isName()) {
+    QPDFObjectHandle dests = root.getKey("/Dests");
+    if (dests.isDictionary()) found = dests.getKey(name.getName());
+  }
+  if (found.isInitialized() && found.isDictionary()) found = found.getKey("/D");
+  return found.isInitialized() && found.isArray() ? found.shallowCopy() : QPDFObjectHandle::newNull();
+}
+
+// A link to a named place is pointed at the place itself before it is copied: the new file has
+// no name tree, and so the link follows its page's copy like any other, or goes with the page.
+void name_link_targets(QPDF& pdf, QPDFObjectHandle annots) {
+  if (!annots.isArray()) return;
+  for (auto& annot : annots.getArrayAsVector()) {
+    if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Link")) continue;
+    QPDFObjectHandle dest = annot.getKey("/Dest");
+    if (dest.isString() || dest.isName()) {
+      if (QPDFObjectHandle place = named_destination(pdf, dest); place.isArray()) annot.replaceKey("/Dest", place);
+      continue;
+    }
+    QPDFObjectHandle action = annot.getKey("/A");
+    if (!action.isDictionary() || !action.getKey("/S").isNameAndEquals("/GoTo")) continue;
+    QPDFObjectHandle d = action.getKey("/D");
+    if (!d.isString() && !d.isName()) continue;
+    if (QPDFObjectHandle place = named_destination(pdf, d); place.isArray()) {
+      QPDFObjectHandle explicit_action = action.shallowCopy();
+      explicit_action.replaceKey("/D", place);
+      annot.replaceKey("/A", explicit_action);
+    }
+  }
+}
+
+// One outline entry of the new file, before it is linked into the tree.
+struct OutlineEntry {
+  QPDFObjectHandle item;  // title, destination or action, colour and style
+  bool open = false;
+  std::vector<OutlineEntry> kids;
+};
+
+constexpr int kMaxOutlineDepth = 64;
+
+// Walks one file's outline itself: libqpdf's outline helpers follow a /Next chain that loops
+// for ever. Every item is visited once, however the file links them.
+class OutlineCopier {
+ public:
+  OutlineCopier(QPDF& out, QPDF& source, const std::map<QPDFObjGen, QPDFObjectHandle>& copies)
+      : out_(out), source_(source), copies_(copies) {}
+
+  std::vector<OutlineEntry> entries_under(QPDFObjectHandle parent, int depth) {
+    std::vector<OutlineEntry> entries;
+    if (depth > kMaxOutlineDepth) return entries;
+    if (depth == 0 && parent.isIndirect()) seen_.insert(parent.getObjGen());
+    for (QPDFObjectHandle item = parent.getKey("/First"); item.isDictionary(); item = item.getKey("/Next")) {
+      if (item.isIndirect() && !seen_.insert(item.getObjGen()).second) break;
+      if (auto entry = copy(item, depth)) entries.push_back(std::move(*entry));
+    }
+    return entries;
+  }
+
+ private:
+  // The entry with its kept descendants, pointing at the first copy of its page; nothing when
+  // neither it nor any descendant leads anywhere in the new file (a page left out, a broken target).
+  std::optional<OutlineEntry> copy(QPDFObjectHandle source, int depth) {
+    OutlineEntry entry;
+    entry.kids = entries_under(source, depth + 1);
+    entry.item = QPDFObjectHandle::newDictionary();
+    bool leads = false;
+    QPDFObjectHandle action = source.getKey("/A");
+    QPDFObjectHandle dest = source.getKey("/Dest");
+    if (dest.isNull() && action.isDictionary() && action.getKey("/S").isNameAndEquals("/GoTo")) dest = action.getKey("/D");
+    // Named destinations are resolved here: the new file has no name tree.
+    if (dest.isString() || dest.isName()) dest = named_destination(source_, dest);
+    if (dest.isArray() && dest.getArrayNItems() > 0) {
+      QPDFObjectHandle page = dest.getArrayItem(0);
+      auto copy = page.isIndirect() ? copies_.find(page.getObjGen()) : copies_.end();
+      if (copy != copies_.end()) {
+        std::vector<QPDFObjectHandle> items{copy->second};
+        for (int i = 1; i < dest.getArrayNItems() && i < 6; ++i) {
+          QPDFObjectHandle v = dest.getArrayItem(i);
+          items.push_back(v.isNumber() || v.isName() ? v.shallowCopy() : QPDFObjectHandle::newNull());
+        }
+        entry.item.replaceKey("/Dest", QPDFObjectHandle::newArray(items));
+        leads = true;
+      }
+    } else if (action.isDictionary() && action.getKey("/S").isName() && !action.getKey("/S").isNameAndEquals("/GoTo")) {
+      // A web address or another action without a page of this file goes as it was.
+      entry.item.replaceKey("/A", out_.copyForeignObject(action.isIndirect() ? action : source_.makeIndirectObject(action)));
+      leads = true;
+    }
+    if (!leads && entry.kids.empty()) return std::nullopt;
+    QPDFObjectHandle title = source.getKey("/Title");
+    entry.item.replaceKey("/Title", QPDFObjectHandle::newString(title.isString() ? title.getStringValue() : ""));
+    QPDFObjectHandle colour = source.getKey("/C");
+    if (colour.isArray() && colour.getArrayNItems() == 3) {
+      std::vector<QPDFObjectHandle> rgb;
+      for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle c = colour.getArrayItem(i);
+        rgb.push_back(QPDFObjectHandle::newReal(c.isNumber() ? c.getNumericValue() : 0.0, 3));
+      }
+      entry.item.replaceKey("/C", QPDFObjectHandle::newArray(rgb));
+    }
+    if (QPDFObjectHandle style = source.getKey("/F"); style.isInteger())
+      entry.item.replaceKey("/F", QPDFObjectHandle::newInteger(style.getIntValue()));
+    QPDFObjectHandle count = source.getKey("/Count");
+    entry.open = count.isInteger() && count.getIntValue() > 0;
+    return entry;
+  }
+
+  QPDF& out_;
+  QPDF& source_;
+  const std::map<QPDFObjGen, QPDFObjectHandle>& copies_;
+  std::set<QPDFObjGen> seen_;
+};
+
+// Links `entries` under `parent`; answers how many of them show while `parent` is open.
+long long link_outline(QPDF& out, QPDFObjectHandle parent, std::vector<OutlineEntry>& entries) {
+  long long shown = 0;
+  QPDFObjectHandle previous;
+  for (auto& entry : entries) {
+    QPDFObjectHandle item = out.makeIndirectObject(entry.item);
+    item.replaceKey("/Parent", parent);
+    if (previous.isInitialized()) {
+      previous.replaceKey("/Next", item);
+      item.replaceKey("/Prev", previous);
+    } else {
+      parent.replaceKey("/First", item);
+    }
+    parent.replaceKey("/Last", item);
+    previous = item;
+    ++shown;
+    if (entry.kids.empty()) continue;
+    const long long below = link_outline(out, item, entry.kids);
+    item.replaceKey("/Count", QPDFObjectHandle::newInteger(entry.open ? below : -below));
+    if (entry.open) shown += below;
+  }
+  return shown;
+}
+
+// The outlines of the files the pages come from, in the order the files first appear, each
+// entry leading to the first copy of its page; entries leading to pages left out go, their
+// kept descendants staying under them. An outline that cannot be read leaves the pages as they are.
+void carry_outlines(QPDF& out, std::vector<Source>& sources, const std::vector<Placement>& placements,
+                    const std::vector<QPDFObjectHandle>& placed) {
+  std::vector<std::size_t> order;
+  std::map<std::size_t, std::map<QPDFObjGen, QPDFObjectHandle>> copies;
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const auto& p = placements[i];
+    if (std::find(order.begin(), order.end(), p.source) == order.end()) order.push_back(p.source);
+    copies[p.source].emplace(sources[p.source].pdf->getAllPages()[p.page].getObjGen(), placed[i]);
+  }
+  std::vector<OutlineEntry> top;
+  for (std::size_t s : order) {
+    QPDF& pdf = *sources[s].pdf;
+    QPDFObjectHandle outlines = pdf.getRoot().getKey("/Outlines");
+    if (!outlines.isDictionary()) continue;
+    try {
+      auto entries = OutlineCopier(out, pdf, copies[s]).entries_under(outlines, 0);
+      for (auto& e : entries) top.push_back(std::move(e));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // This file's outline is damaged; the others still go.
+    }
+  }
+  if (top.empty()) return;
+  QPDFObjectHandle root = out.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+  root.replaceKey("/Count", QPDFObjectHandle::newInteger(link_outline(out, root, top)));
+  out.getRoot().replaceKey("/Outlines", root);
+}
+
 PdfResult<std::string> rebuild(const RebuildRequest& request) {
   if (request.pages.empty()) return PdfError::invalid_pdf("no pages to write");
   if (request.pages.size() > kMaxPages)
@@ -250,6 +431,7 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
   for (const auto& p : placements) {
     QPDFObjectHandle page = sources[p.source].pdf->getAllPages()[p.page];
     if (held_annotations.count({p.source, p.page}) || !page.hasKey("/Annots")) continue;
+    name_link_targets(*sources[p.source].pdf, page.getKey("/Annots"));
     held_annotations.emplace(PageKey{p.source, p.page}, page.getKey("/Annots"));
     page.removeKey("/Annots");
   }
@@ -301,6 +483,7 @@ PdfResult<std::string> rebuild(const RebuildRequest& request) {
   }
 
   carry_document_parts(out, sources, placements);
+  carry_outlines(out, sources, placements, placed);
 
   // The Info dictionary and the XMP metadata carried with the pages say the same.
   std::string now = velmora_json::now_rfc3339();

@@ -366,6 +366,96 @@ TEST_F(OtherWritersInterop, PagesMovedAndTurnedAsReadersSeeThem) {
   }
 }
 
+// A page with links, form fields and an outline entry for each page, as LibreOffice exports
+// them from HTML, packed, linearized or encrypted by qpdf, through the organizer: poppler finds
+// each outline entry and link on its page's new place (or the entry gone with its page), and
+// qpdf the fields on the page that holds them.
+TEST_F(OtherWritersInterop, OutlineLinksAndFieldsFollowMovedPages) {
+  write_file(dir_ / "form.html",
+             "<html><body><h1>Form Heading</h1><p>Visit <a href=\"https://example.com/\">the example site</a> and "
+             "<a href=\"#sec2\">section two</a>.</p><form><p>Name: <input type=\"text\" name=\"fullname\" value=\"Ada\"></p>"
+             "<p><input type=\"checkbox\" name=\"agree\" checked> Agree</p></form>"
+             "<h1 style=\"page-break-before:always\"><a name=\"sec2\"></a>Section Two</h1><p>Second page words.</p></body></html>");
+  ASSERT_EQ(run_tool("soffice -env:UserInstallation=file://" + (dir_ / "lo").string() +
+                         " --headless --infilter='HTML (StarWriter)' --convert-to 'pdf:writer_pdf_Export:{\"ExportFormFields\":"
+                         "{\"type\":\"boolean\",\"value\":\"true\"},\"ExportBookmarks\":{\"type\":\"boolean\",\"value\":\"true\"}}' "
+                         "--outdir '" + dir_.string() + "' '" + (dir_ / "form.html").string() + "'",
+                     dir_).exit_code, 0) << error_of_last();
+  const fs::path original = dir_ / "form.pdf";
+  // What poppler and qpdf read: outline entries and link targets with their pages, then the
+  // fields with theirs.
+  auto structure = [&](const fs::path& path) {
+    const std::string xml = tool("pdftohtml -xml -stdout -i -q '" + path.string() + "'");
+    std::string out;
+    for (std::size_t at = xml.find("<item page=\""); at != std::string::npos; at = xml.find("<item page=\"", at + 1))
+      out += "outline " + xml.substr(at + 12, xml.find("</item>", at) - at - 12) + "\n";
+    int page = 0;
+    std::string last_link;
+    for (std::size_t at = 0; at < xml.size(); at = xml.find('\n', at) + 1) {
+      const std::string line = xml.substr(at, xml.find('\n', at) - at);
+      if (line.starts_with("<page number=\"")) page = std::stoi(line.substr(14));
+      const std::size_t href = line.find("<a href=\"");
+      if (href == std::string::npos) continue;
+      std::string target = line.substr(href + 9, line.find('"', href + 9) - href - 9);
+      if (const std::size_t hash = target.find(".html#"); hash != std::string::npos) target = "page " + target.substr(hash + 6);
+      const std::string link = "link on page " + std::to_string(page) + " to " + target + "\n";
+      if (link != last_link) out += link;
+      last_link = link;
+      if (xml.find('\n', at) == std::string::npos) break;
+    }
+    return out + tool("(qpdf --json --json-key=acroform '" + path.string() +
+                      "' | /usr/bin/python3 -c \"import json,sys; [print('field', f['fullname'], 'on page', f['pageposfrom1']) "
+                      "for f in json.load(sys.stdin)['acroform']['fields']]\")");
+  };
+  ASSERT_EQ(structure(original),
+            "outline 1\">Form Heading\noutline 2\">Section Two\n"
+            "link on page 1 to https://example.com/\nlink on page 1 to page 2\n"
+            "field fullname on page 1\nfield agree on page 1\n");
+  const struct {
+    const char* name;
+    const char* qpdf;
+  } kinds[] = {
+      {"as LibreOffice wrote it", ""},
+      {"object streams", "--object-streams=generate"},
+      {"linearized", "--linearize"},
+      {"AES-256, empty user password", "--encrypt '' owner 256 --"},
+  };
+  const struct {
+    const char* pages;
+    std::string structure;
+  } moves[] = {
+      {"{\"source\":0,\"page\":2},{\"source\":0,\"page\":1}",
+       "outline 2\">Form Heading\noutline 1\">Section Two\n"
+       "link on page 2 to https://example.com/\nlink on page 2 to page 1\n"
+       "field fullname on page 2\nfield agree on page 2\n"},
+      // The second page left out takes its entry and the link to it along.
+      {"{\"source\":0,\"page\":1}",
+       "outline 1\">Form Heading\nlink on page 1 to https://example.com/\n"
+       "field fullname on page 1\nfield agree on page 1\n"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    fs::path source = original;
+    if (*kind.qpdf) {
+      source = dir_ / "source.pdf";
+      ASSERT_EQ(run_tool("qpdf " + std::string(kind.qpdf) + " '" + original.string() + "' '" + source.string() + "'", dir_)
+                    .exit_code, 0) << error_of_last();
+    }
+    for (const auto& move : moves) {
+      SCOPED_TRACE(move.pages);
+      const auto reply = invoke("rebuild_pdf_pages_cmd", "{\"sources\":[\"" + velmora_json::base64_encode(read_file(source)) +
+                                                             "\"],\"pages\":[" + move.pages + "],\"metadata\":{}}");
+      ASSERT_EQ(reply.exit_code, 0) << error_of_last();
+      auto text = velmora_json::parse_value(reply.out);
+      ASSERT_TRUE(text.ok() && text.value().is_string());
+      const fs::path moved = dir_ / "moved.pdf";
+      write_file(moved, velmora_json::base64_decode(text.value().as_string()).value());
+      EXPECT_EQ(run_tool("qpdf --check '" + moved.string() + "'", dir_).exit_code, 0) << tool("qpdf --check '" + moved.string() + "'");
+      EXPECT_EQ(structure(moved), move.structure);
+    }
+  }
+}
+
 // Signatures other programs made are listed as pdfsig reads them: the signer's common name, a
 // time, the signature holding or not, over the whole file or an earlier revision of it, and a
 // self-made certificate not trusted. Each fixture is first checked to be what it claims, by pdfsig.

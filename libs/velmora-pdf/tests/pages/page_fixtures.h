@@ -88,4 +88,35 @@ inline std::string plain_pdf(int n) {
   return assemble_pdf(b);
 }
 
+// Three plain pages under an outline: "Part A" (open, page 1) holding "A.1" (page 2 by a named
+// destination) and "A.2" (page 3 by a go-to action); "Web" (a web address); "Closed" (closed,
+// no destination of its own) holding "C.1" (page 3). Page 1 links to named places: page 2 by
+// /Dest and by a go-to action (the name tree), page 3 by a name of the older /Dests dictionary.
+inline std::string outlined_pdf() {
+  std::string plain = plain_pdf(3);
+  // Objects 1-9 are plain_pdf's; the catalog is rewritten with the outline and names.
+  std::vector<std::string> b{"<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /Names << /Dests 17 0 R >> /Dests 21 0 R >>",
+                             "<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3 >>",
+                             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (int i = 0; i < 3; ++i) {
+    const int page = 4 + 2 * i;
+    b.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                std::to_string(page + 1) + " 0 R" + (i == 0 ? " /Annots [18 0 R 19 0 R 20 0 R]" : "") + " >>");
+    b.push_back(stream_object(text_content("Plain page " + std::to_string(i + 1), 20, 100)));
+  }
+  b.push_back("<< /Type /Outlines /First 11 0 R /Last 15 0 R /Count 5 >>");
+  b.push_back("<< /Title (Part A) /Parent 10 0 R /Next 14 0 R /First 12 0 R /Last 13 0 R /Count 2 /Dest [4 0 R /XYZ 0 200 0] /C [1 0 0] /F 2 >>");
+  b.push_back("<< /Title (A.1) /Parent 11 0 R /Next 13 0 R /Dest (second) >>");
+  b.push_back("<< /Title (A.2) /Parent 11 0 R /Prev 12 0 R /A << /S /GoTo /D [8 0 R /Fit] >> >>");
+  b.push_back("<< /Title (Web) /Parent 10 0 R /Prev 11 0 R /Next 15 0 R /A << /S /URI /URI (https://example.org/) >> >>");
+  b.push_back("<< /Title (Closed) /Parent 10 0 R /Prev 14 0 R /First 16 0 R /Last 16 0 R /Count -1 >>");
+  b.push_back("<< /Title (C.1) /Parent 15 0 R /Dest [8 0 R /Fit] >>");
+  b.push_back("<< /Names [(second) [6 0 R /FitH 150]] >>");
+  b.push_back("<< /Type /Annot /Subtype /Link /Rect [20 20 80 40] /Dest (second) >>");
+  b.push_back("<< /Type /Annot /Subtype /Link /Rect [20 50 80 70] /A << /S /GoTo /D (second) >> >>");
+  b.push_back("<< /Type /Annot /Subtype /Link /Rect [20 80 80 100] /Dest /third >>");
+  b.push_back("<< /third << /D [8 0 R /Fit] >> >>");
+  return assemble_pdf(b);
+}
+
 }  // namespace velmora_pdf::pages::testing

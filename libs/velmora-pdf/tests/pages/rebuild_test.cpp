@@ -4,8 +4,10 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -105,6 +107,103 @@ TEST(RebuildPdfPages, LinksFollowTheirTargetPageOrGoWithIt) {
   annots = page_at(*without, 0).getKey("/Annots").getArrayAsVector();
   ASSERT_EQ(annots.size(), 3u);
   EXPECT_EQ(annots[0].getKey("/A").getKey("/URI").getStringValue(), "https://example.org/docs");
+}
+
+// The outline as a reader lists it: each entry's title, "@" and the 1-based page it leads to
+// ("@web" for a web address, "@-" for none), then its /Count in brackets and its kids when it
+// has any; the whole list after the root's /Count.
+std::string outline_of(QPDF& pdf) {
+  std::map<QPDFObjGen, int> numbers;
+  for (auto& page : pdf.getAllPages()) numbers.emplace(page.getObjGen(), static_cast<int>(numbers.size()) + 1);
+  auto list = [&](auto& self, std::vector<QPDFOutlineObjectHelper> items) -> std::string {
+    std::string out;
+    for (auto& item : items) {
+      if (!out.empty()) out += ";";
+      out += item.getTitle() + "@";
+      QPDFObjectHandle page = item.getDestPage();
+      QPDFObjectHandle action = item.getObjectHandle().getKey("/A");
+      if (page.isIndirect() && numbers.count(page.getObjGen())) out += std::to_string(numbers[page.getObjGen()]);
+      else if (action.isDictionary() && action.getKey("/URI").isString()) out += "web";
+      else out += "-";
+      if (auto kids = item.getKids(); !kids.empty()) out += " (" + std::to_string(item.getCount()) + ")[" + self(self, kids) + "]";
+    }
+    return out;
+  };
+  QPDFOutlineDocumentHelper outlines(pdf);
+  QPDFObjectHandle root = pdf.getRoot().getKey("/Outlines");
+  return (root.getKey("/Count").isInteger() ? std::to_string(root.getKey("/Count").getIntValue()) + ":" : "") +
+         list(list, outlines.getTopLevelOutlines());
+}
+
+// The outline follows the pages: each entry leads to the first copy of its page, an entry whose
+// page was left out goes unless entries under it stay, and merged files bring theirs in order.
+TEST(RebuildPdfPages, OutlineEntriesFollowTheirPagesOrGoWithThem) {
+  const std::string outlined = outlined_pdf();
+  const std::string whole = "Part A@1 (2)[A.1@2;A.2@3];Web@web;Closed@- (-1)[C.1@3]";
+  // Items whose /Next and /First lead back to themselves and to the root: each is read once.
+  const std::string looped = assemble_pdf(
+      {"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>", "<< /First 5 0 R /Last 6 0 R >>",
+       "<< /Title (a) /Next 6 0 R /Dest [3 0 R /Fit] /First 4 0 R >>", "<< /Title (b) /Next 5 0 R /Dest [3 0 R /Fit] /First 5 0 R >>"});
+  const struct {
+    const char* name;
+    std::vector<std::string> sources;
+    std::vector<SourcePage> pages;
+    std::string outline;
+  } cases[] = {
+      {"as it was", {outlined}, {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}}, "5:" + whole},
+      {"reversed and turned", {outlined}, {{0, 3, 90}, {0, 2, 0}, {0, 1, 0}}, "5:Part A@3 (2)[A.1@2;A.2@1];Web@web;Closed@- (-1)[C.1@1]"},
+      {"the named destination's page left out", {outlined}, {{0, 1, 0}, {0, 3, 0}}, "4:Part A@1 (1)[A.2@2];Web@web;Closed@- (-1)[C.1@2]"},
+      {"a parent's page left out", {outlined}, {{0, 2, 0}, {0, 3, 0}}, "5:Part A@- (2)[A.1@1;A.2@2];Web@web;Closed@- (-1)[C.1@2]"},
+      {"one page", {outlined}, {{0, 1, 0}}, "2:Part A@1;Web@web"},
+      {"a page twice", {outlined}, {{0, 2, 0}, {0, 1, 0}, {0, 2, 0}}, "3:Part A@2 (1)[A.1@1];Web@web"},
+      {"merged", {plain_pdf(1), outlined, outlined},
+       {{0, 1, 0}, {2, 3, 0}, {1, 1, 0}},
+       "6:Part A@- (1)[A.2@2];Web@web;Closed@- (-1)[C.1@2];Part A@3;Web@web"},
+      {"no outline anywhere", {plain_pdf(2)}, {{0, 2, 0}, {0, 1, 0}}, ""},
+      {"a looped outline", {looped}, {{0, 1, 0}}, "2:a@1;b@1"},
+  };
+  for (const auto& c : cases) {
+    RebuildRequest request{c.sources, {}, "", ""};
+    for (const auto& p : c.pages) request.pages.emplace_back(p);
+    auto out = parse(rebuilt(request));
+    EXPECT_EQ(outline_of(*out), c.outline) << c.name;
+  }
+  // Colour, style and the titles' bytes stay; the named destination became an explicit one.
+  auto out = parse(rebuilt({{outlined}, {SourcePage{0, 2, 0}, SourcePage{0, 1, 0}}, "", ""}));
+  QPDFObjectHandle first = out->getRoot().getKey("/Outlines").getKey("/First");
+  EXPECT_EQ(first.getKey("/C").unparse(), "[ 1 0 0 ]");
+  EXPECT_EQ(first.getKey("/F").getIntValue(), 2);
+  EXPECT_EQ(first.getKey("/First").getKey("/Dest").unparse(), "[ " + page_at(*out, 0).unparse() + " /FitH 150 ]");
+}
+
+// Links to named places lead to the page's copy as explicit links do, and go with a page left out.
+TEST(RebuildPdfPages, LinksToNamedPlacesFollowTheirPages) {
+  const std::string outlined = outlined_pdf();
+  const struct {
+    std::vector<SourcePage> pages;
+    std::size_t linking;          // the new place of the page holding the links
+    std::vector<int> targets;     // the 1-based pages the kept links lead to
+  } cases[] = {
+      {{{0, 2, 0}, {0, 1, 0}, {0, 3, 90}}, 1, {1, 1, 3}},
+      {{{0, 3, 0}, {0, 1, 0}}, 1, {1}},
+      {{{0, 1, 0}}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    RebuildRequest request{{outlined}, {}, "", ""};
+    for (const auto& p : c.pages) request.pages.emplace_back(p);
+    auto out = parse(rebuilt(request));
+    std::map<QPDFObjGen, int> numbers;
+    for (auto& page : out->getAllPages()) numbers.emplace(page.getObjGen(), static_cast<int>(numbers.size()) + 1);
+    std::vector<int> targets;
+    QPDFObjectHandle annots = page_at(*out, c.linking).getKey("/Annots");
+    for (auto& link : annots.isArray() ? annots.getArrayAsVector() : std::vector<QPDFObjectHandle>{}) {
+      QPDFObjectHandle dest = link.hasKey("/Dest") ? link.getKey("/Dest") : link.getKey("/A").getKey("/D");
+      ASSERT_TRUE(dest.isArray()) << dest.unparse();
+      targets.push_back(numbers[dest.getArrayItem(0).getObjGen()]);
+    }
+    EXPECT_EQ(targets, c.targets) << c.pages.size() << " pages";
+  }
 }
 
 TEST(RebuildPdfPages, FieldsTravelWithTheirPageAndEachCopyGetsItsOwnWidgets) {

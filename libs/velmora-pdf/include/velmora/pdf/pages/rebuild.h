@@ -49,7 +49,8 @@ inline constexpr std::size_t kMaxPages = 20'000;
 // the title, the author, Velmora as producer and the time as modification date. When every page
 // comes from one file, its XMP metadata (saying the same, and the file's creation date as its
 // Info did), output intents and language go with them, and its structure tree
-// and /MarkInfo too when each of its pages is there exactly once. Unreadable or damaged beyond
+// and /MarkInfo too when each of its pages is there exactly once. The sources' outlines follow
+// their pages, entries for pages left out dropped. Unreadable or damaged beyond
 // repair sources, ones that need a password or whose owner forbids reorganising their pages, a
 // page that does not exist, a bad rotation, size or picture and the limits above fail with an
 // InvalidPdf error naming the cause; nothing the PDF library throws escapes.
