@@ -11,6 +11,7 @@
 #include "ods/ods_charts.h"
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/chart_data.h"
+#include "velmora/model/workbook/shape_kinds.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -27,40 +28,6 @@ using velmora_zipxml::xml_utils::xml_escape;
 
 constexpr double kEmuPerCm = 360000;
 constexpr double kPxPerCm = 96 / 2.54;
-
-// The drawing presets and the custom shape kinds that draw them alike.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 30> kPresets = {{
-    {"rect", "rectangle"},
-    {"roundRect", "round-rectangle"},
-    {"ellipse", "ellipse"},
-    {"triangle", "isosceles-triangle"},
-    {"rtTriangle", "right-triangle"},
-    {"diamond", "diamond"},
-    {"parallelogram", "parallelogram"},
-    {"trapezoid", "trapezoid"},
-    {"pentagon", "pentagon"},
-    {"hexagon", "hexagon"},
-    {"octagon", "octagon"},
-    {"star4", "star4"},
-    {"star5", "star5"},
-    {"star8", "star8"},
-    {"star24", "star24"},
-    {"rightArrow", "right-arrow"},
-    {"leftArrow", "left-arrow"},
-    {"upArrow", "up-arrow"},
-    {"downArrow", "down-arrow"},
-    {"leftRightArrow", "left-right-arrow"},
-    {"plus", "cross"},
-    {"can", "can"},
-    {"cube", "cube"},
-    {"heart", "heart"},
-    {"smileyFace", "smiley"},
-    {"sun", "sun"},
-    {"moon", "moon"},
-    {"cloud", "cloud"},
-    {"flowChartProcess", "flowchart-process"},
-    {"wedgeRectCallout", "rectangular-callout"},
-}};
 
 struct Corner {
   std::uint32_t col = 0, row = 0;
@@ -235,10 +202,7 @@ std::optional<velmora_model::calc::OdsShape> ods_shape_from_anchor(std::string_v
               cm(y2) + "\">" + words + "</draw:line>";
     return out;
   }
-  std::string type = "rectangle";
-  for (const auto& [p, t] : kPresets) {
-    if (p == preset) type = std::string(t);
-  }
+  const std::string type(velmora_model::calc::shape_kind_of_preset(preset));
   std::string place = "svg:width=\"" + cm(w) + "\" svg:height=\"" + cm(h) + "\"";
   if (kind == "absolute") {
     place += " svg:x=\"" + cm(pos_x.value_or(0)) + "\" svg:y=\"" + cm(pos_y.value_or(0)) + "\"";

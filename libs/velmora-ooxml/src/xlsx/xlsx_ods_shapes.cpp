@@ -9,6 +9,7 @@
 
 #include "velmora/model/workbook/cell_ref.h"
 #include "velmora/model/workbook/chart_data.h"
+#include "velmora/model/workbook/shape_kinds.h"
 #include "velmora/zipxml/xml_reader.h"
 #include "velmora/zipxml/xml_utils.h"
 
@@ -24,42 +25,6 @@ using velmora_zipxml::xml_utils::get_attr;
 using velmora_zipxml::xml_utils::xml_escape;
 
 constexpr double kEmuPerPx = 9525;
-
-// The custom shape kinds and the drawing presets that draw them alike.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 32> kKinds = {{
-    {"rectangle", "rect"},
-    {"round-rectangle", "roundRect"},
-    {"ellipse", "ellipse"},
-    {"circle", "ellipse"},
-    {"isosceles-triangle", "triangle"},
-    {"right-triangle", "rtTriangle"},
-    {"diamond", "diamond"},
-    {"parallelogram", "parallelogram"},
-    {"trapezoid", "trapezoid"},
-    {"pentagon", "pentagon"},
-    {"hexagon", "hexagon"},
-    {"octagon", "octagon"},
-    {"star4", "star4"},
-    {"star5", "star5"},
-    {"star8", "star8"},
-    {"star24", "star24"},
-    {"right-arrow", "rightArrow"},
-    {"left-arrow", "leftArrow"},
-    {"up-arrow", "upArrow"},
-    {"down-arrow", "downArrow"},
-    {"left-right-arrow", "leftRightArrow"},
-    {"cross", "plus"},
-    {"can", "can"},
-    {"cube", "cube"},
-    {"heart", "heart"},
-    {"smiley", "smileyFace"},
-    {"sun", "sun"},
-    {"moon", "moon"},
-    {"cloud", "cloud"},
-    {"flowchart-process", "flowChartProcess"},
-    {"rectangular-callout", "wedgeRectCallout"},
-    {"round-rectangular-callout", "wedgeRoundRectCallout"},
-}};
 
 // A length ("1.5cm", "0.2in", "3mm", "12pt") in EMU.
 std::optional<double> emu(std::optional<std::string> text) {
@@ -169,11 +134,7 @@ std::optional<std::string> anchor_from_ods_shape(const velmora_model::calc::OdsS
   else if (element == "ellipse" || element == "circle") preset = "ellipse";
   else if (element == "frame" && text_box) preset = "rect";
   else if (element == "custom-shape") {
-    preset = "rect";
-    const std::string_view own = std::string_view(type).starts_with("ooxml-") ? std::string_view(type).substr(6) : std::string_view(type);
-    for (const auto& [kind, prst] : kKinds) {
-      if (kind == type || prst == own) preset = std::string(prst);
-    }
+    preset = std::string(velmora_model::calc::preset_of_shape_kind(type));
   } else if (!line) {
     return std::nullopt;
   }
