@@ -59,6 +59,18 @@ TEST(SheetShapesInterop, ShapesStayThroughUntouchedOdsSaves) {
   }
 }
 
+// The shapes LibreOffice reads in our save `saved` (in dir) of the sheet as LibreOffice makes it
+// in `made` ("xlsx", "ods"); empty when LibreOffice made nothing.
+std::string shapes_of_our_save(const fs::path& dir, const std::string& made, const std::string& saved) {
+  const fs::path file = libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", made);
+  if (file.empty()) return {};
+  save_as(read_either(file), dir / saved);
+  fs::create_directories(dir / "again");
+  fs::copy_file(dir / saved, dir / "again" / saved);
+  if (!convert(dir / "again", "ods", {saved})) return {};
+  return shapes(dir / "again" / "out" / (fs::path(saved).stem().string() + ".ods"));
+}
+
 // The same shapes in the xlsx LibreOffice makes of the sheet go into our ods save: LibreOffice
 // reads each there where the sheet had it, in its cell or on the sheet, at its size, with its
 // words, fill and line (a shape of the xlsx as the custom shape of its kind, as LibreOffice
@@ -66,13 +78,7 @@ TEST(SheetShapesInterop, ShapesStayThroughUntouchedOdsSaves) {
 TEST(SheetShapesInterop, XlsxShapesComeThroughAnOdsSave) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
   const fs::path dir = scratch("xlsx-shapes");
-  const fs::path xlsx = libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", "xlsx");
-  ASSERT_FALSE(xlsx.empty());
-  save_as(read_either(xlsx), dir / "ours.ods");
-  fs::create_directories(dir / "again");
-  fs::copy_file(dir / "ours.ods", dir / "again" / "ours.ods");
-  ASSERT_TRUE(convert(dir / "again", "ods", {"ours.ods"}));
-  EXPECT_EQ(shapes(dir / "again" / "out" / "ours.ods"),
+  EXPECT_EQ(shapes_of_our_save(dir, "xlsx", "ours.ods"),
             "Shapes custom-shape 'Star' 'Star text' sheet 0,3 5x1.5 fill #ffcc00 line #003366\n"
             "Shapes custom-shape 'Box' 'Boxed in' sheet 5,3 2x1 fill #ffcc00 line #003366\n"
             "Shapes line 'Rule' '' sheet 1,6-6,7 fill - line #cc0000\n"
@@ -88,13 +94,7 @@ TEST(SheetShapesInterop, XlsxShapesComeThroughAnOdsSave) {
 TEST(SheetShapesInterop, OdsShapesComeThroughAnXlsxSave) {
   ASSERT_TRUE(velmora_test::installed({"soffice"}, {}));
   const fs::path dir = scratch("ods-shapes-xlsx");
-  const fs::path ods = libreoffice_made(dir, kHere / "sheet_shapes.fods", "lo", "ods");
-  ASSERT_FALSE(ods.empty());
-  save_as(read_either(ods), dir / "ours.xlsx");
-  fs::create_directories(dir / "again");
-  fs::copy_file(dir / "ours.xlsx", dir / "again" / "ours.xlsx");
-  ASSERT_TRUE(convert(dir / "again", "ods", {"ours.xlsx"}));
-  EXPECT_EQ(shapes(dir / "again" / "out" / "ours.ods"),
+  EXPECT_EQ(shapes_of_our_save(dir, "ods", "ours.xlsx"),
             "Shapes custom-shape 'Star' 'Star text' sheet 0,3 5x1.5 fill #ffcc00 line #003366\n"
             "Shapes custom-shape 'Box' 'Boxed in' sheet 5,3 2x1 fill #ffcc00 line #003366\n"
             "Shapes line 'Rule' '' sheet 1,6-6,7 fill - line #cc0000\n"
