@@ -173,6 +173,26 @@ desktop_finish() {
   echo "$1 test passed"
 }
 
+# A PDF of PAGES pages ("Sayfa n basılır" on each) that LibreOffice makes of python-docx's docx, as
+# $WORK/in/NAME.pdf; a missing tool fails the test TITLE and ends it.
+desktop_paged_pdf() {
+  local pages=$1 name=$2 title=$3 made
+  /usr/bin/python3 - "$WORK/$name.docx" "$pages" <<'PY' || { fail "python-docx is not installed (scripts/setup installs it)"; desktop_finish "$title"; }
+import sys
+import docx
+d = docx.Document()
+count = int(sys.argv[2])
+for n in range(1, count + 1):
+    d.add_paragraph(f"Sayfa {n} basılır")
+    if n < count:
+        d.add_page_break()
+d.save(sys.argv[1])
+PY
+  made=$(desktop_convert "$WORK/$name.docx" pdf) || { fail "LibreOffice made no PDF"; desktop_finish "$title"; }
+  mkdir -p "$WORK/in" && mv "$made" "$WORK/in/$name.pdf"
+  [ "$(pdfinfo "$WORK/in/$name.pdf" | sed -n 's/^Pages: *//p')" = "$pages" ] || { fail "LibreOffice's PDF has not $pages pages"; desktop_finish "$title"; }
+}
+
 # Runs the binary on FILE with SCRIPT, clicking where its titles ask ("velmora-click N X Y [shift]"), until
 # the script answers.
 #   answer=$(run_clicking FILE SCRIPT)

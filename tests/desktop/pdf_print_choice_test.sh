@@ -20,19 +20,7 @@ BIN=$(readlink -f "$1")
 desktop_under_xvfb VELMORA_PDF_PRINT_CHOICE_INNER 400 1380x900 xdotool soffice qpdf pdfinfo pdfimages pdftotext /usr/bin/python3
 desktop_home pdf-print-choice
 
-/usr/bin/python3 - "$WORK/four.docx" <<'PY' || { fail "python-docx is not installed (scripts/setup installs it)"; desktop_finish "pdf print choice"; }
-import sys
-import docx
-d = docx.Document()
-for n in range(1, 5):
-    d.add_paragraph(f"Sayfa {n} basılır")
-    if n < 4:
-        d.add_page_break()
-d.save(sys.argv[1])
-PY
-source_pdf=$(desktop_convert "$WORK/four.docx" pdf) || { fail "LibreOffice made no PDF"; desktop_finish "pdf print choice"; }
-mkdir -p "$WORK/in" && mv "$source_pdf" "$WORK/in/four.pdf"
-[ "$(pdfinfo "$WORK/in/four.pdf" | sed -n 's/^Pages: *//p')" = 4 ] || { fail "LibreOffice's PDF has not four pages"; desktop_finish "pdf print choice"; }
+desktop_paged_pdf 4 four "pdf print choice"
 qpdf --encrypt "" owner-secret 256 -- "$WORK/in/four.pdf" "$WORK/in/locked.pdf" || { fail "qpdf did not encrypt the PDF"; desktop_finish "pdf print choice"; }
 
 { desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"

@@ -17,19 +17,7 @@ BIN=$(readlink -f "$1")
 desktop_under_xvfb VELMORA_PDF_PRINT_ONE_DIALOG_INNER 300 1380x900 xdotool soffice pdfinfo pdfimages /usr/bin/python3
 desktop_home pdf-print-one-dialog
 
-/usr/bin/python3 - "$WORK/three.docx" <<'PY' || { fail "python-docx is not installed (scripts/setup installs it)"; desktop_finish "pdf print one dialog"; }
-import sys
-import docx
-d = docx.Document()
-for n in range(1, 4):
-    d.add_paragraph(f"Sayfa {n} basılır")
-    if n < 3:
-        d.add_page_break()
-d.save(sys.argv[1])
-PY
-source_pdf=$(desktop_convert "$WORK/three.docx" pdf) || { fail "LibreOffice made no PDF"; desktop_finish "pdf print one dialog"; }
-mkdir -p "$WORK/in" && mv "$source_pdf" "$WORK/in/three.pdf"
-[ "$(pdfinfo "$WORK/in/three.pdf" | sed -n 's/^Pages: *//p')" = 3 ] || { fail "LibreOffice's PDF has not three pages"; desktop_finish "pdf print one dialog"; }
+desktop_paged_pdf 3 three "pdf print one dialog"
 
 { desktop_script_waits; cat <<'JS'; } >"$WORK/script.js"
 await until(() => document.querySelector('[data-testid="pdf-editor"] canvas'));
