@@ -38,6 +38,9 @@ struct WriterLayout {
   HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
   // The paragraph styles of the file's own style sheet, where it is kept ("" its body text's).
   std::map<std::string, KeptParagraphStyle, std::less<>> paragraph_styles;
+  // How many list items the block being placed stands in: their paragraphs stand at the list's
+  // indents, not their styles'.
+  int list_depth = 0;
   // The paragraph style the paragraph just placed stood in, where it was one of those.
   std::optional<std::string> last_style;
   PdfBuilder builder;
