@@ -4,7 +4,8 @@
 // before a paragraph the text flowed onto a new page with, kept on the first page and after a page
 // break; headings and paragraphs spaced by their styles, none between two paragraphs of a style
 // that leaves it out; the left edge of each line, paragraphs and headings at their indents, first
-// lines further in or hanging out, a list's items not indented by their style as well. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
+// lines further in or hanging out, a list's items not indented by their style as well, their
+// numbers beside their first lines. Fixtures: a docx python-docx writes, an odt LibreOffice makes of lo_spacing.fodt.
 // Needs soffice, pdftotext and /usr/bin/python3 with python3-docx (label interop).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,14 +106,22 @@ TEST(DocxSpacingExport, LinesAndParagraphsStandWhereLibreOfficePrintsThem) {
       // The headings' sizes are the template's heading styles'.
       const double size = word.starts_with("Large") ? 20 : word == "Chapter" || word == "Another" ? 14 : word == "Section" ? 13 : 11;
       const Place& ours = got[c.name].at(word);
-      // A list's items stand at our own list's indent, and never add their style's to it.
+      // A list's items stand at our own list's indent, a few points from LibreOffice's, and never
+      // add their style's (36 points) to it.
       if (word.starts_with("Item")) {
-        EXPECT_LT(ours.left, place.left + 1.5) << word << " indented twice";
+        EXPECT_LT(ours.left, place.left + 12) << word << " indented twice";
         continue;
       }
       EXPECT_EQ(ours.page, place.page) << word << " on another page";
       EXPECT_NEAR(ours.top - got_share * size, place.top - want_share * size, 1.5) << word;
       EXPECT_NEAR(ours.left, place.left, 1.5) << word << " across";
+    }
+  }
+  // A numbered item's number stands beside its text's first line, below the item's space before.
+  for (const auto& [label, word] : {std::pair{"1.", "Itemthree"}, std::pair{"2.", "Itemfour"}}) {
+    for (auto* print : {&want["indents"], &got["indents"]}) {
+      ASSERT_TRUE(print->contains(label) && print->contains(word)) << label << (print == &got["indents"] ? " ours" : "");
+      EXPECT_NEAR(print->at(label).top, print->at(word).top, 1) << label << (print == &got["indents"] ? " ours" : "");
     }
   }
   if (!std::getenv("VELMORA_KEEP_SCRATCH")) fs::remove_all(dir);

@@ -9,7 +9,7 @@ styles: paragraphs that set no spacing of their own, in the template's body text
 Text" style and in its "List Paragraph" style, which leaves out the space between its paragraphs.
 indents: paragraphs and a heading standing in from the left, the right or both, out into the
 margin, with their first line further in or hanging out before the others; then items of a list
-in a style that sets the same indent as the list.
+in a style that sets the same indent as the list, numbered ones with space before.
 tops: a first paragraph with space before, enough lines to fill the page, a paragraph with space
 before that the text flows onto the next page with (it loses that space there), and one after a
 page break (it keeps it).
@@ -103,14 +103,16 @@ elif kind == "indents":
     h = d.add_heading(level=2)
     h.add_run("Indentedhead").font.name = "Liberation Sans"
     h.paragraph_format.left_indent = Pt(40)
-    # Items of a list in the style for list paragraphs, which sets the indent its numbering does.
-    for word in ("Itemone", "Itemtwo"):
+    # Items of a list in the style for list paragraphs, which sets the indent its numbering does;
+    # then numbered ones with space before.
+    for word, num_id, before in (("Itemone", 1, 0), ("Itemtwo", 1, 0), ("Itemthree", 5, 12), ("Itemfour", 5, 12)):
         p = d.add_paragraph(style="List Paragraph")
         r = p.add_run(word)
         r.font.name = "Liberation Sans"
         num = p._p.get_or_add_pPr().get_or_add_numPr()
         num.get_or_add_ilvl().val = 0
-        num.get_or_add_numId().val = 1
+        num.get_or_add_numId().val = num_id
+        p.paragraph_format.space_before = Pt(before)
 else:
     para("Top", before=20)
     for i in range(50):

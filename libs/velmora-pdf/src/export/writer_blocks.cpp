@@ -1,6 +1,7 @@
 // Placement of each kind of text-document block at the cursor.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "canvas/code_points.h"
@@ -444,6 +445,18 @@ std::pair<double, double> indented(const writer::ParagraphSpacing* spacing, doub
   return {x + left, std::max(width - left - right, 24.0)};
 }
 
+// A list item's label stands on the baseline of its text's first line where the item opens with
+// a paragraph or heading (after its space before); else at the item's top, as before.
+void place_label(const std::vector<writer::WriterBlock>& item, WriterLayout& layout, std::function<void(double)> draw) {
+  const bool text = !item.empty() && (std::holds_alternative<writer::ParagraphBlock>(item.front().value) ||
+                                      std::holds_alternative<writer::HeadingBlock>(item.front().value));
+  if (text) {
+    layout.pending_label = std::move(draw);
+  } else {
+    draw(layout.y + 11);
+  }
+}
+
 void drop_style_indents(writer::ParagraphSpacing& s) { s.indent_left_pt = s.indent_right_pt = s.first_line_indent_pt = std::nullopt; }
 
 }  // namespace
@@ -527,22 +540,28 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
             layout.ensure(16);
-            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, layout.y + 11);
+            place_label(item, layout, [&layout, X, size](double baseline) {
+              layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+              layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, baseline);
+            });
             ++layout.list_depth;
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 16);
             --layout.list_depth;
+            layout.pending_label = nullptr;
           }
         } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
           std::uint64_t number = b.start;
           const double size = label_size(b.look.get(), 10.5);
           for (const auto& item : b.items) {
             layout.ensure(16);
-            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", std::to_string(number++) + ".", size, X + layout.dx() + 2, layout.y + 11);
+            place_label(item, layout, [&layout, X, size, label = std::to_string(number++) + "."](double baseline) {
+              layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+              layout.page.draw_text("F2", label, size, X + layout.dx() + 2, baseline);
+            });
             ++layout.list_depth;
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 20);
             --layout.list_depth;
+            layout.pending_label = nullptr;
           }
         } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
           double y0 = layout.y;

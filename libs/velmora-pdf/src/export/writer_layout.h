@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ struct WriterLayout {
   // How many list items the block being placed stands in: their paragraphs stand at the list's
   // indents, not their styles'.
   int list_depth = 0;
+  // A list item's bullet or number waiting for the first line of its text, drawn on that line's
+  // baseline (wherever the line's space before and page turns put it).
+  std::function<void(double baseline)> pending_label;
   // The paragraph style the paragraph just placed stood in, where it was one of those.
   std::optional<std::string> last_style;
   PdfBuilder builder;

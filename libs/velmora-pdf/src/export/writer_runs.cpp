@@ -523,6 +523,17 @@ std::string take_cap_letters(std::vector<writer::InlineNode>& runs, std::uint32_
 
 }  // namespace
 
+namespace {
+
+void draw_pending_label(WriterLayout& layout, double baseline) {
+  if (!layout.pending_label) return;
+  auto draw = std::move(layout.pending_label);
+  layout.pending_label = nullptr;
+  draw(baseline);
+}
+
+}  // namespace
+
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout, bool right_to_left, const writer::DropCap* cap,
@@ -614,6 +625,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       layout.ensure(line_height);
       draw_run_line(line, laid, align, x + shift + layout.dx(), width - shift, layout.y + pitch.drop(line), layout.page, layout.builder,
                     right_to_left);
+      draw_pending_label(layout, layout.y + pitch.drop(line) + line.ascent);
       layout.y += line_height;
       // A paragraph shorter than its capital ends below it.
       if (i + 1 == laid.lines.size() && i + 1 < cap->lines) layout.y += line_height * (cap->lines - i - 1);
@@ -667,6 +679,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       continue;
     }
     draw_run_line(line, laid, align, room.left, across, layout.y + pitch.drop(line), layout.page, layout.builder, right_to_left);
+    draw_pending_label(layout, layout.y + pitch.drop(line) + line.ascent);
     layout.y += line_height;
     if (line.column_break) {
       layout.next_column();
