@@ -124,6 +124,26 @@ void read_docx(std::string_view text, std::map<std::string, Style>& styles, Prop
         }
       }
     }
+    if (in_ppr && name == "ind" && (style || in_defaults)) {
+      auto& s = (style ? style->props : defaults).spacing;
+      // Twentieths of a point, out into the margin where negative; a hanging first line is a
+      // negative first line.
+      auto twips = [&](std::string_view attr, std::string_view old) -> std::optional<double> {
+        auto v = get_attr(e.tag, attr);
+        if (!v) v = get_attr(e.tag, old);
+        if (!v) return std::nullopt;
+        const bool minus = v->starts_with('-');
+        const auto n = number(std::string_view(*v).substr(minus ? 1 : 0));
+        return n ? std::optional((minus ? -*n : *n) / 20) : std::nullopt;
+      };
+      if (auto v = twips("start", "left")) s.indent_left_pt = v;
+      if (auto v = twips("end", "right")) s.indent_right_pt = v;
+      if (auto v = twips("hanging", "hanging"); v && *v != 0) {
+        s.first_line_indent_pt = -*v;
+      } else if (auto f = twips("firstLine", "firstLine")) {
+        s.first_line_indent_pt = f;
+      }
+    }
     if (!in_rpr || (!style && !in_defaults)) return;
     Props& p = style ? style->props : defaults;
     if (name == "sz") {
@@ -175,6 +195,9 @@ void read_odt(std::string_view text, std::map<std::string, Style>& styles, Props
       if (auto c = get_attr(e.tag, "contextual-spacing")) props->contextual = *c == "true";
       if (auto v = length("margin-top")) s.before_pt = v;
       if (auto v = length("margin-bottom")) s.after_pt = v;
+      if (auto v = length("margin-left")) s.indent_left_pt = v;
+      if (auto v = length("margin-right")) s.indent_right_pt = v;
+      if (auto v = length("text-indent")) s.first_line_indent_pt = v;
       if (auto h = get_attr(e.tag, "line-height")) {
         s.line_spacing = s.line_height_pt = s.min_line_height_pt = std::nullopt;
         if (h->ends_with('%')) {
@@ -237,6 +260,9 @@ HeadingLook resolve(const std::map<std::string, Style>& styles, const Props& def
 void overlay_spacing(velmora_model::writer::ParagraphSpacing& under, const velmora_model::writer::ParagraphSpacing& over) {
   if (over.before_pt) under.before_pt = over.before_pt;
   if (over.after_pt) under.after_pt = over.after_pt;
+  if (over.indent_left_pt) under.indent_left_pt = over.indent_left_pt;
+  if (over.indent_right_pt) under.indent_right_pt = over.indent_right_pt;
+  if (over.first_line_indent_pt) under.first_line_indent_pt = over.first_line_indent_pt;
   if (over.line_spacing || over.line_height_pt || over.min_line_height_pt) {
     under.line_spacing = over.line_spacing;
     under.line_height_pt = over.line_height_pt;

@@ -1,6 +1,8 @@
 // Placement of each kind of text-document block at the cursor.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "canvas/code_points.h"
 #include "export/writer_layout.h"
@@ -433,6 +435,30 @@ double room(std::optional<double> pt, double fallback) {
   return pt && std::isfinite(*pt) && *pt >= 0 ? std::min(*pt, 1584.0) : fallback;
 }
 
+// The box a paragraph's lines stand in, its left and right indents taken off `x` and `width`: an
+// indent may reach out into the margin, never past the page's edge, and leaves room for a word.
+std::pair<double, double> indented(const writer::ParagraphSpacing* spacing, double x, double width, double page_width) {
+  if (!spacing) return {x, width};
+  auto pt = [](std::optional<double> v) { return v && std::isfinite(*v) ? *v : 0.0; };
+  const double left = std::clamp(pt(spacing->indent_left_pt), -std::max(x, 0.0), std::max(width - 24, 0.0));
+  const double right = std::clamp(pt(spacing->indent_right_pt), -std::max(page_width - x - width, 0.0), std::max(width - left - 24, 0.0));
+  return {x + left, std::max(width - left - right, 24.0)};
+}
+
+// A list item's label stands on the baseline of its text's first line where the item opens with
+// a paragraph or heading (after its space before); else at the item's top, as before.
+void place_label(const std::vector<writer::WriterBlock>& item, WriterLayout& layout, std::function<void(double)> draw) {
+  const bool text = !item.empty() && (std::holds_alternative<writer::ParagraphBlock>(item.front().value) ||
+                                      std::holds_alternative<writer::HeadingBlock>(item.front().value));
+  if (text) {
+    layout.pending_label = std::move(draw);
+  } else {
+    draw(layout.y + 11);
+  }
+}
+
+void drop_style_indents(writer::ParagraphSpacing& s) { s.indent_left_pt = s.indent_right_pt = s.first_line_indent_pt = std::nullopt; }
+
 }  // namespace
 
 void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout, double x,
@@ -456,6 +482,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
             style = &named->second;
             style_key = named->first;
             resolved = style->spacing;
+            if (layout.list_depth > 0) drop_style_indents(resolved);
             if (spacing) overlay_spacing(resolved, *spacing);
             if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
             resolved.before_pt = resolved.before_pt.value_or(0);
@@ -469,7 +496,8 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           } else {
             layout.y += layout.space_before(spacing ? room(spacing->before_pt, 0) : 0);
           }
-          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, X, AW, layout, b.look && b.look->right_to_left,
+          const auto [px, pw] = indented(spacing, X, AW, layout.W);
+          render_rich_runs(b.runs, nullptr, "#1A2433", b.align, 11, px, pw, layout, b.look && b.look->right_to_left,
                            b.look && b.look->drop_cap ? &*b.look->drop_cap : nullptr, spacing);
           layout.space_after = spacing ? room(spacing->after_pt, 5) : 5;
           layout.y += layout.space_after;
@@ -491,6 +519,7 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           writer::ParagraphSpacing resolved;
           if (!layout.paragraph_styles.empty()) {
             resolved = look ? look->spacing : layout.paragraph_styles.find("")->second.spacing;
+            if (layout.list_depth > 0) drop_style_indents(resolved);
             if (spacing) overlay_spacing(resolved, *spacing);
             if (!resolved.line_spacing && !resolved.line_height_pt && !resolved.min_line_height_pt) resolved.line_spacing = 1.0;
             resolved.before_pt = resolved.before_pt.value_or(0);
@@ -503,25 +532,36 @@ void render_writer_block(const writer::WriterBlock& block, WriterLayout& layout,
           if (!title.empty()) {
             layout.builder.push_bookmark({title, static_cast<std::size_t>(layout.page_number - 1)});
           }
-          render_rich_runs(b.runs, &face, color, b.align, size, X, AW, layout, b.look && b.look->right_to_left, nullptr, spacing);
+          const auto [hx, hw] = indented(spacing, X, AW, layout.W);
+          render_rich_runs(b.runs, &face, color, b.align, size, hx, hw, layout, b.look && b.look->right_to_left, nullptr, spacing);
           layout.space_after = spacing ? room(spacing->after_pt, 4) : 4;
           layout.y += layout.space_after;
         } else if constexpr (std::is_same_v<T, writer::BulletListBlock>) {
           const double size = label_size(b.look.get(), 11);
           for (const auto& item : b.items) {
             layout.ensure(16);
-            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, layout.y + 11);
+            place_label(item, layout, [&layout, X, size](double baseline) {
+              layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+              layout.page.draw_text("F2", "\u2022", size, X + layout.dx() + 4, baseline);
+            });
+            ++layout.list_depth;
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 16);
+            --layout.list_depth;
+            layout.pending_label = nullptr;
           }
         } else if constexpr (std::is_same_v<T, writer::OrderedListBlock>) {
           std::uint64_t number = b.start;
           const double size = label_size(b.look.get(), 10.5);
           for (const auto& item : b.items) {
             layout.ensure(16);
-            layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
-            layout.page.draw_text("F2", std::to_string(number++) + ".", size, X + layout.dx() + 2, layout.y + 11);
+            place_label(item, layout, [&layout, X, size, label = std::to_string(number++) + "."](double baseline) {
+              layout.page.set_fill_rgb(kAccent[0], kAccent[1], kAccent[2]);
+              layout.page.draw_text("F2", label, size, X + layout.dx() + 2, baseline);
+            });
+            ++layout.list_depth;
             for (const auto& inner : item) render_writer_block(inner, layout, x, width, indent + 20);
+            --layout.list_depth;
+            layout.pending_label = nullptr;
           }
         } else if constexpr (std::is_same_v<T, writer::BlockquoteBlock>) {
           double y0 = layout.y;

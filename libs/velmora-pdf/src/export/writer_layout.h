@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ struct WriterLayout {
   HeadingLooks heading_looks;  // from the file's own style sheet, where it is kept
   // The paragraph styles of the file's own style sheet, where it is kept ("" its body text's).
   std::map<std::string, KeptParagraphStyle, std::less<>> paragraph_styles;
+  // How many list items the block being placed stands in: their paragraphs stand at the list's
+  // indents, not their styles'.
+  int list_depth = 0;
+  // A list item's bullet or number waiting for the first line of its text, drawn on that line's
+  // baseline (wherever the line's space before and page turns put it).
+  std::function<void(double baseline)> pending_label;
   // The paragraph style the paragraph just placed stood in, where it was one of those.
   std::optional<std::string> last_style;
   PdfBuilder builder;

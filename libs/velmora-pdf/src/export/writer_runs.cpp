@@ -523,6 +523,17 @@ std::string take_cap_letters(std::vector<writer::InlineNode>& runs, std::uint32_
 
 }  // namespace
 
+namespace {
+
+void draw_pending_label(WriterLayout& layout, double baseline) {
+  if (!layout.pending_label) return;
+  auto draw = std::move(layout.pending_label);
+  layout.pending_label = nullptr;
+  draw(baseline);
+}
+
+}  // namespace
+
 void render_rich_runs(const std::vector<writer::InlineNode>& runs, const HeadingFace* heading,
                       std::string_view base_color, writer::TextAlign align, double base_size,
                       double x, double width, WriterLayout& layout, bool right_to_left, const writer::DropCap* cap,
@@ -543,8 +554,14 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
   const double cap_size = letters.empty() ? 0 : (cap->lines - 1) * body_height / 0.718 + base_size;
   const char* cap_font = cap_marks.bold && cap_marks.italic ? "F5" : cap_marks.bold ? "F2" : cap_marks.italic ? "F3" : "F1";
   const double cap_width = letters.empty() ? 0 : canvas::text_advance_width(letters, cap_font, cap_size) + cap->distance_pt.value_or(0);
+  // The first line's own indent (out before the others where it hangs), kept on the page and
+  // leaving that line room for a word; a dropped capital takes its place.
+  double lead = 0;
+  if (letters.empty() && spacing && spacing->first_line_indent_pt && std::isfinite(*spacing->first_line_indent_pt)) {
+    lead = std::clamp(*spacing->first_line_indent_pt, -std::max(x, 0.0), std::max(width - 24, 0.0));
+  }
   LaidRuns laid = lay_runs(letters.empty() ? runs : rest, heading, base_color, base_size, width, layout.page_room(), layout.page_number,
-                           false, letters.empty() ? 0 : cap->lines, cap_width);
+                           false, letters.empty() ? (lead != 0 ? 1 : 0) : cap->lines, letters.empty() ? lead : cap_width);
   if (!letters.empty()) layout.ensure(body_height * std::min<double>(cap->lines, static_cast<double>(laid.lines.size())));
   // The first floating picture beside the text's box between top and bottom, of the kind asked.
   auto floating_in = [&](double left, double right, double top, double bottom, bool beside) -> const WriterLayout::Float* {
@@ -577,8 +594,8 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
   };
   double wrapped = width;  // the width the lines left are wrapped to
   // The line wrapped to the room beside a picture (`narrow_width`), the lines after it to `wrapped`.
-  std::size_t narrow_line = laid.lines.size(), rewrapped_line = laid.lines.size();
-  double narrow_width = width;
+  std::size_t narrow_line = lead != 0 ? 0 : laid.lines.size(), rewrapped_line = laid.lines.size();
+  double narrow_width = width - lead;
   // Wraps the lines from `i` on again: the first to `first`, the rest to `wrapped`.
   auto rewrap_from = [&](std::size_t i, double first) {
     std::vector<StyledToken> rest;
@@ -608,6 +625,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       layout.ensure(line_height);
       draw_run_line(line, laid, align, x + shift + layout.dx(), width - shift, layout.y + pitch.drop(line), layout.page, layout.builder,
                     right_to_left);
+      draw_pending_label(layout, layout.y + pitch.drop(line) + line.ascent);
       layout.y += line_height;
       // A paragraph shorter than its capital ends below it.
       if (i + 1 == laid.lines.size() && i + 1 < cap->lines) layout.y += line_height * (cap->lines - i - 1);
@@ -627,27 +645,30 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
     const int column = layout.column;
     layout.ensure(line_height);
     // Gone on in a column of another width: the rest of the paragraph is wrapped to it.
+    // The first line's indent, at its start: the right where the paragraph runs from right to left.
+    const double first = i == 0 ? lead : 0;
     if (layout.column != column && layout.width_change() != wrapped - width) {
       wrapped = width + layout.width_change();
-      rewrap_from(i, wrapped);
+      rewrap_from(i, wrapped - first);
       --i;
       continue;
     }
     const double left = x + layout.dx();
     // No line stands across a picture the text only passes above and below.
     for (int k = 0; k < 8; ++k) {
-      const auto* f = floating_in(left, left + width, layout.y, layout.y + line_height, false);
+      const auto* f = floating_in(std::min(left, left + first), left + width, layout.y, layout.y + line_height, false);
       if (!f) break;
       layout.y = f->bottom;
       layout.ensure(line_height);
     }
     // Beside pictures the line takes the room they leave, and goes below them where it is too
     // narrow for words; the lines below them take the whole width again.
-    Room room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
-    for (int k = 0; k < 8 && room.right - room.left < std::min(48.0, wrapped); ++k) {
+    const double from = right_to_left ? 0 : first, to = right_to_left ? first : 0;
+    Room room = room_at(x + layout.dx() + from, x + layout.dx() + wrapped - to, layout.y, layout.y + line_height);
+    for (int k = 0; k < 8 && room.right - room.left < std::min(48.0, wrapped - first); ++k) {
       layout.y = room.clear;
       layout.ensure(line_height);
-      room = room_at(x + layout.dx(), x + layout.dx() + wrapped, layout.y, layout.y + line_height);
+      room = room_at(x + layout.dx() + from, x + layout.dx() + wrapped - to, layout.y, layout.y + line_height);
     }
     const double across = room.right - room.left;
     const double wrapped_to = i == narrow_line ? narrow_width : wrapped;
@@ -658,6 +679,7 @@ void render_rich_runs(const std::vector<writer::InlineNode>& runs, const Heading
       continue;
     }
     draw_run_line(line, laid, align, room.left, across, layout.y + pitch.drop(line), layout.page, layout.builder, right_to_left);
+    draw_pending_label(layout, layout.y + pitch.drop(line) + line.ascent);
     layout.y += line_height;
     if (line.column_break) {
       layout.next_column();
