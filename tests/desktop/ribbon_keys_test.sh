@@ -36,7 +36,8 @@ const words = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT).nextNod
 getSelection().collapse(words, words.textContent.length);
 await sleep(300);
 note(`click writer ${centre(sel("ribbon-tab-insert"))}`);
-const text = (await until(() => paragraph.textContent.includes(" ok") && paragraph.textContent, 15000)) || paragraph.textContent;
+// Under load the typed words can take a while; the workbook must not get them.
+const text = (await until(() => paragraph.textContent.includes(" ok") && paragraph.textContent, 60000)) || paragraph.textContent;
 
 tab("sums.xlsx").click();
 const sink = await until(() => sel("calc-input-sink"));

@@ -698,8 +698,12 @@ class BodyWriter {
     if (cell.background) {
       if (auto hex = velmora_zipxml::xml_utils::normalize_hex_bare(*cell.background)) colour = *hex;
     }
-    // A cell's own lines show in a table without lines too (a docx draws its grid cell by cell).
-    const bool own_lines = cell.borders || (bordered && look && (look->borders || look->inside_h || look->inside_v));
+    // A cell's own lines show in a table without lines too (a docx draws its grid cell by cell);
+    // sides that all say "none" there are the table's own look.
+    const auto drawn = [](const std::optional<std::string>& side) { return side && !side->empty() && *side != "none"; };
+    const bool lined = cell.borders && (drawn(cell.borders->top) || drawn(cell.borders->bottom) || drawn(cell.borders->left) ||
+                                        drawn(cell.borders->right));
+    const bool own_lines = (bordered && (cell.borders || (look && (look->borders || look->inside_h || look->inside_v)))) || (!bordered && lined);
     const bool valign = cell.vertical_align == std::optional<std::string>("middle") ||
                         cell.vertical_align == std::optional<std::string>("bottom");
     if (!own_lines && !valign) {
@@ -721,7 +725,7 @@ class BodyWriter {
       return name;
     }
     std::string props = padding;
-    if (!bordered && !cell.borders) {
+    if (!bordered && !lined) {
       props += " fo:border=\"none\"";
     } else {
       const velmora_model::writer::BorderSides outer =

@@ -776,8 +776,9 @@ class BodyPass {
         }
       } else if (name == "position") {
         // Words raised or lowered by a number of half points (how LibreOffice writes its raised
-        // text) are superscript or subscript, as an odt's raise in percent is.
-        if (auto v = get_attr(tag, "val")) {
+        // text) are superscript or subscript, as an odt's raise in percent is; a dropped capital
+        // is only set on its lines so.
+        if (auto v = get_attr(tag, "val"); v && !p.drop_cap) {
           if (auto n = parse_decimal(*v); n && *n != 0 && !m.superscript && !m.subscript) (*n > 0 ? m.superscript : m.subscript) = true;
         }
       } else if (name == "vertAlign") {
