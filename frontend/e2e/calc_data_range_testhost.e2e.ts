@@ -214,9 +214,10 @@ wb.save(sys.argv[1])
   await page.keyboard.press("Control+Shift+s");
   await expect.poll(() => existsSync(pdf), { timeout: 20_000 }).toBe(true);
   const words = execFileSync("pdftotext", [pdf, "-"]).toString();
-  for (const shown of ["11/30/1987", "12/25/2001", "1,234E-05"]) expect(words).toContain(shown);
-  // The page's column is the file's default width, narrower than the grid's: as in LibreOffice's
-  // print, the big figure takes fewer digits there.
+  for (const shown of ["11/30/1987", "12/25/2001"]) expect(words).toContain(shown);
+  // The page's column is the default width Calibri 11 gives (48 points, as the other spreadsheet
+  // prints it; LibreOffice here prints a wider stand-in face): both figures take fewer digits there.
+  expect(words).toMatch(/1,23\d*E-05/);
   expect(words).toMatch(/1,\d+E\+11/);
   expect(words).not.toMatch(/##/);
   expect(errors).toEqual([]);
