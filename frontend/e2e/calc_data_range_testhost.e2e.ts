@@ -70,6 +70,28 @@ async function saveAndWait(page: Page, file: string, name: string): Promise<void
     });
 }
 
+// A one-cell workbook at `target`, opened with LibreOffice's HTML of copied cells on the clipboard
+// and B2 selected for the paste.
+async function openWithTheirHtml(page: Page, target: string, theirs: string) {
+  python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
+  await openAndWait(page, target);
+  // The new tab's grid stands once its one cell shows.
+  await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
+  await clickCell(page, "A9");
+  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
+  await page.evaluate(
+    (html) =>
+      navigator.clipboard.write([
+        new ClipboardItem({
+          "text/html": new Blob([html], { type: "text/html" }),
+          "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
+        }),
+      ]),
+    theirs,
+  );
+  await clickCell(page, "B2");
+}
+
 testNeeding(missing)("Sort Z→A of A2:E7 moves only those rows: header, totals and the table beside stay", async () => {
   const file = join(suite.home, "shop.xlsx");
   python(
@@ -519,23 +541,7 @@ testNeeding(missing)("cells copied from an xlsx carry their looks, numbers and m
 
   // LibreOffice's HTML of the cells, as it puts them on the clipboard, pasted at B2 of a sheet and saved.
   const target = join(suite.home, "pasted.xlsx");
-  python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
-  await openAndWait(page, target);
-  // The new tab's grid stands once its one cell shows.
-  await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
-  await clickCell(page, "A9");
-  await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
-  await page.evaluate(
-    (html) =>
-      navigator.clipboard.write([
-        new ClipboardItem({
-          "text/html": new Blob([html], { type: "text/html" }),
-          "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
-        }),
-      ]),
-    theirs,
-  );
-  await clickCell(page, "B2");
+  await openWithTheirHtml(page, target, theirs);
   await page.keyboard.press("Control+v");
   await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
   await saveAndWait(page, target, "pasted.xlsx");
@@ -570,22 +576,7 @@ testNeeding(missing)("the ribbon's Paste and the context menu's paste a table Li
   ];
   for (const [way, paste] of ways) {
     const target = join(suite.home, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
-    python("import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active['A9'] = 'x'; wb.save(sys.argv[1])", target);
-    await openAndWait(page, target);
-    await expect.poll(async () => (await page.locator('[data-testid="calc-canvas"]').boundingBox()) !== null, { timeout: 20_000 }).toBe(true);
-    await clickCell(page, "A9");
-    await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("x");
-    await page.evaluate(
-      (html) =>
-        navigator.clipboard.write([
-          new ClipboardItem({
-            "text/html": new Blob([html], { type: "text/html" }),
-            "text/plain": new Blob(["Head\t\tplain\n12.5%\t1,234.50\ttall\n"], { type: "text/plain" }),
-          }),
-        ]),
-      theirs,
-    );
-    await clickCell(page, "B2");
+    await openWithTheirHtml(page, target, theirs);
     await paste();
     await expect.poll(() => page.inputValue('[data-testid="calc-formula-input"]'), { timeout: 20_000 }).toBe("Head");
     await saveAndWait(page, target, `menu-pasted-${way.replace(" ", "-")}.xlsx`);
